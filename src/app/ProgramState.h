@@ -1,0 +1,23 @@
+#pragma once
+
+#include "settings/FormatSettings.h"
+#include "settings/FtpSettings.h"
+
+#include <QString>
+
+#include <filesystem>
+
+namespace vorendel::app {
+
+// The program-wide state of one run: the folder beside the program, the
+// chosen set and its settings in memory.
+struct ProgramState {
+    std::filesystem::path ProgramFolder;
+    QString SetName;
+    std::filesystem::path SetFolder;
+    settings::FormatSettings FormatSettings;
+    settings::FtpSettings FtpSettings;
+    QString UploadFileName;
+};
+
+}  // namespace vorendel::app

@@ -1,0 +1,44 @@
+#include "StartUp.h"
+
+#include "ProgramState.h"
+#include "Workspace.h"
+#include "diary/frmMain.h"
+#include "sets/frmSelectSet.h"
+#include "ui/Prompts.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+namespace vorendel::app {
+
+namespace {
+
+QString chooseSet(ProgramState &state, ui::Prompts &prompts)
+{
+    sets::frmSelectSet window(state.ProgramFolder, prompts);
+    window.show();
+    // The set list window stays fully usable; this only sleeps until the next event.
+    while (window.isVisible())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return window.SetName();
+}
+
+}  // namespace
+
+bool StartUp(ProgramState &state, ui::Prompts &prompts)
+{
+    state.SetName = chooseSet(state, prompts);
+    if (state.SetName.isEmpty())
+        return false;
+    OpenedSet opened = OpenSetWorkspace(state.ProgramFolder, state.SetName);
+    state.SetFolder = opened.SetFolder;
+    state.FormatSettings = opened.FormatSettings;
+    if (!opened.Problems.isEmpty())
+        prompts.message(nullptr, ui::errorMessage(opened.Problems.join(QStringLiteral("\r\n\r\n"))));
+    auto *main = new diary::frmMain(state, prompts);
+    main->setAttribute(Qt::WA_DeleteOnClose);
+    main->show();
+    return true;
+}
+
+}  // namespace vorendel::app

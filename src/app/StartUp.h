@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+
+namespace vorendel::ui {
+class Prompts;
+}
+
+namespace vorendel::app {
+
+struct ProgramState;
+
+// Lets the person choose a set, opens its workspace and shows the main
+// window. Returns false when no set was chosen: the program then ends
+// without having created or read anything but SetList.txt.
+bool StartUp(ProgramState &state, ui::Prompts &prompts);
+
+}  // namespace vorendel::app

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "settings/FormatSettings.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <filesystem>
+
+namespace vorendel::app {
+
+inline constexpr const char *DefaultSettingsFileName = "QH.default";
+inline constexpr const char *FormatSettingsFileName = "QH.cfg";
+
+// What opening a set gives: its folder, its format settings, and anything
+// the person should be told once (a missing QH.default, say).
+struct OpenedSet {
+    std::filesystem::path SetFolder;
+    settings::FormatSettings FormatSettings;
+    QStringList Problems;
+};
+
+// Opens the set's folder beside the program, making it when it is missing
+// and giving a new folder a byte-for-byte copy of QH.default as QH.cfg;
+// then reads QH.cfg when it exists. A failure leaves the start values of
+// the format settings and is reported in Problems, never thrown.
+OpenedSet OpenSetWorkspace(const std::filesystem::path &programFolder, const QString &setName);
+
+}  // namespace vorendel::app

@@ -1,0 +1,29 @@
+#include "app/ProgramState.h"
+#include "app/StartUp.h"
+#include "ui/AppIcon.h"
+#include "ui/Prompts.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    application.setApplicationName(QStringLiteral("Vorendel"));
+    application.setWindowIcon(vorendel::ui::appIcon());
+    // The main window ends the program itself, whatever other windows are open.
+    application.setQuitOnLastWindowClosed(false);
+
+    // Standard buttons read 再試行, キャンセル, はい, いいえ as on a Japanese desktop.
+    QTranslator translator;
+    if (translator.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        application.installTranslator(&translator);
+
+    vorendel::app::ProgramState state;
+    state.ProgramFolder = QCoreApplication::applicationDirPath().toStdString();
+    vorendel::ui::DialogPrompts prompts;
+    if (!vorendel::app::StartUp(state, prompts))
+        return 0;
+    return application.exec();
+}

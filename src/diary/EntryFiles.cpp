@@ -1,0 +1,98 @@
+#include "EntryFiles.h"
+
+#include "text/TextFile.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vorendel::diary {
+namespace fs = std::filesystem;
+
+namespace {
+
+QString describe(const fs::path &path, int errorNumber)
+{
+    return QString::fromStdString(path.string()) + QStringLiteral(": ") + textfile::systemReason(errorNumber);
+}
+
+}  // namespace
+
+QString MonthKey(int year, int month)
+{
+    const qint64 key = static_cast<qint64>(year) * 100 + month;
+    const QString digits = QString::number(key < 0 ? -key : key).rightJustified(6, QLatin1Char('0'));
+    return key < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+fs::path MonthFolder(const fs::path &setFolder, QDate date)
+{
+    return setFolder / MonthKey(date.year(), date.month()).toStdString();
+}
+
+fs::path EntryPath(const fs::path &setFolder, QDate date)
+{
+    return MonthFolder(setFolder, date) / (std::to_string(date.day()) + ".qhs");
+}
+
+bool EntryExists(const fs::path &setFolder, QDate date)
+{
+    std::error_code error;
+    return fs::is_regular_file(EntryPath(setFolder, date), error);
+}
+
+IoResult<Entry> ReadEntryFile(const fs::path &path)
+{
+    IoResult<QStringList> lines = textfile::readLines(path);
+    if (!lines)
+        return lines.status();
+    const QStringList &all = lines.value();
+    if (all.isEmpty())
+        return IoStatus::failure(QString::fromStdString(path.string()) +
+                                 QStringLiteral(": the file is empty, it has no title line"));
+    return Entry{all.first(), all.mid(1).join(textfile::CrLf)};
+}
+
+IoResult<Entry> LoadEntry(const fs::path &setFolder, QDate date)
+{
+    const fs::path path = EntryPath(setFolder, date);
+    std::error_code error;
+    if (fs::is_regular_file(path, error) && fs::file_size(path, error) == 0 && !error)
+        return Entry{};
+    return ReadEntryFile(path);
+}
+
+IoStatus EnsureMonthFolder(const fs::path &setFolder, QDate date)
+{
+    const fs::path folder = MonthFolder(setFolder, date);
+    std::error_code error;
+    if (fs::is_directory(folder, error))
+        return IoStatus::success();
+    if (::mkdir(folder.c_str(), 0777) != 0)
+        return IoStatus::failure(describe(folder, errno));
+    return IoStatus::success();
+}
+
+IoStatus SaveEntry(const fs::path &setFolder, QDate date, const Entry &entry)
+{
+    if (IoStatus folder = EnsureMonthFolder(setFolder, date); !folder)
+        return folder;
+    return textfile::writeText(EntryPath(setFolder, date), entry.Title + textfile::CrLf + entry.Body);
+}
+
+IoStatus DeleteEntry(const fs::path &setFolder, QDate date)
+{
+    const fs::path path = EntryPath(setFolder, date);
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return IoStatus::failure(describe(path, errno));
+    if (S_ISDIR(info.st_mode))
+        return IoStatus::failure(describe(path, EISDIR));
+    if ((info.st_mode & S_IWUSR) == 0)
+        return IoStatus::failure(describe(path, EACCES));
+    if (::unlink(path.c_str()) != 0)
+        return IoStatus::failure(describe(path, errno));
+    return IoStatus::success();
+}
+
+}  // namespace vorendel::diary

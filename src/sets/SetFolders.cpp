@@ -1,0 +1,84 @@
+#include "SetFolders.h"
+
+#include "SetName.h"
+#include "text/TextFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace vorendel::sets {
+namespace fs = std::filesystem;
+
+namespace {
+
+QString describe(const fs::path &path, int errorNumber)
+{
+    return QString::fromStdString(path.string()) + QStringLiteral(": ") + textfile::systemReason(errorNumber);
+}
+
+QString describe(const fs::path &path, const std::error_code &error)
+{
+    return QString::fromStdString(path.string()) + QStringLiteral(": ") +
+           QString::fromLocal8Bit(error.message().c_str());
+}
+
+// The first file under `folder` that is read-only, or an empty path.
+fs::path firstReadOnlyFile(const fs::path &folder, std::error_code &error)
+{
+    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        struct stat info {};
+        if (::lstat(it->path().c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0)
+            return it->path();
+    }
+    return {};
+}
+
+}  // namespace
+
+fs::path SetFolderPath(const fs::path &programFolder, const QString &name)
+{
+    return programFolder / name.toStdString();
+}
+
+bool SetFolderExists(const fs::path &programFolder, const QString &name)
+{
+    if (!IsUsableSetName(name))
+        return false;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(SetFolderPath(programFolder, name), error);
+    return !error && fs::is_directory(status);
+}
+
+IoStatus RenameSetFolder(const fs::path &programFolder, const QString &oldName, const QString &newName)
+{
+    if (!IsUsableSetName(oldName) || !IsUsableSetName(newName))
+        return IoStatus::failure(QStringLiteral("このセットの名前はフォルダ名に使えません。"));
+    const fs::path from = SetFolderPath(programFolder, oldName);
+    const fs::path to = SetFolderPath(programFolder, newName);
+    // RENAME_NOREPLACE: never merge into, or replace, a folder that is there already.
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
+        return IoStatus::failure(describe(errno == EEXIST ? to : from, errno));
+    return IoStatus::success();
+}
+
+IoStatus DeleteSetFolder(const fs::path &programFolder, const QString &name)
+{
+    if (!SetFolderExists(programFolder, name))
+        return IoStatus::failure(QStringLiteral("このセットのフォルダがありません。"));
+    const fs::path folder = SetFolderPath(programFolder, name);
+    std::error_code error;
+    const fs::path readOnly = firstReadOnlyFile(folder, error);
+    if (error)
+        return IoStatus::failure(describe(folder, error));
+    if (!readOnly.empty())
+        return IoStatus::failure(describe(readOnly, EACCES));
+    fs::remove_all(folder, error);
+    if (error)
+        return IoStatus::failure(describe(folder, error));
+    return IoStatus::success();
+}
+
+}  // namespace vorendel::sets

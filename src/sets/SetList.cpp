@@ -1,0 +1,59 @@
+#include "SetList.h"
+
+#include "text/TextFile.h"
+
+#include <algorithm>
+
+namespace vorendel::sets {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool sortsBefore(const QString &a, const QString &b)
+{
+    const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
+}
+
+}  // namespace
+
+SetList::SetList(const QStringList &names)
+{
+    for (const QString &name : names)
+        insert(name);
+}
+
+qsizetype SetList::insert(const QString &name)
+{
+    const auto place = std::upper_bound(m_names.begin(), m_names.end(), name, sortsBefore);
+    const qsizetype index = place - m_names.begin();
+    m_names.insert(index, name);
+    return index;
+}
+
+fs::path SetListPath(const fs::path &programFolder)
+{
+    return programFolder / "SetList.txt";
+}
+
+IoResult<SetList> ReadSetList(const fs::path &programFolder)
+{
+    const fs::path path = SetListPath(programFolder);
+    std::error_code error;
+    if (!fs::exists(path, error))
+        return SetList();
+    IoResult<QStringList> lines = textfile::readLines(path);
+    if (!lines)
+        return lines.status();
+    return SetList(lines.value());
+}
+
+IoStatus WriteSetList(const fs::path &programFolder, const SetList &list)
+{
+    QString text;
+    for (const QString &name : list.names())
+        text += name + textfile::CrLf;
+    return textfile::writeText(SetListPath(programFolder), text);
+}
+
+}  // namespace vorendel::sets

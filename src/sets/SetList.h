@@ -1,0 +1,42 @@
+#pragma once
+
+#include "text/IoResult.h"
+
+#include <QStringList>
+
+#include <filesystem>
+
+namespace vorendel::sets {
+
+// The names of the sets, always in sorted order: case-insensitive first,
+// then exact, so "abc" and "ABC" stand side by side in a fixed order.
+class SetList {
+public:
+    SetList() = default;
+    explicit SetList(const QStringList &names);
+
+    const QStringList &names() const { return m_names; }
+    qsizetype size() const { return m_names.size(); }
+    const QString &at(qsizetype index) const { return m_names.at(index); }
+
+    // Exact comparison: same characters, same case.
+    bool contains(const QString &name) const { return m_names.contains(name); }
+
+    // Inserts at the sorted place and returns that index.
+    qsizetype insert(const QString &name);
+    void removeAt(qsizetype index) { m_names.removeAt(index); }
+
+private:
+    QStringList m_names;
+};
+
+std::filesystem::path SetListPath(const std::filesystem::path &programFolder);
+
+// SetList.txt: one name per line. A missing file is an empty list; an empty
+// line is an empty entry.
+IoResult<SetList> ReadSetList(const std::filesystem::path &programFolder);
+
+// Every name followed by CR LF; an empty list is an empty file.
+IoStatus WriteSetList(const std::filesystem::path &programFolder, const SetList &list);
+
+}  // namespace vorendel::sets

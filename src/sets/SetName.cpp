@@ -1,0 +1,31 @@
+#include "SetName.h"
+
+#include "text/CodePage.h"
+
+#include <climits>
+
+namespace vorendel::sets {
+
+std::optional<QString> SetNameProblem(const QString &name)
+{
+    if (name == QStringLiteral(".") || name == QStringLiteral(".."))
+        return QStringLiteral("「.」と「..」はセットの名前に使えません。");
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            return QStringLiteral("セットの名前に「/」と「\\」は使えません。");
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return QStringLiteral("セットの名前に制御文字は使えません。");
+    }
+    if (!codepage::canEncode(name))
+        return QStringLiteral("セットの名前に Shift_JIS で表せない文字は使えません。");
+    if (name.toUtf8().size() > NAME_MAX)
+        return QStringLiteral("セットの名前が長すぎます。");
+    return std::nullopt;
+}
+
+bool IsUsableSetName(const QString &name)
+{
+    return !name.isEmpty() && !SetNameProblem(name).has_value();
+}
+
+}  // namespace vorendel::sets

@@ -1,0 +1,167 @@
+#include "TextFile.h"
+
+#include "CodePage.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vorendel::textfile {
+namespace fs = std::filesystem;
+
+namespace {
+
+QString describe(const fs::path &path, int errorNumber)
+{
+    return QString::fromStdString(path.string()) + QStringLiteral(": ") + systemReason(errorNumber);
+}
+
+// Closes a descriptor when it goes out of scope.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() { close(); }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    int close()
+    {
+        const int rc = m_fd >= 0 ? ::close(m_fd) : 0;
+        m_fd = -1;
+        return rc;
+    }
+
+private:
+    int m_fd;
+};
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    size_t left = static_cast<size_t>(bytes.size());
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+mode_t modeForNewFile()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+QString systemReason(int errorNumber)
+{
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    while (start < size) {
+        const qsizetype lf = text.indexOf(QLatin1Char('\n'), start);
+        if (lf < 0) {
+            lines.append(text.mid(start));
+            break;
+        }
+        const qsizetype end = (lf > start && text.at(lf - 1) == QLatin1Char('\r')) ? lf - 1 : lf;
+        lines.append(text.mid(start, end - start));
+        start = lf + 1;
+    }
+    return lines;
+}
+
+IoResult<QByteArray> readBytes(const fs::path &path)
+{
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid())
+        return IoStatus::failure(describe(path, errno));
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        return IoStatus::failure(describe(path, errno));
+    if (S_ISDIR(info.st_mode))
+        return IoStatus::failure(describe(path, EISDIR));
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return IoStatus::failure(describe(path, errno));
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, got);
+    }
+    return bytes;
+}
+
+IoResult<QString> readText(const fs::path &path)
+{
+    IoResult<QByteArray> bytes = readBytes(path);
+    if (!bytes)
+        return bytes.status();
+    return codepage::decode(bytes.value());
+}
+
+IoResult<QStringList> readLines(const fs::path &path)
+{
+    IoResult<QString> text = readText(path);
+    if (!text)
+        return text.status();
+    return splitLines(text.value());
+}
+
+IoStatus writeBytes(const fs::path &path, const QByteArray &bytes)
+{
+    struct stat target {};
+    const bool exists = ::stat(path.c_str(), &target) == 0;
+    if (exists && S_ISDIR(target.st_mode))
+        return IoStatus::failure(describe(path, EISDIR));
+    if (exists && (target.st_mode & S_IWUSR) == 0)
+        return IoStatus::failure(describe(path, EACCES));
+
+    std::string temporary = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    FileDescriptor fd(::mkstemp(temporary.data()));
+    if (!fd.valid())
+        return IoStatus::failure(describe(path, errno));
+    const mode_t mode = exists ? (target.st_mode & 07777) : modeForNewFile();
+    const bool written = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    const int writeError = errno;
+    if (!written || fd.close() != 0) {
+        const int error = written ? errno : writeError;
+        ::unlink(temporary.c_str());
+        return IoStatus::failure(describe(path, error));
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return IoStatus::failure(describe(path, error));
+    }
+    return IoStatus::success();
+}
+
+IoStatus writeText(const fs::path &path, const QString &text)
+{
+    return writeBytes(path, codepage::encode(text));
+}
+
+}  // namespace vorendel::textfile

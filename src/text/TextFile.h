@@ -1,0 +1,40 @@
+#pragma once
+
+#include "IoResult.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <filesystem>
+
+namespace vorendel::textfile {
+
+inline const QString CrLf = QStringLiteral("\r\n");
+
+// Splits text into lines at CR LF. A lone LF also ends a line, for files
+// made by other tools; a lone CR is kept as a character. A line end at the
+// very end of the text ends the last line; it does not start an empty one.
+QStringList splitLines(const QString &text);
+
+IoResult<QByteArray> readBytes(const std::filesystem::path &path);
+
+// The whole file decoded from CP932.
+IoResult<QString> readText(const std::filesystem::path &path);
+
+// The whole file decoded from CP932 and split by splitLines.
+IoResult<QStringList> readLines(const std::filesystem::path &path);
+
+// Replaces the file whole: the bytes go to a temporary file in the same
+// folder, reach the disk, and only then take the target's name, so a crash
+// or a full disk never leaves a half-written file behind. A target that is
+// read-only is refused rather than replaced.
+IoStatus writeBytes(const std::filesystem::path &path, const QByteArray &bytes);
+
+// The text encoded to CP932 (see codepage::encode) and written by writeBytes.
+IoStatus writeText(const std::filesystem::path &path, const QString &text);
+
+// The system's reason for the failed call that set errno, e.g. "No such file or directory".
+QString systemReason(int errorNumber);
+
+}  // namespace vorendel::textfile

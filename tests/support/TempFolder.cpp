@@ -1,0 +1,37 @@
+#include "TempFolder.h"
+
+#include "text/CodePage.h"
+
+#include <QFile>
+
+#include <stdexcept>
+
+namespace vorendel::testing {
+
+TempFolder::TempFolder()
+{
+    if (!m_dir.isValid())
+        throw std::runtime_error("cannot make a temporary folder");
+}
+
+QByteArray readFileBytes(const std::filesystem::path &path)
+{
+    QFile file(QString::fromStdString(path.string()));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.string());
+    return file.readAll();
+}
+
+void writeFileBytes(const std::filesystem::path &path, const QByteArray &bytes)
+{
+    QFile file(QString::fromStdString(path.string()));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+QByteArray cp932(const char *utf8)
+{
+    return codepage::encode(QString::fromUtf8(utf8));
+}
+
+}  // namespace vorendel::testing

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <string>
+
+namespace vorendel::testing {
+
+// A fresh folder for one test, removed afterwards.
+class TempFolder {
+public:
+    TempFolder();
+    std::filesystem::path path() const { return m_dir.path().toStdString(); }
+    std::filesystem::path operator/(const std::string &name) const { return path() / name; }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QByteArray readFileBytes(const std::filesystem::path &path);
+void writeFileBytes(const std::filesystem::path &path, const QByteArray &bytes);
+
+// Text written in UTF-8 in the test source, as CP932 bytes.
+QByteArray cp932(const char *utf8);
+
+}  // namespace vorendel::testing
