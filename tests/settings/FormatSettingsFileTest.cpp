@@ -1,0 +1,162 @@
+#include "settings/FormatSettings.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace vorendel;
+using namespace vorendel::settings;
+using vorendel::testing::TempFolder;
+using vorendel::testing::cp932;
+using vorendel::testing::readFileBytes;
+using vorendel::testing::writeFileBytes;
+
+namespace {
+
+const QByteArray EmptySettingsBytes = "\r\n<!--- Header End --->\r\n\r\n<!--- Loop End --->\r\n\r\n<!--- Footer End --->\r\n"
+                                      "Reverse = OFF\r\nAutoCreate = OFF\r\nReturnToBR = OFF";
+
+FormatSettings loadBytes(const QByteArray &bytes)
+{
+    TempFolder folder;
+    writeFileBytes(folder / "QH.cfg", bytes);
+    IoResult<FormatSettings> loaded = LoadFormatSettings(folder / "QH.cfg");
+    EXPECT_TRUE(loaded) << loaded.reason().toStdString();
+    return loaded ? loaded.value() : FormatSettings{};
+}
+
+QByteArray savedBytes(const FormatSettings &settings)
+{
+    TempFolder folder;
+    EXPECT_TRUE(SaveFormatSettings(folder / "QH.cfg", settings));
+    return readFileBytes(folder / "QH.cfg");
+}
+
+TEST(FormatSettingsFile, emptySettingsAreWrittenAsTheExactBytesAndReadBack)
+{
+    EXPECT_EQ(savedBytes(FormatSettings{}), EmptySettingsBytes);
+    EXPECT_EQ(loadBytes(EmptySettingsBytes), FormatSettings{});
+}
+
+struct RoundTrip {
+    const char *name;
+    FormatSettings settings;
+    QByteArray bytes;
+};
+
+class FormatSettingsRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
+
+TEST_P(FormatSettingsRoundTrip, writesTheBytesAndReadsTheSameSettings)
+{
+    EXPECT_EQ(savedBytes(GetParam().settings), GetParam().bytes);
+    EXPECT_EQ(loadBytes(GetParam().bytes), GetParam().settings);
+}
+
+FormatSettings withTemplates(const char *header, const char *loop, const char *footer)
+{
+    FormatSettings settings;
+    settings.Header = QString::fromUtf8(header);
+    settings.Loop = QString::fromUtf8(loop);
+    settings.Footer = QString::fromUtf8(footer);
+    return settings;
+}
+
+FormatSettings allFlagsOn()
+{
+    FormatSettings settings;
+    settings.Reverse = settings.AutoCreate = settings.ReturnToBR = true;
+    return settings;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormatSettingsRoundTrip,
+    ::testing::Values(
+        RoundTrip{"twoLineHeader", withTemplates("a\r\nb", "", ""),
+                  "a\r\nb\r\n<!--- Header End --->\r\n\r\n<!--- Loop End --->\r\n\r\n<!--- Footer End --->\r\n"
+                  "Reverse = OFF\r\nAutoCreate = OFF\r\nReturnToBR = OFF"},
+        RoundTrip{"loopEndingWithLineBreak", withTemplates("", "x\r\n", ""),
+                  "\r\n<!--- Header End --->\r\nx\r\n\r\n<!--- Loop End --->\r\n\r\n<!--- Footer End --->\r\n"
+                  "Reverse = OFF\r\nAutoCreate = OFF\r\nReturnToBR = OFF"},
+        RoundTrip{"otherSectionsMarkerInHeader", withTemplates("<!--- Loop End --->", "l", "f"),
+                  "<!--- Loop End --->\r\n<!--- Header End --->\r\nl\r\n<!--- Loop End --->\r\nf\r\n"
+                  "<!--- Footer End --->\r\nReverse = OFF\r\nAutoCreate = OFF\r\nReturnToBR = OFF"},
+        RoundTrip{"allFlagsOn", allFlagsOn(),
+                  "\r\n<!--- Header End --->\r\n\r\n<!--- Loop End --->\r\n\r\n<!--- Footer End --->\r\n"
+                  "Reverse = ON\r\nAutoCreate = ON\r\nReturnToBR = ON"},
+        RoundTrip{"japaneseInCp932", withTemplates("日記", "", ""),
+                  cp932("日記") + "\r\n<!--- Header End --->\r\n\r\n<!--- Loop End --->\r\n\r\n<!--- Footer End --->\r\n"
+                                  "Reverse = OFF\r\nAutoCreate = OFF\r\nReturnToBR = OFF"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+const QByteArray SectionsOnly = "h\r\n<!--- Header End --->\r\nl\r\n<!--- Loop End --->\r\nf\r\n<!--- Footer End --->\r\n";
+
+struct FlagCase {
+    const char *name;
+    QByteArray flagLines;
+    bool reverse;
+    bool autoCreate;
+    bool returnToBR;
+};
+
+class FlagLines : public ::testing::TestWithParam<FlagCase> {};
+
+TEST_P(FlagLines, areTakenByPositionAndOnlyTheExactOnFormCounts)
+{
+    const FormatSettings settings = loadBytes(SectionsOnly + GetParam().flagLines);
+    EXPECT_EQ(settings.Reverse, GetParam().reverse);
+    EXPECT_EQ(settings.AutoCreate, GetParam().autoCreate);
+    EXPECT_EQ(settings.ReturnToBR, GetParam().returnToBR);
+    EXPECT_EQ(settings.Footer, QStringLiteral("f"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, FlagLines,
+    ::testing::Values(FlagCase{"allOn", "Reverse = ON\r\nAutoCreate = ON\r\nReturnToBR = ON", true, true, true},
+                      FlagCase{"lowerCase", "Reverse = on\r\nAutoCreate = on\r\nReturnToBR = on", false, false, false},
+                      FlagCase{"trailingSpace", "Reverse = ON \r\nAutoCreate = ON \r\nReturnToBR = ON ", false, false,
+                               false},
+                      FlagCase{"noSpacesAroundEquals", "Reverse=ON\r\nAutoCreate=ON\r\nReturnToBR=ON", false, false,
+                               false},
+                      FlagCase{"otherOrderByPosition", "AutoCreate = ON\r\nReverse = ON\r\nReturnToBR = ON", false,
+                               false, true},
+                      FlagCase{"lineEndAfterLastFlag", "Reverse = ON\r\nAutoCreate = OFF\r\nReturnToBR = ON\r\n", true,
+                               false, true},
+                      FlagCase{"furtherLinesIgnored", "Reverse = OFF\r\nAutoCreate = ON\r\nReturnToBR = OFF\r\nx\r\ny",
+                               false, true, false},
+                      FlagCase{"missingFlagLinesAreOff", "Reverse = ON", true, false, false},
+                      FlagCase{"noFlagLines", "", false, false, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(FormatSettingsFile, shapesTheWriterNeverProducesReadWithoutFailing)
+{
+    // A section with no line before its marker is an empty template.
+    const FormatSettings noLines = loadBytes("<!--- Header End --->\r\n<!--- Loop End --->\r\nf\r\n<!--- Footer End --->");
+    EXPECT_EQ(noLines.Header, QString());
+    EXPECT_EQ(noLines.Loop, QString());
+    EXPECT_EQ(noLines.Footer, QStringLiteral("f"));
+
+    // A missing marker: the section keeps the rest of the file, nothing is lost or invented.
+    const FormatSettings noMarker = loadBytes("h1\r\nh2\r\nReverse = ON");
+    EXPECT_EQ(noMarker.Header, QStringLiteral("h1\r\nh2\r\nReverse = ON"));
+    EXPECT_EQ(noMarker.Loop, QString());
+    EXPECT_FALSE(noMarker.Reverse);
+
+    EXPECT_EQ(loadBytes(QByteArray()), FormatSettings{});
+}
+
+TEST(FormatSettingsFile, aMissingFileIsAFailureWithItsReason)
+{
+    TempFolder folder;
+    IoResult<FormatSettings> loaded = LoadFormatSettings(folder / "QH.cfg");
+    ASSERT_FALSE(loaded);
+    EXPECT_TRUE(loaded.reason().contains(QStringLiteral("QH.cfg")));
+}
+
+TEST(FormatSettingsFile, findsATemplateLineThatEqualsItsOwnMarker)
+{
+    EXPECT_TRUE(TemplateHoldsItsMarker(QStringLiteral("a\r\n<!--- Loop End --->\r\nb"), LoopEndMarker));
+    EXPECT_FALSE(TemplateHoldsItsMarker(QStringLiteral("a <!--- Loop End --->"), LoopEndMarker));
+    EXPECT_FALSE(TemplateHoldsItsMarker(QStringLiteral("<!--- Header End --->"), LoopEndMarker));
+}
+
+}  // namespace
