@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace vorendel::upload {
+
+// A failure as the caller reports it: "!!!" + description + "(" + number + ")".
+// The number is libcurl's error code, or one of the negative codes below for
+// failures of our own.
+struct TransferError {
+    int number = 0;
+    QString description;
+    bool operator==(const TransferError &) const = default;
+};
+
+// Own error numbers (libcurl's codes are all positive).
+enum TransferErrorNumber : int {
+    UnknownOperation = -1,     // neither "CD " nor "SEND "
+    RequestStillRunning = -2,  // Execute while a request runs
+};
+
+// The FTP client of the main window: one request at a time, run on the
+// thread the control lives on, reporting its progress as state numbers.
+//
+// Requests (the operation text of Execute):
+//  - "CD " + directory: logs in when no connection is open and selects the
+//    directory (relative to the login directory, or absolute when it starts
+//    with "/"). "CD " with nothing behind it only logs in. A directory the
+//    server refuses ends the request with state 11 and leaves the login
+//    directory selected.
+//  - "SEND " + local path + " " + remote name: stores the local file under
+//    the remote name in the directory the last CD selected, on the same
+//    connection when it is still open. Names may contain blanks: the remote
+//    name is the trailing part that equals the local path's file name (the
+//    way the upload sends it); when no such part exists, the remote name is
+//    the last blank-separated word. The connection is closed after a SEND.
+//
+// URL forms: "ftp://host", "ftp://host:port", "ftp://host/", a bare "host" or
+// "host:port"; blanks around it are ignored, and a path or user part in it
+// is not used. The password goes to libcurl only, never into a URL.
+//
+// States, emitted on the control's thread while the caller's wait processes
+// events: 1 resolving, 2 resolved, 3 connecting, 4 connected (the server's
+// greeting arrived), 5 sending the request, 6 request sent, 7 receiving the
+// response, 8 response received, 9 disconnecting, 10 disconnected, then the
+// request ends with 12 (completed) or 11 (error; lastError() says why).
+// When 11 or 12 arrives, StillExecuting() is already false. A new connection
+// starts at 1; a reused one starts at 5.
+class TransferControl final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TransferControl(QObject *parent = nullptr);
+    ~TransferControl() override;
+
+    void setURL(const QString &url);
+    QString URL() const;
+    void setUserName(const QString &name);
+    QString UserName() const;
+    // Kept only for libcurl; never logged, never put into a URL.
+    void setPassword(const QString &password);
+
+    // Starts "CD <dir>" or "SEND <local path> <remote name>" against the
+    // server of url. Returns the error when the request cannot start (no
+    // host, a URL libcurl rejects, a missing local file, a request still
+    // running); no state is emitted then.
+    std::optional<TransferError> Execute(const QString &url, const QString &operation);
+    bool StillExecuting() const;
+
+    // The callers' wait: processes events until the request has ended,
+    // sleeping until the next event or socket activity, never spinning.
+    void waitWhileExecuting();
+
+    // The failure of the last request that ended with state 11, or nothing
+    // when it succeeded. Cleared when a request starts.
+    std::optional<TransferError> lastError() const;
+
+    // Time-outs for connecting (and the server's greeting and login) and for
+    // a server that stops answering during a request. 30 s each by default.
+    void setTimeouts(std::chrono::seconds connect, std::chrono::seconds stall);
+
+signals:
+    void StateChanged(int state);
+
+private:
+    struct Session;
+    std::unique_ptr<Session> m_session;
+};
+
+}  // namespace vorendel::upload
