@@ -44,6 +44,9 @@ struct RoundTrip {
     QByteArray bytes;
 };
 
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const RoundTrip &c, std::ostream *out) { *out << c.name; }
+
 class FormatSettingsRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
 TEST_P(FormatSettingsRoundTrip, writesTheBytesAndReadsTheSameSettings)
@@ -97,6 +100,9 @@ struct FlagCase {
     bool autoCreate;
     bool returnToBR;
 };
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const FlagCase &c, std::ostream *out) { *out << c.name; }
 
 class FlagLines : public ::testing::TestWithParam<FlagCase> {};
 

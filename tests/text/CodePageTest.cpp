@@ -12,6 +12,9 @@ struct Sample {
     QByteArray cp932;
 };
 
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const Sample &c, std::ostream *out) { *out << c.name; }
+
 class CodePageSamples : public ::testing::TestWithParam<Sample> {};
 
 TEST_P(CodePageSamples, encodesToTheWindowsBytesAndDecodesBack)

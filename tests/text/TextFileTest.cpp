@@ -19,6 +19,9 @@ struct SplitCase {
     QStringList lines;
 };
 
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const SplitCase &c, std::ostream *out) { *out << c.name; }
+
 class SplitLines : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitLines, splitsAtCrLfAndLoneLf)

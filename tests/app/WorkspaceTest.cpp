@@ -1,0 +1,82 @@
+#include "app/Workspace.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace vorendel;
+using namespace vorendel::app;
+using vorendel::testing::TempFolder;
+using vorendel::testing::readFileBytes;
+using vorendel::testing::writeFileBytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+const QByteArray DefaultBytes = "<h1>%Y</h1>\r\n<!--- Header End --->\r\n%T\r\n<!--- Loop End --->\r\n\r\n"
+                                "<!--- Footer End --->\r\nReverse = ON\r\nAutoCreate = OFF\r\nReturnToBR = ON";
+
+class Workspace : public ::testing::Test {
+protected:
+    TempFolder folder;
+    fs::path program = folder.path();
+};
+
+TEST_F(Workspace, aNewSetGetsItsFolderAndAnExactCopyOfTheDefaults)
+{
+    writeFileBytes(program / "QH.default", DefaultBytes);
+    const OpenedSet opened = OpenSetWorkspace(program, QString::fromUtf8("日記"));
+    EXPECT_TRUE(opened.Problems.isEmpty()) << opened.Problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(opened.SetFolder, program / "日記");
+    EXPECT_EQ(readFileBytes(program / "日記" / "QH.cfg"), DefaultBytes);
+    EXPECT_EQ(opened.FormatSettings.Header, QStringLiteral("<h1>%Y</h1>"));
+    EXPECT_TRUE(opened.FormatSettings.Reverse);
+    EXPECT_TRUE(opened.FormatSettings.ReturnToBR);
+    EXPECT_EQ(readFileBytes(program / "QH.default"), DefaultBytes);
+}
+
+TEST_F(Workspace, anExistingSetReadsItsOwnSettingsAndNeverTheDefaults)
+{
+    writeFileBytes(program / "QH.default", DefaultBytes);
+    fs::create_directory(program / "set");
+    const QByteArray own = "mine\r\n<!--- Header End --->\r\n\r\n<!--- Loop End --->\r\n\r\n<!--- Footer End --->\r\n"
+                           "Reverse = OFF\r\nAutoCreate = ON\r\nReturnToBR = OFF";
+    writeFileBytes(program / "set" / "QH.cfg", own);
+    const OpenedSet opened = OpenSetWorkspace(program, QStringLiteral("set"));
+    EXPECT_TRUE(opened.Problems.isEmpty());
+    EXPECT_EQ(opened.FormatSettings.Header, QStringLiteral("mine"));
+    EXPECT_TRUE(opened.FormatSettings.AutoCreate);
+    EXPECT_EQ(readFileBytes(program / "set" / "QH.cfg"), own);
+}
+
+TEST_F(Workspace, anExistingFolderWithoutSettingsStartsEmptyAndCopiesNothing)
+{
+    writeFileBytes(program / "QH.default", DefaultBytes);
+    fs::create_directory(program / "set");
+    const OpenedSet opened = OpenSetWorkspace(program, QStringLiteral("set"));
+    EXPECT_TRUE(opened.Problems.isEmpty());
+    EXPECT_EQ(opened.FormatSettings, settings::FormatSettings{});
+    EXPECT_FALSE(fs::exists(program / "set" / "QH.cfg"));
+}
+
+TEST_F(Workspace, aMissingDefaultFileIsReportedAndTheSetStartsEmpty)
+{
+    const OpenedSet opened = OpenSetWorkspace(program, QStringLiteral("set"));
+    ASSERT_EQ(opened.Problems.size(), 1);
+    EXPECT_TRUE(opened.Problems.first().contains(QStringLiteral("QH.default")));
+    EXPECT_TRUE(fs::is_directory(program / "set"));
+    EXPECT_FALSE(fs::exists(program / "set" / "QH.cfg"));
+    EXPECT_EQ(opened.FormatSettings, settings::FormatSettings{});
+}
+
+TEST_F(Workspace, aFolderThatCannotBeMadeIsReported)
+{
+    writeFileBytes(program / "QH.default", DefaultBytes);
+    writeFileBytes(program / "set", "a file, not a folder");
+    const OpenedSet opened = OpenSetWorkspace(program, QStringLiteral("set"));
+    ASSERT_EQ(opened.Problems.size(), 1);
+    EXPECT_TRUE(opened.Problems.first().contains(QStringLiteral("File exists")));
+    EXPECT_EQ(readFileBytes(program / "set"), QByteArray("a file, not a folder"));
+}
+
+}  // namespace

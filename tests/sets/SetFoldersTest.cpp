@@ -1,0 +1,90 @@
+#include "sets/SetFolders.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace vorendel;
+using namespace vorendel::sets;
+using vorendel::testing::TempFolder;
+using vorendel::testing::readFileBytes;
+using vorendel::testing::writeFileBytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SetFolders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(program / "diary" / "200404");
+        writeFileBytes(program / "diary" / "200404" / "3.qhs", "t\r\nb");
+        writeFileBytes(program / "diary" / "QH.cfg", "cfg");
+    }
+    TempFolder folder;
+    fs::path program = folder.path();
+};
+
+TEST_F(SetFolders, renameMovesTheFolderWithEverythingInIt)
+{
+    ASSERT_TRUE(RenameSetFolder(program, QStringLiteral("diary"), QStringLiteral("journal")));
+    EXPECT_FALSE(fs::exists(program / "diary"));
+    EXPECT_EQ(readFileBytes(program / "journal" / "200404" / "3.qhs"), QByteArray("t\r\nb"));
+    EXPECT_EQ(readFileBytes(program / "journal" / "QH.cfg"), QByteArray("cfg"));
+}
+
+TEST_F(SetFolders, renameOntoAnExistingFolderFailsAndMovesNothing)
+{
+    fs::create_directory(program / "journal");
+    IoStatus moved = RenameSetFolder(program, QStringLiteral("diary"), QStringLiteral("journal"));
+    EXPECT_FALSE(moved);
+    EXPECT_FALSE(moved.reason().isEmpty());
+    EXPECT_TRUE(fs::exists(program / "diary" / "QH.cfg"));
+    EXPECT_TRUE(fs::is_empty(program / "journal"));
+}
+
+TEST_F(SetFolders, deleteRemovesTheFolderWithAllItsFiles)
+{
+    ASSERT_TRUE(DeleteSetFolder(program, QStringLiteral("diary")));
+    EXPECT_FALSE(fs::exists(program / "diary"));
+}
+
+TEST_F(SetFolders, deleteDoesNotForceAReadOnlyFileAndLeavesTheFolderWhole)
+{
+    ::chmod((program / "diary" / "200404" / "3.qhs").c_str(), 0444);
+    IoStatus removed = DeleteSetFolder(program, QStringLiteral("diary"));
+    EXPECT_FALSE(removed);
+    EXPECT_TRUE(removed.reason().contains(QStringLiteral("3.qhs")));
+    EXPECT_TRUE(fs::exists(program / "diary" / "QH.cfg"));
+}
+
+TEST_F(SetFolders, deleteRemovesALinkInsideButNeverWhatItPointsTo)
+{
+    fs::create_directory(program / "elsewhere");
+    writeFileBytes(program / "elsewhere" / "keep.txt", "keep");
+    fs::create_directory_symlink(program / "elsewhere", program / "diary" / "link");
+    ASSERT_TRUE(DeleteSetFolder(program, QStringLiteral("diary")));
+    EXPECT_EQ(readFileBytes(program / "elsewhere" / "keep.txt"), QByteArray("keep"));
+}
+
+TEST_F(SetFolders, namesThatAreNoSingleFolderNeverTouchAnyFolder)
+{
+    for (const QString &name : {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("diary/200404")}) {
+        EXPECT_FALSE(SetFolderExists(program, name)) << name.toStdString();
+        EXPECT_FALSE(DeleteSetFolder(program, name));
+        EXPECT_FALSE(RenameSetFolder(program, name, QStringLiteral("moved")));
+    }
+    EXPECT_TRUE(fs::exists(program / "diary" / "200404" / "3.qhs"));
+    EXPECT_FALSE(fs::exists(program / "moved"));
+}
+
+TEST_F(SetFolders, aLinkNamedLikeASetIsNoSetFolder)
+{
+    fs::create_directory_symlink(program / "diary", program / "alias");
+    EXPECT_FALSE(SetFolderExists(program, QStringLiteral("alias")));
+    EXPECT_TRUE(SetFolderExists(program, QStringLiteral("diary")));
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+#include "sets/SetList.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace vorendel;
+using namespace vorendel::sets;
+using vorendel::testing::TempFolder;
+using vorendel::testing::cp932;
+using vorendel::testing::readFileBytes;
+using vorendel::testing::writeFileBytes;
+
+namespace {
+
+TEST(SetList, keepsNamesSortedWhateverTheOrderOfAdding)
+{
+    SetList list;
+    for (const char *name : {"b", "B", "a", "c", "A"})
+        list.insert(QString::fromLatin1(name));
+    EXPECT_EQ(list.names(), (QStringList{QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("B"),
+                                         QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_TRUE(list.contains(QStringLiteral("a")));
+    EXPECT_FALSE(list.contains(QStringLiteral("C")));
+}
+
+TEST(SetListFile, missingFileIsAnEmptyListAndAnEmptyListIsAnEmptyFile)
+{
+    TempFolder folder;
+    IoResult<SetList> read = ReadSetList(folder.path());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read.value().size(), 0);
+    ASSERT_TRUE(WriteSetList(folder.path(), read.value()));
+    EXPECT_EQ(readFileBytes(folder / "SetList.txt"), QByteArray());
+}
+
+TEST(SetListFile, writesEveryNameInSortedOrderEachEndedByCrLf)
+{
+    TempFolder folder;
+    writeFileBytes(folder / "SetList.txt", cp932("旅行\r\nwork\r\n\r\nAlpha"));
+    IoResult<SetList> read = ReadSetList(folder.path());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read.value().names(),
+              (QStringList{QString(), QStringLiteral("Alpha"), QStringLiteral("work"), QString::fromUtf8("旅行")}));
+    ASSERT_TRUE(WriteSetList(folder.path(), read.value()));
+    EXPECT_EQ(readFileBytes(folder / "SetList.txt"), QByteArray("\r\nAlpha\r\nwork\r\n") + cp932("旅行\r\n"));
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+#include "sets/frmSelectSet.h"
+
+#include "support/ScriptedPrompts.h"
+#include "support/TempFolder.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace vorendel;
+using vorendel::testing::ScriptedPrompts;
+using vorendel::testing::TempFolder;
+using vorendel::testing::cp932;
+using vorendel::testing::readFileBytes;
+using vorendel::testing::writeFileBytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString Duplicate = QStringLiteral("既に同名のセットが存在します。\r\n別の名前を入力して下さい。");
+
+// One set list window over a temporary program folder, shown as start-up shows it.
+struct Fixture {
+    explicit Fixture(const QByteArray *setList = nullptr)
+    {
+        if (setList)
+            writeFileBytes(folder / "SetList.txt", *setList);
+        window = std::make_unique<sets::frmSelectSet>(folder.path(), prompts);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    template <typename T>
+    T *find(const char *name) const
+    {
+        return window->findChild<T *>(QString::fromLatin1(name));
+    }
+    QListWidget *list() const { return find<QListWidget>("lstSetList"); }
+    QPushButton *button(const char *name) const { return find<QPushButton>(name); }
+    QStringList shownNames() const
+    {
+        QStringList names;
+        for (int row = 0; row < list()->count(); ++row)
+            names.append(list()->item(row)->text());
+        return names;
+    }
+    void select(const QString &name) const
+    {
+        QListWidgetItem *item = list()->findItems(name, Qt::MatchExactly).value(0);
+        QVERIFY(item);
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(item).center());
+    }
+    bool buttonsForSelectionEnabled() const
+    {
+        return button("btnOpen")->isEnabled() && button("btnRename")->isEnabled() && button("btnDelete")->isEnabled();
+    }
+    bool buttonsForSelectionDisabled() const
+    {
+        return !button("btnOpen")->isEnabled() && !button("btnRename")->isEnabled() &&
+               !button("btnDelete")->isEnabled();
+    }
+    QByteArray setListBytes() const { return readFileBytes(folder / "SetList.txt"); }
+
+    TempFolder folder;
+    ScriptedPrompts prompts;
+    std::unique_ptr<sets::frmSelectSet> window;
+};
+
+}  // namespace
+
+class SelectSetWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void showsCaptionAndControls()
+    {
+        Fixture f;
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Vorendel - セット選択"));
+        QCOMPARE(f.button("btnNew")->text(), QStringLiteral("新規(&N)"));
+        QCOMPARE(f.button("btnRename")->text(), QStringLiteral("名前変更(&R)"));
+        QCOMPARE(f.button("btnDelete")->text(), QStringLiteral("削除(&D)"));
+        QCOMPARE(f.button("btnOpen")->text(), QStringLiteral("決定(&O)"));
+        QVERIFY(f.button("btnOpen")->isDefault());
+        QVERIFY(f.button("btnNew")->isEnabled());
+        QVERIFY(f.buttonsForSelectionDisabled());
+        QVERIFY(!(f.window->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(f.window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    }
+
+    void withoutSetListClosingWritesAnEmptyFile()
+    {
+        Fixture f;
+        QCOMPARE(f.list()->count(), 0);
+        f.window->close();
+        QVERIFY(!f.window->isVisible());
+        QCOMPARE(f.window->SetName(), QString());
+        QCOMPARE(f.setListBytes(), QByteArray());
+        QCOMPARE(std::distance(fs::directory_iterator(f.folder.path()), {}), 1);
+    }
+
+    void newRenameDeleteAndOpenEndInTheSortedListFile()
+    {
+        Fixture f;
+        f.prompts.answerInput(QStringLiteral("work"));
+        QTest::keyClick(f.window.get(), Qt::Key_N, Qt::AltModifier);
+        QTRY_COMPARE(f.prompts.inputs.size(), 1);  // an access key clicks the button after a short delay
+        f.prompts.answerInput(QString::fromUtf8("日記"));
+        f.button("btnNew")->click();
+        f.prompts.answerInput(QStringLiteral("Alpha"));
+        f.button("btnNew")->click();
+        QCOMPARE(f.shownNames(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("work"), QString::fromUtf8("日記")}));
+        QCOMPARE(f.prompts.inputs.first().title, QStringLiteral("セットの新規作成"));
+        QCOMPARE(f.prompts.inputs.first().prompt, QStringLiteral("新規作成するセットの名前を入力して下さい。"));
+        QCOMPARE(f.prompts.inputs.first().proposed, QString());
+        QVERIFY(f.buttonsForSelectionDisabled());
+
+        f.select(QStringLiteral("work"));
+        QVERIFY(f.buttonsForSelectionEnabled());
+        f.prompts.answerInput(QStringLiteral("Beta"));
+        f.button("btnRename")->click();
+        QCOMPARE(f.prompts.inputs.last().title, QStringLiteral("セットの名前変更"));
+        QCOMPARE(f.prompts.inputs.last().prompt, QStringLiteral("新しい名前を入力して下さい。"));
+        QCOMPARE(f.prompts.inputs.last().proposed, QStringLiteral("work"));
+        QCOMPARE(f.shownNames(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QString::fromUtf8("日記")}));
+        QVERIFY(f.list()->selectedItems().isEmpty());
+        QVERIFY(f.buttonsForSelectionDisabled());
+
+        f.select(QStringLiteral("Alpha"));
+        f.prompts.answerMessage(QMessageBox::Retry);
+        f.button("btnDelete")->click();
+        QCOMPARE(f.shownNames(), (QStringList{QStringLiteral("Beta"), QString::fromUtf8("日記")}));
+        QVERIFY(f.buttonsForSelectionDisabled());
+
+        f.select(QString::fromUtf8("日記"));
+        QTest::keyClick(f.list(), Qt::Key_Return);
+        QVERIFY(!f.window->isVisible());
+        QCOMPARE(f.window->SetName(), QString::fromUtf8("日記"));
+        QCOMPARE(f.setListBytes(), QByteArray("Beta\r\n") + cp932("日記\r\n"));
+    }
+
+    void duplicateNamesAreAskedAgainWithTheNameKept()
+    {
+        const QByteArray list = "abc\r\n";
+        Fixture f(&list);
+        f.prompts.answerInput(QStringLiteral("abc"));
+        f.prompts.answerInput(QString());  // cancelled at the second prompt
+        f.button("btnNew")->click();
+        QCOMPARE(f.prompts.inputs.size(), 2);
+        QCOMPARE(f.prompts.inputs[1].prompt, Duplicate);
+        QCOMPARE(f.prompts.inputs[1].proposed, QStringLiteral("abc"));
+        QCOMPARE(f.shownNames(), QStringList{QStringLiteral("abc")});
+
+        f.prompts.answerInput(QStringLiteral("ABC"));  // differs in case only: a further set
+        f.button("btnNew")->click();
+        QCOMPARE(f.shownNames().size(), 2);
+
+        f.select(QStringLiteral("abc"));
+        f.prompts.answerInput(QStringLiteral("abc"));  // the unchanged name is a duplicate too
+        f.prompts.answerInput(QString());
+        f.button("btnRename")->click();
+        QCOMPARE(f.prompts.inputs.last().prompt, Duplicate);
+        QVERIFY(f.shownNames().contains(QStringLiteral("abc")));
+    }
+
+    void namesThatCannotBeFoldersAreRefusedAndAskedAgain_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("dotDot") << QStringLiteral("..");
+        QTest::newRow("slash") << QStringLiteral("../outside");
+        QTest::newRow("backslash") << QStringLiteral("a\\b");
+        QTest::newRow("controlCharacter") << QStringLiteral("a\tb");
+        QTest::newRow("notInCp932") << QString::fromUtf8("😀");
+        QTest::newRow("tooLong") << QString(300, QLatin1Char('x'));
+    }
+    void namesThatCannotBeFoldersAreRefusedAndAskedAgain()
+    {
+        QFETCH(QString, name);
+        Fixture f;
+        f.prompts.answerInput(name);
+        f.prompts.answerInput(QStringLiteral("fine"));
+        f.button("btnNew")->click();
+        QCOMPARE(f.prompts.inputs.size(), 2);
+        QVERIFY(f.prompts.inputs[1].prompt.endsWith(QStringLiteral("別の名前を入力して下さい。")));
+        QVERIFY(f.prompts.inputs[1].prompt != Duplicate);
+        QCOMPARE(f.prompts.inputs[1].proposed, name);
+        QCOMPARE(f.shownNames(), QStringList{QStringLiteral("fine")});
+    }
+
+    void renameMovesTheSetFolder()
+    {
+        const QByteArray list = "old\r\n";
+        Fixture f(&list);
+        fs::create_directories(f.folder / "old" / "200404");
+        writeFileBytes(f.folder / "old" / "200404" / "3.qhs", "t\r\n");
+        f.select(QStringLiteral("old"));
+        f.prompts.answerInput(QStringLiteral("new"));
+        f.button("btnRename")->click();
+        QCOMPARE(readFileBytes(f.folder / "new" / "200404" / "3.qhs"), QByteArray("t\r\n"));
+        QVERIFY(!fs::exists(f.folder / "old"));
+    }
+
+    void renameOntoAnExistingFolderSaysSoAndKeepsTheList()
+    {
+        const QByteArray list = "old\r\n";
+        Fixture f(&list);
+        fs::create_directories(f.folder / "old");
+        fs::create_directories(f.folder / "taken");
+        f.select(QStringLiteral("old"));
+        f.prompts.answerInput(QStringLiteral("taken"));
+        f.button("btnRename")->click();
+        QCOMPARE(f.prompts.messages.size(), 1);
+        QCOMPARE(f.prompts.messages[0].title, QStringLiteral("QH"));
+        QCOMPARE(f.shownNames(), QStringList{QStringLiteral("old")});
+        QVERIFY(fs::exists(f.folder / "old"));
+    }
+
+    void deleteAsksAndOnlyRetryDeletes()
+    {
+        const QByteArray list = "set\r\n";
+        Fixture f(&list);
+        fs::create_directories(f.folder / "set" / "200404");
+        f.select(QStringLiteral("set"));
+        f.prompts.answerMessage(QMessageBox::Cancel);
+        f.button("btnDelete")->click();
+        const ui::MessageSpec &asked = f.prompts.messages.first();
+        QCOMPARE(asked.title, QStringLiteral("QH"));
+        QCOMPARE(asked.text, QStringLiteral("選択されたセットを削除します。"));
+        QCOMPARE(asked.icon, QMessageBox::Question);
+        QCOMPARE(asked.buttons, QMessageBox::Retry | QMessageBox::Cancel);
+        QCOMPARE(asked.defaultButton, QMessageBox::Cancel);
+        QVERIFY(fs::exists(f.folder / "set"));
+        QCOMPARE(f.shownNames(), QStringList{QStringLiteral("set")});
+        QVERIFY(f.buttonsForSelectionEnabled());
+
+        f.prompts.answerMessage(QMessageBox::Retry);
+        f.button("btnDelete")->click();
+        QVERIFY(!fs::exists(f.folder / "set"));
+        QVERIFY(f.shownNames().isEmpty());
+        QVERIFY(f.buttonsForSelectionDisabled());
+    }
+
+    void theEmptyEntryIsOnlyEverTakenOffTheList()
+    {
+        const QByteArray list = "\r\nkeep\r\n";
+        Fixture f(&list);
+        writeFileBytes(f.folder / "other.txt", "x");
+        QCOMPARE(f.shownNames(), (QStringList{QString(), QStringLiteral("keep")}));
+        f.list()->setCurrentRow(0);
+        f.prompts.answerMessage(QMessageBox::Retry);
+        f.button("btnDelete")->click();
+        QVERIFY(fs::exists(f.folder / "other.txt"));
+        QCOMPARE(f.shownNames(), QStringList{QStringLiteral("keep")});
+    }
+
+    void openingTheEmptyEntryLeavesNoSetName()
+    {
+        const QByteArray list = "\r\n";
+        Fixture f(&list);
+        f.list()->setCurrentRow(0);
+        f.button("btnOpen")->click();
+        QVERIFY(!f.window->isVisible());
+        QCOMPARE(f.window->SetName(), QString());
+        QCOMPARE(f.setListBytes(), QByteArray("\r\n"));
+    }
+
+    void escapeDoesNotCloseAndTheCloseBoxWritesTheList()
+    {
+        Fixture f;
+        f.prompts.answerInput(QStringLiteral("x"));
+        f.button("btnNew")->click();
+        QTest::keyClick(f.window.get(), Qt::Key_Escape);
+        QVERIFY(f.window->isVisible());
+        f.window->close();
+        QCOMPARE(f.window->SetName(), QString());
+        QCOMPARE(f.setListBytes(), QByteArray("x\r\n"));
+    }
+};
+
+QTEST_MAIN(SelectSetWindowTest)
+#include "frmSelectSetTest.moc"
