@@ -1,0 +1,58 @@
+// The set list window opened over a SetList.txt of 1,000 sets.
+#include "sets/SetList.h"
+#include "sets/frmSelectSet.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempFolder.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+using namespace vorendel;
+
+namespace {
+
+void writeThousandSets(const std::filesystem::path &folder)
+{
+    QStringList names;
+    for (int i = 0; i < 1000; ++i)
+        names.append(QStringLiteral("日記セット %1").arg((i * 7919) % 1000, 4, 10, QLatin1Char('0')));
+    (void)sets::WriteSetList(folder, sets::SetList(names));
+}
+
+void BM_ReadSetList1000(benchmark::State &state)
+{
+    testing::TempFolder folder;
+    writeThousandSets(folder.path());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sets::ReadSetList(folder.path()).ok());
+}
+BENCHMARK(BM_ReadSetList1000)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenSetListWindow1000(benchmark::State &state)
+{
+    testing::TempFolder folder;
+    writeThousandSets(folder.path());
+    testing::ScriptedPrompts prompts;
+    for (auto _ : state) {
+        sets::frmSelectSet window(folder.path(), prompts);
+        window.show();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        window.hide();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenSetListWindow1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

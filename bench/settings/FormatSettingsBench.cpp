@@ -1,0 +1,55 @@
+// QH.cfg with templates of 1 MB in all: the largest file a set reads at start.
+#include "settings/FormatSettings.h"
+#include "support/TempFolder.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace vorendel;
+
+namespace {
+
+QString templateOf(qsizetype bytes, const char *line)
+{
+    const QString text = QString::fromUtf8(line);
+    QStringList lines;
+    for (qsizetype size = 0; size < bytes; size += text.size() * 2 + 2)
+        lines.append(text);
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+settings::FormatSettings largeSettings()
+{
+    settings::FormatSettings s;
+    // About 1 MB of CP932 in all: Japanese is two bytes a character.
+    s.Header = templateOf(400 * 1024, "<p class=\"title\">%Y年%M月の日記 — ヘッダの行です。</p>");
+    s.Loop = templateOf(400 * 1024, "<article><h2>%T</h2><p>%M月%D日(%W)</p><div>%S</div></article>");
+    s.Footer = templateOf(224 * 1024, "<footer><a href=\"%B\">前の月</a> <a href=\"%N\">次の月</a></footer>");
+    s.ReturnToBR = true;
+    return s;
+}
+
+void BM_SaveFormatSettings1MB(benchmark::State &state)
+{
+    testing::TempFolder folder;
+    const settings::FormatSettings s = largeSettings();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(settings::SaveFormatSettings(folder / "QH.cfg", s).ok());
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(folder / "QH.cfg")));
+}
+BENCHMARK(BM_SaveFormatSettings1MB)->Unit(benchmark::kMillisecond);
+
+void BM_LoadFormatSettings1MB(benchmark::State &state)
+{
+    testing::TempFolder folder;
+    (void)settings::SaveFormatSettings(folder / "QH.cfg", largeSettings());
+    for (auto _ : state) {
+        IoResult<settings::FormatSettings> loaded = settings::LoadFormatSettings(folder / "QH.cfg");
+        benchmark::DoNotOptimize(loaded.ok());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(folder / "QH.cfg")));
+}
+BENCHMARK(BM_LoadFormatSettings1MB)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
