@@ -1,0 +1,18 @@
+#include "WeekdayNames.h"
+
+namespace vorendel::output {
+
+WeekdayNames WeekdayNamesOf(const QLocale &locale)
+{
+    WeekdayNames names;
+    for (int day = 1; day <= 7; ++day)  // Qt counts Monday 1 to Sunday 7
+        names.SundayFirst[static_cast<size_t>(day % 7)] = locale.dayName(day, QLocale::LongFormat);
+    return names;
+}
+
+WeekdayNames SystemWeekdayNames()
+{
+    return WeekdayNamesOf(QLocale::system());
+}
+
+}  // namespace vorendel::output
