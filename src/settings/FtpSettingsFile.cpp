@@ -1,0 +1,100 @@
+#include "FtpSettingsFile.h"
+
+#include "text/TextFile.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace vorendel::settings {
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString UseFtpOn = QStringLiteral("UseFTP = ON");
+const QString UseFtpOff = QStringLiteral("UseFTP = OFF");
+const QString AutoUploadOn = QStringLiteral("AutoUpload = ON");
+const QString AutoUploadOff = QStringLiteral("AutoUpload = OFF");
+constexpr qsizetype LineCount = 6;
+
+// Deletes a damaged FTP.cfg. unlink, not remove: a folder of that name is
+// not ours to delete.
+IoStatus deleteFile(const fs::path &path)
+{
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT)
+        return IoStatus::success();
+    return IoStatus::failure(QString::fromStdString(path.string()) + QStringLiteral(": ") +
+                             textfile::systemReason(errno));
+}
+
+// Stores lines[index] into the record; false when the file ended before it.
+bool storeLine(const QStringList &lines, qsizetype index, FtpSettings &settings, FtpSettingsRead &read,
+               const std::function<QString()> &storedPassword)
+{
+    if (index >= lines.size())
+        return false;
+    const QString &line = lines.at(index);
+    switch (index) {
+    case 0: settings.UseFTP = line == UseFtpOn; break;
+    case 1: settings.URL = line; break;
+    case 2: settings.Directory = line; break;
+    case 3: settings.UserName = line; break;
+    case 4:
+        read.PasswordFromFile = !line.isEmpty();
+        settings.Password = read.PasswordFromFile ? line : storedPassword();
+        break;
+    default: settings.AutoUpload = line == AutoUploadOn; break;
+    }
+    return true;
+}
+
+}  // namespace
+
+fs::path FtpSettingsPath(const fs::path &setFolder)
+{
+    return setFolder / FtpSettingsFileName;
+}
+
+bool FtpSettingsFileExists(const fs::path &setFolder)
+{
+    std::error_code error;
+    return fs::exists(FtpSettingsPath(setFolder), error);
+}
+
+FtpSettingsRead LoadFtpSettings(const fs::path &setFolder, FtpSettings &settings,
+                                const std::function<QString()> &storedPassword)
+{
+    FtpSettingsRead read;
+    if (!FtpSettingsFileExists(setFolder))
+        return read;
+    read.FileFound = true;
+    const IoResult<QStringList> lines = textfile::readLines(FtpSettingsPath(setFolder));
+    const QStringList noLines;
+    for (qsizetype index = 0; index < LineCount; ++index) {
+        if (!storeLine(lines ? lines.value() : noLines, index, settings, read, storedPassword)) {
+            read.Damaged = true;
+            read.Deletion = deleteFile(FtpSettingsPath(setFolder));
+            break;
+        }
+    }
+    return read;
+}
+
+QString FtpSettingsText(const FtpSettings &settings, const QString &passwordLine)
+{
+    const QString &crlf = textfile::CrLf;
+    return (settings.UseFTP ? UseFtpOn : UseFtpOff) + crlf + settings.URL + crlf + settings.Directory + crlf +
+           settings.UserName + crlf + passwordLine + crlf + (settings.AutoUpload ? AutoUploadOn : AutoUploadOff) +
+           crlf;
+}
+
+IoStatus SaveFtpSettings(const fs::path &setFolder, const FtpSettings &settings, const QString &passwordLine)
+{
+    return textfile::writeText(FtpSettingsPath(setFolder), FtpSettingsText(settings, passwordLine));
+}
+
+bool ShouldSaveFtpSettings(const fs::path &setFolder, const FtpSettings &settings)
+{
+    return settings.UseFTP || FtpSettingsFileExists(setFolder);
+}
+
+}  // namespace vorendel::settings

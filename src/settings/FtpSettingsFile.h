@@ -1,0 +1,49 @@
+#pragma once
+
+#include "settings/FtpSettings.h"
+#include "text/IoResult.h"
+
+#include <QString>
+
+#include <filesystem>
+#include <functional>
+
+namespace vorendel::settings {
+
+inline constexpr const char *FtpSettingsFileName = "FTP.cfg";
+
+std::filesystem::path FtpSettingsPath(const std::filesystem::path &setFolder);
+bool FtpSettingsFileExists(const std::filesystem::path &setFolder);
+
+// How the reading of FTP.cfg went.
+struct FtpSettingsRead {
+    bool FileFound = false;
+    // Line 5 held text: a password from elsewhere, now in the record, which
+    // belongs in the credential store from the next closing on.
+    bool PasswordFromFile = false;
+    // The file could not be read or ended before its sixth line. It has been
+    // deleted (Deletion tells whether that worked); the fields read before
+    // the failure keep their values, the rest their defaults.
+    bool Damaged = false;
+    IoStatus Deletion = IoStatus::success();
+};
+
+// Reads the set's FTP.cfg into the record, field by field as the lines come.
+// An empty line 5 takes the password from storedPassword, asked only then.
+// A missing file leaves the record as it is.
+FtpSettingsRead LoadFtpSettings(const std::filesystem::path &setFolder, FtpSettings &settings,
+                                const std::function<QString()> &storedPassword);
+
+// The six lines of FTP.cfg, each ended by CR LF. The password never goes
+// in: line 5 is empty unless the caller passes a password line to keep.
+QString FtpSettingsText(const FtpSettings &settings, const QString &passwordLine = {});
+
+// Writes FTP.cfg whole (the password stays out, see FtpSettingsText).
+// Whether to write at all is the caller's choice: ShouldSaveFtpSettings.
+IoStatus SaveFtpSettings(const std::filesystem::path &setFolder, const FtpSettings &settings,
+                         const QString &passwordLine = {});
+
+// A set that never turned the upload on gets no FTP.cfg.
+bool ShouldSaveFtpSettings(const std::filesystem::path &setFolder, const FtpSettings &settings);
+
+}  // namespace vorendel::settings

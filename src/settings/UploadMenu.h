@@ -1,0 +1,20 @@
+#pragma once
+
+#include "settings/FtpSettings.h"
+
+#include <QString>
+
+namespace vorendel::settings {
+
+// What the main window's Upload item shows for the FTP settings.
+struct UploadMenuItem {
+    bool Enabled = false;
+    QString Caption;
+    bool operator==(const UploadMenuItem &) const = default;
+};
+
+// The item is for uploading by hand: it is enabled only while the upload
+// is used and does not already run after every output.
+UploadMenuItem UploadMenuFor(const FtpSettings &settings);
+
+}  // namespace vorendel::settings
