@@ -1,0 +1,88 @@
+#include "RenderArguments.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace vorendel::output::cli {
+namespace {
+
+constexpr int FirstYear = 1753;
+constexpr int LastYear = 9999;
+
+bool allDigits(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+int number(std::string_view digits)
+{
+    int value = 0;
+    for (const char digit : digits)
+        value = value * 10 + (digit - '0');
+    return value;
+}
+
+}  // namespace
+
+std::optional<YearMonth> ParseMonthKey(std::string_view text)
+{
+    if (text.size() != 6 || !allDigits(text))
+        return std::nullopt;
+    const YearMonth month{number(text.substr(0, 4)), number(text.substr(4))};
+    if (month.Year < FirstYear || month.Year > LastYear || month.Month < 1 || month.Month > 12)
+        return std::nullopt;
+    return month;
+}
+
+RenderArguments ParseRenderArguments(int argc, const char *const *argv)
+{
+    RenderArguments arguments;
+    bool optionsEnded = false;
+    bool haveSetFolder = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && (argument == "--help" || argument == "-h")) {
+            arguments.Help = true;
+        } else if (!optionsEnded && argument == "--all") {
+            arguments.All = true;
+        } else if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
+            arguments.UsageError = QStringLiteral("unknown option %1").arg(QString::fromLocal8Bit(argv[i]));
+        } else if (!haveSetFolder) {
+            arguments.SetFolder = argv[i];
+            haveSetFolder = true;
+        } else {
+            arguments.Months.emplace_back(argument);
+        }
+    }
+    if (!arguments.UsageError.isEmpty() || arguments.Help)
+        return arguments;
+    if (!haveSetFolder)
+        arguments.UsageError = QStringLiteral("no set folder given");
+    else if (arguments.All && !arguments.Months.empty())
+        arguments.UsageError = QStringLiteral("give either months or --all, not both");
+    else if (!arguments.All && arguments.Months.empty())
+        arguments.UsageError = QStringLiteral("no months given: name them (YYYYMM) or give --all");
+    return arguments;
+}
+
+QString UsageText()
+{
+    return QStringLiteral(
+        "Usage: vorendel-render SETFOLDER YYYYMM [YYYYMM ...]\n"
+        "       vorendel-render SETFOLDER --all\n"
+        "\n"
+        "Writes the month pages of a diary set (SETFOLDER/YYYYMM.html) from the\n"
+        "set's templates in SETFOLDER/QH.cfg and its entries, the same pages the\n"
+        "diary writes, for example to rebuild them all after a template changed.\n"
+        "\n"
+        "  YYYYMM   a month, six digits, from 175301 to 999912\n"
+        "  --all    every month folder of the set, oldest first\n"
+        "  --help   show this text\n"
+        "\n"
+        "Prints the name of each page written. Exits with 1 when any month could\n"
+        "not be rendered (after rendering all the others), 2 on a wrong command line.");
+}
+
+}  // namespace vorendel::output::cli

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorendel::output::cli {
+
+struct YearMonth {
+    int Year = 0;
+    int Month = 0;
+    bool operator==(const YearMonth &) const = default;
+    auto operator<=>(const YearMonth &) const = default;
+};
+
+// Six digits YYYYMM naming a month the diary's calendar offers, 175301 to
+// 999912: the names of month folders and of the pages beside them.
+std::optional<YearMonth> ParseMonthKey(std::string_view text);
+
+// What the command line asks for. Months are kept as typed, so that a bad
+// one is reported while the good ones are still rendered.
+struct RenderArguments {
+    bool Help = false;
+    bool All = false;
+    std::filesystem::path SetFolder;
+    std::vector<std::string> Months;
+    QString UsageError;  // empty when the command line can be used
+};
+
+RenderArguments ParseRenderArguments(int argc, const char *const *argv);
+
+QString UsageText();
+
+}  // namespace vorendel::output::cli

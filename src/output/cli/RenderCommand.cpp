@@ -1,0 +1,202 @@
+#include "RenderCommand.h"
+
+#include "output/MonthPageRenderer.h"
+#include "settings/FormatSettings.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+namespace vorendel::output::cli {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Below this many months the run is over before a progress line could be read.
+constexpr size_t MonthsForProgress = 10;
+
+QString pathText(const fs::path &path)
+{
+    return QString::fromStdString(path.string());
+}
+
+void writeLine(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = (text + QLatin1Char('\n')).toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+}
+
+// "rendering 120/600 201012" on standard error, rewritten in place; taken
+// away before any other line is printed, so page names and errors stay clean.
+class ProgressLine {
+public:
+    explicit ProgressLine(size_t total) : m_total(total), m_enabled(total >= MonthsForProgress && ::isatty(STDERR_FILENO)) {}
+    ~ProgressLine() { clear(); }
+    ProgressLine(const ProgressLine &) = delete;
+    ProgressLine &operator=(const ProgressLine &) = delete;
+
+    void show(size_t done, const QString &monthKey)
+    {
+        if (!m_enabled)
+            return;
+        const QByteArray line = QStringLiteral("\r\033[Krendering %1/%2 %3").arg(done).arg(m_total).arg(monthKey).toLocal8Bit();
+        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+        std::fflush(stderr);
+        m_shown = true;
+    }
+
+    void clear()
+    {
+        if (!m_shown)
+            return;
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+        m_shown = false;
+    }
+
+private:
+    size_t m_total;
+    bool m_enabled;
+    bool m_shown = false;
+};
+
+class Reporter {
+public:
+    explicit Reporter(size_t total) : m_progress(total) {}
+
+    void page(const QString &name)
+    {
+        m_progress.clear();
+        writeLine(stdout, name);
+        std::fflush(stdout);
+    }
+    void error(const QString &text)
+    {
+        m_progress.clear();
+        writeLine(stderr, QStringLiteral("vorendel-render: ") + text);
+        m_failed = true;
+    }
+    void note(const QString &text)
+    {
+        m_progress.clear();
+        writeLine(stderr, QStringLiteral("vorendel-render: ") + text);
+    }
+    void progress(size_t done, const QString &monthKey) { m_progress.show(done, monthKey); }
+    bool failed() const { return m_failed; }
+
+private:
+    ProgressLine m_progress;
+    bool m_failed = false;
+};
+
+struct MonthList {
+    std::vector<YearMonth> Months;
+    QStringList Problems;
+};
+
+// The six-digit folders of the set, oldest first; six digits that name no
+// month of the calendar (200413) are left out and mentioned.
+MonthList monthFoldersOf(const fs::path &setFolder)
+{
+    MonthList list;
+    std::error_code error;
+    for (fs::directory_iterator it(setFolder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != 6 || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        std::error_code kindError;
+        if (!it->is_directory(kindError))
+            continue;
+        if (const std::optional<YearMonth> month = ParseMonthKey(name))
+            list.Months.push_back(*month);
+        else
+            list.Problems.append(QStringLiteral("folder %1 is not a month from 175301 to 999912; left out")
+                                     .arg(pathText(it->path())));
+    }
+    if (error)
+        list.Problems.append(QStringLiteral("cannot list the set folder %1: %2")
+                                 .arg(pathText(setFolder), QString::fromLocal8Bit(error.message().c_str())));
+    std::sort(list.Months.begin(), list.Months.end());
+    return list;
+}
+
+std::vector<YearMonth> monthsFromArguments(const std::vector<std::string> &texts, Reporter &reporter)
+{
+    std::vector<YearMonth> months;
+    for (const std::string &text : texts) {
+        if (const std::optional<YearMonth> month = ParseMonthKey(text))
+            months.push_back(*month);
+        else
+            reporter.error(QStringLiteral("bad month \"%1\": give six digits YYYYMM, from 175301 to 999912")
+                               .arg(QString::fromLocal8Bit(text.c_str())));
+    }
+    return months;
+}
+
+// QH.cfg, or the start values (empty templates, flags off) when the set has none.
+std::optional<settings::FormatSettings> loadSettings(const fs::path &setFolder, Reporter &reporter)
+{
+    const fs::path path = setFolder / "QH.cfg";
+    std::error_code error;
+    if (!fs::exists(path, error)) {
+        reporter.note(QStringLiteral("%1 does not exist: the pages get empty templates").arg(pathText(path)));
+        return settings::FormatSettings{};
+    }
+    IoResult<settings::FormatSettings> loaded = settings::LoadFormatSettings(path);
+    if (!loaded) {
+        reporter.error(QStringLiteral("cannot read the templates: %1").arg(loaded.reason()));
+        return std::nullopt;
+    }
+    return std::move(loaded).value();
+}
+
+}  // namespace
+
+int RunRenderCommand(const RenderArguments &arguments)
+{
+    if (arguments.Help) {
+        writeLine(stdout, UsageText());
+        return ExitSuccess;
+    }
+    if (!arguments.UsageError.isEmpty()) {
+        writeLine(stderr, QStringLiteral("vorendel-render: ") + arguments.UsageError + QStringLiteral("\n"));
+        writeLine(stderr, UsageText());
+        return ExitUsage;
+    }
+
+    Reporter setup(0);
+    std::error_code error;
+    if (!fs::is_directory(arguments.SetFolder, error)) {
+        setup.error(QStringLiteral("the set folder %1 does not exist or is not a folder").arg(pathText(arguments.SetFolder)));
+        return ExitFailure;
+    }
+    const std::optional<settings::FormatSettings> settings = loadSettings(arguments.SetFolder, setup);
+    if (!settings)
+        return ExitFailure;
+
+    std::vector<YearMonth> months;
+    if (arguments.All) {
+        MonthList list = monthFoldersOf(arguments.SetFolder);
+        for (const QString &problem : list.Problems)
+            setup.note(problem);
+        months = std::move(list.Months);
+    } else {
+        months = monthsFromArguments(arguments.Months, setup);
+    }
+
+    const WeekdayNames names = SystemWeekdayNames();
+    Reporter reporter(months.size());
+    for (size_t i = 0; i < months.size(); ++i) {
+        const YearMonth month = months[i];
+        reporter.progress(i + 1, MonthPageNamesFor(month.Year, month.Month).MonthKey);
+        IoResult<QString> page = RenderMonthPage(arguments.SetFolder, *settings, month.Year, month.Month, names);
+        if (page)
+            reporter.page(page.value());
+        else
+            reporter.error(QStringLiteral("%1 not written: %2")
+                               .arg(MonthPageNamesFor(month.Year, month.Month).PageName, page.reason()));
+    }
+    return setup.failed() || reporter.failed() ? ExitFailure : ExitSuccess;
+}
+
+}  // namespace vorendel::output::cli

@@ -1,0 +1,174 @@
+#include "settings/FormatSettings.h"
+
+#include "support/TempFolder.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace vorendel;
+using vorendel::testing::cp932;
+using vorendel::testing::readFileBytes;
+using vorendel::testing::TempFolder;
+using vorendel::testing::writeFileBytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+QString pathText(const fs::path &path)
+{
+    return QString::fromStdString(path.string());
+}
+
+// Runs the built program as a person would, with a Japanese locale.
+ProgramRun runRender(const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("ja_JP.UTF-8"));
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromUtf8(VORENDEL_RENDER_PROGRAM), arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return ProgramRun{};
+    return ProgramRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+               QString::fromUtf8(process.readAllStandardError())};
+}
+
+void writeEntry(const fs::path &setFolder, const std::string &relativePath, const char *utf8)
+{
+    fs::create_directories((setFolder / relativePath).parent_path());
+    writeFileBytes(setFolder / relativePath, cp932(utf8));
+}
+
+class RenderCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings::FormatSettings settings;
+        settings.Header = QStringLiteral("<%Y/%M %B %N>");
+        settings.Loop = QStringLiteral("[%D %W %T %S]");
+        settings.Footer = QStringLiteral("</%M>");
+        settings.ReturnToBR = true;
+        ASSERT_TRUE(settings::SaveFormatSettings(set / "QH.cfg", settings));
+    }
+
+    QString setArgument() const { return pathText(set.path()); }
+
+    TempFolder set;
+};
+
+TEST_F(RenderCommand, allRendersEveryMonthFolderOldestFirst)
+{
+    writeEntry(set.path(), "200404/3.qhs", "%M月%D日(%W)の日記\r\na\r\nb");
+    writeEntry(set.path(), "200404/1.qhs", "t\r\n");
+    writeEntry(set.path(), "200312/31.qhs", "t\r\n");
+    fs::create_directory(set / "200501");  // a month whose entries were all deleted
+    fs::create_directory(set / "200413");  // six digits, yet no month
+    fs::create_directory(set / "notes");
+    writeFileBytes(set / "200405", "a file, not a month folder");
+
+    const ProgramRun run = runRender({setArgument(), QStringLiteral("--all")});
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("200312.html\n200404.html\n200501.html\n"));
+    EXPECT_TRUE(run.err.contains(QStringLiteral("200413"))) << run.err.toStdString();
+    EXPECT_EQ(readFileBytes(set / "200404.html"),
+              cp932("<2004/4 200403.html 200405.html>[1 木曜日 t ][3 土曜日 4月3日(土曜日)の日記 a<BR>b]</4>"));
+    EXPECT_EQ(readFileBytes(set / "200312.html"), cp932("<2003/12 200311.html 200401.html>[31 水曜日 t ]</12>"));
+    EXPECT_EQ(readFileBytes(set / "200501.html"), cp932("<2005/1 200412.html 200502.html></1>"));
+    EXPECT_FALSE(fs::exists(set / "200413.html"));
+    EXPECT_FALSE(fs::exists(set / "200405.html"));
+}
+
+TEST_F(RenderCommand, aFailingMonthAmongGoodOnesIsReportedAndTheOthersAreRendered)
+{
+    writeEntry(set.path(), "200403/2.qhs", "t\r\n");
+    writeEntry(set.path(), "200404/3.qhs", "t\r\n");
+    writeFileBytes(set / "200404/9.qhs", QByteArray());
+    writeFileBytes(set / "200404.html", "the earlier page");
+
+    const ProgramRun run = runRender({setArgument(), QStringLiteral("200403"), QStringLiteral("200404"),
+                               QStringLiteral("2004-5"), QStringLiteral("200405")});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, QStringLiteral("200403.html\n200405.html\n"));
+    EXPECT_TRUE(run.err.contains(QStringLiteral("200404.html not written"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(pathText(set / "200404/9.qhs"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("bad month \"2004-5\""))) << run.err.toStdString();
+    EXPECT_EQ(readFileBytes(set / "200404.html"), QByteArray("the earlier page"));
+    EXPECT_EQ(readFileBytes(set / "200403.html"), cp932("<2004/3 200402.html 200404.html>[2 火曜日 t ]</3>"));
+    EXPECT_EQ(readFileBytes(set / "200405.html"), cp932("<2004/5 200404.html 200406.html></5>"));
+}
+
+TEST(RenderCommandSettings, aSetWithoutQhCfgRendersWithTheStartValues)
+{
+    TempFolder set;
+    writeEntry(set.path(), "200404/3.qhs", "t\r\n");
+    const ProgramRun run = runRender({pathText(set.path()), QStringLiteral("200404")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, QStringLiteral("200404.html\n"));
+    EXPECT_EQ(readFileBytes(set / "200404.html"), QByteArray());
+}
+
+struct WrongCommandLine {
+    const char *name;
+    QStringList arguments;  // "SET" stands for the set folder
+    int exitCode;
+    const char *error;
+};
+
+void PrintTo(const WrongCommandLine &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RenderCommandLine : public ::testing::TestWithParam<WrongCommandLine> {};
+
+TEST_P(RenderCommandLine, isRefusedInPlainWordsAndWritesNothing)
+{
+    TempFolder set;
+    QStringList arguments = GetParam().arguments;
+    arguments.replaceInStrings(QStringLiteral("SET"), pathText(set.path()));
+
+    const ProgramRun run = runRender(arguments);
+
+    EXPECT_EQ(run.exitCode, GetParam().exitCode);
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8(GetParam().error))) << run.err.toStdString();
+    EXPECT_TRUE(fs::is_empty(set.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, RenderCommandLine,
+    ::testing::Values(
+        WrongCommandLine{"nothing", {}, 2, "no set folder given"},
+        WrongCommandLine{"noMonths", {QStringLiteral("SET")}, 2, "no months given"},
+        WrongCommandLine{"unknownOption", {QStringLiteral("SET"), QStringLiteral("--every")}, 2,
+                         "unknown option --every"},
+        WrongCommandLine{"monthsAndAll", {QStringLiteral("SET"), QStringLiteral("200404"), QStringLiteral("--all")},
+                         2, "not both"},
+        WrongCommandLine{"missingSetFolder", {QStringLiteral("SET/gone"), QStringLiteral("200404")}, 1,
+                         "/gone does not exist"},
+        WrongCommandLine{"monthThirteen", {QStringLiteral("SET"), QStringLiteral("200413")}, 1,
+                         "bad month \"200413\""},
+        WrongCommandLine{"yearBeforeTheCalendar", {QStringLiteral("SET"), QStringLiteral("175212")}, 1,
+                         "from 175301 to 999912"},
+        WrongCommandLine{"sevenDigits", {QStringLiteral("SET"), QStringLiteral("2004041")}, 1,
+                         "give six digits YYYYMM"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RenderCommandHelp, describesTheCommandOnStandardOutput)
+{
+    const ProgramRun run = runRender({QStringLiteral("--help")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("Usage: vorendel-render SETFOLDER"))) << run.out.toStdString();
+    EXPECT_TRUE(run.err.isEmpty());
+}
+
+}  // namespace
