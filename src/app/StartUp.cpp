@@ -17,6 +17,7 @@ QString chooseSet(ProgramState &state, ui::Prompts &prompts)
 {
     sets::frmSelectSet window(state.ProgramFolder, prompts);
     window.show();
+    window.activateWindow();  // takes the keyboard even where no window manager gives focus
     // The set list window stays fully usable; this only sleeps until the next event.
     while (window.isVisible())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
@@ -38,6 +39,7 @@ bool StartUp(ProgramState &state, ui::Prompts &prompts)
     auto *main = new diary::frmMain(state, prompts);
     main->setAttribute(Qt::WA_DeleteOnClose);
     main->show();
+    main->activateWindow();
     return true;
 }
 
