@@ -1,0 +1,44 @@
+#pragma once
+
+#include "text/IoResult.h"
+
+#include <QString>
+
+#include <filesystem>
+#include <optional>
+
+namespace vorendel::settings {
+
+// The desktop's per-user protected store (the Secret Service on Linux),
+// one entry per set for its FTP password. Every call waits for the store's
+// answer; a store that is not running or is locked comes back as a failure
+// with its reason, and nothing is ever kept in plain text instead.
+class CredentialStore {
+public:
+    explicit CredentialStore(QString service = QStringLiteral("Vorendel"));
+    virtual ~CredentialStore() = default;
+
+    // The secret kept under the key, or no value when the store holds no entry for it.
+    virtual IoResult<std::optional<QString>> read(const QString &key) const;
+    virtual IoStatus write(const QString &key, const QString &secret) const;
+    // Removing an entry that does not exist succeeds.
+    virtual IoStatus remove(const QString &key) const;
+    // Afterwards the new key holds what the old one held (nothing, when it
+    // held nothing) and the old key holds nothing.
+    IoStatus move(const QString &oldKey, const QString &newKey) const;
+
+private:
+    QString m_service;
+};
+
+// The key of a set's entry: the set folder's absolute path, so sets of two
+// program folders never share a password.
+QString SetPasswordKey(const std::filesystem::path &setFolder);
+
+// The set list's renames and deletes take the set's entry along.
+IoStatus MoveSetPassword(const CredentialStore &store, const std::filesystem::path &programFolder,
+                         const QString &oldName, const QString &newName);
+IoStatus RemoveSetPassword(const CredentialStore &store, const std::filesystem::path &programFolder,
+                           const QString &name);
+
+}  // namespace vorendel::settings

@@ -1,0 +1,71 @@
+#include "FtpSettingsKeeper.h"
+
+#include "settings/FtpSettingsFile.h"
+
+namespace vorendel::settings {
+
+namespace {
+
+const QString KeptForThisRunOnly =
+    QStringLiteral("\r\nFTPのパスワードはこの実行の間だけ保持され、保存されません。");
+const QString Line5Kept = QStringLiteral("\r\nFTP.cfg の5行目にあったパスワードは、そのまま残してあります。");
+
+}  // namespace
+
+FtpSettingsKeeper::FtpSettingsKeeper(std::filesystem::path setFolder, const CredentialStore &store)
+    : m_setFolder(std::move(setFolder)), m_store(store), m_key(SetPasswordKey(m_setFolder))
+{
+}
+
+FtpKeepingReport FtpSettingsKeeper::Load(FtpSettings &settings)
+{
+    FtpKeepingReport report;
+    QString storeFailure;
+    const FtpSettingsRead read = LoadFtpSettings(m_setFolder, settings, [&] {
+        IoResult<std::optional<QString>> stored = m_store.read(m_key);
+        if (!stored) {
+            m_storedPasswordUnknown = true;
+            storeFailure = stored.reason();
+            return QString();
+        }
+        return stored.value().value_or(QString());
+    });
+    if (read.PasswordFromFile)
+        m_passwordFromFile = settings.Password;
+    m_passwordAtOpening = settings.Password;
+    if (!storeFailure.isEmpty())
+        report.StoreProblem = storeProblemOnce(storeFailure + KeptForThisRunOnly);
+    if (!read.Deletion)
+        report.FileProblem = QStringLiteral("読めなかった FTP.cfg を削除できませんでした。\r\n") + read.Deletion.reason();
+    return report;
+}
+
+FtpKeepingReport FtpSettingsKeeper::Save(const FtpSettings &settings)
+{
+    FtpKeepingReport report;
+    if (!ShouldSaveFtpSettings(m_setFolder, settings))
+        return report;
+    // Unknown to us, the store may hold a password that an unchanged record
+    // would overwrite with nothing; the person was told at opening.
+    const bool storeMayHoldAnother = m_storedPasswordUnknown && settings.Password == m_passwordAtOpening;
+    IoStatus stored = storeMayHoldAnother ? IoStatus::success() : m_store.write(m_key, settings.Password);
+    // A password that came in line 5 stays there while the store cannot take
+    // it: clearing the line would lose the only copy.
+    const bool keepLine5 = !stored && m_passwordFromFile && *m_passwordFromFile == settings.Password;
+    if (!stored)
+        report.StoreProblem = storeProblemOnce(stored.reason() + (keepLine5 ? Line5Kept : KeptForThisRunOnly));
+    if (IoStatus written = SaveFtpSettings(m_setFolder, settings, keepLine5 ? settings.Password : QString());
+        !written)
+        report.FileProblem = QStringLiteral("FTP設定 FTP.cfg を保存できませんでした。\r\n") + written.reason();
+    return report;
+}
+
+QString FtpSettingsKeeper::storeProblemOnce(const QString &text)
+{
+    if (m_toldStoreProblem)
+        return {};
+    m_toldStoreProblem = true;
+    return text;
+}
+
+}  // namespace vorendel::settings

@@ -1,0 +1,162 @@
+#include "settings/FtpSettingsKeeper.h"
+
+#include "settings/FtpSettingsFile.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace vorendel;
+using namespace vorendel::settings;
+using vorendel::testing::TempFolder;
+using vorendel::testing::readFileBytes;
+using vorendel::testing::writeFileBytes;
+namespace fs = std::filesystem;
+
+// Closing and opening a set over the Secret Service of the test session.
+namespace {
+
+const FtpSettings Typical{true, QStringLiteral("ftp://127.0.0.1"), QStringLiteral("/diary"), QStringLiteral("taro"),
+                          QStringLiteral("秘密 pw"), false};
+
+class FtpSettingsKeeping : public ::testing::Test {
+protected:
+    fs::path setFolder() const { return m_folder.path(); }
+    std::optional<QString> stored() const
+    {
+        IoResult<std::optional<QString>> read = m_store.read(SetPasswordKey(setFolder()));
+        EXPECT_TRUE(read) << read.reason().toStdString();
+        return read ? read.value() : std::nullopt;
+    }
+    // One run of the program over the set: its opening step.
+    FtpSettings open(FtpKeepingReport *report = nullptr)
+    {
+        m_keeper.emplace(setFolder(), m_store);
+        FtpSettings settings;
+        FtpKeepingReport got = m_keeper->Load(settings);
+        if (report)
+            *report = got;
+        else
+            EXPECT_TRUE(got.StoreProblem.isEmpty() && got.FileProblem.isEmpty()) << got.StoreProblem.toStdString();
+        return settings;
+    }
+    void close(const FtpSettings &settings)
+    {
+        FtpKeepingReport got = m_keeper->Save(settings);
+        EXPECT_TRUE(got.StoreProblem.isEmpty()) << got.StoreProblem.toStdString();
+        EXPECT_TRUE(got.FileProblem.isEmpty()) << got.FileProblem.toStdString();
+    }
+
+    TempFolder m_folder;
+    CredentialStore m_store;
+    std::optional<FtpSettingsKeeper> m_keeper;
+};
+
+TEST_F(FtpSettingsKeeping, thePasswordGoesToTheStoreAndComesBackAtTheNextOpening)
+{
+    EXPECT_EQ(open(), FtpSettings{});
+    close(Typical);
+    EXPECT_EQ(readFileBytes(setFolder() / "FTP.cfg"),
+              QByteArray("UseFTP = ON\r\nftp://127.0.0.1\r\n/diary\r\ntaro\r\n\r\nAutoUpload = OFF\r\n"));
+    EXPECT_EQ(stored(), Typical.Password);
+    EXPECT_EQ(open(), Typical);
+}
+
+TEST_F(FtpSettingsKeeping, aPasswordInLine5IsUsedAndMovesToTheStoreAtTheClosing)
+{
+    writeFileBytes(setFolder() / "FTP.cfg", QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\nold pw\r\nAutoUpload = ON\r\n"));
+    ASSERT_TRUE(m_store.write(SetPasswordKey(setFolder()), QStringLiteral("stale")));
+    const FtpSettings opened = open();
+    EXPECT_EQ(opened.Password, QStringLiteral("old pw"));
+    close(opened);
+    EXPECT_EQ(readFileBytes(setFolder() / "FTP.cfg"), QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n\r\nAutoUpload = ON\r\n"));
+    EXPECT_EQ(stored(), QStringLiteral("old pw"));
+    EXPECT_EQ(open().Password, QStringLiteral("old pw"));
+}
+
+TEST_F(FtpSettingsKeeping, aSetThatNeverUsedTheUploadGetsNoFileAndNoEntry)
+{
+    FtpSettings settings = open();
+    settings.AutoUpload = true;
+    settings.Password = QStringLiteral("typed but not used");
+    close(settings);
+    EXPECT_FALSE(fs::exists(setFolder() / "FTP.cfg"));
+    EXPECT_EQ(stored(), std::nullopt);
+}
+
+TEST_F(FtpSettingsKeeping, turningTheUploadOffRewritesTheFileAndStoresThePassword)
+{
+    open();
+    close(Typical);
+    FtpSettings settings = open();
+    settings.UseFTP = false;
+    settings.AutoUpload = true;
+    settings.Password.clear();
+    close(settings);
+    EXPECT_EQ(readFileBytes(setFolder() / "FTP.cfg"),
+              QByteArray("UseFTP = OFF\r\nftp://127.0.0.1\r\n/diary\r\ntaro\r\n\r\nAutoUpload = ON\r\n"));
+    EXPECT_EQ(stored(), QString());
+}
+
+TEST_F(FtpSettingsKeeping, aFiveLineFileComesBackWithSixLinesOnlyWhenTheUploadIsOn)
+{
+    writeFileBytes(setFolder() / "FTP.cfg", QByteArray("UseFTP = OFF\r\nftp://h\r\n/d\r\nn\r\npw\r\n"));
+    FtpSettings settings = open();
+    EXPECT_FALSE(fs::exists(setFolder() / "FTP.cfg"));
+    close(settings);
+    EXPECT_FALSE(fs::exists(setFolder() / "FTP.cfg"));
+
+    writeFileBytes(setFolder() / "FTP.cfg", QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\npw\r\n"));
+    settings = open();
+    EXPECT_FALSE(settings.AutoUpload);
+    close(settings);
+    EXPECT_EQ(readFileBytes(setFolder() / "FTP.cfg"), QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n\r\nAutoUpload = OFF\r\n"));
+    EXPECT_EQ(stored(), QStringLiteral("pw"));
+}
+
+TEST_F(FtpSettingsKeeping, aFileThatCannotBeDeletedIsReported)
+{
+    fs::create_directories(setFolder() / "FTP.cfg" / "inside");
+    FtpKeepingReport report;
+    EXPECT_EQ(open(&report), FtpSettings{});
+    EXPECT_TRUE(report.StoreProblem.isEmpty());
+    EXPECT_TRUE(report.FileProblem.contains(QStringLiteral("FTP.cfg"))) << report.FileProblem.toStdString();
+    report = m_keeper->Save(Typical);
+    EXPECT_TRUE(report.FileProblem.contains(QStringLiteral("FTP.cfg"))) << report.FileProblem.toStdString();
+}
+
+// A store that was locked when the set opened and answers again at closing.
+class StoreLockedAtOpening final : public CredentialStore {
+public:
+    IoResult<std::optional<QString>> read(const QString &) const override
+    {
+        return IoStatus::failure(QStringLiteral("locked"));
+    }
+};
+
+TEST_F(FtpSettingsKeeping, aPasswordThatCouldNotBeReadIsNotOverwrittenByNothing)
+{
+    const QString key = SetPasswordKey(setFolder());
+    ASSERT_TRUE(m_store.write(key, QStringLiteral("kept")));
+    writeFileBytes(setFolder() / "FTP.cfg", QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n\r\nAutoUpload = OFF\r\n"));
+
+    StoreLockedAtOpening lockedStore;
+    FtpSettingsKeeper keeper(setFolder(), lockedStore);
+    FtpSettings settings;
+    const FtpKeepingReport opening = keeper.Load(settings);
+    EXPECT_TRUE(opening.StoreProblem.startsWith(QStringLiteral("locked"))) << opening.StoreProblem.toStdString();
+    EXPECT_EQ(settings.Password, QString());
+    const FtpKeepingReport closing = keeper.Save(settings);
+    EXPECT_TRUE(closing.StoreProblem.isEmpty()) << "told once only";
+    EXPECT_EQ(stored(), QStringLiteral("kept"));
+
+    // A password typed during the run is the person's choice and is stored.
+    FtpSettingsKeeper again(setFolder(), lockedStore);
+    (void)again.Load(settings);
+    settings.Password = QStringLiteral("new");
+    (void)again.Save(settings);
+    EXPECT_EQ(stored(), QStringLiteral("new"));
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include "settings/FtpSettingsKeeper.h"
+
+#include "settings/FtpSettingsFile.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace vorendel;
+using namespace vorendel::settings;
+using vorendel::testing::TempFolder;
+using vorendel::testing::readFileBytes;
+using vorendel::testing::writeFileBytes;
+namespace fs = std::filesystem;
+
+// These run with a session bus address that leads nowhere: no store is
+// reachable, as on a desktop without a keyring.
+namespace {
+
+TEST(NoCredentialStore, everyCallFailsWithAReasonAndNothingIsKeptElsewhere)
+{
+    TempFolder folder;
+    const CredentialStore store;
+    const QString key = SetPasswordKey(folder.path());
+    IoResult<std::optional<QString>> read = store.read(key);
+    ASSERT_FALSE(read);
+    EXPECT_FALSE(read.reason().isEmpty());
+    EXPECT_FALSE(store.write(key, QStringLiteral("pw")));
+    EXPECT_FALSE(store.remove(key));
+    EXPECT_FALSE(store.move(key, key + QStringLiteral("2")));
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+TEST(NoCredentialStore, thePasswordIsKeptForTheRunOnlyAndThePersonIsToldOnce)
+{
+    TempFolder folder;
+    const CredentialStore store;
+    FtpSettingsKeeper keeper(folder.path(), store);
+    FtpSettings settings;
+    const FtpKeepingReport opening = keeper.Load(settings);
+    EXPECT_TRUE(opening.StoreProblem.isEmpty()) << "without FTP.cfg the store is not asked";
+
+    settings = {true, QStringLiteral("ftp://h"), QStringLiteral("/d"), QStringLiteral("n"), QStringLiteral("typed"), true};
+    const FtpKeepingReport closing = keeper.Save(settings);
+    EXPECT_TRUE(closing.StoreProblem.contains(QStringLiteral("この実行の間だけ"))) << closing.StoreProblem.toStdString();
+    EXPECT_TRUE(closing.FileProblem.isEmpty());
+    EXPECT_EQ(readFileBytes(folder / "FTP.cfg"), QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n\r\nAutoUpload = ON\r\n"));
+    EXPECT_TRUE(keeper.Save(settings).StoreProblem.isEmpty()) << "told once only";
+
+    FtpSettingsKeeper nextRun(folder.path(), store);
+    FtpSettings reopened;
+    const FtpKeepingReport next = nextRun.Load(reopened);
+    EXPECT_FALSE(next.StoreProblem.isEmpty());
+    EXPECT_EQ(reopened.Password, QString());
+    EXPECT_EQ(reopened.URL, QStringLiteral("ftp://h"));
+    EXPECT_TRUE(nextRun.Save(reopened).StoreProblem.isEmpty()) << "told at opening already";
+}
+
+TEST(NoCredentialStore, aPasswordFromLine5StaysThereRatherThanBeingLost)
+{
+    TempFolder folder;
+    const QByteArray fromElsewhere("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\nold pw\r\nAutoUpload = OFF\r\n");
+    writeFileBytes(folder / "FTP.cfg", fromElsewhere);
+    const CredentialStore store;
+    FtpSettingsKeeper keeper(folder.path(), store);
+    FtpSettings settings;
+    EXPECT_TRUE(keeper.Load(settings).StoreProblem.isEmpty()) << "line 5 needs no store";
+    EXPECT_EQ(settings.Password, QStringLiteral("old pw"));
+    const FtpKeepingReport closing = keeper.Save(settings);
+    EXPECT_FALSE(closing.StoreProblem.isEmpty());
+    EXPECT_EQ(readFileBytes(folder / "FTP.cfg"), fromElsewhere);
+
+    // A new password typed in the run never reaches the file.
+    settings.Password = QStringLiteral("new pw");
+    (void)keeper.Save(settings);
+    EXPECT_EQ(readFileBytes(folder / "FTP.cfg"), QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n\r\nAutoUpload = OFF\r\n"));
+}
+
+}  // namespace
