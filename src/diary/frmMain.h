@@ -1,6 +1,16 @@
 #pragma once
 
+#include "diary/EntryFiles.h"
+
+#include <QDate>
 #include <QMainWindow>
+
+class QAction;
+class QCalendarWidget;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
 
 namespace vorendel::app {
 struct ProgramState;
@@ -11,21 +21,97 @@ class Prompts;
 
 namespace vorendel::diary {
 
-// The main window: the calendar, the day's entry and the menus.
+class CalendarMarks;
+
+// The main window: the calendar picks the day, the two boxes hold that
+// day's entry while it is edited, and the entry reaches its file when
+// another date is selected or the window closes. Closing it ends the program.
+//
+// Shortcuts work in the whole window, except that a text box with the focus
+// keeps its own editing keys: there Ctrl+C copies and Ctrl+A selects all,
+// as in every text box, instead of creating an entry or switching AutoCreate.
 class frmMain final : public QMainWindow {
     Q_OBJECT
 public:
+    // Runs the opening steps: the caption, today's entry, AutoCreate.
     frmMain(app::ProgramState &state, ui::Prompts &prompts, QWidget *parent = nullptr);
+
+    // Saves the shown entry when it has unsaved edits, then shows the entry
+    // of date, or its no-entry view, and moves the calendar to it. False
+    // when that save or the load failed: the person has been told, and the
+    // window still shows CurrentDate with its texts and EntryChanged as
+    // they were.
+    bool SelectDate(QDate date);
+
+    // The day whose entry (or no-entry view) is shown.
+    QDate CurrentDate() const { return m_currentDate; }
+    // True while the box texts still have to be written to CurrentDate's file.
+    bool EntryChanged() const { return m_entryChanged; }
+    // The date selected on the calendar; the output command renders its month.
+    QDate calendarDate() const;
+    // The FTP settings set its caption and enabled state.
+    QAction *uploadMenuItem() const { return mnuFileUpload; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
+private slots:
+    void mvDate_DateClick(QDate date);
+    void mvDate_DblClick();
+    void mnuFileOutput_Click();
+    void mnuFileUpload_Click();
+    void mnuConfigFormat_Click();
+    void mnuConfigFTP_Click();
+    void mnuConfigAutoCreate_Click();
+
 private:
+    void buildControls();
+    void buildMenus();
+    void connectEvents();
+
     void Form_Load();
     void Form_Unload();
+    // Hooks for the FTP settings: the last opening step, and the first and
+    // last closing steps.
+    void LoadFtpSettings();
+    void CloseSettingsWindows();
+    void SaveFtpSettings();
+
+    void Create();
+    void Delete();
+
+    void showNoEntryView(QDate date);
+    void showEntryView(QDate date, const Entry &entry);
+    void enableForEntryView(bool entryView);
+    void moveCalendarTo(QDate date);
+    Entry shownEntry() const;
+    IoStatus saveShownEntry();
+    void saveShownEntryAtClosing();
+    void saveFormatSettings();
 
     app::ProgramState &m_state;
     ui::Prompts &m_prompts;
+    QDate m_currentDate;
+    bool m_entryChanged = false;
+    bool m_closingStepsDone = false;
+    CalendarMarks *m_marks = nullptr;
+
+    QCalendarWidget *mvDate = nullptr;
+    QLineEdit *txtTitle = nullptr;
+    QPlainTextEdit *txtDiary = nullptr;
+    QPushButton *btnCreate = nullptr;
+    QPushButton *btnDelete = nullptr;
+
+    QMenu *mnuFile = nullptr;
+    QAction *mnuFileCreate = nullptr;
+    QAction *mnuFileDelete = nullptr;
+    QAction *mnuFileOutput = nullptr;
+    QAction *mnuFileUpload = nullptr;
+    QAction *mnuFileQuit = nullptr;
+    QMenu *mnuConfig = nullptr;
+    QAction *mnuConfigFormat = nullptr;
+    QAction *mnuConfigFTP = nullptr;
+    QAction *mnuConfigAutoCreate = nullptr;
 };
 
 }  // namespace vorendel::diary
