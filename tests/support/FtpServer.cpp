@@ -1,0 +1,65 @@
+#include "FtpServer.h"
+
+#include <QDir>
+
+#include <stdexcept>
+#include <string>
+
+namespace vorendel::testing {
+namespace {
+
+QString serverScript()
+{
+    return QString::fromStdString((std::filesystem::path(__FILE__).parent_path() / "ftp_server.py").string());
+}
+
+// Debian's pyftpdlib belongs to Debian's interpreter, which may not be the
+// first python3 on PATH.
+const QString Interpreter = QStringLiteral("/usr/bin/python3");
+
+}  // namespace
+
+FtpServer::FtpServer() : FtpServer(Options()) {}
+
+FtpServer::FtpServer(Options options) : m_options(std::move(options))
+{
+    if (!m_root.isValid())
+        throw std::runtime_error("cannot make the FTP server's root folder");
+    QStringList arguments{serverScript(), QStringLiteral("--root"), m_root.path(), QStringLiteral("--user"),
+                          m_options.user, QStringLiteral("--password"), m_options.password};
+    for (const QString &folder : m_options.refusedFolders) {
+        QDir(m_root.path()).mkpath(folder);
+        arguments << QStringLiteral("--refuse") << folder;
+    }
+    if (!m_options.unansweredCommand.isEmpty())
+        arguments << QStringLiteral("--stall-command") << m_options.unansweredCommand;
+    if (m_options.silent)
+        arguments << QStringLiteral("--stall");
+
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(Interpreter, arguments);
+    if (!m_process.waitForStarted(10000))
+        throw std::runtime_error("cannot start the FTP server: " + m_process.errorString().toStdString());
+    // The server prints "PORT <n>" once it listens.
+    while (!m_process.canReadLine()) {
+        if (!m_process.waitForReadyRead(10000))
+            throw std::runtime_error("the FTP server did not report its port");
+    }
+    const QByteArray line = m_process.readLine().trimmed();
+    if (!line.startsWith("PORT "))
+        throw std::runtime_error("unexpected first line from the FTP server: " + line.toStdString());
+    m_port = line.mid(5).toInt();
+}
+
+FtpServer::~FtpServer()
+{
+    m_process.kill();
+    m_process.waitForFinished(5000);
+}
+
+QString FtpServer::url() const
+{
+    return QStringLiteral("ftp://127.0.0.1:%1").arg(m_port);
+}
+
+}  // namespace vorendel::testing

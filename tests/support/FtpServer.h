@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <filesystem>
+
+namespace vorendel::testing {
+
+// A real FTP server (pyftpdlib) on 127.0.0.1 and a free port, serving a
+// temporary root folder to one user of the test's own. Ended, by its process
+// id, when the object goes; it also ends by itself when the test dies.
+class FtpServer {
+public:
+    struct Options {
+        QString user = QStringLiteral("diarist");
+        QString password = QStringLiteral("s3cret pass");
+        // Folders under the root (made by the server object) that the user may
+        // not enter, list or write to: a CWD there is refused with 550.
+        QStringList refusedFolders;
+        // A command the server never answers (e.g. "STOR"); all others work.
+        QString unansweredCommand;
+        // Accepts connections and never sends a byte: not even a greeting.
+        bool silent = false;
+    };
+
+    FtpServer();
+    explicit FtpServer(Options options);
+    ~FtpServer();
+    FtpServer(const FtpServer &) = delete;
+    FtpServer &operator=(const FtpServer &) = delete;
+
+    std::filesystem::path root() const { return m_root.path().toStdString(); }
+    int port() const { return m_port; }
+    QString url() const;  // "ftp://127.0.0.1:<port>"
+    QString user() const { return m_options.user; }
+    QString password() const { return m_options.password; }
+
+private:
+    Options m_options;
+    QTemporaryDir m_root;
+    QProcess m_process;
+    int m_port = 0;
+};
+
+}  // namespace vorendel::testing
