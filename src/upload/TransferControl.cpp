@@ -1,15 +1,409 @@
 #include "upload/TransferControl.h"
 
+#include "upload/CurlEventDriver.h"
+#include "upload/ServerUrl.h"
+#include "upload/TransferOperation.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <curl/curl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bitset>
+#include <cmath>
+#include <deque>
+#include <mutex>
+#include <vector>
+
 namespace vorendel::upload {
+namespace {
+
+enum State : int {
+    Resolving = 1,
+    Resolved = 2,
+    Connecting = 3,
+    Connected = 4,
+    SendingRequest = 5,
+    RequestSent = 6,
+    ReceivingResponse = 7,
+    ResponseReceived = 8,
+    Disconnecting = 9,
+    Disconnected = 10,
+    Error = 11,
+    RequestCompleted = 12,
+};
+
+void initialiseCurlOnce()
+{
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// The command word of an FTP command line ("STOR name" -> "STOR"); the rest,
+// which holds the password in "PASS", is never looked at.
+QByteArray commandWord(const char *line, size_t size)
+{
+    const auto *end = std::find_if(line, line + size, [](char c) { return c == ' ' || c == '\r' || c == '\n'; });
+    return QByteArray(line, end - line);
+}
+
+bool isRefusal(const QByteArray &reply)
+{
+    return reply.startsWith('4') || reply.startsWith('5');
+}
+
+}  // namespace
 
 struct TransferControl::Session {
+    explicit Session(TransferControl &owner);
+    ~Session();
+
+    std::optional<TransferError> start(const QString &url, const QString &operationText);
+    void wait();
+
+    // What libcurl reports, turned into states.
+    void onSocketOpened(curl_socket_t socket);
+    void onSocketClosed(curl_socket_t socket);
+    void onReply(const char *line, size_t size);
+    void onCommand(const QByteArray &word);
+    size_t readLocalFile(char *buffer, size_t size);
+    void afterCurlWork();
+    void finish(CURLcode result);
+
+    void queue(int state);
+    void reach(int state);
+    void emitQueued();
+    TransferError describe(CURLcode result) const;
+    void configureCommon();
+    std::optional<TransferError> configure(const QByteArray &server, const TransferOperation &operation);
+
+    static int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *session);
+    static curl_socket_t onOpenSocket(void *session, curlsocktype, curl_sockaddr *address);
+    static int onCloseSocket(void *session, curl_socket_t socket);
+    static size_t onRead(char *buffer, size_t size, size_t count, void *session);
+
+    TransferControl &owner;
     QString url;
     QString userName;
     QString password;
+    std::chrono::seconds connectTimeout{30};
+    std::chrono::seconds stallTimeout{30};
     std::optional<TransferError> lastError;
+
+    std::unique_ptr<CurlEventDriver> driver;
+    CURL *easy = nullptr;
+    bool executing = false;
+
+    // The connection, which outlives a request when the server keeps it.
+    bool connectionOpen = false;
+    curl_socket_t controlSocket = CURL_SOCKET_BAD;
+    std::vector<curl_socket_t> connectingSockets;
+    QString selectedDirectory;  // what the last CD selected; empty: the login directory
+
+    // The running request.
+    bool isSend = false;
+    QString requestedDirectory;
+    QFile localFile;
+    qint64 bytesRead = 0;
+    QByteArray lastReply;
+    bool answeredInRequest = false;
+    QElapsedTimer clock;
+    char errorText[CURL_ERROR_SIZE] = {};
+    std::bitset<13> emitted;
+    std::deque<int> queued;
 };
 
-TransferControl::TransferControl(QObject *parent) : QObject(parent), m_session(std::make_unique<Session>()) {}
+TransferControl::Session::Session(TransferControl &owner)
+    : owner(owner), driver(std::make_unique<CurlEventDriver>([this] { afterCurlWork(); }))
+{
+    initialiseCurlOnce();
+    easy = curl_easy_init();
+    configureCommon();
+}
+
+TransferControl::Session::~Session()
+{
+    if (executing)
+        curl_multi_remove_handle(driver->multi(), easy);
+    // Closing the cached connection calls back into this session, and
+    // libcurl wants the multi handle gone before the easy one.
+    driver.reset();
+    curl_easy_cleanup(easy);
+}
+
+void TransferControl::Session::configureCommon()
+{
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    // One CWD with the directory as given, as a person means "CD dir".
+    curl_easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+    // The FTP dialogue reaches us only through the debug callback.
+    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &Session::onDebug);
+    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &Session::onOpenSocket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &Session::onCloseSocket);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
+    curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Session::onRead);
+    curl_easy_setopt(easy, CURLOPT_READDATA, this);
+}
+
+std::optional<TransferError> TransferControl::Session::configure(const QByteArray &server,
+                                                                 const TransferOperation &operation)
+{
+    if (const auto *send = std::get_if<SendFile>(&operation)) {
+        localFile.setFileName(send->localPath);
+        if (!localFile.open(QIODevice::ReadOnly))
+            return TransferError{CURLE_FILE_COULDNT_READ_FILE,
+                                 QStringLiteral("The local file \"%1\" cannot be read: %2")
+                                     .arg(send->localPath, localFile.errorString())};
+        isSend = true;
+        curl_easy_setopt(easy, CURLOPT_URL, resourceUrl(server, selectedDirectory, send->remoteName).constData());
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
+        curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(localFile.size()));
+        // The upload ends the session: the next one starts with its own CD.
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    } else {
+        isSend = false;
+        requestedDirectory = std::get<ChangeDirectory>(operation).directory;
+        curl_easy_setopt(easy, CURLOPT_URL, resourceUrl(server, requestedDirectory, QString()).constData());
+        curl_easy_setopt(easy, CURLOPT_UPLOAD, 0L);
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 0L);
+    }
+    // NULL lets libcurl log in anonymously when no user name is set.
+    const QByteArray user = userName.toUtf8();
+    const QByteArray secret = password.toUtf8();
+    curl_easy_setopt(easy, CURLOPT_USERNAME, userName.isEmpty() ? nullptr : user.constData());
+    curl_easy_setopt(easy, CURLOPT_PASSWORD, userName.isEmpty() ? nullptr : secret.constData());
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout.count()));
+    curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(stallTimeout.count()));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(stallTimeout.count()));
+    return std::nullopt;
+}
+
+std::optional<TransferError> TransferControl::Session::start(const QString &serverText, const QString &operationText)
+{
+    if (executing)
+        return TransferError{RequestStillRunning, QStringLiteral("The previous request is still running")};
+    const auto operation = parseOperation(operationText);
+    if (!operation)
+        return TransferError{UnknownOperation, QStringLiteral("Unknown request \"%1\"").arg(operationText)};
+    const auto server = serverUrl(serverText);
+    if (const auto *error = std::get_if<TransferError>(&server))
+        return *error;
+    driver->releaseRetiredNotifiers();
+    localFile.close();
+    if (auto error = configure(std::get<QByteArray>(server), *operation))
+        return error;
+
+    lastError.reset();
+    emitted.reset();
+    queued.clear();
+    lastReply.clear();
+    errorText[0] = '\0';
+    bytesRead = 0;
+    answeredInRequest = connectionOpen;
+    clock.start();
+    if (!connectionOpen)
+        queue(Resolving);
+    executing = true;
+    const CURLMcode added = curl_multi_add_handle(driver->multi(), easy);
+    if (added != CURLM_OK) {
+        executing = false;
+        localFile.close();
+        return TransferError{CURLE_FAILED_INIT, QString::fromUtf8(curl_multi_strerror(added))};
+    }
+    return std::nullopt;
+}
+
+void TransferControl::Session::wait()
+{
+    while (executing) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        driver->releaseRetiredNotifiers();
+    }
+}
+
+void TransferControl::Session::queue(int state)
+{
+    emitted.set(static_cast<size_t>(state));
+    queued.push_back(state);
+}
+
+// The request states 5 to 8 follow one another; reaching one reports those
+// before it that the dialogue gave no occasion for (a CD that needs no CWD).
+void TransferControl::Session::reach(int state)
+{
+    for (int step = SendingRequest; step <= state; ++step) {
+        if (!emitted.test(static_cast<size_t>(step)))
+            queue(step);
+    }
+}
+
+void TransferControl::Session::emitQueued()
+{
+    // One at a time from the front: a handler that processes events may let
+    // further states join the queue, and they keep their order.
+    while (!queued.empty()) {
+        const int state = queued.front();
+        queued.pop_front();
+        emit owner.StateChanged(state);
+    }
+}
+
+void TransferControl::Session::onSocketOpened(curl_socket_t socket)
+{
+    if (connectionOpen)
+        return;  // a data connection
+    if (!emitted.test(Resolving))
+        queue(Resolving);
+    if (!emitted.test(Resolved)) {
+        queue(Resolved);
+        queue(Connecting);
+    }
+    connectingSockets.push_back(socket);
+}
+
+void TransferControl::Session::onSocketClosed(curl_socket_t socket)
+{
+    if (connectionOpen && socket == controlSocket) {
+        if (emitted.test(ReceivingResponse) && !emitted.test(ResponseReceived))
+            queue(ResponseReceived);
+        if (!emitted.test(Disconnecting))
+            queue(Disconnecting);
+        queue(Disconnected);
+        connectionOpen = false;
+        controlSocket = CURL_SOCKET_BAD;
+        return;
+    }
+    std::erase(connectingSockets, socket);
+}
+
+void TransferControl::Session::onReply(const char *line, size_t size)
+{
+    lastReply = QByteArray(line, static_cast<qsizetype>(size)).trimmed();
+    if (!connectionOpen) {
+        // The greeting: of the sockets tried, the one that answered stays.
+        connectionOpen = true;
+        answeredInRequest = true;
+        controlSocket = connectingSockets.empty() ? CURL_SOCKET_BAD : connectingSockets.back();
+        connectingSockets.clear();
+        queue(Connected);
+        return;
+    }
+    if (emitted.test(RequestSent) && !emitted.test(ReceivingResponse))
+        queue(ReceivingResponse);
+}
+
+void TransferControl::Session::onCommand(const QByteArray &word)
+{
+    if (word == "QUIT") {
+        if (emitted.test(ReceivingResponse))
+            reach(ResponseReceived);
+        if (!emitted.test(Disconnecting))
+            queue(Disconnecting);
+        return;
+    }
+    reach(SendingRequest);
+    if (!isSend && word == "CWD")
+        reach(RequestSent);
+}
+
+size_t TransferControl::Session::readLocalFile(char *buffer, size_t size)
+{
+    const qint64 count = localFile.read(buffer, static_cast<qint64>(size));
+    if (count < 0)
+        return CURL_READFUNC_ABORT;
+    bytesRead += count;
+    if (count == 0 || bytesRead >= localFile.size())
+        reach(RequestSent);
+    return static_cast<size_t>(count);
+}
+
+void TransferControl::Session::afterCurlWork()
+{
+    emitQueued();
+    int left = 0;
+    while (CURLMsg *message = curl_multi_info_read(driver->multi(), &left)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
+            finish(message->data.result);
+    }
+}
+
+void TransferControl::Session::finish(CURLcode result)
+{
+    curl_multi_remove_handle(driver->multi(), easy);
+    localFile.close();
+    if (!isSend)
+        selectedDirectory = result == CURLE_OK ? requestedDirectory : QString();
+    if (result == CURLE_OK) {
+        if (!emitted.test(Disconnecting))
+            reach(ResponseReceived);
+    } else {
+        if (emitted.test(ReceivingResponse) && !emitted.test(Disconnecting))
+            reach(ResponseReceived);
+        lastError = describe(result);
+    }
+    executing = false;
+    queue(result == CURLE_OK ? RequestCompleted : Error);
+    emitQueued();
+}
+
+TransferError TransferControl::Session::describe(CURLcode result) const
+{
+    const int number = static_cast<int>(result);
+    if (result == CURLE_OPERATION_TIMEDOUT) {
+        const auto seconds = static_cast<long long>(std::lround(clock.elapsed() / 1000.0));
+        const QString text = answeredInRequest
+                                 ? QStringLiteral("The server stopped answering; the request was given up after %1 s")
+                                 : QStringLiteral("The server did not answer the connection; it was given up after %1 s");
+        return {number, text.arg(seconds)};
+    }
+    QString text = errorText[0] != '\0' ? QString::fromLocal8Bit(errorText) : QString::fromUtf8(curl_easy_strerror(result));
+    if (isRefusal(lastReply))
+        text += QStringLiteral(" (the server answered \"%1\")").arg(QString::fromUtf8(lastReply));
+    return {number, text};
+}
+
+int TransferControl::Session::onDebug(CURL *, curl_infotype type, char *data, size_t size, void *session)
+{
+    auto *self = static_cast<Session *>(session);
+    if (type == CURLINFO_HEADER_IN)
+        self->onReply(data, size);
+    else if (type == CURLINFO_HEADER_OUT)
+        self->onCommand(commandWord(data, size));
+    return 0;
+}
+
+curl_socket_t TransferControl::Session::onOpenSocket(void *session, curlsocktype, curl_sockaddr *address)
+{
+    const int socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (socket >= 0)
+        static_cast<Session *>(session)->onSocketOpened(socket);
+    return socket >= 0 ? socket : CURL_SOCKET_BAD;
+}
+
+int TransferControl::Session::onCloseSocket(void *session, curl_socket_t socket)
+{
+    static_cast<Session *>(session)->onSocketClosed(socket);
+    return ::close(socket);
+}
+
+size_t TransferControl::Session::onRead(char *buffer, size_t size, size_t count, void *session)
+{
+    return static_cast<Session *>(session)->readLocalFile(buffer, size * count);
+}
+
+TransferControl::TransferControl(QObject *parent) : QObject(parent), m_session(std::make_unique<Session>(*this)) {}
 
 TransferControl::~TransferControl() = default;
 
@@ -19,14 +413,19 @@ void TransferControl::setUserName(const QString &name) { m_session->userName = n
 QString TransferControl::UserName() const { return m_session->userName; }
 void TransferControl::setPassword(const QString &password) { m_session->password = password; }
 
-std::optional<TransferError> TransferControl::Execute(const QString &, const QString &)
+std::optional<TransferError> TransferControl::Execute(const QString &url, const QString &operation)
 {
-    return TransferError{UnknownOperation, QStringLiteral("not available yet")};
+    return m_session->start(url, operation);
 }
 
-bool TransferControl::StillExecuting() const { return false; }
-void TransferControl::waitWhileExecuting() {}
+bool TransferControl::StillExecuting() const { return m_session->executing; }
+void TransferControl::waitWhileExecuting() { m_session->wait(); }
 std::optional<TransferError> TransferControl::lastError() const { return m_session->lastError; }
-void TransferControl::setTimeouts(std::chrono::seconds, std::chrono::seconds) {}
+
+void TransferControl::setTimeouts(std::chrono::seconds connect, std::chrono::seconds stall)
+{
+    m_session->connectTimeout = connect;
+    m_session->stallTimeout = stall;
+}
 
 }  // namespace vorendel::upload

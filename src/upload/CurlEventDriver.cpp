@@ -1,0 +1,94 @@
+#include "upload/CurlEventDriver.h"
+
+namespace vorendel::upload {
+
+CurlEventDriver::CurlEventDriver(std::function<void()> afterWork)
+    : m_multi(curl_multi_init()), m_afterWork(std::move(afterWork))
+{
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        releaseRetiredNotifiers();
+        work(CURL_SOCKET_TIMEOUT, 0);
+    });
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &CurlEventDriver::onSocket);
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &CurlEventDriver::onTimer);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
+}
+
+CurlEventDriver::~CurlEventDriver()
+{
+    // Closing the cached connections still calls back into this object.
+    curl_multi_cleanup(m_multi);
+}
+
+void CurlEventDriver::releaseRetiredNotifiers()
+{
+    m_retired.clear();
+}
+
+int CurlEventDriver::onSocket(CURL *, curl_socket_t socket, int what, void *driver, void *)
+{
+    auto *self = static_cast<CurlEventDriver *>(driver);
+    if (what == CURL_POLL_REMOVE)
+        self->unwatch(socket);
+    else
+        self->watch(socket, what);
+    return 0;
+}
+
+int CurlEventDriver::onTimer(CURLM *, long timeoutMs, void *driver)
+{
+    auto *self = static_cast<CurlEventDriver *>(driver);
+    if (timeoutMs < 0)
+        self->m_timer.stop();
+    else
+        self->m_timer.start(static_cast<int>(timeoutMs));  // 0: as soon as the loop runs, never inside libcurl
+    return 0;
+}
+
+void CurlEventDriver::watch(curl_socket_t socket, int what)
+{
+    Watch &watch = m_watches[socket];
+    const auto ensure = [&](std::unique_ptr<QSocketNotifier> &notifier, QSocketNotifier::Type type, int event) {
+        if (!notifier) {
+            notifier = std::make_unique<QSocketNotifier>(socket, type);
+            connect(notifier.get(), &QSocketNotifier::activated, this,
+                    [this, socket, event] { work(socket, event); });
+        }
+    };
+    const bool wantsRead = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
+    const bool wantsWrite = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
+    if (wantsRead)
+        ensure(watch.read, QSocketNotifier::Read, CURL_CSELECT_IN);
+    if (wantsWrite)
+        ensure(watch.write, QSocketNotifier::Write, CURL_CSELECT_OUT);
+    if (watch.read)
+        watch.read->setEnabled(wantsRead);
+    if (watch.write)
+        watch.write->setEnabled(wantsWrite);
+}
+
+void CurlEventDriver::unwatch(curl_socket_t socket)
+{
+    const auto found = m_watches.find(socket);
+    if (found == m_watches.end())
+        return;
+    for (std::unique_ptr<QSocketNotifier> *notifier : {&found->second.read, &found->second.write}) {
+        if (*notifier) {
+            (*notifier)->setEnabled(false);
+            m_retired.push_back(std::move(*notifier));
+        }
+    }
+    m_watches.erase(found);
+}
+
+void CurlEventDriver::work(curl_socket_t socket, int events)
+{
+    int running = 0;
+    curl_multi_socket_action(m_multi, socket, events, &running);
+    m_afterWork();
+}
+
+}  // namespace vorendel::upload

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <curl/curl.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace vorendel::upload {
+
+// Runs a libcurl multi handle from the Qt event loop of the current thread:
+// libcurl tells which sockets to watch and when to wake it, Qt's socket
+// notifiers and a timer hand those events back. No thread of ours, and no
+// polling: the thread sleeps until a socket or the timer is due.
+class CurlEventDriver final : public QObject {
+public:
+    // Called after every piece of work libcurl did, outside libcurl, so the
+    // owner can read finished transfers and report progress.
+    explicit CurlEventDriver(std::function<void()> afterWork);
+    ~CurlEventDriver() override;
+
+    CURLM *multi() const { return m_multi; }
+
+    // Frees the notifiers of sockets libcurl gave up. Call it where no
+    // notifier is delivering its signal, e.g. between events of a wait.
+    void releaseRetiredNotifiers();
+
+private:
+    struct Watch {
+        std::unique_ptr<QSocketNotifier> read;
+        std::unique_ptr<QSocketNotifier> write;
+    };
+
+    static int onSocket(CURL *easy, curl_socket_t socket, int what, void *driver, void *socketData);
+    static int onTimer(CURLM *multi, long timeoutMs, void *driver);
+
+    void watch(curl_socket_t socket, int what);
+    void unwatch(curl_socket_t socket);
+    void work(curl_socket_t socket, int events);
+
+    CURLM *m_multi = nullptr;
+    QTimer m_timer;
+    std::map<curl_socket_t, Watch> m_watches;
+    // A notifier may be the one delivering the event during which libcurl
+    // drops its socket; it is kept, disabled, until it is safe to delete.
+    std::vector<std::unique_ptr<QSocketNotifier>> m_retired;
+    std::function<void()> m_afterWork;
+};
+
+}  // namespace vorendel::upload

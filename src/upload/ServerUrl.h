@@ -1,0 +1,23 @@
+#pragma once
+
+#include "upload/TransferControl.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <variant>
+
+namespace vorendel::upload {
+
+// The server a typed URL names, as libcurl takes it: "ftp://host:port" with
+// no path, user or password. Accepts "ftp://host", "ftp://host:port",
+// "ftp://host/", a bare "host" or "host:port", blanks around it ignored.
+std::variant<QByteArray, TransferError> serverUrl(const QString &typed);
+
+// The URL of a file (or, with an empty name, of a directory) on that server.
+// The directory is relative to the login directory, or absolute when it
+// starts with "/"; every name is percent-encoded, so blanks and other
+// characters reach the server as they are.
+QByteArray resourceUrl(const QByteArray &server, const QString &directory, const QString &fileName);
+
+}  // namespace vorendel::upload
