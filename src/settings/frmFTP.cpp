@@ -1,0 +1,151 @@
+#include "frmFTP.h"
+
+#include "ui/Twips.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWindow>
+
+namespace vorendel::settings {
+
+namespace {
+
+constexpr int InnerWidth = 5010;
+constexpr int DesignedInnerHeight = 3690;
+constexpr int OuterHeightWithFrame = 4065;
+constexpr int OuterHeightWithoutFrame = 1305;
+constexpr int ButtonTopWithFrame = 3240;
+constexpr int ButtonTopWithoutFrame = 480;
+
+Qt::WindowFlags fixedDialogFlags()
+{
+    return Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+           Qt::WindowCloseButtonHint;
+}
+
+template <typename Control>
+Control *place(Control *control, const char *name, int left, int top, int width, int height)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(ui::twipsRect(left, top, width, height, control));
+    return control;
+}
+
+}  // namespace
+
+frmFTP::frmFTP(FtpSettings &settings, std::function<void()> applyFtpSettings, QWidget *parent)
+    : QDialog(parent, fixedDialogFlags()), m_settings(settings), m_applyFtpSettings(std::move(applyFtpSettings))
+{
+    setObjectName(QStringLiteral("frmFTP"));
+    setWindowTitle(QStringLiteral("FTP設定"));
+    buildControls();
+    Form_Load();
+}
+
+void frmFTP::buildControls()
+{
+    optUseFTP = place(new QCheckBox(QStringLiteral("FTPアップロード機能を使う"), this), "optUseFTP", 480, 120, 2415, 255);
+    Frame1 = place(new QGroupBox(QStringLiteral("設定"), this), "Frame1", 120, 480, 4815, 2655);
+    Label1 = place(new QLabel(QStringLiteral("&URL"), Frame1), "Label1", 120, 240, 375, 255);
+    txtURL = place(new QLineEdit(Frame1), "txtURL", 360, 600, 1815, 270);
+    Label4 = place(new QLabel(QStringLiteral("ディレクトリ(&D)"), Frame1), "Label4", 2640, 240, 1095, 255);
+    txtDirectory = place(new QLineEdit(Frame1), "txtDirectory", 2760, 600, 1815, 270);
+    Label2 = place(new QLabel(QStringLiteral("ユーザー名(&N)"), Frame1), "Label2", 120, 1200, 1215, 255);
+    txtUserName = place(new QLineEdit(Frame1), "txtUserName", 360, 1560, 1815, 270);
+    Label3 = place(new QLabel(QStringLiteral("パスワード(&P)"), Frame1), "Label3", 2640, 1200, 1095, 255);
+    txtPassword = place(new QLineEdit(Frame1), "txtPassword", 2760, 1560, 1815, 270);
+    optAutoUpload = place(new QCheckBox(QStringLiteral("出力と同時にアップロード"), Frame1), "optAutoUpload", 480,
+                          2160, 2775, 255);
+    btnOK = place(new QPushButton(QStringLiteral("&OK"), this), "btnOK", 960, ButtonTopWithFrame, 1335, 375);
+    btnCancel = place(new QPushButton(QStringLiteral("キャンセル"), this), "btnCancel", 2400, ButtonTopWithFrame, 1335, 375);
+
+    Label1->setBuddy(txtURL);
+    Label4->setBuddy(txtDirectory);
+    Label2->setBuddy(txtUserName);
+    Label3->setBuddy(txtPassword);
+    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));  // "*"
+    Frame1->setVisible(false);
+    btnOK->setDefault(true);  // Enter; Esc rejects the dialog, which is Cancel
+
+    connect(optUseFTP, &QCheckBox::clicked, this, &frmFTP::applyLayoutRule);
+    connect(btnOK, &QPushButton::clicked, this, &frmFTP::btnOK_Click);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmFTP::Form_Load()
+{
+    optUseFTP->setChecked(m_settings.UseFTP);
+    txtURL->setText(m_settings.URL);
+    txtDirectory->setText(m_settings.Directory);
+    txtUserName->setText(m_settings.UserName);
+    txtPassword->setText(m_settings.Password);
+    optAutoUpload->setChecked(m_settings.AutoUpload);
+    applyLayoutRule();
+}
+
+void frmFTP::applyLayoutRule()
+{
+    const bool used = optUseFTP->isChecked();
+    Frame1->setVisible(used);
+    const int buttonTop = ui::twips(used ? ButtonTopWithFrame : ButtonTopWithoutFrame, this);
+    btnOK->move(btnOK->x(), buttonTop);
+    btnCancel->move(btnCancel->x(), buttonTop);
+    fitOuterHeight(used ? OuterHeightWithFrame : OuterHeightWithoutFrame);
+}
+
+// The heights are outer heights, title bar and borders included, so the
+// inner height is what remains after the frame the platform reports. Until
+// the window is on the screen the frame is not known, and the designed one
+// (outer minus inner height) stands in; once shown, and whenever the
+// window manager's frame arrives later, the window is fitted again.
+void frmFTP::fitOuterHeight(int outerTwips)
+{
+    const QWindow *window = windowHandle();
+    const bool frameKnown = window && window->isVisible();
+    const QMargins frame = frameKnown ? window->frameMargins() : QMargins();
+    m_frameHeight = frameKnown ? frame.top() + frame.bottom()
+                               : ui::twips(OuterHeightWithFrame - DesignedInnerHeight, this);
+    setFixedSize(ui::twips(InnerWidth, this), ui::twips(outerTwips, this) - m_frameHeight);
+}
+
+void frmFTP::fitToReportedFrame()
+{
+    const QWindow *window = windowHandle();
+    if (!window || !window->isVisible())
+        return;
+    const QMargins frame = window->frameMargins();
+    if (frame.top() + frame.bottom() != m_frameHeight)
+        fitOuterHeight(optUseFTP->isChecked() ? OuterHeightWithFrame : OuterHeightWithoutFrame);
+}
+
+void frmFTP::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The platform window is shown only after this event.
+    QMetaObject::invokeMethod(this, &frmFTP::fitToReportedFrame, Qt::QueuedConnection);
+}
+
+void frmFTP::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    fitToReportedFrame();
+}
+
+void frmFTP::btnOK_Click()
+{
+    m_settings.UseFTP = optUseFTP->isChecked();
+    m_settings.UserName = txtUserName->text();
+    m_settings.URL = txtURL->text();
+    m_settings.Directory = txtDirectory->text();
+    m_settings.Password = txtPassword->text();
+    m_settings.AutoUpload = optAutoUpload->isChecked();
+    if (m_applyFtpSettings)
+        m_applyFtpSettings();
+    accept();
+}
+
+}  // namespace vorendel::settings
