@@ -1,0 +1,67 @@
+#pragma once
+
+#include "settings/FormatSettings.h"
+#include "settings/FtpSettings.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace vorendel::ui {
+class Prompts;
+}
+
+namespace vorendel::settings {
+
+// The format settings window: the three templates and two of the flags,
+// with the placeholders listed for reference. It changes FormatSettings
+// only on OK; its FTP button leads to the FTP settings window, whose own OK
+// stands whatever this window does afterwards.
+class frmConfig final : public QDialog {
+    Q_OBJECT
+public:
+    frmConfig(FormatSettings &format, FtpSettings &ftp, std::function<void()> applyFtpSettings, ui::Prompts &prompts,
+              QWidget *parent = nullptr);
+
+protected:
+    // Neither Enter nor Esc closes the window: Enter belongs to the template boxes.
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildControls();
+    void Form_Load();
+    void btnOK_Click();
+    void btnFTP_Click();
+    // A template line equal to its section's end marker cannot be kept in
+    // QH.cfg; the person is told and the window stays open.
+    bool refuseMarkerLine();
+
+    FormatSettings &m_format;
+    FtpSettings &m_ftp;
+    std::function<void()> m_applyFtpSettings;
+    ui::Prompts &m_prompts;
+
+    QLabel *Label1 = nullptr;
+    QPlainTextEdit *txtHeader = nullptr;
+    QLabel *Label2 = nullptr;
+    QPlainTextEdit *txtLoop = nullptr;
+    QLabel *Label3 = nullptr;
+    QPlainTextEdit *txtFooter = nullptr;
+    QCheckBox *optCrLfToBR = nullptr;
+    QCheckBox *optReverse = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    QLabel *Label4 = nullptr;
+    QGroupBox *Frame2 = nullptr;
+    QLabel *Label6 = nullptr;
+    QPushButton *btnFTP = nullptr;
+    QPushButton *btnOK = nullptr;
+    QPushButton *btnCancel = nullptr;
+};
+
+}  // namespace vorendel::settings
