@@ -1,0 +1,847 @@
+#include "diary/frmMain.h"
+
+#include "app/ProgramState.h"
+#include "diary/EntryFiles.h"
+#include "settings/FormatSettings.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempFolder.h"
+#include "text/CodePage.h"
+#include "ui/Twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace vorendel;
+using vorendel::diary::frmMain;
+using vorendel::testing::cp932;
+using vorendel::testing::readFileBytes;
+using vorendel::testing::TempFolder;
+using vorendel::testing::writeFileBytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString NoEntryTitle = QStringLiteral("File not exist.");
+const QString NewEntryTitle = QString::fromUtf8("%M月%D日(%W)の日記");
+const QDate January5th(2005, 1, 5);
+const QDate January20th(2005, 1, 20);
+
+// Answers boxes from a script, and lets a test look at the disk at the
+// moment a box is asked.
+class ObservedPrompts final : public ui::Prompts {
+public:
+    QMessageBox::StandardButton message(QWidget *parent, const ui::MessageSpec &spec) override
+    {
+        if (onMessage)
+            onMessage(spec);
+        return script.message(parent, spec);
+    }
+    QString inputText(QWidget *parent, const QString &title, const QString &prompt, const QString &proposed) override
+    {
+        return script.inputText(parent, title, prompt, proposed);
+    }
+
+    testing::ScriptedPrompts script;
+    std::function<void(const ui::MessageSpec &)> onMessage;
+};
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void opensWithTheSetNameInTheCaption();
+    void controlsAndMenusAreLaidOutAsDesigned();
+    void startsOnTodayInTheNoEntryView();
+    void startsOnTodaysEntryInTheEntryView_data();
+    void startsOnTodaysEntryInTheEntryView();
+    void anEditIsSavedWhenAnotherDayIsClicked();
+    void withoutAnEditNothingIsWritten();
+    void clickingTheShownDayAgainSavesAndReloadsIt();
+    void createThenAnotherDayWritesTheDefaultTitle();
+    void doubleClickCreatesInTheNoEntryView();
+    void doubleClickAsksToDeleteInTheEntryView();
+    void enterOnTheCalendarCreatesAndDeletesNothing();
+    void deleteAnsweredNoChangesNothing();
+    void deleteAnsweredYesRemovesTheFileAndDropsTheEdits();
+    void deleteAfterCreateRemovesNothingAndShowsTheNoEntryView();
+    void deleteActsOnTheShownDayNotOnAKeyMovedSelection();
+    void aDeleteThatFailsKeepsTheEntry();
+    void aSaveThatFailsKeepsTheTextAndTheDay_data();
+    void aSaveThatFailsKeepsTheTextAndTheDay();
+    void aLoadThatFailsStaysOnTheShownDay();
+    void autoCreateFromStartToCloseWritesTodaysEntry();
+    void autoCreateCreatesNothingWhenTodayHasAnEntry();
+    void autoCreateSwitchReachesQhCfgAtClosing();
+    void closingStepsRunInOrder_data();
+    void closingStepsRunInOrder();
+    void closingInTheNoEntryViewWritesNoEntry();
+    void aFailedSaveAtClosingIsRetriedOrDroppedOnlyByChoice();
+    void textBoxesKeepTheirOwnCopyAndSelectAll();
+    void outsideTheTextBoxesCtrlCCreatesAndCtrlASwitches();
+    void daysWithEntriesAreBoldOnTheCalendar();
+
+private:
+    void openWindow();
+    void closeWindow();
+    template <typename T>
+    T *child(const char *name) const
+    {
+        T *found = m_window->findChild<T *>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no child named %s", name);
+        return found;
+    }
+    QAction *menuItem(const char *name) const { return child<QAction>(name); }
+    QCalendarWidget *calendar() const { return child<QCalendarWidget>("mvDate"); }
+    QLineEdit *title() const { return child<QLineEdit>("txtTitle"); }
+    QPlainTextEdit *body() const { return child<QPlainTextEdit>("txtDiary"); }
+    QTableView *dayGrid() const { return calendar()->findChild<QTableView *>(); }
+    QPoint dayCell(QDate date) const;
+    void clickDay(QDate date) const;
+    void doubleClickDay(QDate date) const;
+    void activateWindow() const;
+
+    fs::path setFolder() const { return m_state.SetFolder; }
+    fs::path entryFile(QDate date) const { return diary::EntryPath(setFolder(), date); }
+    void writeEntry(QDate date, const QByteArray &bytes) const;
+    QByteArray entryBytes(QDate date) const { return readFileBytes(entryFile(date)); }
+    void verifyNoEntryView(QDate date) const;
+    void verifyEntryView(QDate date, const QString &titleText, const QString &bodyText) const;
+
+    std::unique_ptr<TempFolder> m_programFolder;
+    app::ProgramState m_state;
+    std::unique_ptr<ObservedPrompts> m_prompts;
+    std::unique_ptr<frmMain> m_window;
+};
+
+void MainWindowTest::init()
+{
+    m_programFolder = std::make_unique<TempFolder>();
+    m_state = {};
+    m_state.ProgramFolder = m_programFolder->path();
+    m_state.SetName = QString::fromUtf8("日記帳");
+    m_state.SetFolder = m_programFolder->path() / m_state.SetName.toStdString();
+    fs::create_directory(m_state.SetFolder);
+    m_prompts = std::make_unique<ObservedPrompts>();
+}
+
+void MainWindowTest::cleanup()
+{
+    m_window.reset();
+    m_prompts.reset();
+    m_programFolder.reset();
+}
+
+void MainWindowTest::openWindow()
+{
+    m_window = std::make_unique<frmMain>(m_state, *m_prompts);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void MainWindowTest::closeWindow()
+{
+    QVERIFY(m_window->close());
+}
+
+void MainWindowTest::activateWindow() const
+{
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+// The centre of the date's cell, the calendar turned to its month first
+// (turning the page selects nothing). A day number appears twice on a page
+// only as a grey day of a neighbouring month: small numbers of the next
+// month at the bottom, large ones of the previous month at the top.
+QPoint MainWindowTest::dayCell(QDate date) const
+{
+    calendar()->setCurrentPage(date.year(), date.month());
+    QAbstractItemModel *model = dayGrid()->model();
+    const bool fromTop = date.day() < 15;
+    for (int step = 0; step < model->rowCount(); ++step) {
+        const int row = fromTop ? step : model->rowCount() - 1 - step;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            if (row > 0 && model->data(index, Qt::DisplayRole).toInt() == date.day())
+                return dayGrid()->visualRect(index).center();
+        }
+    }
+    qFatal("day not on the page");
+}
+
+void MainWindowTest::clickDay(QDate date) const
+{
+    QTest::mouseClick(dayGrid()->viewport(), Qt::LeftButton, {}, dayCell(date));
+}
+
+// A real double-click arrives as press, release, double-click, release.
+void MainWindowTest::doubleClickDay(QDate date) const
+{
+    const QPoint cell = dayCell(date);
+    QWidget *grid = dayGrid()->viewport();
+    QTest::mouseClick(grid, Qt::LeftButton, {}, cell);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, cell, grid->mapToGlobal(cell), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid, &doubleClick);
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, cell);
+}
+
+void MainWindowTest::writeEntry(QDate date, const QByteArray &bytes) const
+{
+    fs::create_directories(entryFile(date).parent_path());
+    writeFileBytes(entryFile(date), bytes);
+}
+
+void MainWindowTest::verifyNoEntryView(QDate date) const
+{
+    QCOMPARE(m_window->CurrentDate(), date);
+    QCOMPARE(calendar()->selectedDate(), date);
+    QCOMPARE(title()->text(), NoEntryTitle);
+    QCOMPARE(body()->toPlainText(), QString());
+    QVERIFY(!title()->isEnabled());
+    QVERIFY(!body()->isEnabled());
+    QVERIFY(child<QPushButton>("btnCreate")->isEnabled());
+    QVERIFY(menuItem("mnuFileCreate")->isEnabled());
+    QVERIFY(!child<QPushButton>("btnDelete")->isEnabled());
+    QVERIFY(!menuItem("mnuFileDelete")->isEnabled());
+    QVERIFY(!m_window->EntryChanged());
+}
+
+void MainWindowTest::verifyEntryView(QDate date, const QString &titleText, const QString &bodyText) const
+{
+    QCOMPARE(m_window->CurrentDate(), date);
+    QCOMPARE(calendar()->selectedDate(), date);
+    QCOMPARE(title()->text(), titleText);
+    QCOMPARE(body()->toPlainText(), bodyText);
+    QVERIFY(title()->isEnabled());
+    QVERIFY(body()->isEnabled());
+    QVERIFY(!child<QPushButton>("btnCreate")->isEnabled());
+    QVERIFY(!menuItem("mnuFileCreate")->isEnabled());
+    QVERIFY(child<QPushButton>("btnDelete")->isEnabled());
+    QVERIFY(menuItem("mnuFileDelete")->isEnabled());
+}
+
+void MainWindowTest::opensWithTheSetNameInTheCaption()
+{
+    openWindow();
+    QCOMPARE(m_window->windowTitle(), QString::fromUtf8("Vorendel - 日記帳"));
+    QCOMPARE(m_window->objectName(), QStringLiteral("frmMain"));
+    QVERIFY(!m_window->windowIcon().isNull());
+}
+
+void MainWindowTest::controlsAndMenusAreLaidOutAsDesigned()
+{
+    openWindow();
+    // Fixed single border with a minimise button and no maximise button.
+    QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
+    QVERIFY(m_window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!m_window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(m_window->centralWidget()->size(), ui::twipsSize(6870, 7260, m_window.get()));
+
+    struct Control {
+        const char *name;
+        QRect place;
+        QString toolTip;
+    };
+    const QList<Control> controls{
+        {"mvDate", ui::twipsRect(0, 0, 2385, 6240), QString::fromUtf8("クリックで選択、ダブルクリックで作成or削除")},
+        {"txtTitle", ui::twipsRect(2400, 0, 4455, 270), QString::fromUtf8("タイトル")},
+        {"txtDiary", ui::twipsRect(2400, 360, 4455, 6855), QString()},
+        {"btnCreate", ui::twipsRect(240, 6360, 1815, 375), QString()},
+        {"btnDelete", ui::twipsRect(240, 6840, 1815, 375), QString()},
+    };
+    for (const Control &control : controls) {
+        auto *widget = child<QWidget>(control.name);
+        QCOMPARE(widget->geometry(), control.place);
+        QCOMPARE(widget->toolTip(), control.toolTip);
+    }
+    QCOMPARE(child<QPushButton>("btnCreate")->text(), QString::fromUtf8("作成(Ctrl+C)"));
+    QCOMPARE(child<QPushButton>("btnDelete")->text(), QString::fromUtf8("削除(Ctrl+D)"));
+    QCOMPARE(calendar()->minimumDate(), QDate(1753, 1, 1));
+    QCOMPARE(calendar()->maximumDate(), QDate(9999, 12, 31));
+    QCOMPARE(body()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(body()->font().families(),
+             (QStringList{QString::fromUtf8("ＭＳ ゴシック"), QStringLiteral("Noto Sans Mono CJK JP")}));
+    QCOMPARE(body()->font().pointSize(), 9);
+
+    struct Item {
+        const char *name;
+        QString caption;
+        QKeySequence shortcut;
+    };
+    const QList<QList<Item>> menus{
+        {{"mnuFile", QString::fromUtf8("ファイル(&F)"), {}},
+         {"mnuFileCreate", QString::fromUtf8("この日の日記の作成(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C)},
+         {"mnuFileDelete", QString::fromUtf8("現在の文章を削除(&D)"), QKeySequence(Qt::CTRL | Qt::Key_D)},
+         {"mnuSeparate1", QString(), {}},
+         {"mnuFileOutput", QString::fromUtf8("HTML出力(&O)"), QKeySequence(Qt::CTRL | Qt::Key_H)},
+         {"mnuFileUpload", QString::fromUtf8("FTPアップロード(&U)"), {}},
+         {"mnuSeparate2", QString(), {}},
+         {"mnuFileQuit", QString::fromUtf8("終了(&Q)"), QKeySequence(Qt::CTRL | Qt::Key_Q)}},
+        {{"mnuConfig", QString::fromUtf8("設定(&C)"), {}},
+         {"mnuConfigFormat", QString::fromUtf8("&HTML書式設定"), QKeySequence(Qt::CTRL | Qt::Key_F)},
+         {"mnuConfigFTP", QString::fromUtf8("&FTP設定"), {}},
+         {"mnuSeparate3", QString(), {}},
+         {"mnuConfigAutoCreate", QString::fromUtf8("起動した日の日記を自動作成(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A)}},
+    };
+    const QList<QAction *> bar = m_window->menuBar()->actions();
+    QCOMPARE(bar.size(), menus.size());
+    for (qsizetype m = 0; m < menus.size(); ++m) {
+        const QList<Item> &expected = menus.at(m);
+        QCOMPARE(bar.at(m)->objectName(), QString::fromLatin1(expected.first().name));
+        QCOMPARE(bar.at(m)->text(), expected.first().caption);
+        const QList<QAction *> items = bar.at(m)->menu()->actions();
+        QCOMPARE(items.size(), expected.size() - 1);
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const Item &item = expected.at(i + 1);
+            QCOMPARE(items.at(i)->objectName(), QString::fromLatin1(item.name));
+            QCOMPARE(items.at(i)->isSeparator(), item.caption.isEmpty());
+            QCOMPARE(items.at(i)->text(), item.caption);
+            QCOMPARE(items.at(i)->shortcut(), item.shortcut);
+        }
+    }
+    QVERIFY(!m_window->uploadMenuItem()->isEnabled());
+    QCOMPARE(m_window->uploadMenuItem(), menuItem("mnuFileUpload"));
+    QVERIFY(menuItem("mnuFileOutput")->isEnabled());
+    QVERIFY(menuItem("mnuConfigFormat")->isEnabled());
+    QVERIFY(menuItem("mnuConfigFTP")->isEnabled());
+    QVERIFY(menuItem("mnuConfigAutoCreate")->isCheckable());
+}
+
+void MainWindowTest::startsOnTodayInTheNoEntryView()
+{
+    openWindow();
+    verifyNoEntryView(QDate::currentDate());
+    QVERIFY(!menuItem("mnuConfigAutoCreate")->isChecked());
+    QCOMPARE(m_prompts->script.messages.size(), 0);
+}
+
+void MainWindowTest::startsOnTodaysEntryInTheEntryView_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("titleText");
+    QTest::addColumn<QString>("bodyText");
+    QTest::newRow("title and body") << cp932("晴れ\r\n一行目\r\n\r\n三行目") << QString::fromUtf8("晴れ")
+                                    << QString::fromUtf8("一行目\n\n三行目");
+    QTest::newRow("the title typed as the no-entry text")
+        << QByteArray("File not exist.\r\nbody") << NoEntryTitle << QStringLiteral("body");
+    QTest::newRow("two-byte empty entry") << QByteArray("\r\n") << QString() << QString();
+    // Only another program makes an empty file; it shows as an empty entry.
+    QTest::newRow("zero bytes") << QByteArray() << QString() << QString();
+}
+
+void MainWindowTest::startsOnTodaysEntryInTheEntryView()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, titleText);
+    QFETCH(QString, bodyText);
+    writeEntry(QDate::currentDate(), file);
+    openWindow();
+    verifyEntryView(QDate::currentDate(), titleText, bodyText);
+    QVERIFY(!m_window->EntryChanged());
+    QCOMPARE(m_prompts->script.messages.size(), 0);
+}
+
+void MainWindowTest::anEditIsSavedWhenAnotherDayIsClicked()
+{
+    writeEntry(January5th, QByteArray("Old\r\nold body"));
+    writeEntry(January20th, cp932("二十日\r\n本文"));
+    openWindow();
+    clickDay(January5th);
+    verifyEntryView(January5th, QStringLiteral("Old"), QStringLiteral("old body"));
+
+    title()->setFocus();
+    title()->selectAll();
+    QTest::keyClicks(title(), QStringLiteral("New"));
+    body()->setFocus();
+    body()->moveCursor(QTextCursor::End);
+    QTest::keyClick(body(), Qt::Key_Return);
+    QTest::keyClicks(body(), QStringLiteral("second line"));
+    QVERIFY(m_window->EntryChanged());
+    // nothing is written while typing
+    QCOMPARE(entryBytes(January5th), QByteArray("Old\r\nold body"));
+
+    clickDay(January20th);
+    QCOMPARE(entryBytes(January5th), QByteArray("New\r\nold body\r\nsecond line"));
+    verifyEntryView(January20th, QString::fromUtf8("二十日"), QString::fromUtf8("本文"));
+    QVERIFY(!m_window->EntryChanged());
+}
+
+void MainWindowTest::withoutAnEditNothingIsWritten()
+{
+    writeEntry(January5th, QByteArray("Title\r\nbody\r\n"));
+    const auto written = fs::last_write_time(entryFile(January5th));
+    openWindow();
+    clickDay(January5th);
+    clickDay(January20th);
+    verifyNoEntryView(January20th);
+    clickDay(January5th);
+    closeWindow();
+    QCOMPARE(entryBytes(January5th), QByteArray("Title\r\nbody\r\n"));
+    QCOMPARE(fs::last_write_time(entryFile(January5th)), written);
+    QVERIFY(!fs::exists(entryFile(January20th)));
+    QCOMPARE(std::distance(fs::directory_iterator(entryFile(January5th).parent_path()), {}), 1);
+}
+
+void MainWindowTest::clickingTheShownDayAgainSavesAndReloadsIt()
+{
+    writeEntry(January5th, QByteArray("T\r\na"));
+    openWindow();
+    clickDay(January5th);
+    body()->setFocus();
+    body()->moveCursor(QTextCursor::End);
+    QTest::keyClick(body(), Qt::Key_Return);
+    QCOMPARE(body()->toPlainText(), QStringLiteral("a\n"));
+    clickDay(January5th);
+    QCOMPARE(entryBytes(January5th), QByteArray("T\r\na\r\n"));
+    // The reading rule drops the line end at the very end of the file.
+    verifyEntryView(January5th, QStringLiteral("T"), QStringLiteral("a"));
+    QVERIFY(!m_window->EntryChanged());
+}
+
+void MainWindowTest::createThenAnotherDayWritesTheDefaultTitle()
+{
+    openWindow();
+    clickDay(January5th);
+    verifyNoEntryView(January5th);
+    QTest::mouseClick(child<QPushButton>("btnCreate"), Qt::LeftButton);
+    verifyEntryView(January5th, NewEntryTitle, QString());
+    QVERIFY(m_window->EntryChanged());
+    QVERIFY2(!fs::exists(entryFile(January5th)), "nothing is written on Create");
+    clickDay(January20th);
+    QCOMPARE(entryBytes(January5th), cp932("%M月%D日(%W)の日記\r\n"));
+    verifyNoEntryView(January20th);
+}
+
+void MainWindowTest::doubleClickCreatesInTheNoEntryView()
+{
+    openWindow();
+    doubleClickDay(January5th);
+    verifyEntryView(January5th, NewEntryTitle, QString());
+    QVERIFY(m_window->EntryChanged());
+    QCOMPARE(m_prompts->script.messages.size(), 0);
+}
+
+void MainWindowTest::doubleClickAsksToDeleteInTheEntryView()
+{
+    writeEntry(January5th, QByteArray("T\r\nb"));
+    openWindow();
+    m_prompts->script.answerMessage(QMessageBox::No);
+    doubleClickDay(January5th);
+    QCOMPARE(m_prompts->script.messages.size(), 1);
+    QCOMPARE(m_prompts->script.messages.first().text, QString::fromUtf8("この日の記述を削除しますか？"));
+    verifyEntryView(January5th, QStringLiteral("T"), QStringLiteral("b"));
+
+    m_prompts->script.answerMessage(QMessageBox::Yes);
+    doubleClickDay(January5th);
+    QVERIFY(!fs::exists(entryFile(January5th)));
+    verifyNoEntryView(January5th);
+}
+
+void MainWindowTest::enterOnTheCalendarCreatesAndDeletesNothing()
+{
+    writeEntry(January20th, QByteArray("T\r\nb"));
+    openWindow();
+    activateWindow();
+    QSignalSpy activated(calendar(), &QCalendarWidget::activated);
+    clickDay(January5th);
+    dayGrid()->setFocus();
+    QTest::keyClick(dayGrid(), Qt::Key_Return);
+    QCOMPARE(activated.size(), 1);
+    verifyNoEntryView(January5th);
+
+    clickDay(January20th);
+    QTest::keyClick(dayGrid(), Qt::Key_Enter);
+    QCOMPARE(activated.size(), 2);
+    // no delete question
+    QCOMPARE(m_prompts->script.messages.size(), 0);
+    verifyEntryView(January20th, QStringLiteral("T"), QStringLiteral("b"));
+}
+
+void MainWindowTest::deleteAnsweredNoChangesNothing()
+{
+    writeEntry(January5th, QByteArray("T\r\nb"));
+    openWindow();
+    clickDay(January5th);
+    QTest::keyClicks(title(), QStringLiteral("x"));
+    m_prompts->script.answerMessage(QMessageBox::No);
+    QTest::mouseClick(child<QPushButton>("btnDelete"), Qt::LeftButton);
+
+    QCOMPARE(m_prompts->script.messages.size(), 1);
+    const ui::MessageSpec &asked = m_prompts->script.messages.first();
+    QCOMPARE(asked.title, QString::fromUtf8("削除確認"));
+    QCOMPARE(asked.text, QString::fromUtf8("この日の記述を削除しますか？"));
+    QCOMPARE(asked.icon, QMessageBox::Question);
+    QCOMPARE(asked.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(asked.defaultButton, QMessageBox::No);
+    QCOMPARE(entryBytes(January5th), QByteArray("T\r\nb"));
+    verifyEntryView(January5th, QStringLiteral("Tx"), QStringLiteral("b"));
+    QVERIFY(m_window->EntryChanged());
+}
+
+void MainWindowTest::deleteAnsweredYesRemovesTheFileAndDropsTheEdits()
+{
+    writeEntry(January5th, QByteArray("T\r\nb"));
+    openWindow();
+    clickDay(January5th);
+    QTest::keyClicks(title(), QStringLiteral("edited"));
+    m_prompts->script.answerMessage(QMessageBox::Yes);
+    menuItem("mnuFileDelete")->trigger();
+    QVERIFY(!fs::exists(entryFile(January5th)));
+    QVERIFY2(fs::is_directory(entryFile(January5th).parent_path()), "the month folder stays");
+    verifyNoEntryView(January5th);
+    closeWindow();
+    QVERIFY2(!fs::exists(entryFile(January5th)), "nothing is saved for it afterwards");
+}
+
+void MainWindowTest::deleteAfterCreateRemovesNothingAndShowsTheNoEntryView()
+{
+    openWindow();
+    clickDay(January5th);
+    menuItem("mnuFileCreate")->trigger();
+    m_prompts->script.answerMessage(QMessageBox::Yes);
+    QTest::mouseClick(child<QPushButton>("btnDelete"), Qt::LeftButton);
+    // the question only, no error
+    QCOMPARE(m_prompts->script.messages.size(), 1);
+    verifyNoEntryView(January5th);
+    closeWindow();
+    QVERIFY(!fs::exists(entryFile(January5th).parent_path()));
+}
+
+void MainWindowTest::deleteActsOnTheShownDayNotOnAKeyMovedSelection()
+{
+    writeEntry(January5th, QByteArray("five\r\n"));
+    writeEntry(January5th.addDays(1), QByteArray("six\r\n"));
+    openWindow();
+    clickDay(January5th);
+    dayGrid()->setFocus();
+    QTest::keyClick(dayGrid(), Qt::Key_Right);
+    QCOMPARE(calendar()->selectedDate(), January5th.addDays(1));
+    // keys select no date in the window's sense
+    QCOMPARE(m_window->CurrentDate(), January5th);
+
+    m_prompts->script.answerMessage(QMessageBox::Yes);
+    QTest::mouseClick(child<QPushButton>("btnDelete"), Qt::LeftButton);
+    QVERIFY(!fs::exists(entryFile(January5th)));
+    QCOMPARE(entryBytes(January5th.addDays(1)), QByteArray("six\r\n"));
+    verifyNoEntryView(January5th);
+}
+
+void MainWindowTest::aDeleteThatFailsKeepsTheEntry()
+{
+    writeEntry(January5th, QByteArray("T\r\nb"));
+    ::chmod(entryFile(January5th).c_str(), 0444);
+    openWindow();
+    clickDay(January5th);
+    QTest::keyClicks(title(), QStringLiteral("x"));
+    m_prompts->script.answerMessage(QMessageBox::Yes);
+    QTest::mouseClick(child<QPushButton>("btnDelete"), Qt::LeftButton);
+
+    QCOMPARE(m_prompts->script.messages.size(), 2);
+    const ui::MessageSpec &error = m_prompts->script.messages.at(1);
+    QCOMPARE(error.title, QStringLiteral("QH"));
+    QCOMPARE(error.icon, QMessageBox::Critical);
+    QVERIFY2(error.text.startsWith(QString::fromUtf8("2005年1月5日の日記を削除できませんでした。")), qPrintable(error.text));
+    QCOMPARE(entryBytes(January5th), QByteArray("T\r\nb"));
+    verifyEntryView(January5th, QStringLiteral("Tx"), QStringLiteral("b"));
+    QVERIFY(m_window->EntryChanged());
+}
+
+void MainWindowTest::aSaveThatFailsKeepsTheTextAndTheDay_data()
+{
+    QTest::addColumn<int>("blocker");
+    QTest::newRow("a file where the month folder must be") << 0;
+    QTest::newRow("the set folder is gone") << 1;
+}
+
+void MainWindowTest::aSaveThatFailsKeepsTheTextAndTheDay()
+{
+    QFETCH(int, blocker);
+    openWindow();
+    clickDay(January5th);
+    menuItem("mnuFileCreate")->trigger();
+    QTest::keyClicks(body(), QStringLiteral("keep me"));
+    const fs::path monthFolder = entryFile(January5th).parent_path();
+    if (blocker == 0)
+        writeFileBytes(monthFolder, QByteArray("not a folder"));
+    else
+        fs::remove_all(setFolder());
+
+    clickDay(January20th);
+    QCOMPARE(m_prompts->script.messages.size(), 1);
+    const ui::MessageSpec &error = m_prompts->script.messages.first();
+    QCOMPARE(error.title, QStringLiteral("QH"));
+    QCOMPARE(error.buttons, QMessageBox::Ok);
+    QVERIFY2(error.text.startsWith(QString::fromUtf8("2005年1月5日の日記を保存できませんでした。\r\n")),
+             qPrintable(error.text));
+    QVERIFY2(error.text.contains(QString::fromStdString(monthFolder.filename().string())), qPrintable(error.text));
+    verifyEntryView(January5th, NewEntryTitle, QStringLiteral("keep me"));
+    QVERIFY(m_window->EntryChanged());
+
+    // Once the cause is gone, the next selection saves the kept text.
+    if (blocker == 0)
+        fs::remove(monthFolder);
+    else
+        fs::create_directory(setFolder());
+    clickDay(January20th);
+    QCOMPARE(m_prompts->script.messages.size(), 1);
+    QCOMPARE(entryBytes(January5th), cp932("%M月%D日(%W)の日記\r\nkeep me"));
+    verifyNoEntryView(January20th);
+}
+
+void MainWindowTest::aLoadThatFailsStaysOnTheShownDay()
+{
+    // A regular file that even root cannot open for reading.
+    const fs::path unreadable = "/sys/bus/pci/rescan";
+    if (!fs::is_regular_file(unreadable) || ::access(unreadable.c_str(), F_OK) != 0)
+        QSKIP("no write-only system file here to stand for an unreadable entry");
+    fs::create_directories(entryFile(January20th).parent_path());
+    fs::create_symlink(unreadable, entryFile(January20th));
+    writeEntry(January5th, QByteArray("T\r\nb"));
+    openWindow();
+    clickDay(January5th);
+    QTest::keyClicks(title(), QStringLiteral("x"));
+
+    clickDay(January20th);
+    QCOMPARE(m_prompts->script.messages.size(), 1);
+    QVERIFY2(m_prompts->script.messages.first().text.startsWith(
+                 QString::fromUtf8("2005年1月20日の日記を読み込めませんでした。\r\n")),
+             qPrintable(m_prompts->script.messages.first().text));
+    // the shown entry was saved first
+    QCOMPARE(entryBytes(January5th), QByteArray("Tx\r\nb"));
+    verifyEntryView(January5th, QStringLiteral("Tx"), QStringLiteral("b"));
+    QVERIFY(!m_window->EntryChanged());
+}
+
+void MainWindowTest::autoCreateFromStartToCloseWritesTodaysEntry()
+{
+    m_state.FormatSettings.AutoCreate = true;
+    openWindow();
+    const QDate today = m_window->CurrentDate();
+    verifyEntryView(today, NewEntryTitle, QString());
+    QVERIFY(m_window->EntryChanged());
+    QVERIFY(menuItem("mnuConfigAutoCreate")->isChecked());
+    QVERIFY(!fs::exists(entryFile(today)));
+    closeWindow();
+    QCOMPARE(entryBytes(today), cp932("%M月%D日(%W)の日記\r\n"));
+}
+
+void MainWindowTest::autoCreateCreatesNothingWhenTodayHasAnEntry()
+{
+    m_state.FormatSettings.AutoCreate = true;
+    writeEntry(QDate::currentDate(), QByteArray("Mine\r\n"));
+    openWindow();
+    verifyEntryView(QDate::currentDate(), QStringLiteral("Mine"), QString());
+    QVERIFY(!m_window->EntryChanged());
+    closeWindow();
+    QCOMPARE(entryBytes(QDate::currentDate()), QByteArray("Mine\r\n"));
+}
+
+void MainWindowTest::autoCreateSwitchReachesQhCfgAtClosing()
+{
+    openWindow();
+    QAction *autoCreate = menuItem("mnuConfigAutoCreate");
+    autoCreate->trigger();
+    QVERIFY(autoCreate->isChecked());
+    QVERIFY(m_state.FormatSettings.AutoCreate);
+    QVERIFY2(!fs::exists(setFolder() / "QH.cfg"), "written only at closing");
+    autoCreate->trigger();
+    QVERIFY(!m_state.FormatSettings.AutoCreate);
+    autoCreate->trigger();
+    closeWindow();
+    IoResult<settings::FormatSettings> saved = settings::LoadFormatSettings(setFolder() / "QH.cfg");
+    QVERIFY(saved);
+    QVERIFY(saved.value().AutoCreate);
+    QVERIFY2(!fs::exists(entryFile(QDate::currentDate())), "the switch creates nothing by itself");
+}
+
+void MainWindowTest::closingStepsRunInOrder_data()
+{
+    QTest::addColumn<bool>("byQuitShortcut");
+    QTest::newRow("close box") << false;
+    QTest::newRow("Ctrl+Q") << true;
+}
+
+void MainWindowTest::closingStepsRunInOrder()
+{
+    QFETCH(bool, byQuitShortcut);
+    m_state.FormatSettings.Header = QStringLiteral("<html>");
+    openWindow();
+    clickDay(January5th);
+    menuItem("mnuFileCreate")->trigger();
+    QTest::keyClicks(body(), QStringLiteral("typed"));
+
+    // QH.cfg is written before the entry is saved.
+    bool entryWrittenBeforeQhCfg = true;
+    m_prompts->onMessage = [&](const ui::MessageSpec &) { entryWrittenBeforeQhCfg = fs::exists(entryFile(January5th)); };
+    fs::create_directory(setFolder() / "QH.cfg");  // the settings cannot be saved: the person is told
+    if (byQuitShortcut) {
+        activateWindow();
+        QTest::keyClick(m_window.get(), Qt::Key_Q, Qt::ControlModifier);
+    } else {
+        closeWindow();
+    }
+    QVERIFY(!m_window->isVisible());
+    QCOMPARE(m_prompts->script.messages.size(), 1);
+    QVERIFY2(m_prompts->script.messages.first().text.startsWith(QString::fromUtf8("書式設定 QH.cfg を保存できませんでした。")),
+             qPrintable(m_prompts->script.messages.first().text));
+    QVERIFY(!entryWrittenBeforeQhCfg);
+    QCOMPARE(entryBytes(January5th), cp932("%M月%D日(%W)の日記\r\ntyped"));
+
+    // With QH.cfg writable, both files are written.
+    fs::remove(setFolder() / "QH.cfg");
+    m_prompts->onMessage = nullptr;
+    openWindow();
+    clickDay(January5th);
+    QTest::keyClicks(title(), QStringLiteral("!"));
+    closeWindow();
+    QCOMPARE(entryBytes(January5th), cp932("%M月%D日(%W)の日記!\r\ntyped"));
+    QCOMPARE(readFileBytes(setFolder() / "QH.cfg"),
+             codepage::encode(settings::FormatSettingsText(m_state.FormatSettings)));
+}
+
+void MainWindowTest::closingInTheNoEntryViewWritesNoEntry()
+{
+    openWindow();
+    clickDay(January5th);
+    closeWindow();
+    QVERIFY(!fs::exists(entryFile(January5th).parent_path()));
+    QVERIFY(!fs::exists(entryFile(QDate::currentDate()).parent_path()));
+    QVERIFY(fs::is_regular_file(setFolder() / "QH.cfg"));
+}
+
+void MainWindowTest::aFailedSaveAtClosingIsRetriedOrDroppedOnlyByChoice()
+{
+    openWindow();
+    clickDay(January5th);
+    menuItem("mnuFileCreate")->trigger();
+    QTest::keyClicks(body(), QStringLiteral("precious"));
+    const fs::path monthFolder = entryFile(January5th).parent_path();
+    writeFileBytes(monthFolder, QByteArray("blocker"));
+
+    // Retry while it still fails asks again; the last Retry, with the cause gone, saves.
+    int asked = 0;
+    m_prompts->onMessage = [&](const ui::MessageSpec &) {
+        if (++asked == 2)
+            fs::remove(monthFolder);
+    };
+    m_prompts->script.answerMessage(QMessageBox::Retry);
+    m_prompts->script.answerMessage(QMessageBox::Retry);
+    closeWindow();
+    QCOMPARE(m_prompts->script.messages.size(), 2);
+    for (const ui::MessageSpec &asked : m_prompts->script.messages) {
+        QCOMPARE(asked.title, QStringLiteral("QH"));
+        QCOMPARE(asked.buttons, QMessageBox::Retry | QMessageBox::Cancel);
+        QCOMPARE(asked.defaultButton, QMessageBox::Retry);
+        QVERIFY(asked.text.startsWith(QString::fromUtf8("2005年1月5日の日記を保存できませんでした。")));
+    }
+    QCOMPARE(entryBytes(January5th), cp932("%M月%D日(%W)の日記\r\nprecious"));
+
+    // Cancel closes without saving.
+    m_prompts->onMessage = nullptr;
+    m_prompts->script.messages.clear();
+    openWindow();
+    clickDay(January20th);
+    menuItem("mnuFileCreate")->trigger();
+    fs::remove_all(monthFolder);
+    writeFileBytes(monthFolder, QByteArray("blocker"));
+    m_prompts->script.answerMessage(QMessageBox::Cancel);
+    closeWindow();
+    QCOMPARE(m_prompts->script.messages.size(), 1);
+    QVERIFY(!m_window->isVisible());
+    QCOMPARE(readFileBytes(monthFolder), QByteArray("blocker"));
+}
+
+void MainWindowTest::textBoxesKeepTheirOwnCopyAndSelectAll()
+{
+    writeEntry(January5th, QByteArray("Copy me\r\nline one\r\nline two"));
+    openWindow();
+    activateWindow();
+    clickDay(January5th);
+    QApplication::clipboard()->clear();
+
+    title()->setFocus();
+    title()->selectAll();
+    QTest::keyClick(title(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Copy me"));
+
+    body()->setFocus();
+    QTest::keyClick(body(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(body()->textCursor().selectedText(), QStringLiteral("line one\u2029line two"));
+    QVERIFY(!menuItem("mnuConfigAutoCreate")->isChecked());
+    QVERIFY(!m_state.FormatSettings.AutoCreate);
+
+    // Ctrl+D is no editing key of a text box: it deletes, from anywhere.
+    m_prompts->script.answerMessage(QMessageBox::No);
+    QTest::keyClick(body(), Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(m_prompts->script.messages.size(), 1);
+}
+
+void MainWindowTest::outsideTheTextBoxesCtrlCCreatesAndCtrlASwitches()
+{
+    openWindow();
+    activateWindow();
+    clickDay(January5th);
+    dayGrid()->setFocus();
+    QTest::keyClick(dayGrid(), Qt::Key_C, Qt::ControlModifier);
+    verifyEntryView(January5th, NewEntryTitle, QString());
+
+    child<QPushButton>("btnDelete")->setFocus();
+    QTest::keyClick(child<QPushButton>("btnDelete"), Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(menuItem("mnuConfigAutoCreate")->isChecked());
+    QVERIFY(m_state.FormatSettings.AutoCreate);
+}
+
+void MainWindowTest::daysWithEntriesAreBoldOnTheCalendar()
+{
+    const QDate february1st(2005, 2, 1);
+    writeEntry(January20th, QByteArray("T\r\n"));
+    writeEntry(february1st, QByteArray("T\r\n"));
+    openWindow();
+    const auto bold = [this](QDate date) { return calendar()->dateTextFormat(date).fontWeight() == QFont::Bold; };
+    clickDay(January5th);
+    QVERIFY(bold(January20th));
+    QVERIFY2(bold(february1st), "the next month's first days are on the page");
+    QVERIFY(!bold(January5th));
+
+    menuItem("mnuFileCreate")->trigger();
+    clickDay(January5th.addDays(1));
+    QVERIFY2(bold(January5th), "marked once saved");
+
+    clickDay(January20th);
+    m_prompts->script.answerMessage(QMessageBox::Yes);
+    menuItem("mnuFileDelete")->trigger();
+    QVERIFY(!bold(January20th));
+
+    // Turning the page reads the months of the new page only.
+    calendar()->setCurrentPage(2005, 4);
+    QVERIFY(!bold(february1st));
+    const QDate february27th(2005, 2, 27);
+    writeEntry(february27th, QByteArray("T\r\n"));
+    calendar()->setCurrentPage(2005, 3);
+    QVERIFY2(bold(february27th), "a grey day of the previous month on the page");
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "frmMainTest.moc"
