@@ -365,7 +365,7 @@ TransferError TransferControl::Session::describe(CURLcode result) const
         const auto seconds = static_cast<long long>(std::lround(clock.elapsed() / 1000.0));
         const QString text = answeredInRequest
                                  ? QStringLiteral("The server stopped answering; the request was given up after %1 s")
-                                 : QStringLiteral("The server did not answer the connection; it was given up after %1 s");
+                                 : QStringLiteral("No answer from the server while connecting; the request was given up after %1 s");
         return {number, text.arg(seconds)};
     }
     QString text = errorText[0] != '\0' ? QString::fromLocal8Bit(errorText) : QString::fromUtf8(curl_easy_strerror(result));

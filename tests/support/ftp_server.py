@@ -70,6 +70,7 @@ def serve_ftp(options):
 
     Handler.authorizer = authorizer
     Handler.banner = "test server ready"
+    Handler.auth_failed_timeout = 0  # no brute-force delay: tests wait for the refusal
     if options.stall_command:
         setattr(Handler, "ftp_" + options.stall_command.upper(), lambda self, line: None)
 

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QThread>
 #include <QTimer>
 
@@ -110,7 +111,14 @@ protected:
 
     std::filesystem::path onServer(const QString &relative) const { return server.root() / relative.toStdString(); }
 
-    FtpServer server{{.refusedFolders = {QStringLiteral("private")}}};
+    static FtpServer::Options withRefusedFolder()
+    {
+        FtpServer::Options options;
+        options.refusedFolders = {QStringLiteral("private")};
+        return options;
+    }
+
+    FtpServer server{withRefusedFolder()};
     testing::TempFolder local;
     TransferControl control;
     States states;
@@ -130,6 +138,219 @@ TEST_F(TransferControlTest, cdThenSend_landsTheExactBytesInTheDirectoryOnOneLogi
     EXPECT_EQ(control.lastError(), std::nullopt);
     EXPECT_FALSE(statesOffWindowThread);
 }
+
+struct Destination {
+    const char *directory;
+    const char *fileName;
+    const char *landsAt;  // under the server's root
+};
+
+class UploadDestinations : public TransferControlTest, public ::testing::WithParamInterface<Destination> {};
+
+TEST_P(UploadDestinations, landInTheDirectoryTheCdSelected)
+{
+    const QString directory = QString::fromUtf8(GetParam().directory);
+    const QString fileName = QString::fromUtf8(GetParam().fileName);
+    const QString landsAt = QString::fromUtf8(GetParam().landsAt);
+    QDir(QString::fromStdString(server.root().string())).mkpath(QFileInfo(landsAt).path());
+
+    EXPECT_EQ(run(QStringLiteral("CD ") + directory).back(), 12);
+    EXPECT_EQ(run(sendOperation(fileName, "<html>\r\n")).back(), 12);
+
+    EXPECT_EQ(testing::readFileBytes(onServer(landsAt)), QByteArray("<html>\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directories, UploadDestinations,
+    ::testing::Values(Destination{"www", "202405.html", "www/202405.html"},
+                      Destination{"", "202405.html", "202405.html"},
+                      Destination{"/www", "202405.html", "www/202405.html"},
+                      Destination{"site/diary/", "202405.html", "site/diary/202405.html"},
+                      Destination{"my pages", "my page.html", "my pages/my page.html"},
+                      Destination{"日記", "五月 の頁.html", "日記/五月 の頁.html"}));
+
+TEST_F(TransferControlTest, secondUpload_selectsItsOwnDirectoryAfterTheFirstClosedTheConnection)
+{
+    QDir root(QString::fromStdString(server.root().string()));
+    root.mkpath(QStringLiteral("one"));
+    root.mkpath(QStringLiteral("two"));
+
+    run(QStringLiteral("CD one"));
+    run(sendOperation(QStringLiteral("a.html"), "first"));
+    EXPECT_EQ(run(QStringLiteral("CD two")), NewConnectionCd);
+    run(sendOperation(QStringLiteral("a.html"), "second"));
+
+    EXPECT_EQ(testing::readFileBytes(onServer(QStringLiteral("one/a.html"))), QByteArray("first"));
+    EXPECT_EQ(testing::readFileBytes(onServer(QStringLiteral("two/a.html"))), QByteArray("second"));
+}
+
+class RefusedDirectories : public TransferControlTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(RefusedDirectories, reportState11AndTheSendLandsInTheLoginDirectory)
+{
+    const States cd = run(QStringLiteral("CD ") + QString::fromUtf8(GetParam()));
+
+    EXPECT_EQ(cd, (States{1, 2, 3, 4, 5, 6, 7, 8, 11}));
+    ASSERT_TRUE(control.lastError().has_value());
+    EXPECT_EQ(control.lastError()->number, 9);  // libcurl: access to the directory denied
+    EXPECT_TRUE(control.lastError()->description.contains(QLatin1String("550"))) << control.lastError()->description.toStdString();
+
+    EXPECT_EQ(run(sendOperation(QStringLiteral("p.html"), "page")), SendOnOpenConnection);
+    EXPECT_EQ(control.lastError(), std::nullopt);
+    EXPECT_EQ(testing::readFileBytes(onServer(QStringLiteral("p.html"))), QByteArray("page"));
+    EXPECT_FALSE(std::filesystem::exists(onServer(QString::fromUtf8(GetParam()) + QStringLiteral("/p.html"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(RefusedOrMissing, RefusedDirectories, ::testing::Values("private", "no such folder"));
+
+TEST_F(TransferControlTest, refusedCdAfterAnAcceptedOne_sendsToTheLoginDirectoryNotTheEarlierOne)
+{
+    QDir(QString::fromStdString(server.root().string())).mkpath(QStringLiteral("www"));
+    run(QStringLiteral("CD www"));
+    EXPECT_EQ(run(QStringLiteral("CD private")).back(), 11);
+    run(sendOperation(QStringLiteral("p.html"), "page"));
+
+    EXPECT_TRUE(std::filesystem::exists(onServer(QStringLiteral("p.html"))));
+    EXPECT_FALSE(std::filesystem::exists(onServer(QStringLiteral("www/p.html"))));
+}
+
+TEST_F(TransferControlTest, wrongPassword_failsWithTheServersRefusalAndNeverShowsThePassword)
+{
+    control.setPassword(QStringLiteral("not the password"));
+
+    const States cd = run(QStringLiteral("CD "));
+
+    EXPECT_EQ(cd, (States{1, 2, 3, 4, 5, 9, 10, 11}));
+    ASSERT_TRUE(control.lastError().has_value());
+    EXPECT_EQ(control.lastError()->number, 67);  // libcurl: login denied
+    EXPECT_TRUE(control.lastError()->description.contains(QLatin1String("530"))) << control.lastError()->description.toStdString();
+    EXPECT_FALSE(control.lastError()->description.contains(QLatin1String("not the password")));
+
+    control.setPassword(server.password());
+    EXPECT_EQ(run(QStringLiteral("CD ")), NewConnectionCd);
+    EXPECT_EQ(control.lastError(), std::nullopt);
+}
+
+TEST_F(TransferControlTest, unreachablePort_failsWhileConnecting)
+{
+    control.setURL(QStringLiteral("ftp://127.0.0.1:%1").arg(unusedPort()));
+
+    EXPECT_EQ(run(QStringLiteral("CD www")), (States{1, 2, 3, 11}));
+    ASSERT_TRUE(control.lastError().has_value());
+    EXPECT_EQ(control.lastError()->number, 7);  // libcurl: could not connect
+    EXPECT_FALSE(control.lastError()->description.isEmpty());
+}
+
+struct StalledRequest {
+    bool silentServer;
+    const char *unansweredCommand;
+    const char *describedAs;
+};
+
+class StalledServers : public TransferControlTest, public ::testing::WithParamInterface<StalledRequest> {};
+
+// The wait must end with a failure instead of keeping the main window
+// disabled, and must sleep meanwhile instead of spinning.
+TEST_P(StalledServers, endTheRequestWithinTheTimeOutWithoutSpinning)
+{
+    FtpServer::Options options;
+    options.silent = GetParam().silentServer;
+    options.unansweredCommand = QString::fromUtf8(GetParam().unansweredCommand);
+    FtpServer stalled(options);
+    useServer(stalled);
+    control.setTimeouts(2s, 2s);
+    if (!options.silent)
+        run(QStringLiteral("CD "));
+
+    QElapsedTimer clock;
+    clock.start();
+    const double cpuBefore = processCpuSeconds();
+    const States states = run(sendOperation(QStringLiteral("p.html"), QByteArray(100000, 'x')));
+    const double cpuUsed = processCpuSeconds() - cpuBefore;
+    const double elapsed = static_cast<double>(clock.elapsed()) / 1000.0;
+
+    EXPECT_EQ(states.back(), 11);
+    ASSERT_TRUE(control.lastError().has_value());
+    EXPECT_EQ(control.lastError()->number, 28);  // libcurl: timed out
+    EXPECT_TRUE(control.lastError()->description.contains(QLatin1String(GetParam().describedAs)))
+        << control.lastError()->description.toStdString();
+    EXPECT_GE(elapsed, 1.5);
+    EXPECT_LT(elapsed, 10.0);
+    EXPECT_LT(cpuUsed, elapsed / 4) << "the wait spins";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stalls, StalledServers,
+    ::testing::Values(StalledRequest{true, "", "No answer from the server while connecting"},
+                      StalledRequest{false, "STOR", "stopped answering"}));
+
+struct RefusedStart {
+    const char *url;  // "<server>" stands for the test server
+    const char *operation;
+    int number;
+};
+
+class RequestsThatCannotStart : public TransferControlTest, public ::testing::WithParamInterface<RefusedStart> {};
+
+TEST_P(RequestsThatCannotStart, failAtOnceWithANumberAndADescription)
+{
+    const QString url = QString::fromUtf8(GetParam().url).replace(QLatin1String("<server>"), server.url());
+    const QString operation = QString::fromUtf8(GetParam().operation)
+                                  .replace(QLatin1String("<missing>"),
+                                           QString::fromStdString((local / "missing.html").string()));
+
+    const auto error = control.Execute(url, operation);
+
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->number, GetParam().number);
+    EXPECT_FALSE(error->description.isEmpty());
+    EXPECT_FALSE(control.StillExecuting());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(states.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RequestsThatCannotStart,
+    ::testing::Values(RefusedStart{"", "CD www", 3}, RefusedStart{"ftp://", "CD www", 3},
+                      RefusedStart{"ftp://bad host", "CD www", 3}, RefusedStart{"http://127.0.0.1", "CD www", 3},
+                      RefusedStart{"<server>", "LIST", -1},
+                      RefusedStart{"<server>", "SEND <missing> missing.html", 37}));
+
+TEST_F(TransferControlTest, executeWhileARequestRuns_isRefused)
+{
+    ASSERT_EQ(control.Execute(control.URL(), QStringLiteral("CD ")), std::nullopt);
+
+    const auto second = control.Execute(control.URL(), QStringLiteral("CD www"));
+
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->number, -2);
+    control.waitWhileExecuting();
+    EXPECT_EQ(states, NewConnectionCd);
+}
+
+// Other events of the window thread go on while the caller waits.
+TEST_F(TransferControlTest, wait_processesOtherEvents)
+{
+    bool timerFired = false;
+    QTimer::singleShot(0, [&] { timerFired = true; });
+
+    run(QStringLiteral("CD "));
+
+    EXPECT_TRUE(timerFired);
+}
+
+class TypedUrls : public TransferControlTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(TypedUrls, reachTheServer)
+{
+    control.setURL(QString::fromUtf8(GetParam()).arg(server.port()));
+
+    EXPECT_EQ(run(QStringLiteral("CD ")), NewConnectionCd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, TypedUrls,
+                         ::testing::Values("ftp://127.0.0.1:%1", "ftp://127.0.0.1:%1/", "127.0.0.1:%1",
+                                           " ftp://localhost:%1 "));
 
 }  // namespace
 }  // namespace vorendel::upload
