@@ -1,0 +1,116 @@
+// Moving between two days that have entries in the main window, and the
+// entry files of a month folder holding an entry for each of its 31 days.
+#include "app/ProgramState.h"
+#include "diary/EntryDays.h"
+#include "diary/EntryFiles.h"
+#include "diary/frmMain.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempFolder.h"
+#include "text/CodePage.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+
+#include <benchmark/benchmark.h>
+
+using namespace vorendel;
+
+namespace {
+
+const int Year = 2005;
+const int Month = 1;
+
+// About 4 KB once encoded, as a long day's entry.
+QString bodyOfFourKilobytes()
+{
+    const QString line = QString::fromUtf8("今日は朝から晴れ。川沿いを歩いて、昼は蕎麦を食べた。Walked by the river.\r\n");
+    QString body;
+    while (codepage::encode(body).size() < 4096)
+        body += line;
+    return body;
+}
+
+void fillMonth(const std::filesystem::path &setFolder)
+{
+    const QString body = bodyOfFourKilobytes();
+    for (int day = 1; day <= 31; ++day)
+        (void)diary::SaveEntry(setFolder, QDate(Year, Month, day),
+                               {QStringLiteral("%1日の日記").arg(day), body});
+}
+
+void BM_SelectDateBetweenEntries(benchmark::State &state)
+{
+    testing::TempFolder folder;
+    app::ProgramState program;
+    program.ProgramFolder = folder.path();
+    program.SetName = QStringLiteral("bench");
+    program.SetFolder = folder / "bench";
+    std::filesystem::create_directory(program.SetFolder);
+    fillMonth(program.SetFolder);
+    testing::ScriptedPrompts prompts;
+    diary::frmMain window(program, prompts);
+    window.show();
+    QCoreApplication::processEvents();
+    auto *body = window.findChild<QPlainTextEdit *>(QStringLiteral("txtDiary"));
+    const QDate days[] = {QDate(Year, Month, 5), QDate(Year, Month, 20)};
+    window.SelectDate(days[0]);
+    int next = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        body->moveCursor(QTextCursor::End);
+        body->insertPlainText(QStringLiteral("!"));  // an edit, so the shown entry is saved
+        state.ResumeTiming();
+        // Saves the 4 KB entry, loads the other one, refreshes the bold days.
+        if (!window.SelectDate(days[next]))
+            state.SkipWithError("SelectDate failed");
+        next = 1 - next;
+    }
+    state.counters["entryBytes"] = static_cast<double>(codepage::encode(body->toPlainText()).size());
+}
+BENCHMARK(BM_SelectDateBetweenEntries)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadMonthOf31Entries(benchmark::State &state)
+{
+    testing::TempFolder set;
+    fillMonth(set.path());
+    for (auto _ : state) {
+        for (int day = 1; day <= 31; ++day)
+            benchmark::DoNotOptimize(diary::LoadEntry(set.path(), QDate(Year, Month, day)).ok());
+    }
+    state.SetItemsProcessed(state.iterations() * 31);
+}
+BENCHMARK(BM_LoadMonthOf31Entries)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveMonthOf31Entries(benchmark::State &state)
+{
+    testing::TempFolder set;
+    fillMonth(set.path());
+    const diary::Entry entry{QStringLiteral("title"), bodyOfFourKilobytes()};
+    for (auto _ : state) {
+        for (int day = 1; day <= 31; ++day)
+            benchmark::DoNotOptimize(diary::SaveEntry(set.path(), QDate(Year, Month, day), entry).ok());
+    }
+    state.SetItemsProcessed(state.iterations() * 31);
+}
+BENCHMARK(BM_SaveMonthOf31Entries)->Unit(benchmark::kMillisecond);
+
+void BM_DaysWithEntriesOf31(benchmark::State &state)
+{
+    testing::TempFolder set;
+    fillMonth(set.path());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(diary::DaysWithEntries(set.path(), Year, Month).size());
+}
+BENCHMARK(BM_DaysWithEntriesOf31)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
