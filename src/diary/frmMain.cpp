@@ -5,10 +5,15 @@
 #include "diary/CalendarDoubleClick.h"
 #include "diary/CalendarMarks.h"
 #include "diary/EntryMessages.h"
+#include "settings/OwnerOffset.h"
+#include "settings/UploadMenu.h"
+#include "settings/frmConfig.h"
+#include "settings/frmFTP.h"
 #include "ui/AppIcon.h"
 #include "ui/Prompts.h"
 #include "ui/TextBoxes.h"
 #include "ui/Twips.h"
+#include "upload/TransferControl.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -16,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QHeaderView>
 #include <QTableView>
@@ -59,6 +65,8 @@ frmMain::frmMain(app::ProgramState &state, ui::Prompts &prompts, QWidget *parent
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Vorendel"));
     setWindowIcon(ui::appIcon());
+    inetFTP = new upload::TransferControl(this);
+    inetFTP->setObjectName(QStringLiteral("inetFTP"));
     buildControls();
     buildMenus();
     connectEvents();
@@ -179,7 +187,30 @@ void frmMain::Form_Load()
 
 void frmMain::LoadFtpSettings()
 {
-    // The FTP settings read FTP.cfg here and apply it (upload item, transfer control).
+    m_ftpKeeper = std::make_unique<settings::FtpSettingsKeeper>(m_state.SetFolder, m_credentialStore);
+    const settings::FtpKeepingReport report = m_ftpKeeper->Load(m_state.FtpSettings);
+    ApplyFtpSettings();
+    tellFtpKeepingProblems(report);
+}
+
+void frmMain::ApplyFtpSettings()
+{
+    const settings::FtpSettings &ftp = m_state.FtpSettings;
+    inetFTP->setURL(ftp.URL);
+    inetFTP->setUserName(ftp.UserName);
+    inetFTP->setPassword(ftp.Password);
+    const settings::UploadMenuItem item = settings::UploadMenuFor(ftp);
+    mnuFileUpload->setEnabled(item.Enabled);
+    mnuFileUpload->setText(item.Caption);
+}
+
+void frmMain::tellFtpKeepingProblems(const settings::FtpKeepingReport &report)
+{
+    if (!report.StoreProblem.isEmpty())
+        m_prompts.message(this, {ui::ProgramShortName, report.StoreProblem, QMessageBox::Warning, QMessageBox::Ok,
+                                 QMessageBox::Ok});
+    if (!report.FileProblem.isEmpty())
+        m_prompts.message(this, ui::errorMessage(report.FileProblem));
 }
 
 void frmMain::closeEvent(QCloseEvent *event)
@@ -204,12 +235,18 @@ void frmMain::Form_Unload()
 
 void frmMain::CloseSettingsWindows()
 {
-    // A settings window still open is closed here, applying nothing.
+    // The innermost first: the FTP settings window may stand over the format settings window.
+    const QList<QDialog *> windows = findChildren<QDialog *>();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        if ((qobject_cast<settings::frmConfig *>(*it) || qobject_cast<settings::frmFTP *>(*it)) && (*it)->isVisible())
+            (*it)->reject();
+    }
 }
 
 void frmMain::SaveFtpSettings()
 {
-    // The FTP settings write FTP.cfg here when UseFTP is on or the file exists.
+    if (m_ftpKeeper)
+        tellFtpKeepingProblems(m_ftpKeeper->Save(m_state.FtpSettings));
 }
 
 void frmMain::saveFormatSettings()
@@ -373,14 +410,23 @@ void frmMain::mnuFileUpload_Click()
     // The upload command chooses a file and sends it.
 }
 
+// The settings windows live on the heap, watched: should this window close
+// while one is open, it closes that one and deletes it with its children.
 void frmMain::mnuConfigFormat_Click()
 {
-    // The format settings window opens here, modal.
+    QPointer<settings::frmConfig> window = new settings::frmConfig(
+        m_state.FormatSettings, m_state.FtpSettings, [this] { ApplyFtpSettings(); }, m_prompts, this);
+    settings::PlaceBelowRightOfOwner(*window, *this);
+    window->exec();
+    delete window.data();
 }
 
 void frmMain::mnuConfigFTP_Click()
 {
-    // The FTP settings window opens here, modal.
+    // At the system's default position, unlike from the format settings window.
+    QPointer<settings::frmFTP> window = new settings::frmFTP(m_state.FtpSettings, [this] { ApplyFtpSettings(); }, this);
+    window->exec();
+    delete window.data();
 }
 
 }  // namespace vorendel::diary

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "diary/EntryFiles.h"
+#include "settings/CredentialStore.h"
+#include "settings/FtpSettingsKeeper.h"
 
 #include <QDate>
 #include <QMainWindow>
+
+#include <memory>
 
 class QAction;
 class QCalendarWidget;
@@ -17,6 +21,9 @@ struct ProgramState;
 }
 namespace vorendel::ui {
 class Prompts;
+}
+namespace vorendel::upload {
+class TransferControl;
 }
 
 namespace vorendel::diary {
@@ -51,6 +58,8 @@ public:
     QDate calendarDate() const;
     // The FTP settings set its caption and enabled state.
     QAction *uploadMenuItem() const { return mnuFileUpload; }
+    // The FTP client that the upload uses, set up from the FTP settings.
+    upload::TransferControl *transferControl() const { return inetFTP; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -76,6 +85,9 @@ private:
     void LoadFtpSettings();
     void CloseSettingsWindows();
     void SaveFtpSettings();
+    // Hands the FTP settings to the transfer control and the Upload item.
+    void ApplyFtpSettings();
+    void tellFtpKeepingProblems(const settings::FtpKeepingReport &report);
 
     void Create();
     void Delete();
@@ -95,6 +107,9 @@ private:
     bool m_entryChanged = false;
     bool m_closingStepsDone = false;
     CalendarMarks *m_marks = nullptr;
+    settings::CredentialStore m_credentialStore;
+    std::unique_ptr<settings::FtpSettingsKeeper> m_ftpKeeper;
+    upload::TransferControl *inetFTP = nullptr;
 
     QCalendarWidget *mvDate = nullptr;
     QLineEdit *txtTitle = nullptr;

@@ -11,14 +11,42 @@ const QString DayMark = QStringLiteral("%D");
 const QString WeekdayMark = QStringLiteral("%W");
 const QString TitleMark = QStringLiteral("%T");
 const QString BodyMark = QStringLiteral("%S");
+const QString LineBreak = QStringLiteral("\r\n");
+const QString LineBreakMark = QStringLiteral("<BR>");
+
+// Every occurrence of `what`, found left to right without overlap, becomes
+// `with`; the inserted text is not searched again. The scan looks for the
+// first character with a vectorised search and checks the rest there, which
+// is much cheaper than a general substring search for a two-character
+// placeholder in a block that holds a whole entry.
+void replaceEach(QString &text, const QString &what, const QString &with)
+{
+    const QStringView whole(text);
+    const auto next = [&](qsizetype from) {
+        for (qsizetype at = whole.indexOf(what.front(), from); at >= 0; at = whole.indexOf(what.front(), at + 1))
+            if (whole.sliced(at).startsWith(what))
+                return at;
+        return qsizetype(-1);
+    };
+    qsizetype found = next(0);
+    if (found < 0)
+        return;  // the common case: no copy at all
+    QString result;
+    result.reserve(text.size() + with.size());
+    qsizetype from = 0;
+    for (; found >= 0; found = next(from)) {
+        result.append(whole.sliced(from, found - from)).append(with);
+        from = found + what.size();
+    }
+    result.append(whole.sliced(from));
+    text = std::move(result);
+}
 
 }  // namespace
 
 void ReplacePlaceholder(QString &text, const QString &placeholder, const QString &value)
 {
-    // QString::replace collects the matches in the text as it stands and
-    // resumes after each inserted value: exactly one pass.
-    text.replace(placeholder, value, Qt::CaseSensitive);
+    replaceEach(text, placeholder, value);
 }
 
 QString ExpandHeaderOrFooter(const QString &templateText, const MonthFields &month)
@@ -48,7 +76,7 @@ QString BodyText(const QString &body, bool returnToBR)
     if (!returnToBR)
         return body;
     QString text = body;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"));
+    replaceEach(text, LineBreak, LineBreakMark);
     return text;
 }
 

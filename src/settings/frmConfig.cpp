@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace vorendel::settings {
@@ -146,9 +147,12 @@ void frmConfig::btnOK_Click()
 
 void frmConfig::btnFTP_Click()
 {
-    frmFTP window(m_ftp, m_applyFtpSettings, this);
-    PlaceBelowRightOfOwner(window, *this);
-    window.exec();
+    // On the heap, watched: closing the main window deletes this window
+    // with its children while the FTP settings window is still open.
+    QPointer<frmFTP> window = new frmFTP(m_ftp, m_applyFtpSettings, this);
+    PlaceBelowRightOfOwner(*window, *this);
+    window->exec();
+    delete window.data();
 }
 
 void frmConfig::keyPressEvent(QKeyEvent *event)

@@ -171,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                    2004, 4, templates("(", AllLoopValues, ")"),
                    // 03.qhs has zero bytes: reading it would fail the rendering.
                    {{"200404/03.qhs", {}}, {"200404/3.QHS", cp932("t\r\n")}, {"200404/3.qhs.bak", cp932("t\r\n")},
-                    {"200404/32.qhs", cp932("t\r\n")}, {"200404/0.qhs", cp932("t\r\n")}, {"200404/4.qhs/", {}}},
+                    {"200404/32.qhs", cp932("t\r\n")}, {"200404/0.qhs", cp932("t\r\n")},
+                    {"200404/+3.qhs", cp932("t\r\n")}, {"200404/4.qhs/", {}}},
                    "200404.html", "()"},
         RenderCase{"anEmptyEntryStillGetsItsBlock",
                    2004, 4, templates("", AllLoopValues, ""),

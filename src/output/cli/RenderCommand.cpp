@@ -30,7 +30,10 @@ void writeLine(FILE *stream, const QString &text)
 // away before any other line is printed, so page names and errors stay clean.
 class ProgressLine {
 public:
-    explicit ProgressLine(size_t total) : m_total(total), m_enabled(total >= MonthsForProgress && ::isatty(STDERR_FILENO)) {}
+    explicit ProgressLine(size_t total)
+        : m_total(total), m_enabled(total >= MonthsForProgress && ::isatty(STDERR_FILENO))
+    {
+    }
     ~ProgressLine() { clear(); }
     ProgressLine(const ProgressLine &) = delete;
     ProgressLine &operator=(const ProgressLine &) = delete;
@@ -39,7 +42,8 @@ public:
     {
         if (!m_enabled)
             return;
-        const QByteArray line = QStringLiteral("\r\033[Krendering %1/%2 %3").arg(done).arg(m_total).arg(monthKey).toLocal8Bit();
+        const QByteArray line =
+            QStringLiteral("\r\033[Krendering %1/%2 %3").arg(done).arg(m_total).arg(monthKey).toLocal8Bit();
         std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
         std::fflush(stderr);
         m_shown = true;
@@ -167,7 +171,8 @@ int RunRenderCommand(const RenderArguments &arguments)
     Reporter setup(0);
     std::error_code error;
     if (!fs::is_directory(arguments.SetFolder, error)) {
-        setup.error(QStringLiteral("the set folder %1 does not exist or is not a folder").arg(pathText(arguments.SetFolder)));
+        setup.error(QStringLiteral("the set folder %1 does not exist or is not a folder")
+                        .arg(pathText(arguments.SetFolder)));
         return ExitFailure;
     }
     const std::optional<settings::FormatSettings> settings = loadSettings(arguments.SetFolder, setup);

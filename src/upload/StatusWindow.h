@@ -1,0 +1,34 @@
+#pragma once
+
+#include "upload/UploadSequence.h"
+
+#include <memory>
+
+namespace vorendel::upload {
+
+class frmSendState;
+
+// The one transfer status window of the run. It comes into being, hidden and
+// empty, at the first write or show; after its close box has discarded it,
+// the next write or show makes a new one.
+class StatusWindow final : public StatusText {
+public:
+    StatusWindow();
+    ~StatusWindow() override;
+    StatusWindow(const StatusWindow &) = delete;
+    StatusWindow &operator=(const StatusWindow &) = delete;
+
+    void show() override;
+    void replace(const QString &text) override;
+    void append(const QString &text) override;
+
+    // The window as it is now; nullptr while none exists.
+    frmSendState *window() const { return m_window.get(); }
+
+private:
+    frmSendState &ensureWindow();
+
+    std::unique_ptr<frmSendState> m_window;
+};
+
+}  // namespace vorendel::upload
