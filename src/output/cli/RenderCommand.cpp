@@ -93,16 +93,11 @@ private:
     bool m_failed = false;
 };
 
-struct MonthList {
-    std::vector<YearMonth> Months;
-    QStringList Problems;
-};
-
 // The six-digit folders of the set, oldest first; six digits that name no
 // month of the calendar (200413) are left out and mentioned.
-MonthList monthFoldersOf(const fs::path &setFolder)
+std::vector<YearMonth> monthFoldersOf(const fs::path &setFolder, Reporter &reporter)
 {
-    MonthList list;
+    std::vector<YearMonth> months;
     std::error_code error;
     for (fs::directory_iterator it(setFolder, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
@@ -112,16 +107,16 @@ MonthList monthFoldersOf(const fs::path &setFolder)
         if (!it->is_directory(kindError))
             continue;
         if (const std::optional<YearMonth> month = ParseMonthKey(name))
-            list.Months.push_back(*month);
+            months.push_back(*month);
         else
-            list.Problems.append(QStringLiteral("folder %1 is not a month from 175301 to 999912; left out")
-                                     .arg(pathText(it->path())));
+            reporter.note(QStringLiteral("folder %1 is not a month from 175301 to 999912; left out")
+                              .arg(pathText(it->path())));
     }
     if (error)
-        list.Problems.append(QStringLiteral("cannot list the set folder %1: %2")
-                                 .arg(pathText(setFolder), QString::fromLocal8Bit(error.message().c_str())));
-    std::sort(list.Months.begin(), list.Months.end());
-    return list;
+        reporter.error(QStringLiteral("cannot list the set folder %1: %2")
+                           .arg(pathText(setFolder), QString::fromLocal8Bit(error.message().c_str())));
+    std::sort(months.begin(), months.end());
+    return months;
 }
 
 std::vector<YearMonth> monthsFromArguments(const std::vector<std::string> &texts, Reporter &reporter)
@@ -154,6 +149,24 @@ std::optional<settings::FormatSettings> loadSettings(const fs::path &setFolder, 
     return std::move(loaded).value();
 }
 
+// Renders every month, whatever failed before it; true when all were written.
+bool renderMonths(const fs::path &setFolder, const settings::FormatSettings &settings,
+                  const std::vector<YearMonth> &months)
+{
+    const WeekdayNames names = SystemWeekdayNames();
+    Reporter reporter(months.size());
+    for (size_t i = 0; i < months.size(); ++i) {
+        const MonthPageNames pageNames = MonthPageNamesFor(months[i].Year, months[i].Month);
+        reporter.progress(i + 1, pageNames.MonthKey);
+        IoResult<QString> page = RenderMonthPage(setFolder, settings, months[i].Year, months[i].Month, names);
+        if (page)
+            reporter.page(page.value());
+        else
+            reporter.error(QStringLiteral("%1 not written: %2").arg(pageNames.PageName, page.reason()));
+    }
+    return !reporter.failed();
+}
+
 }  // namespace
 
 int RunRenderCommand(const RenderArguments &arguments)
@@ -179,29 +192,10 @@ int RunRenderCommand(const RenderArguments &arguments)
     if (!settings)
         return ExitFailure;
 
-    std::vector<YearMonth> months;
-    if (arguments.All) {
-        MonthList list = monthFoldersOf(arguments.SetFolder);
-        for (const QString &problem : list.Problems)
-            setup.note(problem);
-        months = std::move(list.Months);
-    } else {
-        months = monthsFromArguments(arguments.Months, setup);
-    }
-
-    const WeekdayNames names = SystemWeekdayNames();
-    Reporter reporter(months.size());
-    for (size_t i = 0; i < months.size(); ++i) {
-        const YearMonth month = months[i];
-        reporter.progress(i + 1, MonthPageNamesFor(month.Year, month.Month).MonthKey);
-        IoResult<QString> page = RenderMonthPage(arguments.SetFolder, *settings, month.Year, month.Month, names);
-        if (page)
-            reporter.page(page.value());
-        else
-            reporter.error(QStringLiteral("%1 not written: %2")
-                               .arg(MonthPageNamesFor(month.Year, month.Month).PageName, page.reason()));
-    }
-    return setup.failed() || reporter.failed() ? ExitFailure : ExitSuccess;
+    const std::vector<YearMonth> months = arguments.All ? monthFoldersOf(arguments.SetFolder, setup)
+                                                        : monthsFromArguments(arguments.Months, setup);
+    const bool rendered = renderMonths(arguments.SetFolder, *settings, months);
+    return !setup.failed() && rendered ? ExitSuccess : ExitFailure;
 }
 
 }  // namespace vorendel::output::cli
