@@ -4,6 +4,8 @@
 #include "Workspace.h"
 #include "diary/frmMain.h"
 #include "sets/frmSelectSet.h"
+#include "settings/CredentialStore.h"
+#include "settings/SetPasswordHooks.h"
 #include "ui/Prompts.h"
 
 #include <QCoreApplication>
@@ -15,7 +17,8 @@ namespace {
 
 QString chooseSet(ProgramState &state, ui::Prompts &prompts)
 {
-    sets::frmSelectSet window(state.ProgramFolder, prompts);
+    const settings::CredentialStore store;
+    sets::frmSelectSet window(state.ProgramFolder, prompts, settings::SetPasswordHooks(store, state.ProgramFolder, prompts));
     window.show();
     window.activateWindow();  // takes the keyboard even where no window manager gives focus
     // The set list window stays fully usable; this only sleeps until the next event.

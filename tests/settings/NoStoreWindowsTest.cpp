@@ -1,0 +1,99 @@
+#include "diary/frmMain.h"
+#include "sets/frmSelectSet.h"
+
+#include "app/ProgramState.h"
+#include "settings/CredentialStore.h"
+#include "settings/SetPasswordHooks.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempFolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace vorendel;
+using vorendel::testing::ScriptedPrompts;
+using vorendel::testing::TempFolder;
+using vorendel::testing::readFileBytes;
+using vorendel::testing::writeFileBytes;
+namespace fs = std::filesystem;
+
+// Run with a session bus address that leads nowhere: a desktop without a
+// keyring. The program works on; the person hears of it once.
+class NoStoreWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theMainWindowTellsOnceAndKeepsThePasswordOutOfFtpCfg()
+    {
+        TempFolder folder;
+        app::ProgramState state;
+        state.ProgramFolder = folder.path();
+        state.SetName = QStringLiteral("set");
+        state.SetFolder = folder / "set";
+        fs::create_directory(state.SetFolder);
+        writeFileBytes(state.SetFolder / "FTP.cfg", QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n\r\nAutoUpload = OFF\r\n"));
+        ScriptedPrompts prompts;
+        auto *window = new diary::frmMain(state, prompts);
+        QCOMPARE(prompts.messages.size(), 1);
+        const ui::MessageSpec told = prompts.messages.first();
+        QCOMPARE(told.title, ui::ProgramShortName);
+        QCOMPARE(told.icon, QMessageBox::Warning);
+        QVERIFY2(told.text.contains(QStringLiteral("この実行の間だけ保持")), qPrintable(told.text));
+        QVERIFY(window->uploadMenuItem()->isEnabled());
+
+        // A password typed now lasts for the run and is handed to the transfer control ...
+        window->show();
+        QTimer::singleShot(0, [] {
+            auto *ftp = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(ftp);
+            ftp->findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(QStringLiteral("typed"));
+            ftp->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        });
+        window->findChild<QAction *>(QStringLiteral("mnuConfigFTP"))->trigger();
+        QCOMPARE(state.FtpSettings.Password, QStringLiteral("typed"));
+
+        // ... and never reaches the file; no second box at closing.
+        QVERIFY(window->close());
+        delete window;
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(readFileBytes(state.SetFolder / "FTP.cfg"),
+                 QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n\r\nAutoUpload = OFF\r\n"));
+    }
+
+    void theSetListTellsTheFirstFailureOnlyAndStillRenamesAndDeletes()
+    {
+        TempFolder folder;
+        writeFileBytes(folder / "SetList.txt", QByteArray("a\r\nb\r\n"));
+        fs::create_directory(folder / "a");
+        fs::create_directory(folder / "b");
+        const settings::CredentialStore store;
+        ScriptedPrompts prompts;
+        sets::frmSelectSet window(folder.path(), prompts, settings::SetPasswordHooks(store, folder.path(), prompts));
+        window.show();
+        auto *list = window.findChild<QListWidget *>(QStringLiteral("lstSetList"));
+        list->setCurrentRow(0);
+        prompts.answerInput(QStringLiteral("c"));
+        window.findChild<QPushButton *>(QStringLiteral("btnRename"))->click();
+        QVERIFY(fs::is_directory(folder / "c"));
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages.first().icon, QMessageBox::Critical);
+        QVERIFY(prompts.messages.first().text.startsWith(QStringLiteral("セットのFTPパスワードを新しい名前に移せませんでした。")));
+
+        list->setCurrentRow(0);
+        prompts.answerMessage(QMessageBox::Retry);
+        window.findChild<QPushButton *>(QStringLiteral("btnDelete"))->click();
+        QVERIFY(!fs::exists(folder / "b"));
+        QCOMPARE(prompts.messages.size(), 2);  // the delete question, no second failure
+    }
+};
+
+QTEST_MAIN(NoStoreWindowsTest)
+#include "NoStoreWindowsTest.moc"
