@@ -3,6 +3,7 @@
 #include "sets/SetFolders.h"
 #include "sets/SetName.h"
 #include "ui/AppIcon.h"
+#include "ui/ListKeyboard.h"
 #include "ui/Prompts.h"
 #include "ui/Twips.h"
 
@@ -41,6 +42,7 @@ void frmSelectSet::buildControls()
     lstSetList->setObjectName(QStringLiteral("lstSetList"));
     lstSetList->setSelectionMode(QAbstractItemView::SingleSelection);
     lstSetList->setGeometry(ui::twipsRect(0, 0, 3120, 3630, this));
+    ui::selectOnFirstArrowKey(lstSetList);
 
     auto makeButton = [this](const char *name, const QString &caption, int top) {
         auto *button = new QPushButton(caption, this);

@@ -262,6 +262,18 @@ private slots:
         QCOMPARE(f.setListBytes(), QByteArray("\r\n"));
     }
 
+    void theFirstArrowKeySelectsTheFirstSet()
+    {
+        const QByteArray list = "a\r\nb\r\n";
+        Fixture f(&list);
+        f.list()->setFocus();
+        QTest::keyClick(f.list(), Qt::Key_Down);
+        QCOMPARE(f.list()->selectedItems().value(0)->text(), QStringLiteral("a"));
+        QVERIFY(f.buttonsForSelectionEnabled());
+        QTest::keyClick(f.list(), Qt::Key_Down);
+        QCOMPARE(f.list()->selectedItems().value(0)->text(), QStringLiteral("b"));
+    }
+
     void escapeDoesNotCloseAndTheCloseBoxWritesTheList()
     {
         Fixture f;
