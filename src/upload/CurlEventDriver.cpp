@@ -88,7 +88,22 @@ void CurlEventDriver::work(curl_socket_t socket, int events)
 {
     int running = 0;
     curl_multi_socket_action(m_multi, socket, events, &running);
+    if (running > 0 && m_watches.empty())
+        runEveryTransfer(running);
     m_afterWork();
+}
+
+// libcurl 7.88 can leave a transfer with nothing to wait for: when the
+// server's answer to EPSV/PASV arrives at once, the FTP data connection is
+// set up but not yet opened, and no socket or timer would wake libcurl until
+// the connect time-out. Running every transfer once opens it. This happens
+// at most once per event, so it never turns into a busy loop.
+void CurlEventDriver::runEveryTransfer(int &running)
+{
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    curl_multi_socket_all(m_multi, &running);
+#pragma GCC diagnostic pop
 }
 
 }  // namespace vorendel::upload

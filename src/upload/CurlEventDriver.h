@@ -42,6 +42,7 @@ private:
     void watch(curl_socket_t socket, int what);
     void unwatch(curl_socket_t socket);
     void work(curl_socket_t socket, int events);
+    void runEveryTransfer(int &running);
 
     CURLM *m_multi = nullptr;
     QTimer m_timer;
