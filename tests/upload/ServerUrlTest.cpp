@@ -10,6 +10,8 @@ struct UrlCase {
     const char *server;  // nullptr: refused
 };
 
+void PrintTo(const UrlCase &url, std::ostream *out) { *out << '"' << url.typed << '"'; }
+
 class ServerUrlForms : public ::testing::TestWithParam<UrlCase> {};
 
 TEST_P(ServerUrlForms, giveTheServerOrARefusal)
@@ -49,6 +51,11 @@ struct ResourceCase {
     const char *fileName;
     const char *url;
 };
+
+void PrintTo(const ResourceCase &resource, std::ostream *out)
+{
+    *out << '"' << resource.directory << "\" + \"" << resource.fileName << '"';
+}
 
 class ResourceUrls : public ::testing::TestWithParam<ResourceCase> {};
 

@@ -18,6 +18,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace vorendel::upload {
@@ -145,6 +146,11 @@ struct Destination {
     const char *landsAt;  // under the server's root
 };
 
+void PrintTo(const Destination &destination, std::ostream *out)
+{
+    *out << "CD \"" << destination.directory << "\", SEND \"" << destination.fileName << '"';
+}
+
 class UploadDestinations : public TransferControlTest, public ::testing::WithParamInterface<Destination> {};
 
 TEST_P(UploadDestinations, landInTheDirectoryTheCdSelected)
@@ -247,6 +253,14 @@ struct StalledRequest {
     const char *describedAs;
 };
 
+void PrintTo(const StalledRequest &request, std::ostream *out)
+{
+    if (request.silentServer)
+        *out << "a server that never answers";
+    else
+        *out << "a server that never answers " << request.unansweredCommand;
+}
+
 class StalledServers : public TransferControlTest, public ::testing::WithParamInterface<StalledRequest> {};
 
 // The wait must end with a failure instead of keeping the main window
@@ -290,6 +304,11 @@ struct RefusedStart {
     int number;
 };
 
+void PrintTo(const RefusedStart &start, std::ostream *out)
+{
+    *out << "URL \"" << start.url << "\", \"" << start.operation << '"';
+}
+
 class RequestsThatCannotStart : public TransferControlTest, public ::testing::WithParamInterface<RefusedStart> {};
 
 TEST_P(RequestsThatCannotStart, failAtOnceWithANumberAndADescription)
@@ -326,6 +345,24 @@ TEST_F(TransferControlTest, executeWhileARequestRuns_isRefused)
     EXPECT_EQ(second->number, -2);
     control.waitWhileExecuting();
     EXPECT_EQ(states, NewConnectionCd);
+}
+
+// The program may end while a request hangs: ending the control must not wait for it.
+TEST_F(TransferControlTest, endingTheControlDuringARequest_returnsAtOnce)
+{
+    FtpServer::Options options;
+    options.silent = true;
+    FtpServer silent(options);
+    auto hanging = std::make_unique<TransferControl>();
+    ASSERT_EQ(hanging->Execute(silent.url(), QStringLiteral("CD www")), std::nullopt);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+
+    hanging.reset();
+
+    EXPECT_LT(clock.elapsed(), 1500);
 }
 
 // Other events of the window thread go on while the caller waits.

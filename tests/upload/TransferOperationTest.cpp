@@ -21,6 +21,8 @@ struct OperationCase {
     std::optional<TransferOperation> expected;
 };
 
+void PrintTo(const OperationCase &operation, std::ostream *out) { *out << '"' << operation.text << '"'; }
+
 class ParseOperation : public ::testing::TestWithParam<OperationCase> {};
 
 TEST_P(ParseOperation, readsDirectoryOrLocalPathAndRemoteName)
