@@ -1,6 +1,7 @@
 #include "app/ProgramState.h"
 #include "app/StartUp.h"
 #include "ui/AppIcon.h"
+#include "ui/FocusReturn.h"
 #include "ui/Prompts.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     application.setWindowIcon(vorendel::ui::appIcon());
     // The main window ends the program itself, whatever other windows are open.
     application.setQuitOnLastWindowClosed(false);
+    vorendel::ui::returnFocusToOwners(application);
 
     // Standard buttons read 再試行, キャンセル, はい, いいえ as on a Japanese desktop.
     QTranslator translator;
