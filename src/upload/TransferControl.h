@@ -10,8 +10,10 @@
 namespace vorendel::upload {
 
 // A failure as the caller reports it: "!!!" + description + "(" + number + ")".
-// The number is libcurl's error code, or one of the negative codes below for
-// failures of our own.
+// The number is libcurl's error code (3 a server address that cannot be
+// used, 37 a local file that cannot be read, 7 no connection, 67 login
+// refused, 9 directory refused, 28 time-out, ...) or one of the negative
+// codes below for failures of our own. Descriptions never hold the password.
 struct TransferError {
     int number = 0;
     QString description;
@@ -25,32 +27,41 @@ enum TransferErrorNumber : int {
 };
 
 // The FTP client of the main window: one request at a time, run on the
-// thread the control lives on, reporting its progress as state numbers.
+// thread the control lives on (which needs a QCoreApplication), reporting
+// its progress as state numbers. Passive mode; binary transfers.
 //
 // Requests (the operation text of Execute):
 //  - "CD " + directory: logs in when no connection is open and selects the
 //    directory (relative to the login directory, or absolute when it starts
-//    with "/"). "CD " with nothing behind it only logs in. A directory the
-//    server refuses ends the request with state 11 and leaves the login
-//    directory selected.
+//    with "/"). "CD " with nothing behind it selects the login directory. A
+//    CD that fails, e.g. a directory the server refuses, ends with state 11
+//    and leaves the login directory selected. The connection stays open.
 //  - "SEND " + local path + " " + remote name: stores the local file under
-//    the remote name in the directory the last CD selected, on the same
+//    the remote name in the directory the last CD selected, on the CD's
 //    connection when it is still open. Names may contain blanks: the remote
 //    name is the trailing part that equals the local path's file name (the
-//    way the upload sends it); when no such part exists, the remote name is
-//    the last blank-separated word. The connection is closed after a SEND.
+//    way the upload sends it); when no such part exists, the last
+//    blank-separated word. The connection is closed after a SEND, so every
+//    upload's report ends with 9 and 10.
+//  Names reach the server in UTF-8, exactly as given.
 //
 // URL forms: "ftp://host", "ftp://host:port", "ftp://host/", a bare "host" or
 // "host:port"; blanks around it are ignored, and a path or user part in it
-// is not used. The password goes to libcurl only, never into a URL.
+// is not used. setURL takes any text; Execute checks it. The password goes
+// to libcurl only, never into a URL, a description or a log.
 //
 // States, emitted on the control's thread while the caller's wait processes
-// events: 1 resolving, 2 resolved, 3 connecting, 4 connected (the server's
-// greeting arrived), 5 sending the request, 6 request sent, 7 receiving the
-// response, 8 response received, 9 disconnecting, 10 disconnected, then the
-// request ends with 12 (completed) or 11 (error; lastError() says why).
-// When 11 or 12 arrives, StillExecuting() is already false. A new connection
-// starts at 1; a reused one starts at 5.
+// events (never during Execute): 1 resolving, 2 resolved, 3 connecting,
+// 4 connected (the server's greeting arrived), 5 sending the request, 6
+// request sent, 7 receiving the response, 8 response received, 9
+// disconnecting, 10 disconnected, then the request ends with 12 (completed)
+// or 11 (error; lastError() says why). When 11 or 12 arrives, StillExecuting()
+// is already false. A new connection starts at 1, a reused one at 5:
+//   CD on a new connection      1 2 3 4 5 6 7 8 12
+//   SEND after it               5 6 7 8 9 10 12
+//   refused CD                  1 2 3 4 5 6 7 8 11
+//   wrong password              1 2 3 4 5 9 10 11
+//   nobody listening            1 2 3 11
 class TransferControl final : public QObject {
     Q_OBJECT
 
@@ -60,6 +71,7 @@ public:
 
     void setURL(const QString &url);
     QString URL() const;
+    // An empty user name logs in anonymously.
     void setUserName(const QString &name);
     QString UserName() const;
     // Kept only for libcurl; never logged, never put into a URL.
