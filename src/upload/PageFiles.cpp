@@ -1,0 +1,13 @@
+#include "upload/PageFiles.h"
+
+#include <QDir>
+
+namespace vorendel::upload {
+
+QStringList HtmlFilesIn(const std::filesystem::path &folder)
+{
+    const QDir dir(QString::fromStdString(folder.string()));
+    return dir.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+
+}  // namespace vorendel::upload
