@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace vorendel::settings {
 
 namespace {
@@ -31,6 +33,10 @@ Control *place(Control *control, const char *name, int left, int top, int width,
 {
     control->setObjectName(QString::fromLatin1(name));
     control->setGeometry(ui::twipsRect(left, top, width, height, control));
+    // The designed widths suit a smaller font than most desktops use: a
+    // caption never gets cut off, it runs on into the free space beside it.
+    if (qobject_cast<QLabel *>(control) || qobject_cast<QCheckBox *>(control))
+        control->resize(std::max(control->width(), control->sizeHint().width()), control->height());
     return control;
 }
 

@@ -54,6 +54,15 @@ QRect twips(int left, int top, int width, int height)
     return ui::twipsRect(left, top, width, height);
 }
 
+// A caption stands at its designed place and is at least as wide as
+// designed; it may run on to the right so that its text is never cut off.
+bool captionPlacedAt(const QWidget *caption, const QRect &designed)
+{
+    const QRect actual = caption->geometry();
+    return actual.topLeft() == designed.topLeft() && actual.height() == designed.height() &&
+           actual.width() >= designed.width() && actual.width() >= caption->sizeHint().width();
+}
+
 }  // namespace
 
 class FtpWindowTest : public QObject {
@@ -69,7 +78,7 @@ private slots:
         QCOMPARE(f.window->width(), ui::twips(5010));
 
         QCOMPARE(f.box("optUseFTP")->text(), QStringLiteral("FTPアップロード機能を使う"));
-        QCOMPARE(f.box("optUseFTP")->geometry(), twips(480, 120, 2415, 255));
+        QVERIFY(captionPlacedAt(f.box("optUseFTP"), twips(480, 120, 2415, 255)));
         auto *frame = f.find<QGroupBox>("Frame1");
         QCOMPARE(frame->title(), QStringLiteral("設定"));
         QCOMPARE(frame->geometry(), twips(120, 480, 4815, 2655));
@@ -90,7 +99,7 @@ private slots:
             auto *label = f.find<QLabel>(row.label);
             QCOMPARE(label->parentWidget(), frame);
             QCOMPARE(label->text(), QString::fromUtf8(row.caption));
-            QCOMPARE(label->geometry(), row.labelPlace);
+            QVERIFY(captionPlacedAt(label, row.labelPlace));
             QCOMPARE(label->buddy(), f.text(row.box));
             QCOMPARE(f.text(row.box)->parentWidget(), frame);
             QCOMPARE(f.text(row.box)->geometry(), row.boxPlace);
@@ -101,7 +110,7 @@ private slots:
                  int('*'));
         QCOMPARE(f.box("optAutoUpload")->parentWidget(), frame);
         QCOMPARE(f.box("optAutoUpload")->text(), QStringLiteral("出力と同時にアップロード"));
-        QCOMPARE(f.box("optAutoUpload")->geometry(), twips(480, 2160, 2775, 255));
+        QVERIFY(captionPlacedAt(f.box("optAutoUpload"), twips(480, 2160, 2775, 255)));
         QCOMPARE(f.button("btnOK")->text(), QStringLiteral("&OK"));
         QCOMPARE(f.button("btnOK")->geometry(), twips(960, 3240, 1335, 375));
         QVERIFY(f.button("btnOK")->isDefault());
