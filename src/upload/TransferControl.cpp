@@ -3,6 +3,7 @@
 #include "upload/CurlEventDriver.h"
 #include "upload/ServerUrl.h"
 #include "upload/TransferOperation.h"
+#include "upload/TransferStates.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,29 +14,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bitset>
 #include <cmath>
-#include <deque>
 #include <mutex>
-#include <vector>
 
 namespace vorendel::upload {
 namespace {
-
-enum State : int {
-    Resolving = 1,
-    Resolved = 2,
-    Connecting = 3,
-    Connected = 4,
-    SendingRequest = 5,
-    RequestSent = 6,
-    ReceivingResponse = 7,
-    ResponseReceived = 8,
-    Disconnecting = 9,
-    Disconnected = 10,
-    Error = 11,
-    RequestCompleted = 12,
-};
 
 void initialiseCurlOnce()
 {
@@ -65,17 +48,9 @@ struct TransferControl::Session {
     std::optional<TransferError> start(const QString &url, const QString &operationText);
     void wait();
 
-    // What libcurl reports, turned into states.
-    void onSocketOpened(curl_socket_t socket);
-    void onSocketClosed(curl_socket_t socket);
-    void onReply(const char *line, size_t size);
-    void onCommand(const QByteArray &word);
     size_t readLocalFile(char *buffer, size_t size);
     void afterCurlWork();
     void finish(CURLcode result);
-
-    void queue(int state);
-    void reach(int state);
     void emitQueued();
     TransferError describe(CURLcode result) const;
     void configureCommon();
@@ -98,10 +73,7 @@ struct TransferControl::Session {
     CURL *easy = nullptr;
     bool executing = false;
 
-    // The connection, which outlives a request when the server keeps it.
-    bool connectionOpen = false;
-    curl_socket_t controlSocket = CURL_SOCKET_BAD;
-    std::vector<curl_socket_t> connectingSockets;
+    TransferStates states;
     QString selectedDirectory;  // what the last CD selected; empty: the login directory
 
     // The running request.
@@ -110,17 +82,15 @@ struct TransferControl::Session {
     QFile localFile;
     qint64 bytesRead = 0;
     QByteArray lastReply;
-    bool answeredInRequest = false;
     QElapsedTimer clock;
     char errorText[CURL_ERROR_SIZE] = {};
-    std::bitset<13> emitted;
-    std::deque<int> queued;
 };
 
 TransferControl::Session::Session(TransferControl &owner)
-    : owner(owner), driver(std::make_unique<CurlEventDriver>([this] { afterCurlWork(); }))
+    : owner(owner)
 {
     initialiseCurlOnce();
+    driver = std::make_unique<CurlEventDriver>([this] { afterCurlWork(); });
     easy = curl_easy_init();
     configureCommon();
 }
@@ -206,15 +176,11 @@ std::optional<TransferError> TransferControl::Session::start(const QString &serv
         return error;
 
     lastError.reset();
-    emitted.reset();
-    queued.clear();
     lastReply.clear();
     errorText[0] = '\0';
     bytesRead = 0;
-    answeredInRequest = connectionOpen;
     clock.start();
-    if (!connectionOpen)
-        queue(Resolving);
+    states.beginRequest(isSend);
     executing = true;
     const CURLMcode added = curl_multi_add_handle(driver->multi(), easy);
     if (added != CURLM_OK) {
@@ -233,89 +199,12 @@ void TransferControl::Session::wait()
     }
 }
 
-void TransferControl::Session::queue(int state)
-{
-    emitted.set(static_cast<size_t>(state));
-    queued.push_back(state);
-}
-
-// The request states 5 to 8 follow one another; reaching one reports those
-// before it that the dialogue gave no occasion for (a CD that needs no CWD).
-void TransferControl::Session::reach(int state)
-{
-    for (int step = SendingRequest; step <= state; ++step) {
-        if (!emitted.test(static_cast<size_t>(step)))
-            queue(step);
-    }
-}
-
 void TransferControl::Session::emitQueued()
 {
     // One at a time from the front: a handler that processes events may let
     // further states join the queue, and they keep their order.
-    while (!queued.empty()) {
-        const int state = queued.front();
-        queued.pop_front();
-        emit owner.StateChanged(state);
-    }
-}
-
-void TransferControl::Session::onSocketOpened(curl_socket_t socket)
-{
-    if (connectionOpen)
-        return;  // a data connection
-    if (!emitted.test(Resolving))
-        queue(Resolving);
-    if (!emitted.test(Resolved)) {
-        queue(Resolved);
-        queue(Connecting);
-    }
-    connectingSockets.push_back(socket);
-}
-
-void TransferControl::Session::onSocketClosed(curl_socket_t socket)
-{
-    if (connectionOpen && socket == controlSocket) {
-        if (emitted.test(ReceivingResponse) && !emitted.test(ResponseReceived))
-            queue(ResponseReceived);
-        if (!emitted.test(Disconnecting))
-            queue(Disconnecting);
-        queue(Disconnected);
-        connectionOpen = false;
-        controlSocket = CURL_SOCKET_BAD;
-        return;
-    }
-    std::erase(connectingSockets, socket);
-}
-
-void TransferControl::Session::onReply(const char *line, size_t size)
-{
-    lastReply = QByteArray(line, static_cast<qsizetype>(size)).trimmed();
-    if (!connectionOpen) {
-        // The greeting: of the sockets tried, the one that answered stays.
-        connectionOpen = true;
-        answeredInRequest = true;
-        controlSocket = connectingSockets.empty() ? CURL_SOCKET_BAD : connectingSockets.back();
-        connectingSockets.clear();
-        queue(Connected);
-        return;
-    }
-    if (emitted.test(RequestSent) && !emitted.test(ReceivingResponse))
-        queue(ReceivingResponse);
-}
-
-void TransferControl::Session::onCommand(const QByteArray &word)
-{
-    if (word == "QUIT") {
-        if (emitted.test(ReceivingResponse))
-            reach(ResponseReceived);
-        if (!emitted.test(Disconnecting))
-            queue(Disconnecting);
-        return;
-    }
-    reach(SendingRequest);
-    if (!isSend && word == "CWD")
-        reach(RequestSent);
+    while (const auto state = states.next())
+        emit owner.StateChanged(*state);
 }
 
 size_t TransferControl::Session::readLocalFile(char *buffer, size_t size)
@@ -325,7 +214,7 @@ size_t TransferControl::Session::readLocalFile(char *buffer, size_t size)
         return CURL_READFUNC_ABORT;
     bytesRead += count;
     if (count == 0 || bytesRead >= localFile.size())
-        reach(RequestSent);
+        states.fileSent();
     return static_cast<size_t>(count);
 }
 
@@ -345,16 +234,10 @@ void TransferControl::Session::finish(CURLcode result)
     localFile.close();
     if (!isSend)
         selectedDirectory = result == CURLE_OK ? requestedDirectory : QString();
-    if (result == CURLE_OK) {
-        if (!emitted.test(Disconnecting))
-            reach(ResponseReceived);
-    } else {
-        if (emitted.test(ReceivingResponse) && !emitted.test(Disconnecting))
-            reach(ResponseReceived);
+    if (result != CURLE_OK)
         lastError = describe(result);
-    }
     executing = false;
-    queue(result == CURLE_OK ? RequestCompleted : Error);
+    states.requestEnded(result == CURLE_OK);
     emitQueued();
 }
 
@@ -363,7 +246,7 @@ TransferError TransferControl::Session::describe(CURLcode result) const
     const int number = static_cast<int>(result);
     if (result == CURLE_OPERATION_TIMEDOUT) {
         const auto seconds = static_cast<long long>(std::lround(clock.elapsed() / 1000.0));
-        const QString text = answeredInRequest
+        const QString text = states.serverAnswered()
                                  ? QStringLiteral("The server stopped answering; the request was given up after %1 s")
                                  : QStringLiteral("No answer from the server while connecting; the request was given up after %1 s");
         return {number, text.arg(seconds)};
@@ -377,10 +260,12 @@ TransferError TransferControl::Session::describe(CURLcode result) const
 int TransferControl::Session::onDebug(CURL *, curl_infotype type, char *data, size_t size, void *session)
 {
     auto *self = static_cast<Session *>(session);
-    if (type == CURLINFO_HEADER_IN)
-        self->onReply(data, size);
-    else if (type == CURLINFO_HEADER_OUT)
-        self->onCommand(commandWord(data, size));
+    if (type == CURLINFO_HEADER_IN) {
+        self->lastReply = QByteArray(data, static_cast<qsizetype>(size)).trimmed();
+        self->states.replyArrived();
+    } else if (type == CURLINFO_HEADER_OUT) {
+        self->states.commandSent(commandWord(data, size));
+    }
     return 0;
 }
 
@@ -388,13 +273,13 @@ curl_socket_t TransferControl::Session::onOpenSocket(void *session, curlsocktype
 {
     const int socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
     if (socket >= 0)
-        static_cast<Session *>(session)->onSocketOpened(socket);
+        static_cast<Session *>(session)->states.socketOpened(socket);
     return socket >= 0 ? socket : CURL_SOCKET_BAD;
 }
 
 int TransferControl::Session::onCloseSocket(void *session, curl_socket_t socket)
 {
-    static_cast<Session *>(session)->onSocketClosed(socket);
+    static_cast<Session *>(session)->states.socketClosed(socket);
     return ::close(socket);
 }
 

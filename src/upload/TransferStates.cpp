@@ -1,0 +1,114 @@
+#include "upload/TransferStates.h"
+
+#include <algorithm>
+
+namespace vorendel::upload {
+
+void TransferStates::beginRequest(bool isSend)
+{
+    m_isSend = isSend;
+    m_serverAnswered = m_connectionOpen;
+    m_emitted.reset();
+    m_queued.clear();
+    if (!m_connectionOpen)
+        queue(Resolving);
+}
+
+void TransferStates::socketOpened(int socket)
+{
+    if (m_connectionOpen)
+        return;  // a data connection
+    m_serverAnswered = false;  // a new connection: answered once it greets
+    queueOnce(Resolving);
+    if (!emitted(Resolved)) {
+        queue(Resolved);
+        queue(Connecting);
+    }
+    m_connectingSockets.push_back(socket);
+}
+
+void TransferStates::socketClosed(int socket)
+{
+    if (!m_connectionOpen || socket != m_controlSocket) {
+        std::erase(m_connectingSockets, socket);  // an address tried in vain, or a data connection
+        return;
+    }
+    if (emitted(ReceivingResponse))
+        queueOnce(ResponseReceived);
+    queueOnce(Disconnecting);
+    queue(Disconnected);
+    m_connectionOpen = false;
+    m_controlSocket = -1;
+}
+
+void TransferStates::replyArrived()
+{
+    if (!m_connectionOpen) {
+        // The greeting: of the addresses tried, the one that answered stays.
+        m_connectionOpen = true;
+        m_serverAnswered = true;
+        m_controlSocket = m_connectingSockets.empty() ? -1 : m_connectingSockets.back();
+        m_connectingSockets.clear();
+        queue(Connected);
+        return;
+    }
+    if (emitted(RequestSent))
+        queueOnce(ReceivingResponse);
+}
+
+void TransferStates::commandSent(const QByteArray &commandWord)
+{
+    if (commandWord == "QUIT") {
+        if (emitted(ReceivingResponse))
+            reach(ResponseReceived);
+        queueOnce(Disconnecting);
+        return;
+    }
+    reach(SendingRequest);
+    if (!m_isSend && commandWord == "CWD")
+        reach(RequestSent);
+}
+
+void TransferStates::fileSent()
+{
+    reach(RequestSent);
+}
+
+void TransferStates::requestEnded(bool succeeded)
+{
+    // Once disconnecting, the request's own states are over.
+    if (!emitted(Disconnecting) && (succeeded || emitted(ReceivingResponse)))
+        reach(ResponseReceived);
+    queue(succeeded ? RequestCompleted : Error);
+}
+
+std::optional<int> TransferStates::next()
+{
+    if (m_queued.empty())
+        return std::nullopt;
+    const int state = m_queued.front();
+    m_queued.pop_front();
+    return state;
+}
+
+void TransferStates::queue(State state)
+{
+    m_emitted.set(state);
+    m_queued.push_back(state);
+}
+
+void TransferStates::queueOnce(State state)
+{
+    if (!emitted(state))
+        queue(state);
+}
+
+// The request states 5 to 8 follow one another; reaching one reports those
+// before it that the dialogue gave no occasion for (a CD that needs no CWD).
+void TransferStates::reach(State state)
+{
+    for (int step = SendingRequest; step <= state; ++step)
+        queueOnce(static_cast<State>(step));
+}
+
+}  // namespace vorendel::upload

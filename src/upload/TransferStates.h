@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <bitset>
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace vorendel::upload {
+
+// Turns what libcurl reports of an FTP dialogue (sockets opened and closed,
+// commands sent, replies received) into the transfer control's state
+// numbers, queued in order until the control delivers them.
+class TransferStates {
+public:
+    enum State : int {
+        Resolving = 1,
+        Resolved = 2,
+        Connecting = 3,
+        Connected = 4,
+        SendingRequest = 5,
+        RequestSent = 6,
+        ReceivingResponse = 7,
+        ResponseReceived = 8,
+        Disconnecting = 9,
+        Disconnected = 10,
+        Error = 11,
+        RequestCompleted = 12,
+    };
+
+    void beginRequest(bool isSend);
+    void socketOpened(int socket);
+    void socketClosed(int socket);
+    void replyArrived();
+    void commandSent(const QByteArray &commandWord);
+    void fileSent();
+    void requestEnded(bool succeeded);
+
+    std::optional<int> next();
+    bool connectionOpen() const { return m_connectionOpen; }
+    // Whether the server has answered on this request's connection.
+    bool serverAnswered() const { return m_serverAnswered; }
+
+private:
+    void queue(State state);
+    void queueOnce(State state);
+    void reach(State state);
+    bool emitted(State state) const { return m_emitted.test(state); }
+
+    // The connection outlives a request when the server keeps it.
+    bool m_connectionOpen = false;
+    int m_controlSocket = -1;
+    std::vector<int> m_connectingSockets;
+
+    bool m_isSend = false;
+    bool m_serverAnswered = false;
+    std::bitset<13> m_emitted;
+    std::deque<int> m_queued;
+};
+
+}  // namespace vorendel::upload
