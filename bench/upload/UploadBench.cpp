@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <iostream>
 #include <map>
 
@@ -100,6 +102,8 @@ BENCHMARK(BM_UploadWithCurlCommand)->Arg(10 * 1024)->Arg(1024 * 1024)->Unit(benc
 // Prints as usual and keeps each run's time per iteration for the ratios.
 class RatioReporter final : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
