@@ -67,6 +67,8 @@ frmMain::frmMain(app::ProgramState &state, ui::Prompts &prompts, QWidget *parent
     setWindowIcon(ui::appIcon());
     inetFTP = new upload::TransferControl(this);
     inetFTP->setObjectName(QStringLiteral("inetFTP"));
+    m_upload = std::make_unique<upload::UploadCommand>(m_state, *inetFTP, *this);
+    m_output = std::make_unique<output::OutputCommand>(*this, m_state, m_prompts, *m_upload);
     buildControls();
     buildMenus();
     connectEvents();
@@ -163,6 +165,7 @@ void frmMain::connectEvents()
     connect(mnuFileDelete, &QAction::triggered, this, &frmMain::Delete);
     connect(mnuFileOutput, &QAction::triggered, this, &frmMain::mnuFileOutput_Click);
     connect(mnuFileUpload, &QAction::triggered, this, &frmMain::mnuFileUpload_Click);
+    connect(inetFTP, &upload::TransferControl::StateChanged, this, &frmMain::inetFTP_StateChanged);
     connect(mnuFileQuit, &QAction::triggered, this, &QWidget::close);
     connect(mnuConfigFormat, &QAction::triggered, this, &frmMain::mnuConfigFormat_Click);
     connect(mnuConfigFTP, &QAction::triggered, this, &frmMain::mnuConfigFTP_Click);
@@ -402,12 +405,17 @@ void frmMain::mnuConfigAutoCreate_Click()
 
 void frmMain::mnuFileOutput_Click()
 {
-    // The output command saves, renders the calendar's month and opens the page.
+    m_output->Run();
 }
 
 void frmMain::mnuFileUpload_Click()
 {
-    // The upload command chooses a file and sends it.
+    m_upload->Upload();
+}
+
+void frmMain::inetFTP_StateChanged(int state)
+{
+    m_upload->appendStateLine(state);
 }
 
 // The settings windows live on the heap, watched: should this window close

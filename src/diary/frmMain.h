@@ -1,8 +1,10 @@
 #pragma once
 
 #include "diary/EntryFiles.h"
+#include "output/OutputCommand.h"
 #include "settings/CredentialStore.h"
 #include "settings/FtpSettingsKeeper.h"
+#include "upload/UploadCommand.h"
 
 #include <QDate>
 #include <QMainWindow>
@@ -60,6 +62,9 @@ public:
     QAction *uploadMenuItem() const { return mnuFileUpload; }
     // The FTP client that the upload uses, set up from the FTP settings.
     upload::TransferControl *transferControl() const { return inetFTP; }
+    // The Upload and output commands, where tests reach their seams.
+    upload::UploadCommand &uploadCommand() const { return *m_upload; }
+    output::OutputCommand &outputCommand() const { return *m_output; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -72,6 +77,7 @@ private slots:
     void mnuConfigFormat_Click();
     void mnuConfigFTP_Click();
     void mnuConfigAutoCreate_Click();
+    void inetFTP_StateChanged(int state);
 
 private:
     void buildControls();
@@ -110,6 +116,8 @@ private:
     settings::CredentialStore m_credentialStore;
     std::unique_ptr<settings::FtpSettingsKeeper> m_ftpKeeper;
     upload::TransferControl *inetFTP = nullptr;
+    std::unique_ptr<upload::UploadCommand> m_upload;
+    std::unique_ptr<output::OutputCommand> m_output;
 
     QCalendarWidget *mvDate = nullptr;
     QLineEdit *txtTitle = nullptr;

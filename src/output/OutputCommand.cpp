@@ -1,0 +1,72 @@
+#include "output/OutputCommand.h"
+
+#include "app/ProgramState.h"
+#include "diary/frmMain.h"
+#include "output/MonthPageRenderer.h"
+#include "ui/Prompts.h"
+#include "upload/UploadCommand.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace vorendel::output {
+namespace {
+
+void openInDesktop(const std::filesystem::path &page)
+{
+    // Whether the desktop could open it is not looked at.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page.string())));
+}
+
+ui::MessageSpec reportMessage(const QString &pageName)
+{
+    return {ui::ProgramShortName,
+            QStringLiteral("出力完了：") + pageName + QStringLiteral("\r\n「再試行」でそのファイルを開きます。"),
+            QMessageBox::Information, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry};
+}
+
+ui::MessageSpec uploadQuestion()
+{
+    return {ui::ProgramShortName, QStringLiteral("[OK]を押すとこのファイルをアップロードします。"), QMessageBox::NoIcon,
+            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok};
+}
+
+ui::MessageSpec renderFailedMessage(const QString &pageName, const QString &reason)
+{
+    return ui::errorMessage(pageName + QStringLiteral(" を出力できませんでした。\r\n") + reason);
+}
+
+}  // namespace
+
+OutputCommand::OutputCommand(diary::frmMain &window, app::ProgramState &state, ui::Prompts &prompts,
+                             upload::UploadCommand &upload)
+    : m_window(window), m_state(state), m_prompts(prompts), m_upload(upload), m_openPage(openInDesktop)
+{
+}
+
+void OutputCommand::Run()
+{
+    // Saves the edits so they are in the page, and brings the calendar back
+    // to CurrentDate; when that fails the person has been told already.
+    if (!m_window.SelectDate(m_window.CurrentDate()))
+        return;
+    const QDate month = m_window.calendarDate();
+    const IoResult<QString> page =
+        RenderMonthPage(m_state.SetFolder, m_state.FormatSettings, month.year(), month.month(), SystemWeekdayNames());
+    if (!page) {
+        m_prompts.message(&m_window,
+                          renderFailedMessage(MonthPageNamesFor(month.year(), month.month()).PageName, page.reason()));
+        return;
+    }
+    const QString &pageName = page.value();
+    if (m_prompts.message(&m_window, reportMessage(pageName)) == QMessageBox::Retry)
+        m_openPage(m_state.SetFolder / pageName.toStdString());
+    const settings::FtpSettings &ftp = m_state.FtpSettings;
+    if (!(ftp.UseFTP && ftp.AutoUpload))
+        return;
+    if (m_prompts.message(&m_window, uploadQuestion()) != QMessageBox::Ok)
+        return;
+    m_upload.UploadFile(pageName);
+}
+
+}  // namespace vorendel::output
