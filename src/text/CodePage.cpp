@@ -1,13 +1,21 @@
 #include "CodePage.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <iconv.h>
 #include <stdexcept>
+#include <vector>
 
 namespace vorendel::codepage {
 namespace {
 
-// One iconv conversion descriptor, reset before every use.
+constexpr char16_t Replacement = 0xFFFD;
+
+// The code page's tables are taken once from glibc's "CP932" converter (the
+// Windows table, one-way mappings such as U+2212 -> 81 7C included) and then
+// used directly: converting through iconv character by character is several
+// times slower than the disk for a month of entries.
 class Converter {
 public:
     Converter(const char *to, const char *from) : m_cd(iconv_open(to, from))
@@ -19,105 +27,221 @@ public:
     Converter(const Converter &) = delete;
     Converter &operator=(const Converter &) = delete;
 
-    // Converts as much as it can; returns false and leaves `in` at the
-    // offending sequence when the input holds one that has no conversion.
-    bool convert(const char *&in, size_t &inLeft, QByteArray &out)
+    // Converts one complete sequence; empty when it has no conversion.
+    std::vector<unsigned char> convert(const void *data, size_t size)
     {
-        char buffer[16384];
-        while (inLeft > 0) {
-            char *outPtr = buffer;
-            size_t outLeft = sizeof buffer;
-            const size_t rc = iconv(m_cd, const_cast<char **>(&in), &inLeft, &outPtr, &outLeft);
-            out.append(buffer, static_cast<qsizetype>(sizeof buffer - outLeft));
-            if (rc == static_cast<size_t>(-1) && errno != E2BIG)
-                return false;
-        }
-        return true;
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        char *in = static_cast<char *>(const_cast<void *>(data));
+        unsigned char out[8];
+        char *outPtr = reinterpret_cast<char *>(out);
+        size_t inLeft = size;
+        size_t outLeft = sizeof out;
+        if (iconv(m_cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0)
+            return {};
+        return {out, out + (sizeof out - outLeft)};
     }
-
-    void reset() { iconv(m_cd, nullptr, nullptr, nullptr, nullptr); }
 
 private:
     iconv_t m_cd;
 };
 
-Converter &decoder()
+bool isLeadByte(unsigned char byte)
 {
-    thread_local Converter converter("UTF-16LE", "CP932");
-    return converter;
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
-Converter &encoder()
-{
-    thread_local Converter converter("CP932", "UTF-16LE");
-    return converter;
-}
+// A CP932 form: one byte, or two with the lead byte high; NoForm when none.
+using Cp932Code = std::uint32_t;
+constexpr Cp932Code NoForm = 0xFFFFFFFF;
+constexpr Cp932Code NotInTable = 0xFFFFFFFE;
 
-// Length in bytes of the CP932 sequence that starts with `lead`.
-int sequenceLength(unsigned char lead)
-{
-    const bool doubleByte = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
-    return doubleByte ? 2 : 1;
-}
+class Tables {
+public:
+    static const Tables &instance()
+    {
+        static const Tables tables;
+        return tables;
+    }
+
+    // U+FFFD for bytes that are no character (a lead byte alone among them).
+    char16_t single(unsigned char byte) const { return m_single[byte]; }
+    char16_t pair(unsigned char lead, unsigned char trail) const { return m_pairs[lead * 256u + trail]; }
+
+    Cp932Code encode(char16_t unit) const
+    {
+        const Cp932Code code = m_encode[unit];
+        return code == NotInTable ? encodeRare(unit) : code;
+    }
+
+private:
+    Tables() : m_pairs(256 * 256, Replacement), m_encode(65536, NotInTable)
+    {
+        Converter decoder("UTF-16LE", "CP932");
+        Converter encoder("CP932", "UTF-16LE");
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            const unsigned char in = static_cast<unsigned char>(byte);
+            m_single[byte] = isLeadByte(in) ? Replacement : decodedUnit(decoder.convert(&in, 1));
+            for (unsigned trail = 0x40; isLeadByte(in) && trail <= 0xFC; ++trail) {
+                const unsigned char twoBytes[2] = {in, static_cast<unsigned char>(trail)};
+                m_pairs[byte * 256 + trail] = decodedUnit(decoder.convert(twoBytes, 2));
+            }
+        }
+        // Every character the code page decodes to has a form; which one
+        // (where two codes decode alike) is the encoder's own choice.
+        for (unsigned byte = 0; byte < 256; ++byte)
+            addEncoding(encoder, m_single[byte]);
+        for (const char16_t unit : m_pairs)
+            addEncoding(encoder, unit);
+    }
+
+    static char16_t decodedUnit(const std::vector<unsigned char> &utf16)
+    {
+        return utf16.size() == 2 ? static_cast<char16_t>(utf16[0] | (utf16[1] << 8)) : Replacement;
+    }
+
+    static Cp932Code codeOf(const std::vector<unsigned char> &bytes)
+    {
+        if (bytes.size() == 1)
+            return bytes[0];
+        if (bytes.size() == 2)
+            return (Cp932Code(bytes[0]) << 8) | bytes[1];
+        return NoForm;
+    }
+
+    void addEncoding(Converter &encoder, char16_t unit)
+    {
+        if (unit == Replacement || m_encode[unit] != NotInTable)
+            return;
+        const unsigned char utf16[2] = {static_cast<unsigned char>(unit & 0xFF), static_cast<unsigned char>(unit >> 8)};
+        m_encode[unit] = codeOf(encoder.convert(utf16, 2));
+    }
+
+    // Characters no code decodes to: none, or a one-way mapping (U+2212).
+    static Cp932Code encodeRare(char16_t unit)
+    {
+        if (unit >= 0xD800 && unit <= 0xDFFF)
+            return NoForm;
+        thread_local Converter encoder("CP932", "UTF-16LE");
+        const unsigned char utf16[2] = {static_cast<unsigned char>(unit & 0xFF), static_cast<unsigned char>(unit >> 8)};
+        return codeOf(encoder.convert(utf16, 2));
+    }
+
+    std::array<char16_t, 256> m_single{};
+    std::vector<char16_t> m_pairs;
+    std::vector<Cp932Code> m_encode;
+};
+
+// Writes into a buffer sized for two bytes a character, growing it only for
+// the rare numeric references.
+class ByteWriter {
+public:
+    explicit ByteWriter(qsizetype characters) : m_bytes(characters * 2 + 16, Qt::Uninitialized) {}
+
+    void put(char byte) { *m_next++ = byte; }
+
+    void putReference(char32_t codePoint)
+    {
+        reserve(16);
+        const QByteArray reference = "&#" + QByteArray::number(static_cast<uint>(codePoint)) + ';';
+        for (const char byte : reference)
+            put(byte);
+    }
+
+    // Keeps room for the two bytes of every character still to come.
+    void reserve(qsizetype extra)
+    {
+        const qsizetype used = m_next - m_bytes.data();
+        if (m_bytes.size() - used >= extra + m_reserveForRest)
+            return;
+        m_bytes.resize(std::max(m_bytes.size() * 2, used + extra + m_reserveForRest));
+        m_next = m_bytes.data() + used;
+    }
+
+    void setCharactersLeft(qsizetype left) { m_reserveForRest = left * 2; }
+
+    QByteArray take()
+    {
+        m_bytes.truncate(m_next - m_bytes.data());
+        return std::move(m_bytes);
+    }
+
+private:
+    QByteArray m_bytes;
+    char *m_next = m_bytes.data();
+    qsizetype m_reserveForRest = 0;
+};
 
 }  // namespace
 
 QString decode(const QByteArray &bytes)
 {
-    Converter &cd = decoder();
-    cd.reset();
-    QByteArray utf16;
-    utf16.reserve(bytes.size() * 2);
-    const char *in = bytes.constData();
-    size_t inLeft = static_cast<size_t>(bytes.size());
-    while (!cd.convert(in, inLeft, utf16)) {
-        // An invalid or truncated sequence: one replacement character for it.
-        const size_t skip = std::min<size_t>(inLeft, sequenceLength(static_cast<unsigned char>(*in)));
-        const bool secondByteValid = skip == 2 && static_cast<unsigned char>(in[1]) >= 0x40;
-        const size_t consumed = secondByteValid ? 2 : 1;
-        in += consumed;
-        inLeft -= consumed;
-        utf16.append("\xFD\xFF", 2);
-        cd.reset();
+    const Tables &tables = Tables::instance();
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < size;) {
+        const unsigned char byte = in[i];
+        if (byte < 0x80) {
+            out[length++] = byte;  // CP932 keeps ASCII as it is
+            ++i;
+            continue;
+        }
+        if (!isLeadByte(byte)) {
+            out[length++] = tables.single(byte);
+            ++i;
+            continue;
+        }
+        const unsigned char trail = i + 1 < size ? in[i + 1] : 0;
+        const char16_t unit = i + 1 < size ? tables.pair(byte, trail) : Replacement;
+        out[length++] = unit;
+        // An invalid pair whose second byte could be a trail byte is one bad
+        // character; otherwise the lead byte alone is, and the next byte is read anew.
+        i += (unit != Replacement || trail >= 0x40) ? 2 : 1;
     }
-    return QString(reinterpret_cast<const QChar *>(utf16.constData()), utf16.size() / 2);
+    text.truncate(length);
+    return text;
 }
 
 QByteArray encode(const QString &text)
 {
-    Converter &cd = encoder();
-    cd.reset();
-    QByteArray out;
-    out.reserve(text.size() * 2);
-    const char *begin = reinterpret_cast<const char *>(text.utf16());
-    const char *in = begin;
-    size_t inLeft = static_cast<size_t>(text.size()) * 2;
-    while (!cd.convert(in, inLeft, out)) {
-        const qsizetype index = (in - begin) / 2;
-        char32_t codePoint = text.at(index).unicode();
-        size_t units = 1;
-        if (text.at(index).isHighSurrogate() && index + 1 < text.size() && text.at(index + 1).isLowSurrogate()) {
-            codePoint = QChar::surrogateToUcs4(text.at(index), text.at(index + 1));
-            units = 2;
+    const Tables &tables = Tables::instance();
+    const qsizetype size = text.size();
+    ByteWriter out(size);
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x80) {
+            out.put(static_cast<char>(c.unicode()));
+            continue;
         }
-        out.append("&#").append(QByteArray::number(static_cast<uint>(codePoint))).append(';');
-        in += units * 2;
-        inLeft -= units * 2;
-        cd.reset();
+        if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+            out.setCharactersLeft(size - i - 2);
+            out.putReference(QChar::surrogateToUcs4(c, text.at(i + 1)));
+            ++i;
+            continue;
+        }
+        const Cp932Code code = tables.encode(c.unicode());
+        if (code == NoForm) {
+            out.setCharactersLeft(size - i - 1);
+            out.putReference(c.unicode());
+        } else if (code > 0xFF) {
+            out.put(static_cast<char>(code >> 8));
+            out.put(static_cast<char>(code & 0xFF));
+        } else {
+            out.put(static_cast<char>(code));
+        }
     }
-    return out;
+    return out.take();
 }
 
 bool canEncode(const QString &text)
 {
-    Converter &cd = encoder();
-    cd.reset();
-    QByteArray out;
-    const char *in = reinterpret_cast<const char *>(text.utf16());
-    size_t inLeft = static_cast<size_t>(text.size()) * 2;
-    const bool ok = cd.convert(in, inLeft, out);
-    cd.reset();
-    return ok;
+    const Tables &tables = Tables::instance();
+    for (const QChar c : text)
+        if (c.isSurrogate() || tables.encode(c.unicode()) == NoForm)
+            return false;
+    return true;
 }
 
 }  // namespace vorendel::codepage

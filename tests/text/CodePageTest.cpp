@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+#include <optional>
+
 using namespace vorendel;
 
 namespace {
@@ -60,6 +63,58 @@ TEST(CodePage, emptyTextIsEmptyBytes)
 {
     EXPECT_TRUE(codepage::encode(QString()).isEmpty());
     EXPECT_TRUE(codepage::decode(QByteArray()).isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// glibc's CP932 converter, one sequence at a time: the reference the
+// code page's tables must agree with for every code.
+std::optional<QByteArray> iconvConvert(const char *to, const char *from, const QByteArray &in)
+{
+    iconv_t cd = iconv_open(to, from);
+    QByteArray out(16, '\0');
+    char *inPtr = const_cast<char *>(in.constData());
+    char *outPtr = out.data();
+    size_t inLeft = static_cast<size_t>(in.size());
+    size_t outLeft = static_cast<size_t>(out.size());
+    const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1) && inLeft == 0;
+    iconv_close(cd);
+    if (!ok)
+        return std::nullopt;
+    out.truncate(out.size() - static_cast<qsizetype>(outLeft));
+    return out;
+}
+
+TEST(CodePage, decodesEveryDoubleByteCodeAsGlibcDoes)
+{
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead > 0x9F && lead < 0xE0)
+            continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            const QByteArray code{static_cast<char>(lead), static_cast<char>(trail)};
+            const std::optional<QByteArray> utf16 = iconvConvert("UTF-16LE", "CP932", code);
+            if (!utf16)
+                continue;
+            const QString expected(reinterpret_cast<const QChar *>(utf16->constData()), utf16->size() / 2);
+            ASSERT_EQ(codepage::decode(code), expected) << code.toHex().toStdString();
+        }
+    }
+}
+
+TEST(CodePage, encodesEveryBmpCharacterAsGlibcDoes)
+{
+    for (char32_t unit = 0; unit <= 0xFFFF; ++unit) {
+        if (unit >= 0xD800 && unit <= 0xDFFF)
+            continue;
+        const QString text(QChar(static_cast<char16_t>(unit)));
+        const QByteArray utf16(reinterpret_cast<const char *>(text.utf16()), 2);
+        const std::optional<QByteArray> expected = iconvConvert("CP932", "UTF-16LE", utf16);
+        const QByteArray reference = expected ? *expected : "&#" + QByteArray::number(uint(unit)) + ";";
+        ASSERT_EQ(codepage::encode(text), reference) << std::hex << uint(unit);
+        ASSERT_EQ(codepage::canEncode(text), expected.has_value()) << std::hex << uint(unit);
+    }
 }
 
 }  // namespace
