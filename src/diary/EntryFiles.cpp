@@ -16,6 +16,34 @@ QString describe(const fs::path &path, int errorNumber)
     return QString::fromStdString(path.string()) + QStringLiteral(": ") + textfile::systemReason(errorNumber);
 }
 
+bool hasLoneLineFeed(QStringView text)
+{
+    for (qsizetype lf = text.indexOf(u'\n'); lf >= 0; lf = text.indexOf(u'\n', lf + 1))
+        if (lf == 0 || text.at(lf - 1) != u'\r')
+            return true;
+    return false;
+}
+
+// The lines after the title, joined by CR LF with none after the last. Text
+// whose lines all end in CR LF is that already, less its final line end.
+QString bodyFromLines(QStringView lines)
+{
+    if (hasLoneLineFeed(lines))
+        return textfile::splitLines(lines.toString()).join(textfile::CrLf);
+    if (lines.endsWith(u"\r\n"))
+        lines.chop(2);
+    return lines.toString();
+}
+
+Entry entryFromText(const QString &text)
+{
+    const qsizetype firstEnd = text.indexOf(u'\n');
+    if (firstEnd < 0)
+        return Entry{text, QString()};
+    const qsizetype titleLength = firstEnd > 0 && text.at(firstEnd - 1) == u'\r' ? firstEnd - 1 : firstEnd;
+    return Entry{text.left(titleLength), bodyFromLines(QStringView(text).mid(firstEnd + 1))};
+}
+
 }  // namespace
 
 QString MonthKey(int year, int month)
@@ -43,14 +71,13 @@ bool EntryExists(const fs::path &setFolder, QDate date)
 
 IoResult<Entry> ReadEntryFile(const fs::path &path)
 {
-    IoResult<QStringList> lines = textfile::readLines(path);
-    if (!lines)
-        return lines.status();
-    const QStringList &all = lines.value();
-    if (all.isEmpty())
+    IoResult<QString> text = textfile::readText(path);
+    if (!text)
+        return text.status();
+    if (text.value().isEmpty())
         return IoStatus::failure(QString::fromStdString(path.string()) +
                                  QStringLiteral(": the file is empty, it has no title line"));
-    return Entry{all.first(), all.mid(1).join(textfile::CrLf)};
+    return entryFromText(text.value());
 }
 
 IoResult<Entry> LoadEntry(const fs::path &setFolder, QDate date)

@@ -133,6 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"titleThenOneEmptyLine", QByteArray("T\r\n\r\n"), {QStringLiteral("T"), QString()}},
                       ReadCase{"cp932Text", cp932("日記\r\n本文"), {QString::fromUtf8("日記"), QString::fromUtf8("本文")}},
                       ReadCase{"loneLfFromOtherTools", QByteArray("T\na\nb\n"), {QStringLiteral("T"), QStringLiteral("a\r\nb")}},
+                      ReadCase{"mixedLineEnds", QByteArray("T\r\na\r\nb\nc"), {QStringLiteral("T"), QStringLiteral("a\r\nb\r\nc")}},
+                      ReadCase{"twoFinalLineEndsKeepOne", QByteArray("T\r\na\r\n\r\n"), {QStringLiteral("T"), QStringLiteral("a\r\n")}},
+                      ReadCase{"emptyFirstBodyLine", QByteArray("T\r\n\r\nx\r\n"), {QStringLiteral("T"), QStringLiteral("\r\nx")}},
+                      ReadCase{"loneCrStaysInTheBody", QByteArray("T\r\na\rb"), {QStringLiteral("T"), QStringLiteral("a\rb")}},
+                      ReadCase{"emptyTitle", QByteArray("\r\nbody"), {QString(), QStringLiteral("body")}},
                       // Only another program makes an empty file; it reads as an empty entry, not a failure.
                       ReadCase{"zeroBytes", QByteArray(), {}}),
     [](const auto &info) { return std::string(info.param.name); });
