@@ -4,6 +4,7 @@
 #include "settings/frmFTP.h"
 #include "ui/Prompts.h"
 #include "ui/TextBoxes.h"
+#include "ui/Placement.h"
 #include "ui/Twips.h"
 
 #include <QCheckBox>
@@ -20,20 +21,6 @@ namespace {
 
 constexpr int InnerWidth = 9000;
 constexpr int InnerHeight = 7095;
-
-Qt::WindowFlags fixedDialogFlags()
-{
-    return Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-           Qt::WindowCloseButtonHint;
-}
-
-template <typename Control>
-Control *place(Control *control, const char *name, int left, int top, int width, int height)
-{
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(ui::twipsRect(left, top, width, height, control));
-    return control;
-}
 
 QPlainTextEdit *templateBox(QWidget *parent)
 {
@@ -61,7 +48,7 @@ struct TemplateSection {
 
 frmConfig::frmConfig(FormatSettings &format, FtpSettings &ftp, std::function<void()> applyFtpSettings,
                      ui::Prompts &prompts, QWidget *parent)
-    : QDialog(parent, fixedDialogFlags()), m_format(format), m_ftp(ftp),
+    : QDialog(parent, ui::fixedDialogFlags()), m_format(format), m_ftp(ftp),
       m_applyFtpSettings(std::move(applyFtpSettings)), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("frmConfig"));
@@ -73,26 +60,26 @@ frmConfig::frmConfig(FormatSettings &format, FtpSettings &ftp, std::function<voi
 void frmConfig::buildControls()
 {
     setFixedSize(ui::twipsSize(InnerWidth, InnerHeight, this));
-    Label1 = place(new QLabel(QStringLiteral("ヘッダ："), this), "Label1", 120, 120, 1200, 255);
-    txtHeader = place(templateBox(this), "txtHeader", 1320, 120, 7560, 1335);
-    Label2 = place(new QLabel(QStringLiteral("ループ部分："), this), "Label2", 120, 1560, 1200, 255);
-    txtLoop = place(templateBox(this), "txtLoop", 1320, 1560, 7560, 1815);
-    Label3 = place(new QLabel(QStringLiteral("フッタ："), this), "Label3", 120, 3480, 1200, 255);
-    txtFooter = place(templateBox(this), "txtFooter", 1320, 3480, 7560, 1335);
-    optCrLfToBR = place(new QCheckBox(QStringLiteral("改行を<br>に変換"), this), "optCrLfToBR", 1320, 4920, 2400, 255);
-    optReverse = place(new QCheckBox(QStringLiteral("日付逆順(31日→1日）(&R)"), this), "optReverse", 3960, 4920, 3000, 255);
-    Frame1 = place(new QGroupBox(QStringLiteral("ループ部分の特殊文字"), this), "Frame1", 120, 5280, 4320, 1215);
-    Label4 = place(placeholderList(QStringLiteral("[%T : タイトル] [%Y : 年] [%M : 月] [%D : 日] [%W : 曜日（漢字）] "
+    Label1 = ui::place(new QLabel(QStringLiteral("ヘッダ："), this), "Label1", 120, 120, 1200, 255);
+    txtHeader = ui::place(templateBox(this), "txtHeader", 1320, 120, 7560, 1335);
+    Label2 = ui::place(new QLabel(QStringLiteral("ループ部分："), this), "Label2", 120, 1560, 1200, 255);
+    txtLoop = ui::place(templateBox(this), "txtLoop", 1320, 1560, 7560, 1815);
+    Label3 = ui::place(new QLabel(QStringLiteral("フッタ："), this), "Label3", 120, 3480, 1200, 255);
+    txtFooter = ui::place(templateBox(this), "txtFooter", 1320, 3480, 7560, 1335);
+    optCrLfToBR = ui::place(new QCheckBox(QStringLiteral("改行を<br>に変換"), this), "optCrLfToBR", 1320, 4920, 2400, 255);
+    optReverse = ui::place(new QCheckBox(QStringLiteral("日付逆順(31日→1日）(&R)"), this), "optReverse", 3960, 4920, 3000, 255);
+    Frame1 = ui::place(new QGroupBox(QStringLiteral("ループ部分の特殊文字"), this), "Frame1", 120, 5280, 4320, 1215);
+    Label4 = ui::place(placeholderList(QStringLiteral("[%T : タイトル] [%Y : 年] [%M : 月] [%D : 日] [%W : 曜日（漢字）] "
                                                   "[%S : 本文]"),
                                    Frame1),
                    "Label4", 120, 240, 4080, 855);
-    Frame2 = place(new QGroupBox(QStringLiteral("ヘッダ＆フッタ部分"), this), "Frame2", 4560, 5280, 4320, 1215);
-    Label6 = place(placeholderList(QStringLiteral("[%Y : 年] [%M : 月] [%N : 次のファイル名] [%B : 前のファイル名]"),
+    Frame2 = ui::place(new QGroupBox(QStringLiteral("ヘッダ＆フッタ部分"), this), "Frame2", 4560, 5280, 4320, 1215);
+    Label6 = ui::place(placeholderList(QStringLiteral("[%Y : 年] [%M : 月] [%N : 次のファイル名] [%B : 前のファイル名]"),
                                    Frame2),
                    "Label6", 120, 240, 4080, 855);
-    btnFTP = place(new QPushButton(QStringLiteral("&FTP設定"), this), "btnFTP", 120, 6600, 1335, 375);
-    btnOK = place(new QPushButton(QStringLiteral("&OK"), this), "btnOK", 6120, 6600, 1335, 375);
-    btnCancel = place(new QPushButton(QStringLiteral("キャンセル"), this), "btnCancel", 7560, 6600, 1335, 375);
+    btnFTP = ui::place(new QPushButton(QStringLiteral("&FTP設定"), this), "btnFTP", 120, 6600, 1335, 375);
+    btnOK = ui::place(new QPushButton(QStringLiteral("&OK"), this), "btnOK", 6120, 6600, 1335, 375);
+    btnCancel = ui::place(new QPushButton(QStringLiteral("キャンセル"), this), "btnCancel", 7560, 6600, 1335, 375);
 
     // No default button: Enter in a template box is a line break.
     for (QPushButton *button : {btnFTP, btnOK, btnCancel}) {

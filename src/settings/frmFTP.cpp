@@ -1,5 +1,6 @@
 #include "frmFTP.h"
 
+#include "ui/Placement.h"
 #include "ui/Twips.h"
 
 #include <QCheckBox>
@@ -9,7 +10,6 @@
 #include <QPushButton>
 #include <QWindow>
 
-#include <algorithm>
 
 namespace vorendel::settings {
 
@@ -22,28 +22,10 @@ constexpr int OuterHeightWithoutFrame = 1305;
 constexpr int ButtonTopWithFrame = 3240;
 constexpr int ButtonTopWithoutFrame = 480;
 
-Qt::WindowFlags fixedDialogFlags()
-{
-    return Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-           Qt::WindowCloseButtonHint;
-}
-
-template <typename Control>
-Control *place(Control *control, const char *name, int left, int top, int width, int height)
-{
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(ui::twipsRect(left, top, width, height, control));
-    // The designed widths suit a smaller font than most desktops use: a
-    // caption never gets cut off, it runs on into the free space beside it.
-    if (qobject_cast<QLabel *>(control) || qobject_cast<QCheckBox *>(control))
-        control->resize(std::max(control->width(), control->sizeHint().width()), control->height());
-    return control;
-}
-
 }  // namespace
 
 frmFTP::frmFTP(FtpSettings &settings, std::function<void()> applyFtpSettings, QWidget *parent)
-    : QDialog(parent, fixedDialogFlags()), m_settings(settings), m_applyFtpSettings(std::move(applyFtpSettings))
+    : QDialog(parent, ui::fixedDialogFlags()), m_settings(settings), m_applyFtpSettings(std::move(applyFtpSettings))
 {
     setObjectName(QStringLiteral("frmFTP"));
     setWindowTitle(QStringLiteral("FTP設定"));
@@ -53,20 +35,20 @@ frmFTP::frmFTP(FtpSettings &settings, std::function<void()> applyFtpSettings, QW
 
 void frmFTP::buildControls()
 {
-    optUseFTP = place(new QCheckBox(QStringLiteral("FTPアップロード機能を使う"), this), "optUseFTP", 480, 120, 2415, 255);
-    Frame1 = place(new QGroupBox(QStringLiteral("設定"), this), "Frame1", 120, 480, 4815, 2655);
-    Label1 = place(new QLabel(QStringLiteral("&URL"), Frame1), "Label1", 120, 240, 375, 255);
-    txtURL = place(new QLineEdit(Frame1), "txtURL", 360, 600, 1815, 270);
-    Label4 = place(new QLabel(QStringLiteral("ディレクトリ(&D)"), Frame1), "Label4", 2640, 240, 1095, 255);
-    txtDirectory = place(new QLineEdit(Frame1), "txtDirectory", 2760, 600, 1815, 270);
-    Label2 = place(new QLabel(QStringLiteral("ユーザー名(&N)"), Frame1), "Label2", 120, 1200, 1215, 255);
-    txtUserName = place(new QLineEdit(Frame1), "txtUserName", 360, 1560, 1815, 270);
-    Label3 = place(new QLabel(QStringLiteral("パスワード(&P)"), Frame1), "Label3", 2640, 1200, 1095, 255);
-    txtPassword = place(new QLineEdit(Frame1), "txtPassword", 2760, 1560, 1815, 270);
-    optAutoUpload = place(new QCheckBox(QStringLiteral("出力と同時にアップロード"), Frame1), "optAutoUpload", 480,
+    optUseFTP = ui::place(new QCheckBox(QStringLiteral("FTPアップロード機能を使う"), this), "optUseFTP", 480, 120, 2415, 255);
+    Frame1 = ui::place(new QGroupBox(QStringLiteral("設定"), this), "Frame1", 120, 480, 4815, 2655);
+    Label1 = ui::place(new QLabel(QStringLiteral("&URL"), Frame1), "Label1", 120, 240, 375, 255);
+    txtURL = ui::place(new QLineEdit(Frame1), "txtURL", 360, 600, 1815, 270);
+    Label4 = ui::place(new QLabel(QStringLiteral("ディレクトリ(&D)"), Frame1), "Label4", 2640, 240, 1095, 255);
+    txtDirectory = ui::place(new QLineEdit(Frame1), "txtDirectory", 2760, 600, 1815, 270);
+    Label2 = ui::place(new QLabel(QStringLiteral("ユーザー名(&N)"), Frame1), "Label2", 120, 1200, 1215, 255);
+    txtUserName = ui::place(new QLineEdit(Frame1), "txtUserName", 360, 1560, 1815, 270);
+    Label3 = ui::place(new QLabel(QStringLiteral("パスワード(&P)"), Frame1), "Label3", 2640, 1200, 1095, 255);
+    txtPassword = ui::place(new QLineEdit(Frame1), "txtPassword", 2760, 1560, 1815, 270);
+    optAutoUpload = ui::place(new QCheckBox(QStringLiteral("出力と同時にアップロード"), Frame1), "optAutoUpload", 480,
                           2160, 2775, 255);
-    btnOK = place(new QPushButton(QStringLiteral("&OK"), this), "btnOK", 960, ButtonTopWithFrame, 1335, 375);
-    btnCancel = place(new QPushButton(QStringLiteral("キャンセル"), this), "btnCancel", 2400, ButtonTopWithFrame, 1335, 375);
+    btnOK = ui::place(new QPushButton(QStringLiteral("&OK"), this), "btnOK", 960, ButtonTopWithFrame, 1335, 375);
+    btnCancel = ui::place(new QPushButton(QStringLiteral("キャンセル"), this), "btnCancel", 2400, ButtonTopWithFrame, 1335, 375);
 
     Label1->setBuddy(txtURL);
     Label4->setBuddy(txtDirectory);

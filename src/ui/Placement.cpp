@@ -1,0 +1,28 @@
+#include "Placement.h"
+
+#include "Twips.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+#include <algorithm>
+
+namespace vorendel::ui {
+
+Qt::WindowFlags fixedDialogFlags()
+{
+    return Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+           Qt::WindowCloseButtonHint;
+}
+
+void placeControl(QWidget *control, const char *name, int left, int top, int width, int height)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(twipsRect(left, top, width, height, control));
+    const auto *label = qobject_cast<QLabel *>(control);
+    const bool oneLineCaption = (label && !label->wordWrap()) || qobject_cast<QCheckBox *>(control);
+    if (oneLineCaption)
+        control->resize(std::max(control->width(), control->sizeHint().width()), control->height());
+}
+
+}  // namespace vorendel::ui

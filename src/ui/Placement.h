@@ -1,0 +1,25 @@
+#pragma once
+
+#include <Qt>
+
+class QWidget;
+
+namespace vorendel::ui {
+
+// A dialog of fixed size with a close box and no minimise or maximise box.
+Qt::WindowFlags fixedDialogFlags();
+
+// Names the control and puts it at its designed place, given in twips. The
+// designed widths suit a smaller font than most desktops use, so a one-line
+// caption (a label or a check box) runs on into the free space beside it
+// rather than being cut off.
+void placeControl(QWidget *control, const char *name, int left, int top, int width, int height);
+
+template <typename Control>
+Control *place(Control *control, const char *name, int left, int top, int width, int height)
+{
+    placeControl(control, name, left, top, width, height);
+    return control;
+}
+
+}  // namespace vorendel::ui
