@@ -70,7 +70,7 @@ QString fullUploadText()
            stateLines({5, 6, 7, 8, 9, 10, 12});
 }
 
-void compareSpec(const ui::MessageSpec &actual, const ui::MessageSpec &expected)
+void compareBox(const ui::MessageSpec &actual, const ui::MessageSpec &expected)
 {
     QCOMPARE(actual.title, expected.title);
     QCOMPARE(actual.text, expected.text);
@@ -127,7 +127,7 @@ private slots:
 
         QCOMPARE(page(), aprilPage({{3, "三日</h2><p>書いたばかり\r\n二行目"}, {10, "十日</h2><p>ten"}}));
         QCOMPARE(m_prompts->messages.size(), 1);
-        compareSpec(m_prompts->messages[0], Report);
+        compareBox(m_prompts->messages[0], Report);
         QCOMPARE(m_opened, std::vector<fs::path>{m_state.SetFolder / "200404.html"});
         QVERIFY(!m_window->EntryChanged());
         QCOMPARE(readFileBytes(diary::EntryPath(m_state.SetFolder, April3)), cp932("三日\r\n書いたばかり\r\n二行目"));
@@ -183,9 +183,9 @@ private slots:
         runOutputCommand();
 
         QCOMPARE(m_prompts->messages.size(), asked ? 2 : 1);
-        compareSpec(m_prompts->messages[0], Report);
+        compareBox(m_prompts->messages[0], Report);
         if (asked)
-            compareSpec(m_prompts->messages[1], UploadQuestion);
+            compareBox(m_prompts->messages[1], UploadQuestion);
         QCOMPARE(m_opened.size(), reportAnswer == QMessageBox::Retry ? 1u : 0u);
         QCOMPARE(fs::exists(onServer()), uploaded);
         if (uploaded) {
@@ -248,8 +248,8 @@ private slots:
         runOutputCommand();
 
         QCOMPARE(m_prompts->messages.size(), 4);
-        compareSpec(m_prompts->messages[2], Report);
-        compareSpec(m_prompts->messages[3], UploadQuestion);
+        compareBox(m_prompts->messages[2], Report);
+        compareBox(m_prompts->messages[3], UploadQuestion);
         QCOMPARE(page(), aprilPage({{3, "三日</h2><p>second"}}));
         QCOMPARE(readFileBytes(onServer()), page());
         QCOMPARE(statusText(), fullUploadText());
