@@ -1,6 +1,7 @@
 #include "upload/frmSelectFile.h"
 
 #include "app/ProgramState.h"
+#include "ui/ListKeyboard.h"
 #include "ui/Twips.h"
 #include "upload/PageFiles.h"
 
@@ -28,6 +29,7 @@ void frmSelectFile::buildControls()
     fllList->setObjectName(QStringLiteral("fllList"));
     fllList->setSelectionMode(QAbstractItemView::SingleSelection);
     fllList->setGeometry(ui::twipsRect(0, 0, 3255, 2610, this));
+    ui::selectOnFirstArrowKey(fllList);
 
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));

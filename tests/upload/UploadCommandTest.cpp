@@ -224,6 +224,7 @@ private slots:
         QTest::keyClick(fileList(&window), Qt::Key_Down);
         QVERIFY(ok->isEnabled());
         QCOMPARE(fileList(&window)->selectedItems().size(), 1);
+        QCOMPARE(fileList(&window)->selectedItems().first()->text(), QStringLiteral("200403.html"));
         fileList(&window)->clearSelection();
         QVERIFY(!ok->isEnabled());
         clickName(&window, QStringLiteral("200404.html"));
