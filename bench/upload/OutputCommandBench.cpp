@@ -30,9 +30,9 @@ const QDate Shown(2005, 1, 15);
 // Answers the two boxes of the output command and notes when each was asked.
 class TimedPrompts final : public ui::Prompts {
 public:
-    QMessageBox::StandardButton message(QWidget *, const ui::MessageSpec &spec) override
+    QMessageBox::StandardButton message(QWidget *, const ui::Message &content) override
     {
-        const bool report = spec.icon == QMessageBox::Information;
+        const bool report = content.icon == QMessageBox::Information;
         (report ? reportAsked : questionAsked) = clock.nsecsElapsed();
         return report ? QMessageBox::Cancel : QMessageBox::Ok;
     }

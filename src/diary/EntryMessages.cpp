@@ -11,7 +11,7 @@ QString failureText(QDate date, const QString &what, const QString &reason)
 
 }  // namespace
 
-ui::MessageSpec deleteQuestion()
+ui::Message deleteQuestion()
 {
     return {QStringLiteral("削除確認"), QStringLiteral("この日の記述を削除しますか？"), QMessageBox::Question,
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No};
@@ -23,23 +23,23 @@ QString entryDayName(QDate date)
            QString::number(date.day()) + QStringLiteral("日");
 }
 
-ui::MessageSpec saveFailedMessage(QDate date, const QString &reason)
+ui::Message saveFailedMessage(QDate date, const QString &reason)
 {
     return ui::errorMessage(failureText(date, QStringLiteral("保存できませんでした"), reason) +
                             QStringLiteral("\r\n\r\n書いた文章は消えずに画面に残っています。"));
 }
 
-ui::MessageSpec loadFailedMessage(QDate date, const QString &reason)
+ui::Message loadFailedMessage(QDate date, const QString &reason)
 {
     return ui::errorMessage(failureText(date, QStringLiteral("読み込めませんでした"), reason));
 }
 
-ui::MessageSpec deleteFailedMessage(QDate date, const QString &reason)
+ui::Message deleteFailedMessage(QDate date, const QString &reason)
 {
     return ui::errorMessage(failureText(date, QStringLiteral("削除できませんでした"), reason));
 }
 
-ui::MessageSpec saveFailedAtClosingQuestion(QDate date, const QString &reason)
+ui::Message saveFailedAtClosingQuestion(QDate date, const QString &reason)
 {
     return {ui::ProgramShortName,
             failureText(date, QStringLiteral("保存できませんでした"), reason) +
@@ -48,7 +48,7 @@ ui::MessageSpec saveFailedAtClosingQuestion(QDate date, const QString &reason)
             QMessageBox::Warning, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry};
 }
 
-ui::MessageSpec formatSettingsNotSavedMessage(const QString &reason)
+ui::Message formatSettingsNotSavedMessage(const QString &reason)
 {
     return ui::errorMessage(QStringLiteral("書式設定 QH.cfg を保存できませんでした。\r\n") + reason);
 }

@@ -18,20 +18,20 @@ void openInDesktop(const std::filesystem::path &page)
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page.string())));
 }
 
-ui::MessageSpec reportMessage(const QString &pageName)
+ui::Message reportMessage(const QString &pageName)
 {
     return {ui::ProgramShortName,
             QStringLiteral("出力完了：") + pageName + QStringLiteral("\r\n「再試行」でそのファイルを開きます。"),
             QMessageBox::Information, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry};
 }
 
-ui::MessageSpec uploadQuestion()
+ui::Message uploadQuestion()
 {
     return {ui::ProgramShortName, QStringLiteral("[OK]を押すとこのファイルをアップロードします。"), QMessageBox::NoIcon,
             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok};
 }
 
-ui::MessageSpec renderFailedMessage(const QString &pageName, const QString &reason)
+ui::Message renderFailedMessage(const QString &pageName, const QString &reason)
 {
     return ui::errorMessage(pageName + QStringLiteral(" を出力できませんでした。\r\n") + reason);
 }

@@ -173,7 +173,7 @@ void frmSelectSet::btnDelete_Click()
     const qsizetype index = selectedIndex();
     if (index < 0)
         return;
-    const ui::MessageSpec question{ui::ProgramShortName, QStringLiteral("選択されたセットを削除します。"),
+    const ui::Message question{ui::ProgramShortName, QStringLiteral("選択されたセットを削除します。"),
                                    QMessageBox::Question, QMessageBox::Retry | QMessageBox::Cancel,
                                    QMessageBox::Cancel};
     if (m_prompts.message(this, question) == QMessageBox::Retry) {

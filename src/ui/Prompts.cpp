@@ -6,27 +6,27 @@
 
 namespace vorendel::ui {
 
-MessageSpec errorMessage(const QString &text)
+Message errorMessage(const QString &text)
 {
     return {ProgramShortName, text, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok};
 }
 
-MessageSpec informationMessage(const QString &text)
+Message informationMessage(const QString &text)
 {
     return {ProgramShortName, text, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok};
 }
 
-QMessageBox *buildMessageBox(QWidget *parent, const MessageSpec &spec)
+QMessageBox *buildMessageBox(QWidget *parent, const Message &content)
 {
-    auto *box = new QMessageBox(spec.icon, spec.title, spec.text, spec.buttons, parent);
-    if (spec.defaultButton != QMessageBox::NoButton)
-        box->setDefaultButton(spec.defaultButton);
+    auto *box = new QMessageBox(content.icon, content.title, content.text, content.buttons, parent);
+    if (content.defaultButton != QMessageBox::NoButton)
+        box->setDefaultButton(content.defaultButton);
     return box;
 }
 
-QMessageBox::StandardButton DialogPrompts::message(QWidget *parent, const MessageSpec &spec)
+QMessageBox::StandardButton DialogPrompts::message(QWidget *parent, const Message &content)
 {
-    std::unique_ptr<QMessageBox> box(buildMessageBox(parent, spec));
+    std::unique_ptr<QMessageBox> box(buildMessageBox(parent, content));
     return static_cast<QMessageBox::StandardButton>(box->exec());
 }
 

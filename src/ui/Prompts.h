@@ -8,7 +8,7 @@ class QWidget;
 namespace vorendel::ui {
 
 // Everything a message box shows: title, text, icon, buttons, default.
-struct MessageSpec {
+struct Message {
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -19,16 +19,16 @@ struct MessageSpec {
 // The title of every box that names none of its own.
 inline const QString ProgramShortName = QStringLiteral("QH");
 
-MessageSpec errorMessage(const QString &text);
-MessageSpec informationMessage(const QString &text);
+Message errorMessage(const QString &text);
+Message informationMessage(const QString &text);
 
 // The one way windows ask the person something modal, so tests can answer.
 class Prompts {
 public:
     virtual ~Prompts() = default;
-    // Returns the button pressed; QMessageBox::NoButton... never: closing the
-    // box returns its escape button, as QMessageBox does.
-    virtual QMessageBox::StandardButton message(QWidget *parent, const MessageSpec &spec) = 0;
+    // The button pressed; closing the box counts as its escape button, as
+    // with QMessageBox.
+    virtual QMessageBox::StandardButton message(QWidget *parent, const Message &content) = 0;
     // The text entered, or an empty text when cancelled.
     virtual QString inputText(QWidget *parent, const QString &title, const QString &prompt,
                               const QString &proposed) = 0;
@@ -37,11 +37,11 @@ public:
 // Real boxes on the screen.
 class DialogPrompts final : public Prompts {
 public:
-    QMessageBox::StandardButton message(QWidget *parent, const MessageSpec &spec) override;
+    QMessageBox::StandardButton message(QWidget *parent, const Message &content) override;
     QString inputText(QWidget *parent, const QString &title, const QString &prompt, const QString &proposed) override;
 };
 
-// Builds the box exactly as the spec says; shared by DialogPrompts and tests.
-QMessageBox *buildMessageBox(QWidget *parent, const MessageSpec &spec);
+// Builds the box exactly as asked; shared by DialogPrompts and tests.
+QMessageBox *buildMessageBox(QWidget *parent, const Message &content);
 
 }  // namespace vorendel::ui

@@ -45,11 +45,11 @@ const QDate January20th(2005, 1, 20);
 // moment a box is asked.
 class ObservedPrompts final : public ui::Prompts {
 public:
-    QMessageBox::StandardButton message(QWidget *parent, const ui::MessageSpec &spec) override
+    QMessageBox::StandardButton message(QWidget *parent, const ui::Message &content) override
     {
         if (onMessage)
-            onMessage(spec);
-        return script.message(parent, spec);
+            onMessage(content);
+        return script.message(parent, content);
     }
     QString inputText(QWidget *parent, const QString &title, const QString &prompt, const QString &proposed) override
     {
@@ -57,7 +57,7 @@ public:
     }
 
     testing::ScriptedPrompts script;
-    std::function<void(const ui::MessageSpec &)> onMessage;
+    std::function<void(const ui::Message &)> onMessage;
 };
 
 }  // namespace
@@ -489,7 +489,7 @@ void MainWindowTest::deleteAnsweredNoChangesNothing()
     QTest::mouseClick(child<QPushButton>("btnDelete"), Qt::LeftButton);
 
     QCOMPARE(m_prompts->script.messages.size(), 1);
-    const ui::MessageSpec &asked = m_prompts->script.messages.first();
+    const ui::Message &asked = m_prompts->script.messages.first();
     QCOMPARE(asked.title, QString::fromUtf8("削除確認"));
     QCOMPARE(asked.text, QString::fromUtf8("この日の記述を削除しますか？"));
     QCOMPARE(asked.icon, QMessageBox::Question);
@@ -559,7 +559,7 @@ void MainWindowTest::aDeleteThatFailsKeepsTheEntry()
     QTest::mouseClick(child<QPushButton>("btnDelete"), Qt::LeftButton);
 
     QCOMPARE(m_prompts->script.messages.size(), 2);
-    const ui::MessageSpec &error = m_prompts->script.messages.at(1);
+    const ui::Message &error = m_prompts->script.messages.at(1);
     QCOMPARE(error.title, QStringLiteral("QH"));
     QCOMPARE(error.icon, QMessageBox::Critical);
     QVERIFY2(error.text.startsWith(QString::fromUtf8("2005年1月5日の日記を削除できませんでした。")), qPrintable(error.text));
@@ -590,7 +590,7 @@ void MainWindowTest::aSaveThatFailsKeepsTheTextAndTheDay()
 
     clickDay(January20th);
     QCOMPARE(m_prompts->script.messages.size(), 1);
-    const ui::MessageSpec &error = m_prompts->script.messages.first();
+    const ui::Message &error = m_prompts->script.messages.first();
     QCOMPARE(error.title, QStringLiteral("QH"));
     QCOMPARE(error.buttons, QMessageBox::Ok);
     QVERIFY2(error.text.startsWith(QString::fromUtf8("2005年1月5日の日記を保存できませんでした。\r\n")),
@@ -694,7 +694,7 @@ void MainWindowTest::closingStepsRunInOrder()
 
     // QH.cfg is written before the entry is saved.
     bool entryWrittenBeforeQhCfg = true;
-    m_prompts->onMessage = [&](const ui::MessageSpec &) { entryWrittenBeforeQhCfg = fs::exists(entryFile(January5th)); };
+    m_prompts->onMessage = [&](const ui::Message &) { entryWrittenBeforeQhCfg = fs::exists(entryFile(January5th)); };
     fs::create_directory(setFolder() / "QH.cfg");  // the settings cannot be saved: the person is told
     if (byQuitShortcut) {
         activateWindow();
@@ -742,7 +742,7 @@ void MainWindowTest::aFailedSaveAtClosingIsRetriedOrDroppedOnlyByChoice()
 
     // Retry while it still fails asks again; the last Retry, with the cause gone, saves.
     int asked = 0;
-    m_prompts->onMessage = [&](const ui::MessageSpec &) {
+    m_prompts->onMessage = [&](const ui::Message &) {
         if (++asked == 2)
             fs::remove(monthFolder);
     };
@@ -750,7 +750,7 @@ void MainWindowTest::aFailedSaveAtClosingIsRetriedOrDroppedOnlyByChoice()
     m_prompts->script.answerMessage(QMessageBox::Retry);
     closeWindow();
     QCOMPARE(m_prompts->script.messages.size(), 2);
-    for (const ui::MessageSpec &asked : m_prompts->script.messages) {
+    for (const ui::Message &asked : m_prompts->script.messages) {
         QCOMPARE(asked.title, QStringLiteral("QH"));
         QCOMPARE(asked.buttons, QMessageBox::Retry | QMessageBox::Cancel);
         QCOMPARE(asked.defaultButton, QMessageBox::Retry);

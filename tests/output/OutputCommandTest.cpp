@@ -70,7 +70,7 @@ QString fullUploadText()
            stateLines({5, 6, 7, 8, 9, 10, 12});
 }
 
-void compareBox(const ui::MessageSpec &actual, const ui::MessageSpec &expected)
+void compareBox(const ui::Message &actual, const ui::Message &expected)
 {
     QCOMPARE(actual.title, expected.title);
     QCOMPARE(actual.text, expected.text);
@@ -79,9 +79,9 @@ void compareBox(const ui::MessageSpec &actual, const ui::MessageSpec &expected)
     QCOMPARE(actual.defaultButton, expected.defaultButton);
 }
 
-const ui::MessageSpec Report{ui::ProgramShortName, ReportText, QMessageBox::Information,
+const ui::Message Report{ui::ProgramShortName, ReportText, QMessageBox::Information,
                              QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry};
-const ui::MessageSpec UploadQuestion{ui::ProgramShortName, UploadQuestionText, QMessageBox::NoIcon,
+const ui::Message UploadQuestion{ui::ProgramShortName, UploadQuestionText, QMessageBox::NoIcon,
                                      QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok};
 
 }  // namespace
@@ -207,7 +207,7 @@ private slots:
         runOutputCommand();
 
         QCOMPARE(m_prompts->messages.size(), 1);
-        const ui::MessageSpec &error = m_prompts->messages[0];
+        const ui::Message &error = m_prompts->messages[0];
         QCOMPARE(error.title, QStringLiteral("QH"));
         QCOMPARE(error.icon, QMessageBox::Critical);
         const QString intro = QString::fromUtf8("200404.html を出力できませんでした。\r\n");

@@ -221,7 +221,7 @@ private slots:
         f.select(QStringLiteral("set"));
         f.prompts.answerMessage(QMessageBox::Cancel);
         f.button("btnDelete")->click();
-        const ui::MessageSpec &asked = f.prompts.messages.first();
+        const ui::Message &asked = f.prompts.messages.first();
         QCOMPARE(asked.title, QStringLiteral("QH"));
         QCOMPARE(asked.text, QStringLiteral("選択されたセットを削除します。"));
         QCOMPARE(asked.icon, QMessageBox::Question);

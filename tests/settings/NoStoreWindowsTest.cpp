@@ -43,7 +43,7 @@ private slots:
         ScriptedPrompts prompts;
         auto *window = new diary::frmMain(state, prompts);
         QCOMPARE(prompts.messages.size(), 1);
-        const ui::MessageSpec told = prompts.messages.first();
+        const ui::Message told = prompts.messages.first();
         QCOMPARE(told.title, ui::ProgramShortName);
         QCOMPARE(told.icon, QMessageBox::Warning);
         QVERIFY2(told.text.contains(QStringLiteral("この実行の間だけ保持")), qPrintable(told.text));

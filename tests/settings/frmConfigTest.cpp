@@ -253,7 +253,7 @@ private slots:
         QVERIFY(f.window->isVisible());
         QCOMPARE(f.format, Start);
         QCOMPARE(f.prompts.messages.size(), 1);
-        const ui::MessageSpec &told = f.prompts.messages.first();
+        const ui::Message &told = f.prompts.messages.first();
         QCOMPARE(told.title, ui::ProgramShortName);
         QCOMPARE(told.icon, QMessageBox::Critical);
         QVERIFY2(told.text.startsWith(section), qPrintable(told.text));

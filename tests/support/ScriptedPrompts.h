@@ -23,11 +23,11 @@ public:
     void answerMessage(QMessageBox::StandardButton button) { m_messageAnswers.push_back(button); }
     void answerInput(const QString &text) { m_inputAnswers.push_back(text); }
 
-    QMessageBox::StandardButton message(QWidget *, const ui::MessageSpec &spec) override
+    QMessageBox::StandardButton message(QWidget *, const ui::Message &content) override
     {
-        messages.append(spec);
+        messages.append(content);
         if (m_messageAnswers.empty())
-            return spec.defaultButton != QMessageBox::NoButton ? spec.defaultButton : QMessageBox::Ok;
+            return content.defaultButton != QMessageBox::NoButton ? content.defaultButton : QMessageBox::Ok;
         const QMessageBox::StandardButton answer = m_messageAnswers.front();
         m_messageAnswers.pop_front();
         return answer;
@@ -43,7 +43,7 @@ public:
         return answer;
     }
 
-    QList<ui::MessageSpec> messages;
+    QList<ui::Message> messages;
     QList<AskedInput> inputs;
 
 private:

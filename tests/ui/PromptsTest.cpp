@@ -30,11 +30,11 @@ private slots:
         QFETCH(int, icon);
         QFETCH(int, buttons);
         QFETCH(int, defaultButton);
-        const ui::MessageSpec spec{QStringLiteral("QH"), QStringLiteral("一行目\r\n二行目"), QMessageBox::Icon(icon),
+        const ui::Message content{QStringLiteral("QH"), QStringLiteral("一行目\r\n二行目"), QMessageBox::Icon(icon),
                                    QMessageBox::StandardButtons(buttons), QMessageBox::StandardButton(defaultButton)};
-        std::unique_ptr<QMessageBox> box(ui::buildMessageBox(nullptr, spec));
+        std::unique_ptr<QMessageBox> box(ui::buildMessageBox(nullptr, content));
         QCOMPARE(box->windowTitle(), QStringLiteral("QH"));
-        QCOMPARE(box->text(), spec.text);
+        QCOMPARE(box->text(), content.text);
         QCOMPARE(int(box->icon()), icon);
         QCOMPARE(int(box->standardButtons()), buttons);
         QCOMPARE(int(box->standardButton(box->defaultButton())), defaultButton);
@@ -42,10 +42,10 @@ private slots:
 
     void errorMessagesCarryTheProgramTitle()
     {
-        const ui::MessageSpec spec = ui::errorMessage(QStringLiteral("x"));
-        QCOMPARE(spec.title, QStringLiteral("QH"));
-        QCOMPARE(spec.icon, QMessageBox::Critical);
-        QCOMPARE(spec.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        const ui::Message content = ui::errorMessage(QStringLiteral("x"));
+        QCOMPARE(content.title, QStringLiteral("QH"));
+        QCOMPARE(content.icon, QMessageBox::Critical);
+        QCOMPARE(content.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
 };
 
