@@ -18,6 +18,10 @@ std::optional<QString> SetNameProblem(const QString &name)
     }
     if (!codepage::canEncode(name))
         return QStringLiteral("セットの名前に Shift_JIS で表せない文字は使えません。");
+    // SetList.txt keeps the name in CP932: a character that comes back as
+    // another one ("−" reads back as "－") would part the name from its folder.
+    if (codepage::decode(codepage::encode(name)) != name)
+        return QStringLiteral("セットの名前に、Shift_JIS で保存すると別の文字に変わる文字（「−」「¥」など）は使えません。");
     if (name.toUtf8().size() > NAME_MAX)
         return QStringLiteral("セットの名前が長すぎます。");
     return std::nullopt;

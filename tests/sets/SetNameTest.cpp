@@ -35,6 +35,11 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"tab", QStringLiteral("a\tb"), false},
                       NameCase{"lineBreak", QStringLiteral("a\r\nb"), false},
                       NameCase{"emoji", QString::fromUtf8("日記😀"), false},
+                      // Written one way only: SetList.txt would give back another name.
+                      NameCase{"minusSignReadsBackAsFullwidthHyphen", QString::fromUtf8("A−B"), false},
+                      NameCase{"yenSignReadsBackAsBackslash", QString::fromUtf8("¥100"), false},
+                      NameCase{"overlineReadsBackAsTilde", QString::fromUtf8("a‾b"), false},
+                      NameCase{"fullwidthHyphenRoundTrips", QString::fromUtf8("A－B"), true},
                       NameCase{"longestAscii", QString(255, QLatin1Char('a')), true},
                       NameCase{"tooLong", QString(256, QLatin1Char('a')), false},
                       NameCase{"tooLongInUtf8", QString(100, QChar(0x65E5)), false}),
