@@ -87,6 +87,17 @@ std::optional<QByteArray> iconvConvert(const char *to, const char *from, const Q
     return out;
 }
 
+TEST(CodePage, decodesEverySingleByteAsGlibcDoes)
+{
+    for (int byte = 0; byte <= 0xFF; ++byte) {
+        const QByteArray code(1, static_cast<char>(byte));
+        const std::optional<QByteArray> utf16 = iconvConvert("UTF-16LE", "CP932", code);
+        const QString expected = utf16 ? QString(reinterpret_cast<const QChar *>(utf16->constData()), utf16->size() / 2)
+                                       : QString(QChar(0xFFFD));
+        ASSERT_EQ(codepage::decode(code), expected) << std::hex << byte;
+    }
+}
+
 TEST(CodePage, decodesEveryDoubleByteCodeAsGlibcDoes)
 {
     for (int lead = 0x81; lead <= 0xFC; ++lead) {
