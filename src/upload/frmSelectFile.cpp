@@ -39,7 +39,9 @@ void frmSelectFile::buildControls()
     btnCancel = new QPushButton(QStringLiteral("キャンセル"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry(ui::twipsRect(1800, 2760, 1215, 375, this));
-    btnCancel->setAutoDefault(false);
+    // Enter on a focused Cancel cancels, as on any dialog button; only Esc
+    // is not bound to it.
+    btnCancel->setAutoDefault(true);
 
     connect(fllList, &QListWidget::itemSelectionChanged, this, &frmSelectFile::fllList_SelectionChanged);
     connect(btnOK, &QPushButton::clicked, this, &frmSelectFile::btnOK_Click);

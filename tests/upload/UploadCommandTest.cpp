@@ -252,6 +252,26 @@ private slots:
         QCOMPARE(f.state.UploadFileName, QStringLiteral("200404.html"));
     }
 
+    // Enter goes to the button that has the focus, so a person who tabs to
+    // Cancel and presses Enter uploads nothing.
+    void selectFile_enterOnAFocusedCancelCancels()
+    {
+        Fixture f;
+        f.page("200404.html");
+        frmSelectFile window(f.state, &f.mainWindow);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        clickName(&window, QStringLiteral("200404.html"));
+        auto *cancel = child<QPushButton>(&window, "btnCancel");
+        cancel->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(cancel, Qt::Key_Return);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.result(), int(QDialog::Rejected));
+        QCOMPARE(f.state.UploadFileName, QString());
+    }
+
     // --- the Upload command ------------------------------------------------
 
     void upload_fromPickToTheFileOnTheServer()
