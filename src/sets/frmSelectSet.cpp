@@ -44,10 +44,12 @@ void frmSelectSet::buildControls()
     lstSetList->setGeometry(ui::twipsRect(0, 0, 3120, 3630, this));
     ui::selectOnFirstArrowKey(lstSetList);
 
+    // Enter clicks the button that has the focus, as on any dialog, and
+    // Open, the default button, everywhere else.
     auto makeButton = [this](const char *name, const QString &caption, int top) {
         auto *button = new QPushButton(caption, this);
         button->setObjectName(QString::fromLatin1(name));
-        button->setAutoDefault(false);
+        button->setAutoDefault(true);
         button->setGeometry(ui::twipsRect(3240, top, 1440, 375, this));
         return button;
     };

@@ -274,6 +274,43 @@ private slots:
         QCOMPARE(f.list()->selectedItems().value(0)->text(), QStringLiteral("b"));
     }
 
+    // A person who tabs to New, Rename or Delete and presses Enter runs that
+    // command; the selected set is not opened by surprise.
+    void enterOnAFocusedButtonRunsItsCommand_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("inputsAsked");
+        QTest::addColumn<int>("messagesAsked");
+        QTest::newRow("new") << QStringLiteral("btnNew") << 1 << 0;
+        QTest::newRow("rename") << QStringLiteral("btnRename") << 1 << 0;
+        QTest::newRow("delete") << QStringLiteral("btnDelete") << 0 << 1;
+    }
+
+    void enterOnAFocusedButtonRunsItsCommand()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, inputsAsked);
+        QFETCH(int, messagesAsked);
+        const QByteArray setList = "a\r\nb\r\n";
+        Fixture f(&setList);
+        f.select(QStringLiteral("a"));
+        QPushButton *focused = f.button(button.toLatin1().constData());
+        focused->setFocus(Qt::TabFocusReason);
+        f.prompts.answerInput(QString());  // cancelled: nothing changes
+        f.prompts.answerMessage(QMessageBox::Cancel);
+        QTest::keyClick(focused, Qt::Key_Return);
+        QCOMPARE(f.prompts.inputs.size(), inputsAsked);
+        QCOMPARE(f.prompts.messages.size(), messagesAsked);
+        QVERIFY(f.window->isVisible());
+        QCOMPARE(f.window->SetName(), QString());
+
+        // Back in the list, Enter opens the selected set again.
+        f.list()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f.list(), Qt::Key_Return);
+        QVERIFY(!f.window->isVisible());
+        QCOMPARE(f.window->SetName(), QStringLiteral("a"));
+    }
+
     void escapeDoesNotCloseAndTheCloseBoxWritesTheList()
     {
         Fixture f;
