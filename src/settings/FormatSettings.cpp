@@ -40,9 +40,18 @@ bool readFlag(const QStringList &lines, qsizetype &next, const QString &key)
 QString FormatSettingsText(const FormatSettings &s)
 {
     const QString &crlf = textfile::CrLf;
-    return s.Header + crlf + HeaderEndMarker + crlf + s.Loop + crlf + LoopEndMarker + crlf + s.Footer + crlf +
-           FooterEndMarker + crlf + flagLine(ReverseKey, s.Reverse) + crlf + flagLine(AutoCreateKey, s.AutoCreate) +
-           crlf + flagLine(ReturnToBRKey, s.ReturnToBR);
+    const QString parts[] = {s.Header, crlf, HeaderEndMarker, crlf, s.Loop, crlf, LoopEndMarker, crlf, s.Footer, crlf,
+                             FooterEndMarker, crlf, flagLine(ReverseKey, s.Reverse), crlf,
+                             flagLine(AutoCreateKey, s.AutoCreate), crlf, flagLine(ReturnToBRKey, s.ReturnToBR)};
+    // One buffer for the whole file: templates may be large.
+    qsizetype size = 0;
+    for (const QString &part : parts)
+        size += part.size();
+    QString text;
+    text.reserve(size);
+    for (const QString &part : parts)
+        text += part;
+    return text;
 }
 
 FormatSettings ParseFormatSettings(const QStringList &lines)
