@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <memory>
 #include <cerrno>
 #include <iconv.h>
 #include <stdexcept>
@@ -67,15 +69,24 @@ public:
     char16_t single(unsigned char byte) const { return m_single[byte]; }
     char16_t pair(unsigned char lead, unsigned char trail) const { return m_pairs[lead * 256u + trail]; }
 
+    // A character met for the first time outside the table is looked up
+    // once and then kept, so a page full of one rare sign stays fast.
     Cp932Code encode(char16_t unit) const
     {
-        const Cp932Code code = m_encode[unit];
-        return code == NotInTable ? encodeRare(unit) : code;
+        std::atomic<Cp932Code> &entry = m_encode[unit];
+        Cp932Code code = entry.load(std::memory_order_relaxed);
+        if (code == NotInTable) {
+            code = encodeRare(unit);
+            entry.store(code, std::memory_order_relaxed);
+        }
+        return code;
     }
 
 private:
-    Tables() : m_pairs(256 * 256, Replacement), m_encode(65536, NotInTable)
+    Tables() : m_pairs(256 * 256, Replacement), m_encode(new std::atomic<Cp932Code>[65536])
     {
+        for (unsigned unit = 0; unit < 65536; ++unit)
+            m_encode[unit].store(NotInTable, std::memory_order_relaxed);
         Converter decoder("UTF-16LE", "CP932");
         Converter encoder("CP932", "UTF-16LE");
         for (unsigned byte = 0; byte < 256; ++byte) {
@@ -110,10 +121,10 @@ private:
 
     void addEncoding(Converter &encoder, char16_t unit)
     {
-        if (unit == Replacement || m_encode[unit] != NotInTable)
+        if (unit == Replacement || m_encode[unit].load(std::memory_order_relaxed) != NotInTable)
             return;
         const unsigned char utf16[2] = {static_cast<unsigned char>(unit & 0xFF), static_cast<unsigned char>(unit >> 8)};
-        m_encode[unit] = codeOf(encoder.convert(utf16, 2));
+        m_encode[unit].store(codeOf(encoder.convert(utf16, 2)), std::memory_order_relaxed);
     }
 
     // Characters no code decodes to: none, or a one-way mapping (U+2212).
@@ -128,7 +139,7 @@ private:
 
     std::array<char16_t, 256> m_single{};
     std::vector<char16_t> m_pairs;
-    std::vector<Cp932Code> m_encode;
+    std::unique_ptr<std::atomic<Cp932Code>[]> m_encode;
 };
 
 // Writes into a buffer sized for two bytes a character, growing it only for
