@@ -16,6 +16,9 @@ struct ProgramState {
     QString SetName;
     std::filesystem::path SetFolder;
     settings::FormatSettings FormatSettings;
+    // QH.cfg exists but could not be read at start: it is left as it is at
+    // closing, rather than replaced by the start values.
+    bool KeepFormatSettingsFile = false;
     settings::FtpSettings FtpSettings;
     QString UploadFileName;
 };

@@ -37,6 +37,7 @@ bool StartUp(ProgramState &state, ui::Prompts &prompts)
     OpenedSet opened = OpenSetWorkspace(state.ProgramFolder, state.SetName);
     state.SetFolder = opened.SetFolder;
     state.FormatSettings = opened.FormatSettings;
+    state.KeepFormatSettingsFile = opened.FormatSettingsUnreadable;
     if (!opened.Problems.isEmpty())
         prompts.message(nullptr, ui::errorMessage(opened.Problems.join(QStringLiteral("\r\n\r\n"))));
     auto *main = new diary::frmMain(state, prompts);

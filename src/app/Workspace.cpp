@@ -47,11 +47,14 @@ OpenedSet OpenSetWorkspace(const fs::path &programFolder, const QString &setName
     const fs::path settingsPath = opened.SetFolder / FormatSettingsFileName;
     if (fs::exists(settingsPath, error)) {
         IoResult<settings::FormatSettings> loaded = settings::LoadFormatSettings(settingsPath);
-        if (loaded)
+        if (loaded) {
             opened.FormatSettings = loaded.value();
-        else
-            opened.Problems.append(QStringLiteral("QH.cfg を読めないため、書式設定は空のまま始めます。\r\n") +
+        } else {
+            opened.FormatSettingsUnreadable = true;
+            opened.Problems.append(QStringLiteral("QH.cfg を読めないため、書式設定は空のまま始めます。"
+                                                  "QH.cfg は終了時にも上書きしません。\r\n") +
                                    loaded.reason());
+        }
     }
     return opened;
 }

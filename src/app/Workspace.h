@@ -18,6 +18,8 @@ struct OpenedSet {
     std::filesystem::path SetFolder;
     settings::FormatSettings FormatSettings;
     QStringList Problems;
+    // QH.cfg is there but could not be read; it must not be written over.
+    bool FormatSettingsUnreadable = false;
 };
 
 // Opens the set's folder beside the program, making it when it is missing

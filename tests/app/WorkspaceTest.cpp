@@ -59,6 +59,16 @@ TEST_F(Workspace, anExistingFolderWithoutSettingsStartsEmptyAndCopiesNothing)
     EXPECT_FALSE(fs::exists(program / "set" / "QH.cfg"));
 }
 
+TEST_F(Workspace, aSettingsFileThatCannotBeReadIsReportedAndKept)
+{
+    fs::create_directories(program / "set" / "QH.cfg");  // there, but no file to read
+    const OpenedSet opened = OpenSetWorkspace(program, QStringLiteral("set"));
+    ASSERT_EQ(opened.Problems.size(), 1);
+    EXPECT_TRUE(opened.Problems.first().contains(QStringLiteral("QH.cfg")));
+    EXPECT_TRUE(opened.FormatSettingsUnreadable);
+    EXPECT_EQ(opened.FormatSettings, settings::FormatSettings{});
+}
+
 TEST_F(Workspace, aMissingDefaultFileIsReportedAndTheSetStartsEmpty)
 {
     const OpenedSet opened = OpenSetWorkspace(program, QStringLiteral("set"));

@@ -92,6 +92,7 @@ private slots:
     void autoCreateFromStartToCloseWritesTodaysEntry();
     void autoCreateCreatesNothingWhenTodayHasAnEntry();
     void autoCreateSwitchReachesQhCfgAtClosing();
+    void aQhCfgUnreadableAtStartIsNotWrittenOver();
     void closingStepsRunInOrder_data();
     void closingStepsRunInOrder();
     void closingInTheNoEntryViewWritesNoEntry();
@@ -674,6 +675,16 @@ void MainWindowTest::autoCreateSwitchReachesQhCfgAtClosing()
     QVERIFY(saved);
     QVERIFY(saved.value().AutoCreate);
     QVERIFY2(!fs::exists(entryFile(QDate::currentDate())), "the switch creates nothing by itself");
+}
+
+void MainWindowTest::aQhCfgUnreadableAtStartIsNotWrittenOver()
+{
+    writeFileBytes(setFolder() / "QH.cfg", "templates start-up could not read");
+    m_state.KeepFormatSettingsFile = true;
+    openWindow();
+    menuItem("mnuConfigAutoCreate")->trigger();
+    closeWindow();
+    QCOMPARE(readFileBytes(setFolder() / "QH.cfg"), QByteArray("templates start-up could not read"));
 }
 
 void MainWindowTest::closingStepsRunInOrder_data()
