@@ -61,6 +61,20 @@ void closeAllWindows()
     QCoreApplication::processEvents();
 }
 
+// A program folder whose SetList.txt names one set, "diary", not yet opened.
+struct ProgramFolder {
+    explicit ProgramFolder(bool withDefaults = true)
+    {
+        if (withDefaults)
+            writeFileBytes(folder / "QH.default", DefaultBytes);
+        writeFileBytes(folder / "SetList.txt", "diary\r\n");
+        state.ProgramFolder = folder.path();
+    }
+    TempFolder folder;
+    app::ProgramState state;
+    ScriptedPrompts prompts;
+};
+
 }  // namespace
 
 class StartUpTest : public QObject {
@@ -68,12 +82,8 @@ class StartUpTest : public QObject {
 private slots:
     void closingTheSetListEndsWithoutCreatingAnything()
     {
-        TempFolder folder;
-        writeFileBytes(folder / "QH.default", DefaultBytes);
-        writeFileBytes(folder / "SetList.txt", "diary\r\n");
-        app::ProgramState state;
-        state.ProgramFolder = folder.path();
-        ScriptedPrompts prompts;
+        ProgramFolder p;
+        auto &[folder, state, prompts] = p;
         whenSetListShows([](QWidget *window) { window->close(); });
         QVERIFY(!app::StartUp(state, prompts));
         QCOMPARE(state.SetName, QString());
@@ -84,12 +94,8 @@ private slots:
 
     void openingANewSetCreatesItsFolderWithTheDefaultsAndShowsTheMainWindow()
     {
-        TempFolder folder;
-        writeFileBytes(folder / "QH.default", DefaultBytes);
-        writeFileBytes(folder / "SetList.txt", "diary\r\n");
-        app::ProgramState state;
-        state.ProgramFolder = folder.path();
-        ScriptedPrompts prompts;
+        ProgramFolder p;
+        auto &[folder, state, prompts] = p;
         whenSetListShows([](QWidget *window) { openSet(window, QStringLiteral("diary")); });
         QVERIFY(app::StartUp(state, prompts));
         QCOMPARE(state.SetName, QStringLiteral("diary"));
@@ -105,11 +111,8 @@ private slots:
 
     void aMissingDefaultFileIsToldOnceAndTheSetStillOpens()
     {
-        TempFolder folder;
-        writeFileBytes(folder / "SetList.txt", "diary\r\n");
-        app::ProgramState state;
-        state.ProgramFolder = folder.path();
-        ScriptedPrompts prompts;
+        ProgramFolder p(false);
+        auto &[folder, state, prompts] = p;
         whenSetListShows([](QWidget *window) { openSet(window, QStringLiteral("diary")); });
         QVERIFY(app::StartUp(state, prompts));
         QCOMPARE(prompts.messages.size(), 1);

@@ -6,6 +6,7 @@
 #include "support/FtpServer.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
+#include "support/UploadReport.h"
 #include "upload/StatusLines.h"
 #include "upload/TransferControl.h"
 #include "upload/UploadCommand.h"
@@ -26,6 +27,7 @@ using vorendel::testing::FtpServer;
 using vorendel::testing::ScriptedPrompts;
 using vorendel::testing::TempFolder;
 using vorendel::testing::cp932;
+using vorendel::testing::fullUploadText;
 using vorendel::testing::readFileBytes;
 using vorendel::testing::writeFileBytes;
 namespace fs = std::filesystem;
@@ -54,20 +56,6 @@ QByteArray aprilPage(const QList<QPair<int, const char *>> &days)
     for (const auto &[day, entry] : days)
         page += QByteArray("<h2>") + QByteArray::number(day) + ' ' + cp932(entry) + "</p>\r\n";
     return page + "<a href=\"200403.html\">200405.html</a>\r\n";
-}
-
-QString stateLines(std::initializer_list<int> states)
-{
-    QString text;
-    for (int state : states)
-        text += upload::StateLine(state);
-    return text;
-}
-
-QString fullUploadText()
-{
-    return upload::DirectoryChangeLine() + stateLines({1, 2, 3, 4, 5, 6, 7, 8, 12}) + upload::FileTransferLine() +
-           stateLines({5, 6, 7, 8, 9, 10, 12});
 }
 
 void compareBox(const ui::Message &actual, const ui::Message &expected)

@@ -4,6 +4,7 @@
 #include "support/FtpServer.h"
 #include "support/TempFolder.h"
 #include "ui/Twips.h"
+#include "support/UploadReport.h"
 #include "upload/StatusLines.h"
 #include "upload/TransferControl.h"
 #include "upload/frmSelectFile.h"
@@ -23,6 +24,8 @@ using namespace vorendel;
 using vorendel::testing::FtpServer;
 using vorendel::testing::TempFolder;
 using vorendel::testing::cp932;
+using vorendel::testing::fullUploadText;
+using vorendel::testing::stateLines;
 using vorendel::testing::readFileBytes;
 using vorendel::testing::writeFileBytes;
 using upload::frmSelectFile;
@@ -88,21 +91,6 @@ void pickAndConfirm(const QString &name)
         clickName(window, name);
         child<QPushButton>(window, "btnOK")->click();
     });
-}
-
-QString lines(std::initializer_list<int> states)
-{
-    QString text;
-    for (int state : states)
-        text += upload::StateLine(state);
-    return text;
-}
-
-// What a full upload writes, the transfer control's states included.
-QString fullUploadText()
-{
-    return upload::DirectoryChangeLine() + lines({1, 2, 3, 4, 5, 6, 7, 8, 12}) + upload::FileTransferLine() +
-           lines({5, 6, 7, 8, 9, 10, 12});
 }
 
 QByteArray pageBytes()
@@ -341,7 +329,7 @@ private slots:
                      qPrintable(shown[error + 1]));
             QCOMPARE(shown.indexOf(QString::fromUtf8("**ファイルを転送します**")), error + 2);
         }
-        QVERIFY(f.statusText().endsWith(upload::FileTransferLine() + lines({5, 6, 7, 8, 9, 10, 12})));
+        QVERIFY(f.statusText().endsWith(upload::FileTransferLine() + stateLines({5, 6, 7, 8, 9, 10, 12})));
         QCOMPARE(f.beeps, 0);
     }
 
