@@ -1,9 +1,9 @@
 // Moving between two days that have entries in the main window, and the
 // entry files of a month folder holding an entry for each of its 31 days.
-#include "app/ProgramState.h"
+#include "workspace/ProgramState.h"
 #include "diary/EntryDays.h"
 #include "diary/EntryFiles.h"
-#include "diary/frmMain.h"
+#include "diary/windows/frmMain.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 #include "text/CodePage.h"
@@ -41,7 +41,7 @@ void fillMonth(const std::filesystem::path &setFolder)
 void BM_SelectDateBetweenEntries(benchmark::State &state)
 {
     testing::TempFolder folder;
-    app::ProgramState program;
+    workspace::ProgramState program;
     program.ProgramFolder = folder.path();
     program.SetName = QStringLiteral("bench");
     program.SetFolder = folder / "bench";

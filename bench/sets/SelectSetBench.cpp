@@ -1,6 +1,6 @@
 // The set list window opened over a SetList.txt of 1,000 sets.
 #include "sets/SetList.h"
-#include "sets/frmSelectSet.h"
+#include "sets/windows/frmSelectSet.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 

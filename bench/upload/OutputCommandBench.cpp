@@ -4,15 +4,15 @@
 // local FTP server. The counters split each run into the part before the
 // report box (saving and rendering) and the part after the question (the
 // transfer).
-#include "app/ProgramState.h"
+#include "workspace/ProgramState.h"
 #include "diary/EntryFiles.h"
-#include "diary/frmMain.h"
-#include "output/OutputCommand.h"
+#include "diary/windows/frmMain.h"
+#include "output/windows/OutputCommand.h"
 #include "support/FtpServer.h"
 #include "support/TempFolder.h"
 #include "ui/Prompts.h"
 #include "upload/TransferControl.h"
-#include "upload/UploadCommand.h"
+#include "upload/windows/UploadCommand.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,7 +73,7 @@ void BM_OutputCommandWithUpload(benchmark::State &state)
     testing::TempFolder folder;
     testing::FtpServer server;
     QDir(QString::fromStdString(server.root().string())).mkpath(QStringLiteral("www"));
-    app::ProgramState program;
+    workspace::ProgramState program;
     program.ProgramFolder = folder.path();
     program.SetName = QStringLiteral("bench");
     program.SetFolder = folder / "bench";

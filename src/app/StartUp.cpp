@@ -1,11 +1,11 @@
 #include "StartUp.h"
 
-#include "ProgramState.h"
-#include "Workspace.h"
-#include "diary/frmMain.h"
-#include "sets/frmSelectSet.h"
+#include "workspace/ProgramState.h"
+#include "workspace/Workspace.h"
+#include "diary/windows/frmMain.h"
+#include "sets/windows/frmSelectSet.h"
 #include "settings/CredentialStore.h"
-#include "settings/SetPasswordHooks.h"
+#include "settings/windows/SetPasswordHooks.h"
 #include "ui/Prompts.h"
 
 #include <QCoreApplication>
@@ -15,7 +15,7 @@ namespace vorendel::app {
 
 namespace {
 
-QString chooseSet(ProgramState &state, ui::Prompts &prompts)
+QString chooseSet(workspace::ProgramState &state, ui::Prompts &prompts)
 {
     const settings::CredentialStore store;
     sets::frmSelectSet window(state.ProgramFolder, prompts, settings::SetPasswordHooks(store, state.ProgramFolder, prompts));
@@ -29,12 +29,12 @@ QString chooseSet(ProgramState &state, ui::Prompts &prompts)
 
 }  // namespace
 
-bool StartUp(ProgramState &state, ui::Prompts &prompts)
+bool StartUp(workspace::ProgramState &state, ui::Prompts &prompts)
 {
     state.SetName = chooseSet(state, prompts);
     if (state.SetName.isEmpty())
         return false;
-    OpenedSet opened = OpenSetWorkspace(state.ProgramFolder, state.SetName);
+    workspace::OpenedSet opened = workspace::OpenSetWorkspace(state.ProgramFolder, state.SetName);
     state.SetFolder = opened.SetFolder;
     state.FormatSettings = opened.FormatSettings;
     state.KeepFormatSettingsFile = opened.FormatSettingsUnreadable;

@@ -6,13 +6,15 @@ namespace vorendel::ui {
 class Prompts;
 }
 
-namespace vorendel::app {
-
+namespace vorendel::workspace {
 struct ProgramState;
+}
+
+namespace vorendel::app {
 
 // Lets the person choose a set, opens its workspace and shows the main
 // window. Returns false when no set was chosen: the program then ends
 // without having created or read anything but SetList.txt.
-bool StartUp(ProgramState &state, ui::Prompts &prompts);
+bool StartUp(workspace::ProgramState &state, ui::Prompts &prompts);
 
 }  // namespace vorendel::app

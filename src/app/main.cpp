@@ -1,5 +1,5 @@
-#include "app/ProgramState.h"
 #include "app/StartUp.h"
+#include "workspace/ProgramState.h"
 #include "ui/AppIcon.h"
 #include "ui/FocusReturn.h"
 #include "ui/Prompts.h"
@@ -22,7 +22,7 @@ int main(int argc, char *argv[])
     if (translator.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         application.installTranslator(&translator);
 
-    vorendel::app::ProgramState state;
+    vorendel::workspace::ProgramState state;
     state.ProgramFolder = QCoreApplication::applicationDirPath().toStdString();
     vorendel::ui::DialogPrompts prompts;
     if (!vorendel::app::StartUp(state, prompts))

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -23,6 +24,13 @@ void placeControl(QWidget *control, const char *name, int left, int top, int wid
     const bool oneLineCaption = (label && !label->wordWrap()) || qobject_cast<QCheckBox *>(control);
     if (oneLineCaption)
         control->resize(std::max(control->width(), control->sizeHint().width()), control->height());
+}
+
+void PlaceBelowRightOfOwner(QWidget &window, const QWidget &owner)
+{
+    const int offset = twips(300, &owner);
+    // pos() and move() of a top-level window both mean its outer corner.
+    window.move(owner.pos() + QPoint(offset, offset));
 }
 
 }  // namespace vorendel::ui

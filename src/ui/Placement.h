@@ -15,6 +15,10 @@ Qt::WindowFlags fixedDialogFlags();
 // rather than being cut off.
 void placeControl(QWidget *control, const char *name, int left, int top, int width, int height);
 
+// Places a window 300 twips right of and below its owner's top-left corner
+// (the outer corners, title bars included), wherever the owner stands now.
+void PlaceBelowRightOfOwner(QWidget &window, const QWidget &owner);
+
 template <typename Control>
 Control *place(Control *control, const char *name, int left, int top, int width, int height)
 {

@@ -1,6 +1,6 @@
 #include "app/StartUp.h"
 
-#include "app/ProgramState.h"
+#include "workspace/ProgramState.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 
@@ -71,7 +71,7 @@ struct ProgramFolder {
         state.ProgramFolder = folder.path();
     }
     TempFolder folder;
-    app::ProgramState state;
+    workspace::ProgramState state;
     ScriptedPrompts prompts;
 };
 

@@ -1,6 +1,6 @@
-#include "diary/frmMain.h"
+#include "diary/windows/frmMain.h"
 
-#include "app/ProgramState.h"
+#include "workspace/ProgramState.h"
 #include "diary/EntryFiles.h"
 #include "settings/FormatSettings.h"
 #include "support/ScriptedPrompts.h"
@@ -130,7 +130,7 @@ private:
     void verifyEntryView(QDate date, const QString &titleText, const QString &bodyText) const;
 
     std::unique_ptr<TempFolder> m_programFolder;
-    app::ProgramState m_state;
+    workspace::ProgramState m_state;
     std::unique_ptr<ObservedPrompts> m_prompts;
     std::unique_ptr<frmMain> m_window;
 };

@@ -1,16 +1,16 @@
-#include "output/OutputCommand.h"
+#include "output/windows/OutputCommand.h"
 
-#include "app/ProgramState.h"
+#include "workspace/ProgramState.h"
 #include "diary/EntryFiles.h"
-#include "diary/frmMain.h"
+#include "diary/windows/frmMain.h"
 #include "support/FtpServer.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 #include "support/UploadReport.h"
 #include "upload/StatusLines.h"
 #include "upload/TransferControl.h"
-#include "upload/UploadCommand.h"
-#include "upload/frmSendState.h"
+#include "upload/windows/UploadCommand.h"
+#include "upload/windows/frmSendState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -304,7 +304,7 @@ private:
 
     std::unique_ptr<TempFolder> m_folder;
     std::unique_ptr<FtpServer> m_server;
-    app::ProgramState m_state;
+    workspace::ProgramState m_state;
     std::unique_ptr<ScriptedPrompts> m_prompts;
     std::unique_ptr<frmMain> m_window;
     std::vector<fs::path> m_opened;

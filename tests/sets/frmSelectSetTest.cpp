@@ -1,4 +1,4 @@
-#include "sets/frmSelectSet.h"
+#include "sets/windows/frmSelectSet.h"
 
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"

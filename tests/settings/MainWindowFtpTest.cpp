@@ -1,6 +1,6 @@
-#include "diary/frmMain.h"
+#include "diary/windows/frmMain.h"
 
-#include "app/ProgramState.h"
+#include "workspace/ProgramState.h"
 #include "settings/CredentialStore.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
@@ -203,7 +203,7 @@ private:
     QAction *mnuConfigFormat() const { return child<QAction>(m_window.data(), "mnuConfigFormat"); }
 
     std::unique_ptr<TempFolder> m_folder;
-    app::ProgramState m_state;
+    workspace::ProgramState m_state;
     std::unique_ptr<ScriptedPrompts> m_prompts;
     QPointer<frmMain> m_window;
     settings::CredentialStore m_store;

@@ -1,9 +1,9 @@
-#include "diary/frmMain.h"
-#include "sets/frmSelectSet.h"
+#include "diary/windows/frmMain.h"
+#include "sets/windows/frmSelectSet.h"
 
-#include "app/ProgramState.h"
+#include "workspace/ProgramState.h"
 #include "settings/CredentialStore.h"
-#include "settings/SetPasswordHooks.h"
+#include "settings/windows/SetPasswordHooks.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 
@@ -34,7 +34,7 @@ private slots:
     void theMainWindowTellsOnceAndKeepsThePasswordOutOfFtpCfg()
     {
         TempFolder folder;
-        app::ProgramState state;
+        workspace::ProgramState state;
         state.ProgramFolder = folder.path();
         state.SetName = QStringLiteral("set");
         state.SetFolder = folder / "set";

@@ -1,7 +1,7 @@
-#include "sets/frmSelectSet.h"
+#include "sets/windows/frmSelectSet.h"
 
 #include "settings/CredentialStore.h"
-#include "settings/SetPasswordHooks.h"
+#include "settings/windows/SetPasswordHooks.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 

@@ -1,6 +1,6 @@
-#include "settings/frmConfig.h"
+#include "settings/windows/frmConfig.h"
 
-#include "settings/OwnerOffset.h"
+#include "ui/Placement.h"
 #include "support/ScriptedPrompts.h"
 #include "ui/Twips.h"
 
@@ -35,7 +35,7 @@ struct Fixture {
         owner.setGeometry(137, 91, 300, 200);
         owner.show();
         window = std::make_unique<frmConfig>(format, ftp, [this] { ++ftpApplied; }, prompts, &owner);
-        PlaceBelowRightOfOwner(*window, owner);
+        ui::PlaceBelowRightOfOwner(*window, owner);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(f.window->pos(), f.owner.pos() + QPoint(offset, offset));
         f.owner.move(400, 250);
         frmConfig again(f.format, f.ftp, {}, f.prompts, &f.owner);
-        PlaceBelowRightOfOwner(again, f.owner);
+        ui::PlaceBelowRightOfOwner(again, f.owner);
         again.show();
         QCOMPARE(again.pos(), QPoint(400 + offset, 250 + offset));
     }

@@ -1,4 +1,4 @@
-#include "settings/frmFTP.h"
+#include "settings/windows/frmFTP.h"
 
 #include "ui/Twips.h"
 

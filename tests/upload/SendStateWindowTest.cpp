@@ -1,6 +1,6 @@
 #include "upload/StatusLines.h"
-#include "upload/StatusWindow.h"
-#include "upload/frmSendState.h"
+#include "upload/windows/StatusWindow.h"
+#include "upload/windows/frmSendState.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

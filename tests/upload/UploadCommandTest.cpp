@@ -1,14 +1,14 @@
-#include "upload/UploadCommand.h"
+#include "upload/windows/UploadCommand.h"
 
-#include "app/ProgramState.h"
+#include "workspace/ProgramState.h"
 #include "support/FtpServer.h"
 #include "support/TempFolder.h"
 #include "ui/Twips.h"
 #include "support/UploadReport.h"
 #include "upload/StatusLines.h"
 #include "upload/TransferControl.h"
-#include "upload/frmSelectFile.h"
-#include "upload/frmSendState.h"
+#include "upload/windows/frmSelectFile.h"
+#include "upload/windows/frmSendState.h"
 
 #include <QApplication>
 #include <QDir>
@@ -138,7 +138,7 @@ struct Fixture {
 
     FtpServer server;
     TempFolder folder;
-    app::ProgramState state;
+    workspace::ProgramState state;
     QMainWindow mainWindow;
     upload::TransferControl control;
     upload::UploadCommand command{state, control, mainWindow};

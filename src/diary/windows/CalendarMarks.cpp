@@ -1,6 +1,6 @@
-#include "CalendarMarks.h"
+#include "diary/windows/CalendarMarks.h"
 
-#include "EntryDays.h"
+#include "diary/EntryDays.h"
 
 #include <QCalendarWidget>
 #include <QTextCharFormat>

@@ -1,4 +1,4 @@
-#include "EntryMessages.h"
+#include "diary/windows/EntryMessages.h"
 
 namespace vorendel::diary {
 

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-namespace vorendel::app {
+namespace vorendel::workspace {
 
 inline constexpr const char *DefaultSettingsFileName = "QH.default";
 inline constexpr const char *FormatSettingsFileName = "QH.cfg";
@@ -28,4 +28,4 @@ struct OpenedSet {
 // the format settings and is reported in Problems, never thrown.
 OpenedSet OpenSetWorkspace(const std::filesystem::path &programFolder, const QString &setName);
 
-}  // namespace vorendel::app
+}  // namespace vorendel::workspace

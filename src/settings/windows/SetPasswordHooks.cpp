@@ -1,4 +1,4 @@
-#include "SetPasswordHooks.h"
+#include "settings/windows/SetPasswordHooks.h"
 
 #include "settings/CredentialStore.h"
 #include "ui/Prompts.h"

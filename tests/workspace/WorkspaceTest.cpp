@@ -1,11 +1,11 @@
-#include "app/Workspace.h"
+#include "workspace/Workspace.h"
 
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 using namespace vorendel;
-using namespace vorendel::app;
+using namespace vorendel::workspace;
 using vorendel::testing::TempFolder;
 using vorendel::testing::readFileBytes;
 using vorendel::testing::writeFileBytes;

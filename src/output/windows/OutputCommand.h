@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <functional>
 
-namespace vorendel::app {
+namespace vorendel::workspace {
 struct ProgramState;
 }
 namespace vorendel::diary {
@@ -26,7 +26,7 @@ public:
     // Hands a written page to the person's browser.
     using PageOpener = std::function<void(const std::filesystem::path &page)>;
 
-    OutputCommand(diary::frmMain &window, app::ProgramState &state, ui::Prompts &prompts,
+    OutputCommand(diary::frmMain &window, workspace::ProgramState &state, ui::Prompts &prompts,
                   upload::UploadCommand &upload);
 
     void Run();
@@ -36,7 +36,7 @@ public:
 
 private:
     diary::frmMain &m_window;
-    app::ProgramState &m_state;
+    workspace::ProgramState &m_state;
     ui::Prompts &m_prompts;
     upload::UploadCommand &m_upload;
     PageOpener m_openPage;

@@ -5,7 +5,7 @@
 class QListWidget;
 class QPushButton;
 
-namespace vorendel::app {
+namespace vorendel::workspace {
 struct ProgramState;
 }
 
@@ -17,7 +17,7 @@ namespace vorendel::upload {
 class frmSelectFile final : public QDialog {
     Q_OBJECT
 public:
-    explicit frmSelectFile(app::ProgramState &state, QWidget *parent = nullptr);
+    explicit frmSelectFile(workspace::ProgramState &state, QWidget *parent = nullptr);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -28,7 +28,7 @@ private:
     void fllList_SelectionChanged();
     void btnOK_Click();
 
-    app::ProgramState &m_state;
+    workspace::ProgramState &m_state;
 
     QListWidget *fllList = nullptr;
     QPushButton *btnOK = nullptr;

@@ -1,4 +1,4 @@
-#include "frmSelectSet.h"
+#include "sets/windows/frmSelectSet.h"
 
 #include "sets/SetFolders.h"
 #include "sets/SetName.h"

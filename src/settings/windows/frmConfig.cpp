@@ -1,7 +1,7 @@
-#include "frmConfig.h"
+#include "settings/windows/frmConfig.h"
 
-#include "settings/OwnerOffset.h"
-#include "settings/frmFTP.h"
+#include "ui/Placement.h"
+#include "settings/windows/frmFTP.h"
 #include "ui/Prompts.h"
 #include "ui/TextBoxes.h"
 #include "ui/Placement.h"
@@ -137,7 +137,7 @@ void frmConfig::btnFTP_Click()
     // On the heap, watched: closing the main window deletes this window
     // with its children while the FTP settings window is still open.
     QPointer<frmFTP> window = new frmFTP(m_ftp, m_applyFtpSettings, this);
-    PlaceBelowRightOfOwner(*window, *this);
+    ui::PlaceBelowRightOfOwner(*window, *this);
     window->exec();
     delete window.data();
 }

@@ -1,6 +1,6 @@
-#include "upload/StatusWindow.h"
+#include "upload/windows/StatusWindow.h"
 
-#include "upload/frmSendState.h"
+#include "upload/windows/frmSendState.h"
 
 namespace vorendel::upload {
 

@@ -1,10 +1,10 @@
-#include "output/OutputCommand.h"
+#include "output/windows/OutputCommand.h"
 
-#include "app/ProgramState.h"
-#include "diary/frmMain.h"
+#include "workspace/ProgramState.h"
+#include "diary/windows/frmMain.h"
 #include "output/MonthPageRenderer.h"
 #include "ui/Prompts.h"
-#include "upload/UploadCommand.h"
+#include "upload/windows/UploadCommand.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -38,7 +38,7 @@ ui::Message renderFailedMessage(const QString &pageName, const QString &reason)
 
 }  // namespace
 
-OutputCommand::OutputCommand(diary::frmMain &window, app::ProgramState &state, ui::Prompts &prompts,
+OutputCommand::OutputCommand(diary::frmMain &window, workspace::ProgramState &state, ui::Prompts &prompts,
                              upload::UploadCommand &upload)
     : m_window(window), m_state(state), m_prompts(prompts), m_upload(upload), m_openPage(openInDesktop)
 {

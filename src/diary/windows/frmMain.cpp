@@ -1,14 +1,14 @@
-#include "frmMain.h"
+#include "diary/windows/frmMain.h"
 
-#include "app/ProgramState.h"
-#include "app/Workspace.h"
-#include "diary/CalendarDoubleClick.h"
-#include "diary/CalendarMarks.h"
-#include "diary/EntryMessages.h"
-#include "settings/OwnerOffset.h"
+#include "workspace/ProgramState.h"
+#include "workspace/Workspace.h"
+#include "diary/windows/CalendarDoubleClick.h"
+#include "diary/windows/CalendarMarks.h"
+#include "diary/windows/EntryMessages.h"
+#include "ui/Placement.h"
 #include "settings/UploadMenu.h"
-#include "settings/frmConfig.h"
-#include "settings/frmFTP.h"
+#include "settings/windows/frmConfig.h"
+#include "settings/windows/frmFTP.h"
 #include "ui/AppIcon.h"
 #include "ui/Prompts.h"
 #include "ui/TextBoxes.h"
@@ -57,7 +57,7 @@ QMenu *addMenu(QMenuBar *bar, const char *name, const QString &caption)
 
 }  // namespace
 
-frmMain::frmMain(app::ProgramState &state, ui::Prompts &prompts, QWidget *parent)
+frmMain::frmMain(workspace::ProgramState &state, ui::Prompts &prompts, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
       m_state(state), m_prompts(prompts)
@@ -257,7 +257,7 @@ void frmMain::saveFormatSettings()
     if (m_state.KeepFormatSettingsFile)
         return;
     // The person is told, and the window goes on closing: the entry still has to be saved.
-    const auto path = m_state.SetFolder / app::FormatSettingsFileName;
+    const auto path = m_state.SetFolder / workspace::FormatSettingsFileName;
     if (IoStatus saved = settings::SaveFormatSettings(path, m_state.FormatSettings); !saved)
         m_prompts.message(this, formatSettingsNotSavedMessage(saved.reason()));
 }
@@ -426,7 +426,7 @@ void frmMain::mnuConfigFormat_Click()
 {
     QPointer<settings::frmConfig> window = new settings::frmConfig(
         m_state.FormatSettings, m_state.FtpSettings, [this] { ApplyFtpSettings(); }, m_prompts, this);
-    settings::PlaceBelowRightOfOwner(*window, *this);
+    ui::PlaceBelowRightOfOwner(*window, *this);
     window->exec();
     delete window.data();
 }

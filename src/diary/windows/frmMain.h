@@ -1,10 +1,10 @@
 #pragma once
 
 #include "diary/EntryFiles.h"
-#include "output/OutputCommand.h"
+#include "output/windows/OutputCommand.h"
 #include "settings/CredentialStore.h"
 #include "settings/FtpSettingsKeeper.h"
-#include "upload/UploadCommand.h"
+#include "upload/windows/UploadCommand.h"
 
 #include <QDate>
 #include <QMainWindow>
@@ -18,7 +18,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace vorendel::app {
+namespace vorendel::workspace {
 struct ProgramState;
 }
 namespace vorendel::ui {
@@ -43,7 +43,7 @@ class frmMain final : public QMainWindow {
     Q_OBJECT
 public:
     // Runs the opening steps: the caption, today's entry, AutoCreate.
-    frmMain(app::ProgramState &state, ui::Prompts &prompts, QWidget *parent = nullptr);
+    frmMain(workspace::ProgramState &state, ui::Prompts &prompts, QWidget *parent = nullptr);
 
     // Saves the shown entry when it has unsaved edits, then shows the entry
     // of date, or its no-entry view, and moves the calendar to it. False
@@ -107,7 +107,7 @@ private:
     void saveShownEntryAtClosing();
     void saveFormatSettings();
 
-    app::ProgramState &m_state;
+    workspace::ProgramState &m_state;
     ui::Prompts &m_prompts;
     QDate m_currentDate;
     bool m_entryChanged = false;

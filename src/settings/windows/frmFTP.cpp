@@ -1,4 +1,4 @@
-#include "frmFTP.h"
+#include "settings/windows/frmFTP.h"
 
 #include "ui/Placement.h"
 #include "ui/Twips.h"

@@ -1,4 +1,4 @@
-#include "upload/frmSendState.h"
+#include "upload/windows/frmSendState.h"
 
 #include "ui/AppIcon.h"
 #include "ui/TextBoxes.h"

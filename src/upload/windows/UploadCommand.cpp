@@ -1,9 +1,9 @@
-#include "upload/UploadCommand.h"
+#include "upload/windows/UploadCommand.h"
 
-#include "app/ProgramState.h"
+#include "workspace/ProgramState.h"
 #include "upload/StatusLines.h"
 #include "upload/TransferControl.h"
-#include "upload/frmSelectFile.h"
+#include "upload/windows/frmSelectFile.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -31,7 +31,7 @@ private:
     const std::function<void()> &m_beep;
 };
 
-UploadCommand::UploadCommand(app::ProgramState &state, TransferControl &control, QWidget &mainWindow)
+UploadCommand::UploadCommand(workspace::ProgramState &state, TransferControl &control, QWidget &mainWindow)
     : m_state(state), m_control(control), m_mainWindow(mainWindow), m_beep([] { QApplication::beep(); })
 {
 }

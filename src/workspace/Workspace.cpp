@@ -1,4 +1,4 @@
-#include "Workspace.h"
+#include "workspace/Workspace.h"
 
 #include "sets/SetFolders.h"
 #include "text/TextFile.h"
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-namespace vorendel::app {
+namespace vorendel::workspace {
 namespace fs = std::filesystem;
 
 namespace {
@@ -59,4 +59,4 @@ OpenedSet OpenSetWorkspace(const fs::path &programFolder, const QString &setName
     return opened;
 }
 
-}  // namespace vorendel::app
+}  // namespace vorendel::workspace

@@ -1,6 +1,6 @@
-#include "upload/frmSelectFile.h"
+#include "upload/windows/frmSelectFile.h"
 
-#include "app/ProgramState.h"
+#include "workspace/ProgramState.h"
 #include "ui/ListKeyboard.h"
 #include "ui/Twips.h"
 #include "upload/PageFiles.h"
@@ -11,7 +11,7 @@
 
 namespace vorendel::upload {
 
-frmSelectFile::frmSelectFile(app::ProgramState &state, QWidget *parent)
+frmSelectFile::frmSelectFile(workspace::ProgramState &state, QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_state(state)
 {

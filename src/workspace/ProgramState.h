@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-namespace vorendel::app {
+namespace vorendel::workspace {
 
 // The program-wide state of one run: the folder beside the program, the
 // chosen set and its settings in memory.
@@ -23,4 +23,4 @@ struct ProgramState {
     QString UploadFileName;
 };
 
-}  // namespace vorendel::app
+}  // namespace vorendel::workspace

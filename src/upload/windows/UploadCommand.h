@@ -1,6 +1,6 @@
 #pragma once
 
-#include "upload/StatusWindow.h"
+#include "upload/windows/StatusWindow.h"
 #include "upload/UploadSequence.h"
 
 #include <QString>
@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace vorendel::app {
+namespace vorendel::workspace {
 struct ProgramState;
 }
 
@@ -21,7 +21,7 @@ class TransferControl;
 // command, and the status lines of the transfer control's state changes.
 class UploadCommand final {
 public:
-    UploadCommand(app::ProgramState &state, TransferControl &control, QWidget &mainWindow);
+    UploadCommand(workspace::ProgramState &state, TransferControl &control, QWidget &mainWindow);
 
     // mnuFileUpload: empties UploadFileName, lets the person pick a page in
     // frmSelectFile, and uploads it; nothing at all when nothing was picked.
@@ -39,7 +39,7 @@ public:
 private:
     class MainWindowDuringTransfer;
 
-    app::ProgramState &m_state;
+    workspace::ProgramState &m_state;
     TransferControl &m_control;
     QWidget &m_mainWindow;
     StatusWindow m_status;

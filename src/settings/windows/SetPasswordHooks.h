@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sets/frmSelectSet.h"
+#include "sets/windows/frmSelectSet.h"
 
 #include <filesystem>
 

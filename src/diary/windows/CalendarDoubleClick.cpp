@@ -1,4 +1,4 @@
-#include "CalendarDoubleClick.h"
+#include "diary/windows/CalendarDoubleClick.h"
 
 #include <QCalendarWidget>
 #include <QCoreApplication>
