@@ -23,7 +23,7 @@ namespace {
 // The templates a new set starts with.
 settings::FormatSettings shippedSettings()
 {
-    IoResult<settings::FormatSettings> loaded = settings::LoadFormatSettings(VORENDEL_DEFAULT_SETTINGS);
+    Result<settings::FormatSettings> loaded = settings::LoadFormatSettings(VORENDEL_DEFAULT_SETTINGS);
     if (!loaded)
         throw std::runtime_error(loaded.reason().toStdString());
     return loaded.value();
@@ -65,7 +65,7 @@ struct FullMonth {
     void floor(const QByteArray &pageSizedBytes)
     {
         for (int day = 1; day <= 31; ++day) {
-            IoResult<QByteArray> bytes = textfile::readBytes(set / ("200401/" + std::to_string(day) + ".qhs"));
+            Result<QByteArray> bytes = textfile::readBytes(set / ("200401/" + std::to_string(day) + ".qhs"));
             benchmark::DoNotOptimize(bytes.value().constData());
         }
         if (!textfile::writeBytes(set / "floor.html", pageSizedBytes))

@@ -43,7 +43,7 @@ void BM_LoadFormatSettings1MB(benchmark::State &state)
     testing::TempFolder folder;
     (void)settings::SaveFormatSettings(folder / "QH.cfg", largeSettings());
     for (auto _ : state) {
-        IoResult<settings::FormatSettings> loaded = settings::LoadFormatSettings(folder / "QH.cfg");
+        Result<settings::FormatSettings> loaded = settings::LoadFormatSettings(folder / "QH.cfg");
         benchmark::DoNotOptimize(loaded.ok());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(folder / "QH.cfg")));

@@ -13,7 +13,7 @@ namespace {
 
 QString describe(const fs::path &path, int errorNumber)
 {
-    return QString::fromStdString(path.string()) + QStringLiteral(": ") + textfile::systemReason(errorNumber);
+    return PathReason(path, textfile::systemReason(errorNumber));
 }
 
 bool hasLoneLineFeed(QStringView text)
@@ -69,18 +69,17 @@ bool EntryExists(const fs::path &setFolder, QDate date)
     return fs::is_regular_file(EntryPath(setFolder, date), error);
 }
 
-IoResult<Entry> ReadEntryFile(const fs::path &path)
+Result<Entry> ReadEntryFile(const fs::path &path)
 {
-    IoResult<QString> text = textfile::readText(path);
+    Result<QString> text = textfile::readText(path);
     if (!text)
-        return text.status();
+        return text.failure();
     if (text.value().isEmpty())
-        return IoStatus::failure(QString::fromStdString(path.string()) +
-                                 QStringLiteral(": the file is empty, it has no title line"));
+        return Status::failure(PathReason(path, QStringLiteral("the file is empty, it has no title line")));
     return entryFromText(text.value());
 }
 
-IoResult<Entry> LoadEntry(const fs::path &setFolder, QDate date)
+Result<Entry> LoadEntry(const fs::path &setFolder, QDate date)
 {
     const fs::path path = EntryPath(setFolder, date);
     std::error_code error;
@@ -89,37 +88,37 @@ IoResult<Entry> LoadEntry(const fs::path &setFolder, QDate date)
     return ReadEntryFile(path);
 }
 
-IoStatus EnsureMonthFolder(const fs::path &setFolder, QDate date)
+Status EnsureMonthFolder(const fs::path &setFolder, QDate date)
 {
     const fs::path folder = MonthFolder(setFolder, date);
     std::error_code error;
     if (fs::is_directory(folder, error))
-        return IoStatus::success();
+        return Status::success();
     if (::mkdir(folder.c_str(), 0777) != 0)
-        return IoStatus::failure(describe(folder, errno));
-    return IoStatus::success();
+        return Status::failure(describe(folder, errno));
+    return Status::success();
 }
 
-IoStatus SaveEntry(const fs::path &setFolder, QDate date, const Entry &entry)
+Status SaveEntry(const fs::path &setFolder, QDate date, const Entry &entry)
 {
-    if (IoStatus folder = EnsureMonthFolder(setFolder, date); !folder)
+    if (Status folder = EnsureMonthFolder(setFolder, date); !folder)
         return folder;
     return textfile::writeText(EntryPath(setFolder, date), entry.Title + textfile::CrLf + entry.Body);
 }
 
-IoStatus DeleteEntry(const fs::path &setFolder, QDate date)
+Status DeleteEntry(const fs::path &setFolder, QDate date)
 {
     const fs::path path = EntryPath(setFolder, date);
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0)
-        return IoStatus::failure(describe(path, errno));
+        return Status::failure(describe(path, errno));
     if (S_ISDIR(info.st_mode))
-        return IoStatus::failure(describe(path, EISDIR));
+        return Status::failure(describe(path, EISDIR));
     if ((info.st_mode & S_IWUSR) == 0)
-        return IoStatus::failure(describe(path, EACCES));
+        return Status::failure(describe(path, EACCES));
     if (::unlink(path.c_str()) != 0)
-        return IoStatus::failure(describe(path, errno));
-    return IoStatus::success();
+        return Status::failure(describe(path, errno));
+    return Status::success();
 }
 
 }  // namespace vorendel::diary

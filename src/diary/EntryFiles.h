@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/IoResult.h"
+#include "base/Result.h"
 
 #include <QDate>
 #include <QString>
@@ -31,20 +31,20 @@ bool EntryExists(const std::filesystem::path &setFolder, QDate date);
 // The reading rule shared with the month page renderer: the first line is
 // the title; the lines after it are joined by CR LF, with none after the last.
 // A file with no line at all (zero bytes) has no title and is a failure here.
-IoResult<Entry> ReadEntryFile(const std::filesystem::path &path);
+Result<Entry> ReadEntryFile(const std::filesystem::path &path);
 
 // As ReadEntryFile, except that a zero-byte file, which only another program
 // can make, loads as an empty title and an empty body.
-IoResult<Entry> LoadEntry(const std::filesystem::path &setFolder, QDate date);
+Result<Entry> LoadEntry(const std::filesystem::path &setFolder, QDate date);
 
 // Creates the month folder (one level) when no folder of that name exists.
-IoStatus EnsureMonthFolder(const std::filesystem::path &setFolder, QDate date);
+Status EnsureMonthFolder(const std::filesystem::path &setFolder, QDate date);
 
 // The title, CR LF, then the body unchanged; the file is replaced whole.
-IoStatus SaveEntry(const std::filesystem::path &setFolder, QDate date, const Entry &entry);
+Status SaveEntry(const std::filesystem::path &setFolder, QDate date, const Entry &entry);
 
 // Removes the entry file; the month folder stays, even when empty.
 // A read-only entry file is not removed.
-IoStatus DeleteEntry(const std::filesystem::path &setFolder, QDate date);
+Status DeleteEntry(const std::filesystem::path &setFolder, QDate date);
 
 }  // namespace vorendel::diary

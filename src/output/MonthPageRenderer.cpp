@@ -38,7 +38,7 @@ int entryDayOf(const std::string &name)
 // The days whose entry file exists (a regular file; a folder of that name is
 // no entry). One listing of the month folder instead of 31 look-ups, the
 // same answer as asking for each day; no folder means no entries.
-IoResult<std::bitset<32>> daysWithEntries(const fs::path &monthFolder)
+Result<std::bitset<32>> daysWithEntries(const fs::path &monthFolder)
 {
     std::bitset<32> days;
     std::error_code error;
@@ -50,36 +50,35 @@ IoResult<std::bitset<32>> daysWithEntries(const fs::path &monthFolder)
             days.set(static_cast<size_t>(day));
     }
     if (error)
-        return IoStatus::failure(QString::fromStdString(monthFolder.string()) + QStringLiteral(": ") +
-                                 QString::fromLocal8Bit(error.message().c_str()));
+        return Status::failure(PathReason(monthFolder, QString::fromLocal8Bit(error.message().c_str())));
     return days;
 }
 
 // Appends one loop block for every day number 1 to 31 (all of them, in every
 // month) whose entry file exists, in the page's day order.
-IoStatus appendDayBlocks(QString &page, const fs::path &setFolder, QDate firstOfMonth,
+Status appendDayBlocks(QString &page, const fs::path &setFolder, QDate firstOfMonth,
                          const settings::FormatSettings &settings, const MonthFields &month, const WeekdayNames &names)
 {
     const fs::path monthFolder = diary::MonthFolder(setFolder, firstOfMonth);
-    IoResult<std::bitset<32>> days = daysWithEntries(monthFolder);
+    Result<std::bitset<32>> days = daysWithEntries(monthFolder);
     if (!days)
-        return days.status();
+        return days.failure();
     for (int step = 0; step < 31; ++step) {
         const int day = settings.Reverse ? 31 - step : step + 1;
         if (!days.value().test(static_cast<size_t>(day)))
             continue;
         // The entry path rule, spelled out: a day such as 31 April has no
         // QDate, yet its file is rendered like any other.
-        IoResult<diary::Entry> entry = diary::ReadEntryFile(monthFolder / (std::to_string(day) + ".qhs"));
+        Result<diary::Entry> entry = diary::ReadEntryFile(monthFolder / (std::to_string(day) + ".qhs"));
         if (!entry)
-            return entry.status();
+            return entry.failure();
         // A day the month does not have counts on into the next month.
         const QDate date = firstOfMonth.addDays(day - 1);
         const DayFields fields{BodyText(entry.value().Body, settings.ReturnToBR), entry.value().Title,
                                QString::number(day), names.of(date)};
         page += ExpandLoop(settings.Loop, fields, month);
     }
-    return IoStatus::success();
+    return Status::success();
 }
 
 }  // namespace
@@ -94,22 +93,22 @@ MonthPageNames MonthPageNamesFor(int year, int month)
     };
 }
 
-IoResult<QString> RenderMonthPage(const fs::path &setFolder, const settings::FormatSettings &settings, int year,
+Result<QString> RenderMonthPage(const fs::path &setFolder, const settings::FormatSettings &settings, int year,
                                   int month, const WeekdayNames &names)
 {
     const QDate firstOfMonth(year, month, 1);
     if (!firstOfMonth.isValid())
-        return IoStatus::failure(QStringLiteral("%1/%2 is not a month of the calendar").arg(year).arg(month));
+        return Status::failure(QStringLiteral("%1/%2 is not a month of the calendar").arg(year).arg(month));
     const MonthPageNames pageNames = MonthPageNamesFor(year, month);
     const MonthFields fields{QString::number(year), QString::number(month), pageNames.PreviousPageName,
                              pageNames.NextPageName};
 
     QString page = ExpandHeaderOrFooter(settings.Header, fields);
-    if (IoStatus days = appendDayBlocks(page, setFolder, firstOfMonth, settings, fields, names); !days)
+    if (Status days = appendDayBlocks(page, setFolder, firstOfMonth, settings, fields, names); !days)
         return days;
     page += ExpandHeaderOrFooter(settings.Footer, fields);
 
-    if (IoStatus written = textfile::writeText(setFolder / pageNames.PageName.toStdString(), page); !written)
+    if (Status written = textfile::writeText(setFolder / pageNames.PageName.toStdString(), page); !written)
         return written;
     return pageNames.PageName;
 }

@@ -2,7 +2,7 @@
 
 #include "WeekdayNames.h"
 #include "settings/FormatSettings.h"
-#include "text/IoResult.h"
+#include "base/Result.h"
 
 #include <QString>
 
@@ -27,7 +27,7 @@ MonthPageNames MonthPageNamesFor(int year, int month);
 // entry that cannot be read, a zero-byte entry file, a page that cannot be
 // written) leaves any earlier page of the month as it was; the reason names
 // the file and what went wrong. The month folder is never created.
-IoResult<QString> RenderMonthPage(const std::filesystem::path &setFolder, const settings::FormatSettings &settings,
+Result<QString> RenderMonthPage(const std::filesystem::path &setFolder, const settings::FormatSettings &settings,
                                   int year, int month, const WeekdayNames &names);
 
 }  // namespace vorendel::output

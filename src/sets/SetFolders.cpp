@@ -15,13 +15,12 @@ namespace {
 
 QString describe(const fs::path &path, int errorNumber)
 {
-    return QString::fromStdString(path.string()) + QStringLiteral(": ") + textfile::systemReason(errorNumber);
+    return PathReason(path, textfile::systemReason(errorNumber));
 }
 
 QString describe(const fs::path &path, const std::error_code &error)
 {
-    return QString::fromStdString(path.string()) + QStringLiteral(": ") +
-           QString::fromLocal8Bit(error.message().c_str());
+    return PathReason(path, QString::fromLocal8Bit(error.message().c_str()));
 }
 
 // The first file under `folder` that is read-only, or an empty path.
@@ -52,33 +51,33 @@ bool SetFolderExists(const fs::path &programFolder, const QString &name)
     return !error && fs::is_directory(status);
 }
 
-IoStatus RenameSetFolder(const fs::path &programFolder, const QString &oldName, const QString &newName)
+Status RenameSetFolder(const fs::path &programFolder, const QString &oldName, const QString &newName)
 {
     if (!IsUsableSetName(oldName) || !IsUsableSetName(newName))
-        return IoStatus::failure(QStringLiteral("このセットの名前はフォルダ名に使えません。"));
+        return Status::failure(QStringLiteral("このセットの名前はフォルダ名に使えません。"));
     const fs::path from = SetFolderPath(programFolder, oldName);
     const fs::path to = SetFolderPath(programFolder, newName);
     // RENAME_NOREPLACE: never merge into, or replace, a folder that is there already.
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
-        return IoStatus::failure(describe(errno == EEXIST ? to : from, errno));
-    return IoStatus::success();
+        return Status::failure(describe(errno == EEXIST ? to : from, errno));
+    return Status::success();
 }
 
-IoStatus DeleteSetFolder(const fs::path &programFolder, const QString &name)
+Status DeleteSetFolder(const fs::path &programFolder, const QString &name)
 {
     if (!SetFolderExists(programFolder, name))
-        return IoStatus::failure(QStringLiteral("このセットのフォルダがありません。"));
+        return Status::failure(QStringLiteral("このセットのフォルダがありません。"));
     const fs::path folder = SetFolderPath(programFolder, name);
     std::error_code error;
     const fs::path readOnly = firstReadOnlyFile(folder, error);
     if (error)
-        return IoStatus::failure(describe(folder, error));
+        return Status::failure(describe(folder, error));
     if (!readOnly.empty())
-        return IoStatus::failure(describe(readOnly, EACCES));
+        return Status::failure(describe(readOnly, EACCES));
     fs::remove_all(folder, error);
     if (error)
-        return IoStatus::failure(describe(folder, error));
-    return IoStatus::success();
+        return Status::failure(describe(folder, error));
+    return Status::success();
 }
 
 }  // namespace vorendel::sets

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/IoResult.h"
+#include "base/Result.h"
 
 #include <QString>
 
@@ -17,12 +17,12 @@ bool SetFolderExists(const std::filesystem::path &programFolder, const QString &
 
 // Moves the set's folder with everything in it to the new name. Refused when
 // a file or folder of the new name exists already.
-IoStatus RenameSetFolder(const std::filesystem::path &programFolder, const QString &oldName,
+Status RenameSetFolder(const std::filesystem::path &programFolder, const QString &oldName,
                          const QString &newName);
 
 // Deletes the set's folder with everything in it. A read-only file inside is
 // not forced: the folder is then left whole and the failure names the file.
 // Links inside are removed as links; what they point to is never touched.
-IoStatus DeleteSetFolder(const std::filesystem::path &programFolder, const QString &name);
+Status DeleteSetFolder(const std::filesystem::path &programFolder, const QString &name);
 
 }  // namespace vorendel::sets

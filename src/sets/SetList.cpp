@@ -36,19 +36,19 @@ fs::path SetListPath(const fs::path &programFolder)
     return programFolder / "SetList.txt";
 }
 
-IoResult<SetList> ReadSetList(const fs::path &programFolder)
+Result<SetList> ReadSetList(const fs::path &programFolder)
 {
     const fs::path path = SetListPath(programFolder);
     std::error_code error;
     if (!fs::exists(path, error))
         return SetList();
-    IoResult<QStringList> lines = textfile::readLines(path);
+    Result<QStringList> lines = textfile::readLines(path);
     if (!lines)
-        return lines.status();
+        return lines.failure();
     return SetList(lines.value());
 }
 
-IoStatus WriteSetList(const fs::path &programFolder, const SetList &list)
+Status WriteSetList(const fs::path &programFolder, const SetList &list)
 {
     QString text;
     for (const QString &name : list.names())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/IoResult.h"
+#include "base/Result.h"
 
 #include <QStringList>
 
@@ -34,9 +34,9 @@ std::filesystem::path SetListPath(const std::filesystem::path &programFolder);
 
 // SetList.txt: one name per line. A missing file is an empty list; an empty
 // line is an empty entry.
-IoResult<SetList> ReadSetList(const std::filesystem::path &programFolder);
+Result<SetList> ReadSetList(const std::filesystem::path &programFolder);
 
 // Every name followed by CR LF; an empty list is an empty file.
-IoStatus WriteSetList(const std::filesystem::path &programFolder, const SetList &list);
+Status WriteSetList(const std::filesystem::path &programFolder, const SetList &list);
 
 }  // namespace vorendel::sets

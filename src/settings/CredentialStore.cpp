@@ -42,7 +42,7 @@ QString describe(const QKeychain::Job &job)
 
 CredentialStore::CredentialStore(QString service) : m_service(std::move(service)) {}
 
-IoResult<std::optional<QString>> CredentialStore::read(const QString &key) const
+Result<std::optional<QString>> CredentialStore::read(const QString &key) const
 {
     QKeychain::ReadPasswordJob job(m_service);
     job.setKey(key);
@@ -50,37 +50,37 @@ IoResult<std::optional<QString>> CredentialStore::read(const QString &key) const
     if (job.error() == QKeychain::EntryNotFound)
         return std::optional<QString>();
     if (job.error() != QKeychain::NoError)
-        return IoStatus::failure(describe(job));
+        return Status::failure(describe(job));
     return std::optional<QString>(job.textData());
 }
 
-IoStatus CredentialStore::write(const QString &key, const QString &secret) const
+Status CredentialStore::write(const QString &key, const QString &secret) const
 {
     QKeychain::WritePasswordJob job(m_service);
     job.setKey(key);
     job.setTextData(secret);
     runToEnd(job);
-    return job.error() == QKeychain::NoError ? IoStatus::success() : IoStatus::failure(describe(job));
+    return job.error() == QKeychain::NoError ? Status::success() : Status::failure(describe(job));
 }
 
-IoStatus CredentialStore::remove(const QString &key) const
+Status CredentialStore::remove(const QString &key) const
 {
     QKeychain::DeletePasswordJob job(m_service);
     job.setKey(key);
     runToEnd(job);
     if (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound)
-        return IoStatus::success();
-    return IoStatus::failure(describe(job));
+        return Status::success();
+    return Status::failure(describe(job));
 }
 
-IoStatus CredentialStore::move(const QString &oldKey, const QString &newKey) const
+Status CredentialStore::move(const QString &oldKey, const QString &newKey) const
 {
-    IoResult<std::optional<QString>> held = read(oldKey);
+    Result<std::optional<QString>> held = read(oldKey);
     if (!held)
-        return held.status();
+        return held.failure();
     if (!held.value())
         return remove(newKey);
-    if (IoStatus written = write(newKey, *held.value()); !written)
+    if (Status written = write(newKey, *held.value()); !written)
         return written;
     return remove(oldKey);
 }
@@ -98,14 +98,14 @@ QString SetPasswordKey(const fs::path &setFolder)
     return QString::fromStdString(resolved.string());
 }
 
-IoStatus MoveSetPassword(const CredentialStore &store, const fs::path &programFolder, const QString &oldName,
+Status MoveSetPassword(const CredentialStore &store, const fs::path &programFolder, const QString &oldName,
                          const QString &newName)
 {
     return store.move(SetPasswordKey(sets::SetFolderPath(programFolder, oldName)),
                       SetPasswordKey(sets::SetFolderPath(programFolder, newName)));
 }
 
-IoStatus RemoveSetPassword(const CredentialStore &store, const fs::path &programFolder, const QString &name)
+Status RemoveSetPassword(const CredentialStore &store, const fs::path &programFolder, const QString &name)
 {
     return store.remove(SetPasswordKey(sets::SetFolderPath(programFolder, name)));
 }

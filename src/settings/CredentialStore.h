@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/IoResult.h"
+#include "base/Result.h"
 
 #include <QString>
 
@@ -19,13 +19,13 @@ public:
     virtual ~CredentialStore() = default;
 
     // The secret kept under the key, or no value when the store holds no entry for it.
-    virtual IoResult<std::optional<QString>> read(const QString &key) const;
-    virtual IoStatus write(const QString &key, const QString &secret) const;
+    virtual Result<std::optional<QString>> read(const QString &key) const;
+    virtual Status write(const QString &key, const QString &secret) const;
     // Removing an entry that does not exist succeeds.
-    virtual IoStatus remove(const QString &key) const;
+    virtual Status remove(const QString &key) const;
     // Afterwards the new key holds what the old one held (nothing, when it
     // held nothing) and the old key holds nothing.
-    IoStatus move(const QString &oldKey, const QString &newKey) const;
+    Status move(const QString &oldKey, const QString &newKey) const;
 
 private:
     QString m_service;
@@ -36,9 +36,9 @@ private:
 QString SetPasswordKey(const std::filesystem::path &setFolder);
 
 // The set list's renames and deletes take the set's entry along.
-IoStatus MoveSetPassword(const CredentialStore &store, const std::filesystem::path &programFolder,
+Status MoveSetPassword(const CredentialStore &store, const std::filesystem::path &programFolder,
                          const QString &oldName, const QString &newName);
-IoStatus RemoveSetPassword(const CredentialStore &store, const std::filesystem::path &programFolder,
+Status RemoveSetPassword(const CredentialStore &store, const std::filesystem::path &programFolder,
                            const QString &name);
 
 }  // namespace vorendel::settings

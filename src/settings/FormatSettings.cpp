@@ -67,15 +67,15 @@ FormatSettings ParseFormatSettings(const QStringList &lines)
     return settings;
 }
 
-IoResult<FormatSettings> LoadFormatSettings(const std::filesystem::path &path)
+Result<FormatSettings> LoadFormatSettings(const std::filesystem::path &path)
 {
-    IoResult<QStringList> lines = textfile::readLines(path);
+    Result<QStringList> lines = textfile::readLines(path);
     if (!lines)
-        return lines.status();
+        return lines.failure();
     return ParseFormatSettings(lines.value());
 }
 
-IoStatus SaveFormatSettings(const std::filesystem::path &path, const FormatSettings &settings)
+Status SaveFormatSettings(const std::filesystem::path &path, const FormatSettings &settings)
 {
     return textfile::writeText(path, FormatSettingsText(settings));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/IoResult.h"
+#include "base/Result.h"
 
 #include <QString>
 
@@ -32,8 +32,8 @@ QString FormatSettingsText(const FormatSettings &settings);
 // the end of the file, leaving the later sections empty and the flags off.
 FormatSettings ParseFormatSettings(const QStringList &lines);
 
-IoResult<FormatSettings> LoadFormatSettings(const std::filesystem::path &path);
-IoStatus SaveFormatSettings(const std::filesystem::path &path, const FormatSettings &settings);
+Result<FormatSettings> LoadFormatSettings(const std::filesystem::path &path);
+Status SaveFormatSettings(const std::filesystem::path &path, const FormatSettings &settings);
 
 // True when a line of the template equals the marker that ends it in
 // QH.cfg: such a line cannot be stored and would be lost.

@@ -18,12 +18,11 @@ constexpr qsizetype LineCount = 6;
 
 // Deletes a damaged FTP.cfg. unlink, not remove: a folder of that name is
 // not ours to delete.
-IoStatus deleteFile(const fs::path &path)
+Status deleteFile(const fs::path &path)
 {
     if (::unlink(path.c_str()) == 0 || errno == ENOENT)
-        return IoStatus::success();
-    return IoStatus::failure(QString::fromStdString(path.string()) + QStringLiteral(": ") +
-                             textfile::systemReason(errno));
+        return Status::success();
+    return Status::failure(PathReason(path, textfile::systemReason(errno)));
 }
 
 // Stores lines[index] into the record; false when the file ended before it.
@@ -67,7 +66,7 @@ FtpSettingsRead LoadFtpSettings(const fs::path &setFolder, FtpSettings &settings
     if (!FtpSettingsFileExists(setFolder))
         return read;
     read.FileFound = true;
-    const IoResult<QStringList> lines = textfile::readLines(FtpSettingsPath(setFolder));
+    const Result<QStringList> lines = textfile::readLines(FtpSettingsPath(setFolder));
     const QStringList noLines;
     for (qsizetype index = 0; index < LineCount; ++index) {
         if (!storeLine(lines ? lines.value() : noLines, index, settings, read, storedPassword)) {
@@ -87,7 +86,7 @@ QString FtpSettingsText(const FtpSettings &settings, const QString &passwordLine
            crlf;
 }
 
-IoStatus SaveFtpSettings(const fs::path &setFolder, const FtpSettings &settings, const QString &passwordLine)
+Status SaveFtpSettings(const fs::path &setFolder, const FtpSettings &settings, const QString &passwordLine)
 {
     return textfile::writeText(FtpSettingsPath(setFolder), FtpSettingsText(settings, passwordLine));
 }

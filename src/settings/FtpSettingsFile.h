@@ -1,7 +1,7 @@
 #pragma once
 
 #include "settings/FtpSettings.h"
-#include "text/IoResult.h"
+#include "base/Result.h"
 
 #include <QString>
 
@@ -25,7 +25,7 @@ struct FtpSettingsRead {
     // deleted (Deletion tells whether that worked); the fields read before
     // the failure keep their values, the rest their defaults.
     bool Damaged = false;
-    IoStatus Deletion = IoStatus::success();
+    Status Deletion = Status::success();
 };
 
 // Reads the set's FTP.cfg into the record, field by field as the lines come.
@@ -40,7 +40,7 @@ QString FtpSettingsText(const FtpSettings &settings, const QString &passwordLine
 
 // Writes FTP.cfg whole (the password stays out, see FtpSettingsText).
 // Whether to write at all is the caller's choice: ShouldSaveFtpSettings.
-IoStatus SaveFtpSettings(const std::filesystem::path &setFolder, const FtpSettings &settings,
+Status SaveFtpSettings(const std::filesystem::path &setFolder, const FtpSettings &settings,
                          const QString &passwordLine = {});
 
 // A set that never turned the upload on gets no FTP.cfg.

@@ -22,7 +22,7 @@ FtpKeepingReport FtpSettingsKeeper::Load(FtpSettings &settings)
     FtpKeepingReport report;
     QString storeFailure;
     const FtpSettingsRead read = LoadFtpSettings(m_setFolder, settings, [&] {
-        IoResult<std::optional<QString>> stored = m_store.read(m_key);
+        Result<std::optional<QString>> stored = m_store.read(m_key);
         if (!stored) {
             m_storedPasswordUnknown = true;
             storeFailure = stored.reason();
@@ -48,13 +48,13 @@ FtpKeepingReport FtpSettingsKeeper::Save(const FtpSettings &settings)
     // Unknown to us, the store may hold a password that an unchanged record
     // would overwrite with nothing; the person was told at opening.
     const bool storeMayHoldAnother = m_storedPasswordUnknown && settings.Password == m_passwordAtOpening;
-    IoStatus stored = storeMayHoldAnother ? IoStatus::success() : m_store.write(m_key, settings.Password);
+    Status stored = storeMayHoldAnother ? Status::success() : m_store.write(m_key, settings.Password);
     // A password that came in line 5 stays there while the store cannot take
     // it: clearing the line would lose the only copy.
     const bool keepLine5 = !stored && m_passwordFromFile && *m_passwordFromFile == settings.Password;
     if (!stored)
         report.StoreProblem = storeProblemOnce(stored.reason() + (keepLine5 ? Line5Kept : KeptForThisRunOnly));
-    if (IoStatus written = SaveFtpSettings(m_setFolder, settings, keepLine5 ? settings.Password : QString());
+    if (Status written = SaveFtpSettings(m_setFolder, settings, keepLine5 ? settings.Password : QString());
         !written)
         report.FileProblem = QStringLiteral("FTP設定 FTP.cfg を保存できませんでした。\r\n") + written.reason();
     return report;

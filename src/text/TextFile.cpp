@@ -15,7 +15,7 @@ namespace {
 
 QString describe(const fs::path &path, int errorNumber)
 {
-    return QString::fromStdString(path.string()) + QStringLiteral(": ") + systemReason(errorNumber);
+    return PathReason(path, systemReason(errorNumber));
 }
 
 // Closes a descriptor when it goes out of scope.
@@ -87,16 +87,16 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
-IoResult<QByteArray> readBytes(const fs::path &path)
+Result<QByteArray> readBytes(const fs::path &path)
 {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid())
-        return IoStatus::failure(describe(path, errno));
+        return Status::failure(describe(path, errno));
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
-        return IoStatus::failure(describe(path, errno));
+        return Status::failure(describe(path, errno));
     if (S_ISDIR(info.st_mode))
-        return IoStatus::failure(describe(path, EISDIR));
+        return Status::failure(describe(path, EISDIR));
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(info.st_size));
     char buffer[65536];
@@ -105,7 +105,7 @@ IoResult<QByteArray> readBytes(const fs::path &path)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return IoStatus::failure(describe(path, errno));
+            return Status::failure(describe(path, errno));
         }
         if (got == 0)
             break;
@@ -114,52 +114,52 @@ IoResult<QByteArray> readBytes(const fs::path &path)
     return bytes;
 }
 
-IoResult<QString> readText(const fs::path &path)
+Result<QString> readText(const fs::path &path)
 {
-    IoResult<QByteArray> bytes = readBytes(path);
+    Result<QByteArray> bytes = readBytes(path);
     if (!bytes)
-        return bytes.status();
+        return bytes.failure();
     return codepage::decode(bytes.value());
 }
 
-IoResult<QStringList> readLines(const fs::path &path)
+Result<QStringList> readLines(const fs::path &path)
 {
-    IoResult<QString> text = readText(path);
+    Result<QString> text = readText(path);
     if (!text)
-        return text.status();
+        return text.failure();
     return splitLines(text.value());
 }
 
-IoStatus writeBytes(const fs::path &path, const QByteArray &bytes)
+Status writeBytes(const fs::path &path, const QByteArray &bytes)
 {
     struct stat target {};
     const bool exists = ::stat(path.c_str(), &target) == 0;
     if (exists && S_ISDIR(target.st_mode))
-        return IoStatus::failure(describe(path, EISDIR));
+        return Status::failure(describe(path, EISDIR));
     if (exists && (target.st_mode & S_IWUSR) == 0)
-        return IoStatus::failure(describe(path, EACCES));
+        return Status::failure(describe(path, EACCES));
 
     std::string temporary = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
     FileDescriptor fd(::mkstemp(temporary.data()));
     if (!fd.valid())
-        return IoStatus::failure(describe(path, errno));
+        return Status::failure(describe(path, errno));
     const mode_t mode = exists ? (target.st_mode & 07777) : modeForNewFile();
     const bool written = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
     const int writeError = errno;
     if (!written || fd.close() != 0) {
         const int error = written ? errno : writeError;
         ::unlink(temporary.c_str());
-        return IoStatus::failure(describe(path, error));
+        return Status::failure(describe(path, error));
     }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
-        return IoStatus::failure(describe(path, error));
+        return Status::failure(describe(path, error));
     }
-    return IoStatus::success();
+    return Status::success();
 }
 
-IoStatus writeText(const fs::path &path, const QString &text)
+Status writeText(const fs::path &path, const QString &text)
 {
     return writeBytes(path, codepage::encode(text));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IoResult.h"
+#include "base/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,22 +17,22 @@ inline const QString CrLf = QStringLiteral("\r\n");
 // very end of the text ends the last line; it does not start an empty one.
 QStringList splitLines(const QString &text);
 
-IoResult<QByteArray> readBytes(const std::filesystem::path &path);
+Result<QByteArray> readBytes(const std::filesystem::path &path);
 
 // The whole file decoded from CP932.
-IoResult<QString> readText(const std::filesystem::path &path);
+Result<QString> readText(const std::filesystem::path &path);
 
 // The whole file decoded from CP932 and split by splitLines.
-IoResult<QStringList> readLines(const std::filesystem::path &path);
+Result<QStringList> readLines(const std::filesystem::path &path);
 
 // Replaces the file whole: the bytes go to a temporary file in the same
 // folder, reach the disk, and only then take the target's name, so a crash
 // or a full disk never leaves a half-written file behind. A target that is
 // read-only is refused rather than replaced.
-IoStatus writeBytes(const std::filesystem::path &path, const QByteArray &bytes);
+Status writeBytes(const std::filesystem::path &path, const QByteArray &bytes);
 
 // The text encoded to CP932 (see codepage::encode) and written by writeBytes.
-IoStatus writeText(const std::filesystem::path &path, const QString &text);
+Status writeText(const std::filesystem::path &path, const QString &text);
 
 // The system's reason for the failed call that set errno, e.g. "No such file or directory".
 QString systemReason(int errorNumber);

@@ -11,21 +11,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString pathText(const fs::path &path)
-{
-    return QString::fromStdString(path.string());
-}
-
 // Copies QH.default into a new set folder as QH.cfg, byte for byte.
 void copyDefaultSettings(const fs::path &programFolder, const fs::path &setFolder, QStringList &problems)
 {
-    IoResult<QByteArray> defaults = textfile::readBytes(programFolder / DefaultSettingsFileName);
+    Result<QByteArray> defaults = textfile::readBytes(programFolder / DefaultSettingsFileName);
     if (!defaults) {
         problems.append(QStringLiteral("既定の書式設定 QH.default を読めないため、書式設定は空のまま始めます。\r\n") +
                         defaults.reason());
         return;
     }
-    if (IoStatus copied = textfile::writeBytes(setFolder / FormatSettingsFileName, defaults.value()); !copied)
+    if (Status copied = textfile::writeBytes(setFolder / FormatSettingsFileName, defaults.value()); !copied)
         problems.append(QStringLiteral("QH.cfg を作れませんでした。\r\n") + copied.reason());
 }
 
@@ -38,15 +33,15 @@ OpenedSet OpenSetWorkspace(const fs::path &programFolder, const QString &setName
     std::error_code error;
     if (!fs::is_directory(opened.SetFolder, error)) {
         if (::mkdir(opened.SetFolder.c_str(), 0777) != 0) {
-            opened.Problems.append(QStringLiteral("セットのフォルダを作れませんでした。\r\n") + pathText(opened.SetFolder) +
-                                   QStringLiteral(": ") + textfile::systemReason(errno));
+            opened.Problems.append(QStringLiteral("セットのフォルダを作れませんでした。\r\n") + 
+                                   PathReason(opened.SetFolder, textfile::systemReason(errno)));
             return opened;
         }
         copyDefaultSettings(programFolder, opened.SetFolder, opened.Problems);
     }
     const fs::path settingsPath = opened.SetFolder / FormatSettingsFileName;
     if (fs::exists(settingsPath, error)) {
-        IoResult<settings::FormatSettings> loaded = settings::LoadFormatSettings(settingsPath);
+        Result<settings::FormatSettings> loaded = settings::LoadFormatSettings(settingsPath);
         if (loaded) {
             opened.FormatSettings = loaded.value();
         } else {

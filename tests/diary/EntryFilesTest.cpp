@@ -53,7 +53,7 @@ TEST(MonthKey, padsShortKeysToSixDigits)
 // A fresh set folder for each test.
 class EntryFiles : public ::testing::Test {
 protected:
-    IoResult<Entry> saveAndLoad(const Entry &entry)
+    Result<Entry> saveAndLoad(const Entry &entry)
     {
         EXPECT_TRUE(SaveEntry(set.path(), January5th2005, entry));
         return LoadEntry(set.path(), January5th2005);
@@ -73,7 +73,7 @@ TEST_F(EntryFiles, savesTitleCrLfAndTheBodyWithNothingAdded)
 
 TEST_F(EntryFiles, theEmptyEntryIsTheTwoBytesCrLfAndStillAnEntry)
 {
-    IoResult<Entry> loaded = saveAndLoad({});
+    Result<Entry> loaded = saveAndLoad({});
     EXPECT_EQ(bytesOf(January5th2005), QByteArray("\r\n"));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded.value(), Entry{});
@@ -91,7 +91,7 @@ class EntryRoundTrip : public EntryFiles, public ::testing::WithParamInterface<R
 TEST_P(EntryRoundTrip, losesAtMostOneTrailingLineBreak)
 {
     const Entry saved{QStringLiteral("Title"), GetParam().body};
-    IoResult<Entry> loaded = saveAndLoad(saved);
+    Result<Entry> loaded = saveAndLoad(saved);
     ASSERT_TRUE(loaded) << loaded.reason().toStdString();
     EXPECT_EQ(loaded.value().Title, saved.Title);
     EXPECT_EQ(loaded.value().Body, GetParam().loadedBody);
@@ -120,7 +120,7 @@ TEST_P(EntryReading, followsTheReadingRule)
 {
     fs::create_directory(set / "200501");
     writeFileBytes(EntryPath(set.path(), January5th2005), GetParam().bytes);
-    IoResult<Entry> loaded = LoadEntry(set.path(), January5th2005);
+    Result<Entry> loaded = LoadEntry(set.path(), January5th2005);
     ASSERT_TRUE(loaded) << loaded.reason().toStdString();
     EXPECT_EQ(loaded.value().Title, GetParam().entry.Title);
     EXPECT_EQ(loaded.value().Body, GetParam().entry.Body);
@@ -185,7 +185,7 @@ TEST_F(EntryFiles, deleteRemovesOnlyItsOwnFile)
 
 TEST_F(EntryFiles, failuresComeBackWithTheirReason)
 {
-    IoStatus missing = DeleteEntry(set.path(), January5th2005);
+    Status missing = DeleteEntry(set.path(), January5th2005);
     EXPECT_FALSE(missing);
     EXPECT_TRUE(missing.reason().contains(QStringLiteral("No such file or directory")));
 
@@ -197,12 +197,12 @@ TEST_F(EntryFiles, failuresComeBackWithTheirReason)
 
     // A month folder path that is a regular file: the save cannot make the folder.
     writeFileBytes(set / "200502", QByteArray("x"));
-    IoStatus blocked = SaveEntry(set.path(), QDate(2005, 2, 1), {});
+    Status blocked = SaveEntry(set.path(), QDate(2005, 2, 1), {});
     EXPECT_FALSE(blocked);
     EXPECT_TRUE(blocked.reason().contains(QStringLiteral("200502"))) << blocked.reason().toStdString();
 
     // The set folder is gone: only one level is made, so the save fails.
-    IoStatus gone = SaveEntry(set / "gone", January5th2005, {});
+    Status gone = SaveEntry(set / "gone", January5th2005, {});
     EXPECT_FALSE(gone);
     EXPECT_FALSE(fs::exists(set / "gone"));
 }

@@ -671,7 +671,7 @@ void MainWindowTest::autoCreateSwitchReachesQhCfgAtClosing()
     QVERIFY(!m_state.FormatSettings.AutoCreate);
     autoCreate->trigger();
     closeWindow();
-    IoResult<settings::FormatSettings> saved = settings::LoadFormatSettings(setFolder() / "QH.cfg");
+    Result<settings::FormatSettings> saved = settings::LoadFormatSettings(setFolder() / "QH.cfg");
     QVERIFY(saved);
     QVERIFY(saved.value().AutoCreate);
     QVERIFY2(!fs::exists(entryFile(QDate::currentDate())), "the switch creates nothing by itself");

@@ -88,7 +88,7 @@ TEST_P(RenderMonthPageBytes, writesExactlyTheExpandedTemplatesAndNothingElse)
     makeFiles(set.path(), c.files);
     std::set<std::string> before = everythingIn(set.path());
 
-    IoResult<QString> result = output::RenderMonthPage(set.path(), c.settings, c.year, c.month, japaneseNames());
+    Result<QString> result = output::RenderMonthPage(set.path(), c.settings, c.year, c.month, japaneseNames());
 
     ASSERT_TRUE(result) << result.reason().toStdString();
     EXPECT_EQ(result.value(), QString::fromUtf8(c.pageName));
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class RenderMonthPageFiles : public ::testing::Test {
 protected:
-    IoResult<QString> render() { return output::RenderMonthPage(set.path(), settings, 2004, 4, japaneseNames()); }
+    Result<QString> render() { return output::RenderMonthPage(set.path(), settings, 2004, 4, japaneseNames()); }
 
     TempFolder set;
     settings::FormatSettings settings = templates("H", "[%D %T]", "F");
@@ -206,7 +206,7 @@ TEST_F(RenderMonthPageFiles, aZeroByteEntryFailsNamingItAndLeavesTheEarlierPageI
     ASSERT_TRUE(render());
     makeFiles(set.path(), {{"200404/5.qhs", QByteArray()}});
 
-    IoResult<QString> result = render();
+    Result<QString> result = render();
 
     EXPECT_FALSE(result);
     EXPECT_TRUE(result.reason().contains(QString::fromStdString((set / "200404/5.qhs").string())))
@@ -226,7 +226,7 @@ TEST_F(RenderMonthPageFiles, aFailedFirstRenderingWritesNoPage)
 TEST_F(RenderMonthPageFiles, aPageThatCannotBeWrittenIsAFailureWithItsPath)
 {
     makeFiles(set.path(), {{"200404.html/", {}}});
-    IoResult<QString> result = render();
+    Result<QString> result = render();
     EXPECT_FALSE(result);
     EXPECT_TRUE(result.reason().contains(QStringLiteral("200404.html"))) << result.reason().toStdString();
 }
@@ -234,7 +234,7 @@ TEST_F(RenderMonthPageFiles, aPageThatCannotBeWrittenIsAFailureWithItsPath)
 TEST(RenderMonthPage, aMissingSetFolderIsAFailureAndCreatesNothing)
 {
     TempFolder parent;
-    IoResult<QString> result =
+    Result<QString> result =
         output::RenderMonthPage(parent / "gone", templates("H", "", "F"), 2004, 4, japaneseNames());
     EXPECT_FALSE(result);
     EXPECT_FALSE(fs::exists(parent / "gone"));

@@ -38,7 +38,7 @@ TEST_F(SetFolders, renameMovesTheFolderWithEverythingInIt)
 TEST_F(SetFolders, renameOntoAnExistingFolderFailsAndMovesNothing)
 {
     fs::create_directory(program / "journal");
-    IoStatus moved = RenameSetFolder(program, QStringLiteral("diary"), QStringLiteral("journal"));
+    Status moved = RenameSetFolder(program, QStringLiteral("diary"), QStringLiteral("journal"));
     EXPECT_FALSE(moved);
     EXPECT_FALSE(moved.reason().isEmpty());
     EXPECT_TRUE(fs::exists(program / "diary" / "QH.cfg"));
@@ -54,7 +54,7 @@ TEST_F(SetFolders, deleteRemovesTheFolderWithAllItsFiles)
 TEST_F(SetFolders, deleteDoesNotForceAReadOnlyFileAndLeavesTheFolderWhole)
 {
     ::chmod((program / "diary" / "200404" / "3.qhs").c_str(), 0444);
-    IoStatus removed = DeleteSetFolder(program, QStringLiteral("diary"));
+    Status removed = DeleteSetFolder(program, QStringLiteral("diary"));
     EXPECT_FALSE(removed);
     EXPECT_TRUE(removed.reason().contains(QStringLiteral("3.qhs")));
     EXPECT_TRUE(fs::exists(program / "diary" / "QH.cfg"));

@@ -27,7 +27,7 @@ TEST(SetList, keepsNamesSortedWhateverTheOrderOfAdding)
 TEST(SetListFile, missingFileIsAnEmptyListAndAnEmptyListIsAnEmptyFile)
 {
     TempFolder folder;
-    IoResult<SetList> read = ReadSetList(folder.path());
+    Result<SetList> read = ReadSetList(folder.path());
     ASSERT_TRUE(read);
     EXPECT_EQ(read.value().size(), 0);
     ASSERT_TRUE(WriteSetList(folder.path(), read.value()));
@@ -38,7 +38,7 @@ TEST(SetListFile, writesEveryNameInSortedOrderEachEndedByCrLf)
 {
     TempFolder folder;
     writeFileBytes(folder / "SetList.txt", cp932("旅行\r\nwork\r\n\r\nAlpha"));
-    IoResult<SetList> read = ReadSetList(folder.path());
+    Result<SetList> read = ReadSetList(folder.path());
     ASSERT_TRUE(read);
     EXPECT_EQ(read.value().names(),
               (QStringList{QString(), QStringLiteral("Alpha"), QStringLiteral("work"), QString::fromUtf8("旅行")}));

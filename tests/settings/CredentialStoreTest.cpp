@@ -16,7 +16,7 @@ namespace {
 
 std::optional<QString> stored(const CredentialStore &store, const QString &key)
 {
-    IoResult<std::optional<QString>> read = store.read(key);
+    Result<std::optional<QString>> read = store.read(key);
     EXPECT_TRUE(read) << read.reason().toStdString();
     return read ? read.value() : std::nullopt;
 }

@@ -20,7 +20,7 @@ FormatSettings loadBytes(const QByteArray &bytes)
 {
     TempFolder folder;
     writeFileBytes(folder / "QH.cfg", bytes);
-    IoResult<FormatSettings> loaded = LoadFormatSettings(folder / "QH.cfg");
+    Result<FormatSettings> loaded = LoadFormatSettings(folder / "QH.cfg");
     EXPECT_TRUE(loaded) << loaded.reason().toStdString();
     return loaded ? loaded.value() : FormatSettings{};
 }
@@ -153,7 +153,7 @@ TEST(FormatSettingsFile, shapesTheWriterNeverProducesReadWithoutFailing)
 TEST(FormatSettingsFile, aMissingFileIsAFailureWithItsReason)
 {
     TempFolder folder;
-    IoResult<FormatSettings> loaded = LoadFormatSettings(folder / "QH.cfg");
+    Result<FormatSettings> loaded = LoadFormatSettings(folder / "QH.cfg");
     ASSERT_FALSE(loaded);
     EXPECT_TRUE(loaded.reason().contains(QStringLiteral("QH.cfg")));
 }

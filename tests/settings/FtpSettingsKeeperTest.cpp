@@ -25,7 +25,7 @@ protected:
     fs::path setFolder() const { return m_folder.path(); }
     std::optional<QString> stored() const
     {
-        IoResult<std::optional<QString>> read = m_store.read(SetPasswordKey(setFolder()));
+        Result<std::optional<QString>> read = m_store.read(SetPasswordKey(setFolder()));
         EXPECT_TRUE(read) << read.reason().toStdString();
         return read ? read.value() : std::nullopt;
     }
@@ -129,9 +129,9 @@ TEST_F(FtpSettingsKeeping, aFileThatCannotBeDeletedIsReported)
 // A store that was locked when the set opened and answers again at closing.
 class StoreLockedAtOpening final : public CredentialStore {
 public:
-    IoResult<std::optional<QString>> read(const QString &) const override
+    Result<std::optional<QString>> read(const QString &) const override
     {
-        return IoStatus::failure(QStringLiteral("locked"));
+        return Status::failure(QStringLiteral("locked"));
     }
 };
 

@@ -195,7 +195,7 @@ private:
     QString key() const { return settings::SetPasswordKey(m_state.SetFolder); }
     std::optional<QString> stored() const
     {
-        IoResult<std::optional<QString>> read = m_store.read(key());
+        Result<std::optional<QString>> read = m_store.read(key());
         return read ? read.value() : std::optional<QString>(QStringLiteral("<store failed>"));
     }
     QAction *upload() const { return m_window->uploadMenuItem(); }

@@ -23,7 +23,7 @@ TEST(NoCredentialStore, everyCallFailsWithAReasonAndNothingIsKeptElsewhere)
     TempFolder folder;
     const CredentialStore store;
     const QString key = SetPasswordKey(folder.path());
-    IoResult<std::optional<QString>> read = store.read(key);
+    Result<std::optional<QString>> read = store.read(key);
     ASSERT_FALSE(read);
     EXPECT_FALSE(read.reason().isEmpty());
     EXPECT_FALSE(store.write(key, QStringLiteral("pw")));

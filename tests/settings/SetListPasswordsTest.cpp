@@ -35,7 +35,7 @@ struct Fixture {
     QString key(const char *name) const { return settings::SetPasswordKey(folder / name); }
     std::optional<QString> stored(const char *name) const
     {
-        IoResult<std::optional<QString>> read = store.read(key(name));
+        Result<std::optional<QString>> read = store.read(key(name));
         return read ? read.value() : std::optional<QString>(QStringLiteral("<store failed>"));
     }
     void select(const QString &name) const

@@ -44,7 +44,7 @@ TEST(TextFile, writesCp932BytesExactly)
     TempFolder folder;
     ASSERT_TRUE(textfile::writeText(folder / "a.txt", QString::fromUtf8("日記\r\n😀")));
     EXPECT_EQ(readFileBytes(folder / "a.txt"), QByteArray("\x93\xFA\x8B\x4C\r\n&#128512;"));
-    IoResult<QStringList> lines = textfile::readLines(folder / "a.txt");
+    Result<QStringList> lines = textfile::readLines(folder / "a.txt");
     ASSERT_TRUE(lines);
     EXPECT_EQ(lines.value(), (QStringList{QString::fromUtf8("日記"), QStringLiteral("&#128512;")}));
 }
@@ -63,12 +63,12 @@ TEST(TextFile, aFailedWriteLeavesTheOldFileIntactAndGivesTheReason)
     TempFolder folder;
     writeFileBytes(folder / "a.txt", QByteArray("old"));
     ::chmod((folder / "a.txt").c_str(), 0444);
-    IoStatus readOnly = textfile::writeText(folder / "a.txt", QStringLiteral("new"));
+    Status readOnly = textfile::writeText(folder / "a.txt", QStringLiteral("new"));
     EXPECT_FALSE(readOnly);
     EXPECT_TRUE(readOnly.reason().contains(QStringLiteral("Permission denied"))) << readOnly.reason().toStdString();
     EXPECT_EQ(readFileBytes(folder / "a.txt"), QByteArray("old"));
 
-    IoStatus missingFolder = textfile::writeText(folder / "gone" / "a.txt", QStringLiteral("new"));
+    Status missingFolder = textfile::writeText(folder / "gone" / "a.txt", QStringLiteral("new"));
     EXPECT_FALSE(missingFolder);
     EXPECT_TRUE(missingFolder.reason().contains(QStringLiteral("No such file or directory")));
 }

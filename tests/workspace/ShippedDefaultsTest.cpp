@@ -17,14 +17,14 @@ TEST(ShippedDefaults, areAFileTheProgramWritesByteForByte)
     EXPECT_FALSE(codepage::decode(bytes).contains(QChar(0xFFFD)));
     EXPECT_FALSE(bytes.contains("\n\n")) << "every line ends CR LF";
     EXPECT_FALSE(bytes.endsWith("\r\n")) << "no line end after the last flag";
-    IoResult<settings::FormatSettings> loaded = settings::LoadFormatSettings(ShippedDefaults);
+    Result<settings::FormatSettings> loaded = settings::LoadFormatSettings(ShippedDefaults);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(codepage::encode(settings::FormatSettingsText(loaded.value())), bytes);
 }
 
 TEST(ShippedDefaults, makeAJapaneseMonthPageLinkedToItsNeighbours)
 {
-    IoResult<settings::FormatSettings> loaded = settings::LoadFormatSettings(ShippedDefaults);
+    Result<settings::FormatSettings> loaded = settings::LoadFormatSettings(ShippedDefaults);
     ASSERT_TRUE(loaded);
     const settings::FormatSettings &s = loaded.value();
     EXPECT_TRUE(s.Header.startsWith(QStringLiteral("<!DOCTYPE html>")));

@@ -258,7 +258,7 @@ void frmMain::saveFormatSettings()
         return;
     // The person is told, and the window goes on closing: the entry still has to be saved.
     const auto path = m_state.SetFolder / workspace::FormatSettingsFileName;
-    if (IoStatus saved = settings::SaveFormatSettings(path, m_state.FormatSettings); !saved)
+    if (Status saved = settings::SaveFormatSettings(path, m_state.FormatSettings); !saved)
         m_prompts.message(this, formatSettingsNotSavedMessage(saved.reason()));
 }
 
@@ -266,7 +266,7 @@ void frmMain::saveShownEntryAtClosing()
 {
     // The edits are dropped only when the person chooses so.
     for (;;) {
-        IoStatus saved = saveShownEntry();
+        Status saved = saveShownEntry();
         if (saved)
             break;
         if (m_prompts.message(this, saveFailedAtClosingQuestion(m_currentDate, saved.reason())) != QMessageBox::Retry)
@@ -281,7 +281,7 @@ bool frmMain::SelectDate(QDate date)
     const int monthShown = mvDate->monthShown();
     bool fileWritten = false;
     if (m_entryChanged) {
-        if (IoStatus saved = saveShownEntry(); !saved) {
+        if (Status saved = saveShownEntry(); !saved) {
             m_prompts.message(this, saveFailedMessage(m_currentDate, saved.reason()));
             moveCalendarTo(m_currentDate);
             return false;
@@ -292,7 +292,7 @@ bool frmMain::SelectDate(QDate date)
     bool shown = true;
     if (!EntryExists(m_state.SetFolder, date)) {
         showNoEntryView(date);
-    } else if (IoResult<Entry> loaded = LoadEntry(m_state.SetFolder, date); loaded) {
+    } else if (Result<Entry> loaded = LoadEntry(m_state.SetFolder, date); loaded) {
         showEntryView(date, loaded.value());
     } else {
         // The shown entry is safe on disk by now; stay on it rather than
@@ -349,7 +349,7 @@ Entry frmMain::shownEntry() const
     return {txtTitle->text(), ui::plainTextWithCrLf(txtDiary)};
 }
 
-IoStatus frmMain::saveShownEntry()
+Status frmMain::saveShownEntry()
 {
     return SaveEntry(m_state.SetFolder, m_currentDate, shownEntry());
 }
@@ -375,7 +375,7 @@ void frmMain::Delete()
     const QDate date = m_currentDate;
     // After Create there is no file yet: nothing to remove.
     if (EntryExists(m_state.SetFolder, date)) {
-        if (IoStatus removed = DeleteEntry(m_state.SetFolder, date); !removed) {
+        if (Status removed = DeleteEntry(m_state.SetFolder, date); !removed) {
             m_prompts.message(this, deleteFailedMessage(date, removed.reason()));
             return;
         }

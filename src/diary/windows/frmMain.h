@@ -103,7 +103,7 @@ private:
     void enableForEntryView(bool entryView);
     void moveCalendarTo(QDate date);
     Entry shownEntry() const;
-    IoStatus saveShownEntry();
+    Status saveShownEntry();
     void saveShownEntryAtClosing();
     void saveFormatSettings();
 

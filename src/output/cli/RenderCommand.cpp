@@ -141,7 +141,7 @@ std::optional<settings::FormatSettings> loadSettings(const fs::path &setFolder, 
         reporter.note(QStringLiteral("%1 does not exist: the pages get empty templates").arg(pathText(path)));
         return settings::FormatSettings{};
     }
-    IoResult<settings::FormatSettings> loaded = settings::LoadFormatSettings(path);
+    Result<settings::FormatSettings> loaded = settings::LoadFormatSettings(path);
     if (!loaded) {
         reporter.error(QStringLiteral("cannot read the templates: %1").arg(loaded.reason()));
         return std::nullopt;
@@ -158,7 +158,7 @@ bool renderMonths(const fs::path &setFolder, const settings::FormatSettings &set
     for (size_t i = 0; i < months.size(); ++i) {
         const MonthPageNames pageNames = MonthPageNamesFor(months[i].Year, months[i].Month);
         reporter.progress(i + 1, pageNames.MonthKey);
-        IoResult<QString> page = RenderMonthPage(setFolder, settings, months[i].Year, months[i].Month, names);
+        Result<QString> page = RenderMonthPage(setFolder, settings, months[i].Year, months[i].Month, names);
         if (page)
             reporter.page(page.value());
         else

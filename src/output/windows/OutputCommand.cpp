@@ -51,7 +51,7 @@ void OutputCommand::Run()
     if (!m_window.SelectDate(m_window.CurrentDate()))
         return;
     const QDate month = m_window.calendarDate();
-    const IoResult<QString> page =
+    const Result<QString> page =
         RenderMonthPage(m_state.SetFolder, m_state.FormatSettings, month.year(), month.month(), SystemWeekdayNames());
     if (!page) {
         m_prompts.message(&m_window,

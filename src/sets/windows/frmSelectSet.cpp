@@ -71,7 +71,7 @@ void frmSelectSet::buildControls()
 
 void frmSelectSet::Form_Load()
 {
-    IoResult<SetList> read = ReadSetList(m_programFolder);
+    Result<SetList> read = ReadSetList(m_programFolder);
     if (read)
         m_list = read.value();
     else
@@ -160,7 +160,7 @@ bool frmSelectSet::renameOnDisk(const QString &oldName, const QString &newName)
         return false;
     }
     if (SetFolderExists(m_programFolder, oldName)) {
-        if (IoStatus moved = RenameSetFolder(m_programFolder, oldName, newName); !moved) {
+        if (Status moved = RenameSetFolder(m_programFolder, oldName, newName); !moved) {
             showError(QStringLiteral("セットのフォルダの名前を変更できませんでした。\r\n") + moved.reason());
             return false;
         }
@@ -180,8 +180,8 @@ void frmSelectSet::btnDelete_Click()
                                    QMessageBox::Cancel};
     if (m_prompts.message(this, question) == QMessageBox::Retry) {
         const QString name = m_list.at(index);
-        IoStatus removed = SetFolderExists(m_programFolder, name) ? DeleteSetFolder(m_programFolder, name)
-                                                                   : IoStatus::success();
+        Status removed = SetFolderExists(m_programFolder, name) ? DeleteSetFolder(m_programFolder, name)
+                                                                   : Status::success();
         if (removed) {
             removeNameAt(index);
             if (m_hooks.deleted && IsUsableSetName(name))
@@ -210,7 +210,7 @@ void frmSelectSet::btnOpen_Click()
 
 void frmSelectSet::done(int result)
 {
-    if (IoStatus written = WriteSetList(m_programFolder, m_list); !written)
+    if (Status written = WriteSetList(m_programFolder, m_list); !written)
         showError(QStringLiteral("セット一覧 SetList.txt を保存できませんでした。\r\n") + written.reason());
     QDialog::done(result);
 }

@@ -16,7 +16,7 @@ namespace {
 class StoreFailureNotice {
 public:
     explicit StoreFailureNotice(ui::Prompts &prompts) : m_prompts(prompts) {}
-    void tell(const QString &what, const IoStatus &status)
+    void tell(const QString &what, const Status &status)
     {
         if (status || m_told)
             return;
