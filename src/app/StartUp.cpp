@@ -4,7 +4,7 @@
 #include "workspace/Workspace.h"
 #include "diary/windows/frmMain.h"
 #include "sets/windows/frmSelectSet.h"
-#include "settings/CredentialStore.h"
+#include "credentials/KeychainCredentialStore.h"
 #include "settings/windows/SetPasswordHooks.h"
 #include "ui/Prompts.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 QString chooseSet(workspace::ProgramState &state, ui::Prompts &prompts)
 {
-    const settings::CredentialStore store;
+    const credentials::KeychainCredentialStore store;
     sets::frmSelectSet window(state.ProgramFolder, prompts, settings::SetPasswordHooks(store, state.ProgramFolder, prompts));
     window.show();
     window.activateWindow();  // takes the keyboard even where no window manager gives focus

@@ -12,8 +12,8 @@ const QString Line5Kept = QStringLiteral("\r\nFTP.cfg の5行目にあったパ�
 
 }  // namespace
 
-FtpSettingsKeeper::FtpSettingsKeeper(std::filesystem::path setFolder, const CredentialStore &store)
-    : m_setFolder(std::move(setFolder)), m_store(store), m_key(SetPasswordKey(m_setFolder))
+FtpSettingsKeeper::FtpSettingsKeeper(std::filesystem::path setFolder, const credentials::CredentialStore &store)
+    : m_setFolder(std::move(setFolder)), m_store(store), m_key(credentials::SetPasswordKey(m_setFolder))
 {
 }
 

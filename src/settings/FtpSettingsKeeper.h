@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/CredentialStore.h"
+#include "credentials/CredentialStore.h"
 #include "settings/FtpSettings.h"
 
 #include <QString>
@@ -23,7 +23,7 @@ struct FtpKeepingReport {
 // all but the password, the credential store holds the password.
 class FtpSettingsKeeper {
 public:
-    FtpSettingsKeeper(std::filesystem::path setFolder, const CredentialStore &store);
+    FtpSettingsKeeper(std::filesystem::path setFolder, const credentials::CredentialStore &store);
 
     // The opening step: FTP.cfg (when there is one) into the record, the
     // password from line 5 or else from the store.
@@ -37,7 +37,7 @@ private:
     QString storeProblemOnce(const QString &text);
 
     std::filesystem::path m_setFolder;
-    const CredentialStore &m_store;
+    const credentials::CredentialStore &m_store;
     QString m_key;
     // The password that line 5 of FTP.cfg held at opening, if any.
     std::optional<QString> m_passwordFromFile;

@@ -288,7 +288,7 @@ size_t TransferControl::Session::onRead(char *buffer, size_t size, size_t count,
     return static_cast<Session *>(session)->readLocalFile(buffer, size * count);
 }
 
-TransferControl::TransferControl(QObject *parent) : QObject(parent), m_session(std::make_unique<Session>(*this)) {}
+TransferControl::TransferControl(QObject *parent) : FtpClient(parent), m_session(std::make_unique<Session>(*this)) {}
 
 TransferControl::~TransferControl() = default;
 

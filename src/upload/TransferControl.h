@@ -1,30 +1,11 @@
 #pragma once
 
-#include <QObject>
-#include <QString>
+#include "upload/FtpClient.h"
 
 #include <chrono>
 #include <memory>
-#include <optional>
 
 namespace vorendel::upload {
-
-// A failure as the caller reports it: "!!!" + description + "(" + number + ")".
-// The number is libcurl's error code (3 a server address that cannot be
-// used, 37 a local file that cannot be read, 7 no connection, 67 login
-// refused, 9 directory refused, 28 time-out, ...) or one of the negative
-// codes below for failures of our own. Descriptions never hold the password.
-struct TransferError {
-    int number = 0;
-    QString description;
-    bool operator==(const TransferError &) const = default;
-};
-
-// Own error numbers (libcurl's codes are all positive).
-enum TransferErrorNumber : int {
-    UnknownOperation = -1,     // neither "CD " nor "SEND "
-    RequestStillRunning = -2,  // Execute while a request runs
-};
 
 // The FTP client of the main window: one request at a time, run on the
 // thread the control lives on (which needs a QCoreApplication), reporting
@@ -62,42 +43,39 @@ enum TransferErrorNumber : int {
 //   refused CD                  1 2 3 4 5 6 7 8 11
 //   wrong password              1 2 3 4 5 9 10 11
 //   nobody listening            1 2 3 11
-class TransferControl final : public QObject {
+class TransferControl final : public FtpClient {
     Q_OBJECT
 
 public:
     explicit TransferControl(QObject *parent = nullptr);
     ~TransferControl() override;
 
-    void setURL(const QString &url);
-    QString URL() const;
+    void setURL(const QString &url) override;
+    QString URL() const override;
     // An empty user name logs in anonymously.
-    void setUserName(const QString &name);
-    QString UserName() const;
+    void setUserName(const QString &name) override;
+    QString UserName() const override;
     // Kept only for libcurl; never logged, never put into a URL.
-    void setPassword(const QString &password);
+    void setPassword(const QString &password) override;
 
     // Starts "CD <dir>" or "SEND <local path> <remote name>" against the
     // server of url. Returns the error when the request cannot start (no
     // host, a URL libcurl rejects, a missing local file, a request still
     // running); no state is emitted then.
-    std::optional<TransferError> Execute(const QString &url, const QString &operation);
-    bool StillExecuting() const;
+    std::optional<TransferError> Execute(const QString &url, const QString &operation) override;
+    bool StillExecuting() const override;
 
     // The callers' wait: processes events until the request has ended,
     // sleeping until the next event or socket activity, never spinning.
-    void waitWhileExecuting();
+    void waitWhileExecuting() override;
 
     // The failure of the last request that ended with state 11, or nothing
     // when it succeeded. Cleared when a request starts.
-    std::optional<TransferError> lastError() const;
+    std::optional<TransferError> lastError() const override;
 
     // Time-outs for connecting (and the server's greeting and login) and for
     // a server that stops answering during a request. 30 s each by default.
     void setTimeouts(std::chrono::seconds connect, std::chrono::seconds stall);
-
-signals:
-    void StateChanged(int state);
 
 private:
     struct Session;

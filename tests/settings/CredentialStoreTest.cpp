@@ -1,4 +1,5 @@
-#include "settings/CredentialStore.h"
+#include "credentials/KeychainCredentialStore.h"
+#include "sets/SetPasswords.h"
 
 #include "support/TempFolder.h"
 
@@ -7,14 +8,15 @@
 #include <filesystem>
 
 using namespace vorendel;
-using namespace vorendel::settings;
+using namespace vorendel::credentials;
+using namespace vorendel::sets;
 using vorendel::testing::TempFolder;
 namespace fs = std::filesystem;
 
 // Against the Secret Service of the test session (tools/with-test-services).
 namespace {
 
-std::optional<QString> stored(const CredentialStore &store, const QString &key)
+std::optional<QString> stored(const credentials::CredentialStore &store, const QString &key)
 {
     Result<std::optional<QString>> read = store.read(key);
     EXPECT_TRUE(read) << read.reason().toStdString();
@@ -27,7 +29,7 @@ protected:
     QString key(const char *name) const { return SetPasswordKey(m_folder / name); }
 
     TempFolder m_folder;
-    CredentialStore m_store;
+    credentials::KeychainCredentialStore m_store;
 };
 
 TEST_F(CredentialStoreTest, keepsASecretUnderItsKeyAndTellsAnEmptyOneFromNone)
@@ -38,7 +40,7 @@ TEST_F(CredentialStoreTest, keepsASecretUnderItsKeyAndTellsAnEmptyOneFromNone)
     ASSERT_TRUE(m_store.write(key("a"), QString()));
     EXPECT_EQ(stored(m_store, key("a")), QString());
     EXPECT_EQ(stored(m_store, key("b")), std::nullopt);
-    EXPECT_EQ(stored(CredentialStore(QStringLiteral("another service")), key("a")), std::nullopt);
+    EXPECT_EQ(stored(credentials::KeychainCredentialStore(QStringLiteral("another service")), key("a")), std::nullopt);
 }
 
 TEST_F(CredentialStoreTest, removeLeavesNoEntryAndSucceedsWhenThereIsNone)

@@ -1,3 +1,4 @@
+#include "credentials/KeychainCredentialStore.h"
 #include "settings/FtpSettingsKeeper.h"
 
 #include "settings/FtpSettingsFile.h"
@@ -25,7 +26,7 @@ protected:
     fs::path setFolder() const { return m_folder.path(); }
     std::optional<QString> stored() const
     {
-        Result<std::optional<QString>> read = m_store.read(SetPasswordKey(setFolder()));
+        Result<std::optional<QString>> read = m_store.read(credentials::SetPasswordKey(setFolder()));
         EXPECT_TRUE(read) << read.reason().toStdString();
         return read ? read.value() : std::nullopt;
     }
@@ -49,7 +50,7 @@ protected:
     }
 
     TempFolder m_folder;
-    CredentialStore m_store;
+    credentials::KeychainCredentialStore m_store;
     std::optional<FtpSettingsKeeper> m_keeper;
 };
 
@@ -66,7 +67,7 @@ TEST_F(FtpSettingsKeeping, thePasswordGoesToTheStoreAndComesBackAtTheNextOpening
 TEST_F(FtpSettingsKeeping, aPasswordInLine5IsUsedAndMovesToTheStoreAtTheClosing)
 {
     writeFileBytes(setFolder() / "FTP.cfg", QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\nold pw\r\nAutoUpload = ON\r\n"));
-    ASSERT_TRUE(m_store.write(SetPasswordKey(setFolder()), QStringLiteral("stale")));
+    ASSERT_TRUE(m_store.write(credentials::SetPasswordKey(setFolder()), QStringLiteral("stale")));
     const FtpSettings opened = open();
     EXPECT_EQ(opened.Password, QStringLiteral("old pw"));
     close(opened);
@@ -127,7 +128,7 @@ TEST_F(FtpSettingsKeeping, aFileThatCannotBeDeletedIsReported)
 }
 
 // A store that was locked when the set opened and answers again at closing.
-class StoreLockedAtOpening final : public CredentialStore {
+class StoreLockedAtOpening final : public credentials::KeychainCredentialStore {
 public:
     Result<std::optional<QString>> read(const QString &) const override
     {
@@ -137,7 +138,7 @@ public:
 
 TEST_F(FtpSettingsKeeping, aPasswordThatCouldNotBeReadIsNotOverwrittenByNothing)
 {
-    const QString key = SetPasswordKey(setFolder());
+    const QString key = credentials::SetPasswordKey(setFolder());
     ASSERT_TRUE(m_store.write(key, QStringLiteral("kept")));
     writeFileBytes(setFolder() / "FTP.cfg", QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n\r\nAutoUpload = OFF\r\n"));
 

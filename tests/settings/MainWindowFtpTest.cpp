@@ -1,7 +1,7 @@
 #include "diary/windows/frmMain.h"
 
 #include "workspace/ProgramState.h"
-#include "settings/CredentialStore.h"
+#include "credentials/KeychainCredentialStore.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 #include "ui/Twips.h"
@@ -192,7 +192,7 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(m_window.data()));
     }
     fs::path ftpFile() const { return m_state.SetFolder / "FTP.cfg"; }
-    QString key() const { return settings::SetPasswordKey(m_state.SetFolder); }
+    QString key() const { return credentials::SetPasswordKey(m_state.SetFolder); }
     std::optional<QString> stored() const
     {
         Result<std::optional<QString>> read = m_store.read(key());
@@ -206,7 +206,7 @@ private:
     workspace::ProgramState m_state;
     std::unique_ptr<ScriptedPrompts> m_prompts;
     QPointer<frmMain> m_window;
-    settings::CredentialStore m_store;
+    credentials::KeychainCredentialStore m_store;
 };
 
 QTEST_MAIN(MainWindowFtpTest)

@@ -1,3 +1,4 @@
+#include "credentials/KeychainCredentialStore.h"
 #include "settings/FtpSettingsKeeper.h"
 
 #include "settings/FtpSettingsFile.h"
@@ -21,8 +22,8 @@ namespace {
 TEST(NoCredentialStore, everyCallFailsWithAReasonAndNothingIsKeptElsewhere)
 {
     TempFolder folder;
-    const CredentialStore store;
-    const QString key = SetPasswordKey(folder.path());
+    const credentials::KeychainCredentialStore store;
+    const QString key = credentials::SetPasswordKey(folder.path());
     Result<std::optional<QString>> read = store.read(key);
     ASSERT_FALSE(read);
     EXPECT_FALSE(read.reason().isEmpty());
@@ -35,7 +36,7 @@ TEST(NoCredentialStore, everyCallFailsWithAReasonAndNothingIsKeptElsewhere)
 TEST(NoCredentialStore, thePasswordIsKeptForTheRunOnlyAndThePersonIsToldOnce)
 {
     TempFolder folder;
-    const CredentialStore store;
+    const credentials::KeychainCredentialStore store;
     FtpSettingsKeeper keeper(folder.path(), store);
     FtpSettings settings;
     const FtpKeepingReport opening = keeper.Load(settings);
@@ -62,7 +63,7 @@ TEST(NoCredentialStore, aPasswordFromLine5StaysThereRatherThanBeingLost)
     TempFolder folder;
     const QByteArray fromElsewhere("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\nold pw\r\nAutoUpload = OFF\r\n");
     writeFileBytes(folder / "FTP.cfg", fromElsewhere);
-    const CredentialStore store;
+    const credentials::KeychainCredentialStore store;
     FtpSettingsKeeper keeper(folder.path(), store);
     FtpSettings settings;
     EXPECT_TRUE(keeper.Load(settings).StoreProblem.isEmpty()) << "line 5 needs no store";

@@ -2,7 +2,7 @@
 #include "sets/windows/frmSelectSet.h"
 
 #include "workspace/ProgramState.h"
-#include "settings/CredentialStore.h"
+#include "credentials/KeychainCredentialStore.h"
 #include "settings/windows/SetPasswordHooks.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
@@ -74,7 +74,7 @@ private slots:
         writeFileBytes(folder / "SetList.txt", QByteArray("a\r\nb\r\n"));
         fs::create_directory(folder / "a");
         fs::create_directory(folder / "b");
-        const settings::CredentialStore store;
+        const credentials::KeychainCredentialStore store;
         ScriptedPrompts prompts;
         sets::frmSelectSet window(folder.path(), prompts, settings::SetPasswordHooks(store, folder.path(), prompts));
         window.show();

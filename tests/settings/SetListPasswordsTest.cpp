@@ -1,6 +1,6 @@
 #include "sets/windows/frmSelectSet.h"
 
-#include "settings/CredentialStore.h"
+#include "credentials/KeychainCredentialStore.h"
 #include "settings/windows/SetPasswordHooks.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
@@ -32,7 +32,7 @@ struct Fixture {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
-    QString key(const char *name) const { return settings::SetPasswordKey(folder / name); }
+    QString key(const char *name) const { return credentials::SetPasswordKey(folder / name); }
     std::optional<QString> stored(const char *name) const
     {
         Result<std::optional<QString>> read = store.read(key(name));
@@ -46,7 +46,7 @@ struct Fixture {
     void click(const char *button) const { window->findChild<QPushButton *>(QString::fromLatin1(button))->click(); }
 
     TempFolder folder;
-    settings::CredentialStore store;
+    credentials::KeychainCredentialStore store;
     ScriptedPrompts prompts;
     std::unique_ptr<sets::frmSelectSet> window;
 };

@@ -2,7 +2,7 @@
 
 #include "diary/EntryFiles.h"
 #include "output/windows/OutputCommand.h"
-#include "settings/CredentialStore.h"
+#include "credentials/KeychainCredentialStore.h"
 #include "settings/FtpSettingsKeeper.h"
 #include "upload/windows/UploadCommand.h"
 
@@ -113,7 +113,7 @@ private:
     bool m_entryChanged = false;
     bool m_closingStepsDone = false;
     CalendarMarks *m_marks = nullptr;
-    settings::CredentialStore m_credentialStore;
+    credentials::KeychainCredentialStore m_credentialStore;
     std::unique_ptr<settings::FtpSettingsKeeper> m_ftpKeeper;
     upload::TransferControl *inetFTP = nullptr;
     std::unique_ptr<upload::UploadCommand> m_upload;

@@ -1,6 +1,7 @@
 #include "settings/windows/SetPasswordHooks.h"
 
-#include "settings/CredentialStore.h"
+#include "credentials/CredentialStore.h"
+#include "sets/SetPasswords.h"
 #include "ui/Prompts.h"
 
 #include <QApplication>
@@ -31,17 +32,17 @@ private:
 
 }  // namespace
 
-sets::frmSelectSet::SetHooks SetPasswordHooks(const CredentialStore &store, std::filesystem::path programFolder,
+sets::frmSelectSet::SetHooks SetPasswordHooks(const credentials::CredentialStore &store, std::filesystem::path programFolder,
                                               ui::Prompts &prompts)
 {
     auto notice = std::make_shared<StoreFailureNotice>(prompts);
     auto renamed = [&store, programFolder, notice](const QString &oldName, const QString &newName) {
         notice->tell(QStringLiteral("セットのFTPパスワードを新しい名前に移せませんでした。"),
-                     MoveSetPassword(store, programFolder, oldName, newName));
+                     sets::MoveSetPassword(store, programFolder, oldName, newName));
     };
     auto deleted = [&store, programFolder, notice](const QString &name) {
         notice->tell(QStringLiteral("削除したセットのFTPパスワードを消せませんでした。"),
-                     RemoveSetPassword(store, programFolder, name));
+                     sets::RemoveSetPassword(store, programFolder, name));
     };
     return {renamed, deleted};
 }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "credentials/CredentialStore.h"
+
+#include <QString>
+
+#include <filesystem>
+
+namespace vorendel::sets {
+
+// A renamed set takes its stored FTP password along; a deleted set's goes.
+Status MoveSetPassword(const credentials::CredentialStore &store, const std::filesystem::path &programFolder,
+                       const QString &oldName, const QString &newName);
+Status RemoveSetPassword(const credentials::CredentialStore &store, const std::filesystem::path &programFolder,
+                         const QString &name);
+
+}  // namespace vorendel::sets
