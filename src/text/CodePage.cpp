@@ -12,7 +12,29 @@
 namespace vorendel::codepage {
 namespace {
 
-constexpr char16_t Replacement = 0xFFFD;
+// Marks a table slot that holds no character: no CP932 code decodes to U+FFFD.
+constexpr char16_t NoCharacter = 0xFFFD;
+
+// Bytes that start no character are kept as the lone surrogates
+// U+DC80..U+DCFF (only bytes from 0x80 up ever need it: ASCII always
+// decodes). Valid text never holds a lone low surrogate, so the escape
+// cannot be mistaken for a character, and it is the form other tools (e.g.
+// Python's "surrogateescape") use for the same purpose.
+constexpr char16_t FirstEscape = 0xDC00;
+constexpr char16_t escaped(unsigned char byte) { return static_cast<char16_t>(FirstEscape + byte); }
+
+// glibc's converter rejects these five bytes, but Windows' code page 932
+// maps them to characters (MultiByteToWideChar gives U+0080 for 0x80 and
+// the private-use U+F8F0..U+F8F3 for 0xA0, 0xFD, 0xFE and 0xFF, and
+// WideCharToMultiByte writes the same bytes back), so a file made on
+// Windows reads here as it does there.
+struct SingleByteCharacter {
+    unsigned char byte;
+    char16_t unit;
+};
+constexpr SingleByteCharacter WindowsOnlySingleBytes[] = {
+    {0x80, 0x0080}, {0xA0, 0xF8F0}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2}, {0xFF, 0xF8F3},
+};
 
 // The code page's tables are taken once from glibc's "CP932" converter (the
 // Windows table, one-way mappings such as U+2212 -> 81 7C included) and then
@@ -65,8 +87,9 @@ public:
         return tables;
     }
 
-    // U+FFFD for bytes that are no character (a lead byte alone among them).
+    // Every byte that is not a lead byte is a character of its own.
     char16_t single(unsigned char byte) const { return m_single[byte]; }
+    // NoCharacter when the two bytes are no code.
     char16_t pair(unsigned char lead, unsigned char trail) const { return m_pairs[lead * 256u + trail]; }
 
     // A character met for the first time outside the table is looked up
@@ -83,31 +106,48 @@ public:
     }
 
 private:
-    Tables() : m_pairs(256 * 256, Replacement), m_encode(new std::atomic<Cp932Code>[65536])
+    Tables() : m_pairs(256 * 256, NoCharacter), m_encode(new std::atomic<Cp932Code>[65536])
     {
         for (unsigned unit = 0; unit < 65536; ++unit)
             m_encode[unit].store(NotInTable, std::memory_order_relaxed);
-        Converter decoder("UTF-16LE", "CP932");
-        Converter encoder("CP932", "UTF-16LE");
-        for (unsigned byte = 0; byte < 256; ++byte) {
-            const unsigned char in = static_cast<unsigned char>(byte);
-            m_single[byte] = isLeadByte(in) ? Replacement : decodedUnit(decoder.convert(&in, 1));
-            for (unsigned trail = 0x40; isLeadByte(in) && trail <= 0xFC; ++trail) {
-                const unsigned char twoBytes[2] = {in, static_cast<unsigned char>(trail)};
-                m_pairs[byte * 256 + trail] = decodedUnit(decoder.convert(twoBytes, 2));
-            }
-        }
+        takeDecodingFromGlibc();
+        addWindowsOnlySingleBytes();
+        // A byte that decode() kept goes back to itself.
+        for (unsigned byte = 0x80; byte < 256; ++byte)
+            m_encode[escaped(static_cast<unsigned char>(byte))].store(byte, std::memory_order_relaxed);
         // Every character the code page decodes to has a form; which one
         // (where two codes decode alike) is the encoder's own choice.
+        Converter encoder("CP932", "UTF-16LE");
         for (unsigned byte = 0; byte < 256; ++byte)
             addEncoding(encoder, m_single[byte]);
         for (const char16_t unit : m_pairs)
             addEncoding(encoder, unit);
     }
 
+    void takeDecodingFromGlibc()
+    {
+        Converter decoder("UTF-16LE", "CP932");
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            const unsigned char in = static_cast<unsigned char>(byte);
+            m_single[byte] = isLeadByte(in) ? NoCharacter : decodedUnit(decoder.convert(&in, 1));
+            for (unsigned trail = 0x40; isLeadByte(in) && trail <= 0xFC; ++trail) {
+                const unsigned char twoBytes[2] = {in, static_cast<unsigned char>(trail)};
+                m_pairs[byte * 256 + trail] = decodedUnit(decoder.convert(twoBytes, 2));
+            }
+        }
+    }
+
+    void addWindowsOnlySingleBytes()
+    {
+        for (const SingleByteCharacter &windows : WindowsOnlySingleBytes) {
+            m_single[windows.byte] = windows.unit;
+            m_encode[windows.unit].store(windows.byte, std::memory_order_relaxed);
+        }
+    }
+
     static char16_t decodedUnit(const std::vector<unsigned char> &utf16)
     {
-        return utf16.size() == 2 ? static_cast<char16_t>(utf16[0] | (utf16[1] << 8)) : Replacement;
+        return utf16.size() == 2 ? static_cast<char16_t>(utf16[0] | (utf16[1] << 8)) : NoCharacter;
     }
 
     static Cp932Code codeOf(const std::vector<unsigned char> &bytes)
@@ -121,13 +161,14 @@ private:
 
     void addEncoding(Converter &encoder, char16_t unit)
     {
-        if (unit == Replacement || m_encode[unit].load(std::memory_order_relaxed) != NotInTable)
+        if (unit == NoCharacter || m_encode[unit].load(std::memory_order_relaxed) != NotInTable)
             return;
         const unsigned char utf16[2] = {static_cast<unsigned char>(unit & 0xFF), static_cast<unsigned char>(unit >> 8)};
         m_encode[unit].store(codeOf(encoder.convert(utf16, 2)), std::memory_order_relaxed);
     }
 
     // Characters no code decodes to: none, or a one-way mapping (U+2212).
+    // A lone surrogate outside the escapes is no character and has none.
     static Cp932Code encodeRare(char16_t unit)
     {
         if (unit >= 0xD800 && unit <= 0xDFFF)
@@ -204,12 +245,16 @@ QString decode(const QByteArray &bytes)
             ++i;
             continue;
         }
-        const unsigned char trail = i + 1 < size ? in[i + 1] : 0;
-        const char16_t unit = i + 1 < size ? tables.pair(byte, trail) : Replacement;
-        out[length++] = unit;
-        // An invalid pair whose second byte could be a trail byte is one bad
-        // character; otherwise the lead byte alone is, and the next byte is read anew.
-        i += (unit != Replacement || trail >= 0x40) ? 2 : 1;
+        const char16_t unit = i + 1 < size ? tables.pair(byte, in[i + 1]) : NoCharacter;
+        if (unit != NoCharacter) {
+            out[length++] = unit;
+            i += 2;
+            continue;
+        }
+        // Only the lead byte is set aside; the next byte is read anew, so
+        // line ends, ASCII and a character right behind it stay what they are.
+        out[length++] = escaped(byte);
+        ++i;
     }
     text.truncate(length);
     return text;

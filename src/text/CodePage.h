@@ -8,14 +8,24 @@ namespace vorendel::codepage {
 // Every file of the system is text in code page 932 (Shift_JIS as Windows
 // writes it), so diaries made on Japanese Windows open unchanged.
 
-// Bytes that are not valid CP932 become U+FFFD; decoding never fails.
+// Decoding never fails and loses no byte. Each byte that starts no
+// character (a lead byte whose next byte does not complete a code, or a
+// lead byte at the very end) becomes the lone surrogate U+DC00 + byte, so
+// encode() writes that very byte again: a file read and written back keeps
+// every byte that was not edited. Only the codes that the code page holds
+// twice (the NEC and IBM copies of some kanji and signs, e.g. 87 90 and
+// 81 E0 for "≒") come back in the one form Windows writes for them.
 QString decode(const QByteArray &bytes);
 
 // Characters that CP932 cannot hold are written as HTML numeric character
 // references ("&#128512;"), so a page still shows them and nothing is lost.
+// A lone surrogate U+DC80..U+DCFF is no character but a byte kept by
+// decode(), and goes back to that byte.
 QByteArray encode(const QString &text);
 
-// True when every character of the text has a CP932 form.
+// True when every character of the text has a CP932 form. A byte kept by
+// decode() is no character, so text holding one is not encodable text
+// (a set name with it could not name its folder, for instance).
 bool canEncode(const QString &text);
 
 }  // namespace vorendel::codepage

@@ -35,7 +35,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Sample{"fullwidthTilde", "～", QByteArray::fromHex("8160")},
                       Sample{"circledOne", "①", QByteArray::fromHex("8740")},
                       Sample{"halfwidthKana", "ｱ", QByteArray::fromHex("B1")},
-                      Sample{"asciiAndCrLf", "a\r\nb", QByteArray("a\r\nb")}),
+                      Sample{"asciiAndCrLf", "a\r\nb", QByteArray("a\r\nb")},
+                      // The five bytes Windows maps to characters of their own.
+                      Sample{"windowsByte80", "\u0080", QByteArray::fromHex("80")},
+                      Sample{"windowsByteA0", "\uF8F0", QByteArray::fromHex("A0")},
+                      Sample{"windowsByteFD", "\uF8F1", QByteArray::fromHex("FD")},
+                      Sample{"windowsByteFE", "\uF8F2", QByteArray::fromHex("FE")},
+                      Sample{"windowsByteFF", "\uF8F3", QByteArray::fromHex("FF")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CodePage, minusSignTakesTheFullwidthHyphenMinusByteAsWindowsDoes)
@@ -52,11 +58,16 @@ TEST(CodePage, charactersWithoutCp932FormBecomeNumericReferences)
     EXPECT_FALSE(codepage::canEncode(QString::fromUtf8("😀")));
 }
 
-TEST(CodePage, invalidBytesDecodeToReplacementCharacters)
+TEST(CodePage, keptBytesGoBackToTheirBytesButAreNoEncodableText)
 {
-    // 0x81 0x20 is a lead byte with an invalid trail; 0xA0 is unassigned; 0x93 alone is truncated.
-    const QString decoded = codepage::decode(QByteArray::fromHex("41812042A0") + QByteArray::fromHex("93"));
-    EXPECT_EQ(decoded, QString::fromUtf8("A\uFFFD B\uFFFD\uFFFD"));
+    const QString kept = QStringLiteral("a") + QChar(0xDC85) + QChar(0xDCFF) + QStringLiteral("b");
+    EXPECT_EQ(codepage::encode(kept), QByteArray("a\x85\xFF" "b"));
+    EXPECT_FALSE(codepage::canEncode(kept));
+    // Other lone surrogates are no bytes of a file: they stay references, as
+    // does a real character written as a surrogate pair next to a kept byte.
+    EXPECT_EQ(codepage::encode(QString(QChar(0xDC41))), QByteArray("&#56385;"));
+    EXPECT_EQ(codepage::encode(QString(QChar(0xD800))), QByteArray("&#55296;"));
+    EXPECT_EQ(codepage::encode(QString::fromUtf8("😀") + QChar(0xDC93)), QByteArray("&#128512;\x93"));
 }
 
 TEST(CodePage, emptyTextIsEmptyBytes)
@@ -87,44 +98,114 @@ std::optional<QByteArray> iconvConvert(const char *to, const char *from, const Q
     return out;
 }
 
-TEST(CodePage, decodesEverySingleByteAsGlibcDoes)
+QString fromUtf16Bytes(const QByteArray &utf16)
+{
+    return QString(reinterpret_cast<const QChar *>(utf16.constData()), utf16.size() / 2);
+}
+
+bool isLeadByte(int byte)
+{
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+QChar keptByte(int byte)
+{
+    return QChar(static_cast<char16_t>(0xDC00 + byte));
+}
+
+// glibc rejects these bytes; Windows maps them to characters of their own.
+struct WindowsOnlyByte {
+    int byte;
+    char16_t unit;
+};
+constexpr WindowsOnlyByte WindowsOnlyBytes[] = {
+    {0x80, 0x0080}, {0xA0, 0xF8F0}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2}, {0xFF, 0xF8F3},
+};
+
+template <typename Matches>
+const WindowsOnlyByte *windowsOnlyByte(Matches matches)
+{
+    for (const WindowsOnlyByte &windows : WindowsOnlyBytes)
+        if (matches(windows))
+            return &windows;
+    return nullptr;
+}
+
+TEST(CodePage, decodesEverySingleByteAsGlibcOrWindowsDoes)
 {
     for (int byte = 0; byte <= 0xFF; ++byte) {
         const QByteArray code(1, static_cast<char>(byte));
         const std::optional<QByteArray> utf16 = iconvConvert("UTF-16LE", "CP932", code);
-        const QString expected = utf16 ? QString(reinterpret_cast<const QChar *>(utf16->constData()), utf16->size() / 2)
-                                       : QString(QChar(0xFFFD));
+        const WindowsOnlyByte *windows = windowsOnlyByte([byte](const WindowsOnlyByte &w) { return w.byte == byte; });
+        ASSERT_EQ(utf16.has_value(), !isLeadByte(byte) && !windows) << std::hex << byte;
+        const QString expected = windows ? QString(QChar(windows->unit))
+                                 : utf16 ? fromUtf16Bytes(*utf16)
+                                         : QString(keptByte(byte));
         ASSERT_EQ(codepage::decode(code), expected) << std::hex << byte;
     }
 }
 
-TEST(CodePage, decodesEveryDoubleByteCodeAsGlibcDoes)
+TEST(CodePage, decodesEveryDoubleByteCodeAsGlibcDoesAndKeepsTheLeadByteOfEveryOtherPair)
 {
     for (int lead = 0x81; lead <= 0xFC; ++lead) {
-        if (lead > 0x9F && lead < 0xE0)
+        if (!isLeadByte(lead))
             continue;
-        for (int trail = 0x40; trail <= 0xFC; ++trail) {
-            const QByteArray code{static_cast<char>(lead), static_cast<char>(trail)};
+        for (int trail = 0; trail <= 0xFF; ++trail) {
+            const QByteArray code = QByteArray(1, static_cast<char>(lead)) + QByteArray(1, static_cast<char>(trail));
             const std::optional<QByteArray> utf16 = iconvConvert("UTF-16LE", "CP932", code);
-            if (!utf16)
-                continue;
-            const QString expected(reinterpret_cast<const QChar *>(utf16->constData()), utf16->size() / 2);
+            const QString expected = utf16 ? fromUtf16Bytes(*utf16)
+                                           : keptByte(lead) + codepage::decode(QByteArray(1, static_cast<char>(trail)));
             ASSERT_EQ(codepage::decode(code), expected) << code.toHex().toStdString();
         }
     }
 }
 
-TEST(CodePage, encodesEveryBmpCharacterAsGlibcDoes)
+TEST(CodePage, everyTwoBytesDecodeWithoutReplacementAndEncodeBackUnlessTheCodeIsHeldTwice)
+{
+    for (int first = 0; first <= 0xFF; ++first) {
+        for (int second = 0; second <= 0xFF; ++second) {
+            const QByteArray bytes = QByteArray(1, static_cast<char>(first)) + QByteArray(1, static_cast<char>(second));
+            const QString decoded = codepage::decode(bytes);
+            ASSERT_FALSE(decoded.contains(QChar(0xFFFD))) << bytes.toHex().toStdString();
+            const QByteArray encoded = codepage::encode(decoded);
+            if (encoded == bytes)
+                continue;
+            // Only a character that two codes decode to may come back in the
+            // other form, the one the code page's own encoder writes for it.
+            ASSERT_EQ(decoded.size(), 1) << bytes.toHex().toStdString();
+            const QByteArray utf16(reinterpret_cast<const char *>(decoded.utf16()), 2);
+            ASSERT_EQ(codepage::decode(encoded), decoded) << bytes.toHex().toStdString();
+            ASSERT_EQ(iconvConvert("CP932", "UTF-16LE", utf16), std::optional<QByteArray>(encoded))
+                << bytes.toHex().toStdString();
+        }
+    }
+}
+
+TEST(CodePage, encodesEveryBmpCharacterAsGlibcOrWindowsDoes)
 {
     for (char32_t unit = 0; unit <= 0xFFFF; ++unit) {
         if (unit >= 0xD800 && unit <= 0xDFFF)
             continue;
         const QString text(QChar(static_cast<char16_t>(unit)));
         const QByteArray utf16(reinterpret_cast<const char *>(text.utf16()), 2);
-        const std::optional<QByteArray> expected = iconvConvert("CP932", "UTF-16LE", utf16);
+        const WindowsOnlyByte *windows = windowsOnlyByte([unit](const WindowsOnlyByte &w) { return w.unit == unit; });
+        const std::optional<QByteArray> expected = windows ? QByteArray(1, static_cast<char>(windows->byte))
+                                                           : iconvConvert("CP932", "UTF-16LE", utf16);
         const QByteArray reference = expected ? *expected : "&#" + QByteArray::number(uint(unit)) + ";";
         ASSERT_EQ(codepage::encode(text), reference) << std::hex << uint(unit);
         ASSERT_EQ(codepage::canEncode(text), expected.has_value()) << std::hex << uint(unit);
+    }
+}
+
+TEST(CodePage, encodesEveryLoneSurrogate)
+{
+    for (char16_t unit = 0xD800; unit <= 0xDFFF; ++unit) {
+        const QString text(QChar{unit});
+        const bool keptByte = unit >= 0xDC80 && unit <= 0xDCFF;
+        const QByteArray expected = keptByte ? QByteArray(1, static_cast<char>(unit - 0xDC00))
+                                             : "&#" + QByteArray::number(uint(unit)) + ";";
+        ASSERT_EQ(codepage::encode(text), expected) << std::hex << uint(unit);
+        ASSERT_FALSE(codepage::canEncode(text)) << std::hex << uint(unit);
     }
 }
 
