@@ -14,7 +14,7 @@ const std::filesystem::path ShippedDefaults = VORENDEL_SHIPPED_DEFAULTS;
 TEST(ShippedDefaults, areAFileTheProgramWritesByteForByte)
 {
     const QByteArray bytes = readFileBytes(ShippedDefaults);
-    EXPECT_FALSE(codepage::decode(bytes).contains(QChar(0xFFFD)));
+    EXPECT_TRUE(codepage::canEncode(codepage::decode(bytes))) << "every byte is CP932 text";
     EXPECT_FALSE(bytes.contains("\n\n")) << "every line ends CR LF";
     EXPECT_FALSE(bytes.endsWith("\r\n")) << "no line end after the last flag";
     Result<settings::FormatSettings> loaded = settings::LoadFormatSettings(ShippedDefaults);
