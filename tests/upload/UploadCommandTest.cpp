@@ -230,9 +230,12 @@ private slots:
         f.command.appendStateLine(6);
         // No request has failed: the reason line stays blank.
         f.command.appendStateLine(11);
-        f.command.appendStateLine(0);
+        // Outside 1 to 12, each an empty line.
+        for (int state : {0, 13, -1, 65535})
+            f.command.appendStateLine(state);
         QVERIFY(!f.statusWindow()->isVisible());
-        QCOMPARE(f.statusText(), QString::fromUtf8("\r\nデータ送受信中\r\nエラーが発生しました！\r\n    \r\n\r\n"));
+        QCOMPARE(f.statusText(),
+                 QString::fromUtf8("\r\nデータ送受信中\r\nエラーが発生しました！\r\n    \r\n\r\n\r\n\r\n\r\n"));
     }
 };
 

@@ -151,4 +151,4 @@ private slots:
 };
 
 QTEST_MAIN(SendStateWindowTest)
-#include "SendStateWindowTest.moc"
+#include "frmSendStateTest.moc"
