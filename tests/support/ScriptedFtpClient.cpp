@@ -7,6 +7,7 @@ namespace vorendel::testing {
 const ScriptedFtpClient::States ScriptedFtpClient::NewConnectionCd{1, 2, 3, 4, 5, 6, 7, 8, 12};
 const ScriptedFtpClient::States ScriptedFtpClient::SendOnOpenConnection{5, 6, 7, 8, 9, 10, 12};
 const ScriptedFtpClient::States ScriptedFtpClient::RefusedCd{1, 2, 3, 4, 5, 6, 7, 8, 11};
+const ScriptedFtpClient::States ScriptedFtpClient::RefusedSend{5, 9, 10, 11};
 const ScriptedFtpClient::States ScriptedFtpClient::WrongPassword{1, 2, 3, 4, 5, 9, 10, 11};
 const ScriptedFtpClient::States ScriptedFtpClient::NobodyListening{1, 2, 3, 11};
 

@@ -23,6 +23,7 @@ public:
     static const States NewConnectionCd;       // 1 2 3 4 5 6 7 8 12
     static const States SendOnOpenConnection;  // 5 6 7 8 9 10 12
     static const States RefusedCd;             // 1 2 3 4 5 6 7 8 11
+    static const States RefusedSend;           // 5 9 10 11, a STOR refused after a CD
     static const States WrongPassword;         // 1 2 3 4 5 9 10 11
     static const States NobodyListening;       // 1 2 3 11
 

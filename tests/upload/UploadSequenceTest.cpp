@@ -207,11 +207,11 @@ INSTANTIATE_TEST_SUITE_P(
                     false},
         FailurePath{"sendRefused",
                     {ScriptedFtpClient::completes(ScriptedFtpClient::NewConnectionCd),
-                     ScriptedFtpClient::endsInError({5, 6, 7, 8, 9, 10, 11},
-                                                    {QStringLiteral("553 Could not create file."), 25})},
+                     ScriptedFtpClient::endsInError(ScriptedFtpClient::RefusedSend,
+                                                    {QStringLiteral("Failed FTP upload: 550"), 25})},
                     {Cd, Send},
-                    testing::directoryChangeReport() + TransferLine + DataLines + ClosingLines + ErrorLine +
-                        lines("サーバーがファイルの書き込みを断りました（サーバーの応答：553 Could not create file.）\r\n"),
+                    testing::directoryChangeReport() + TransferLine + lines("データ送受信中\r\n") + ClosingLines +
+                        ErrorLine + lines("サーバーがファイルの書き込みを断りました\r\n"),
                     false},
         FailurePath{"loginRefused",
                     {ScriptedFtpClient::endsInError(ScriptedFtpClient::WrongPassword, RefusedLogin),
