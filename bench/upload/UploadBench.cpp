@@ -57,13 +57,13 @@ void BM_UploadThroughTransferControl(benchmark::State &state)
     control.setPassword(setting->server.password());
     for (auto _ : state) {
         for (const QString &operation : {QStringLiteral("CD www"), QStringLiteral("SEND %1 %2").arg(page, fileNameOf(page))}) {
-            if (auto error = control.Execute(control.URL(), operation)) {
-                state.SkipWithError(error->description.toStdString().c_str());
+            if (Status started = control.Execute(control.URL(), operation); !started) {
+                state.SkipWithError(started.reason().toStdString().c_str());
                 return;
             }
             control.waitWhileExecuting();
-            if (auto error = control.lastError()) {
-                state.SkipWithError(error->description.toStdString().c_str());
+            if (Status outcome = control.lastOutcome(); !outcome) {
+                state.SkipWithError(outcome.reason().toStdString().c_str());
                 return;
             }
         }

@@ -59,8 +59,8 @@ bool FtpSettingsFileExists(const fs::path &setFolder)
     return fs::exists(FtpSettingsPath(setFolder), error);
 }
 
-FtpSettingsRead LoadFtpSettings(const fs::path &setFolder, FtpSettings &settings,
-                                const std::function<QString()> &storedPassword)
+FtpSettingsRead ReadFtpSettingsFile(const fs::path &setFolder, FtpSettings &settings,
+                                    const std::function<QString()> &storedPassword)
 {
     FtpSettingsRead read;
     if (!FtpSettingsFileExists(setFolder))
@@ -86,7 +86,7 @@ QString FtpSettingsText(const FtpSettings &settings, const QString &passwordLine
            crlf;
 }
 
-Status SaveFtpSettings(const fs::path &setFolder, const FtpSettings &settings, const QString &passwordLine)
+Status WriteFtpSettingsFile(const fs::path &setFolder, const FtpSettings &settings, const QString &passwordLine)
 {
     return textfile::writeText(FtpSettingsPath(setFolder), FtpSettingsText(settings, passwordLine));
 }

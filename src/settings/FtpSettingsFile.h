@@ -31,8 +31,8 @@ struct FtpSettingsRead {
 // Reads the set's FTP.cfg into the record, field by field as the lines come.
 // An empty line 5 takes the password from storedPassword, asked only then.
 // A missing file leaves the record as it is.
-FtpSettingsRead LoadFtpSettings(const std::filesystem::path &setFolder, FtpSettings &settings,
-                                const std::function<QString()> &storedPassword);
+FtpSettingsRead ReadFtpSettingsFile(const std::filesystem::path &setFolder, FtpSettings &settings,
+                                    const std::function<QString()> &storedPassword);
 
 // The six lines of FTP.cfg, each ended by CR LF. The password never goes
 // in: line 5 is empty unless the caller passes a password line to keep.
@@ -40,8 +40,8 @@ QString FtpSettingsText(const FtpSettings &settings, const QString &passwordLine
 
 // Writes FTP.cfg whole (the password stays out, see FtpSettingsText).
 // Whether to write at all is the caller's choice: ShouldSaveFtpSettings.
-Status SaveFtpSettings(const std::filesystem::path &setFolder, const FtpSettings &settings,
-                         const QString &passwordLine = {});
+Status WriteFtpSettingsFile(const std::filesystem::path &setFolder, const FtpSettings &settings,
+                            const QString &passwordLine = {});
 
 // A set that never turned the upload on gets no FTP.cfg.
 bool ShouldSaveFtpSettings(const std::filesystem::path &setFolder, const FtpSettings &settings);

@@ -21,7 +21,7 @@ FtpKeepingReport FtpSettingsKeeper::Load(FtpSettings &settings)
 {
     FtpKeepingReport report;
     QString storeFailure;
-    const FtpSettingsRead read = LoadFtpSettings(m_setFolder, settings, [&] {
+    const FtpSettingsRead read = ReadFtpSettingsFile(m_setFolder, settings, [&] {
         Result<std::optional<QString>> stored = m_store.read(m_key);
         if (!stored) {
             m_storedPasswordUnknown = true;
@@ -54,7 +54,7 @@ FtpKeepingReport FtpSettingsKeeper::Save(const FtpSettings &settings)
     const bool keepLine5 = !stored && m_passwordFromFile && *m_passwordFromFile == settings.Password;
     if (!stored)
         report.StoreProblem = storeProblemOnce(stored.reason() + (keepLine5 ? Line5Kept : KeptForThisRunOnly));
-    if (Status written = SaveFtpSettings(m_setFolder, settings, keepLine5 ? settings.Password : QString());
+    if (Status written = WriteFtpSettingsFile(m_setFolder, settings, keepLine5 ? settings.Password : QString());
         !written)
         report.FileProblem = QStringLiteral("FTP設定 FTP.cfg を保存できませんでした。\r\n") + written.reason();
     return report;

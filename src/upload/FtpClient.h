@@ -1,25 +1,19 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QObject>
 #include <QString>
 
-#include <optional>
-
 namespace vorendel::upload {
 
-// A failure as the caller reports it: "!!!" + description + "(" + number + ")".
-// The number is libcurl's error code (3 a server address that cannot be
-// used, 37 a local file that cannot be read, 7 no connection, 67 login
-// refused, 9 directory refused, 28 time-out, ...) or one of the negative
-// codes below for failures of our own. Descriptions never hold the password.
-struct TransferError {
-    int number = 0;
-    QString description;
-    bool operator==(const TransferError &) const = default;
-};
-
-// Own error numbers (libcurl's codes are all positive).
-enum TransferErrorNumber : int {
+// The codes of a transfer failure (Failure.code): libcurl's error code (3 a
+// server address that cannot be used, 37 a local file that cannot be read,
+// 7 no connection, 67 login refused, 9 directory refused, 28 time-out, ...)
+// or one of these negative codes for failures of our own (libcurl's codes
+// are all positive). Reasons never hold the password; the status lines turn
+// the failure into what the person reads.
+enum TransferFailureCode : int {
     UnknownOperation = -1,     // neither "CD " nor "SEND "
     RequestStillRunning = -2,  // Execute while a request runs
 };
@@ -40,13 +34,13 @@ public:
     virtual QString UserName() const = 0;
     virtual void setPassword(const QString &password) = 0;
 
-    // Starts a request; the error when it cannot start (no state is emitted then).
-    virtual std::optional<TransferError> Execute(const QString &url, const QString &operation) = 0;
+    // Starts a request; the failure when it cannot start (no state is emitted then).
+    virtual Status Execute(const QString &url, const QString &operation) = 0;
     virtual bool StillExecuting() const = 0;
     // Processes events until the request has ended, without spinning.
     virtual void waitWhileExecuting() = 0;
-    // Why the last request ended with state 11; nothing when it succeeded.
-    virtual std::optional<TransferError> lastError() const = 0;
+    // How the last request ended: its failure when it ended with state 11.
+    virtual Status lastOutcome() const = 0;
 
 signals:
     void StateChanged(int state);

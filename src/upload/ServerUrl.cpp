@@ -16,12 +16,12 @@ struct UrlHandleDeleter {
 };
 using UrlHandle = std::unique_ptr<CURLU, UrlHandleDeleter>;
 
-TransferError rejected(const QString &typed, const QString &reason)
+Failure rejected(const QString &typed, const QString &reason)
 {
-    return {CURLE_URL_MALFORMAT, QStringLiteral("The server address \"%1\" cannot be used: %2").arg(typed, reason)};
+    return {QStringLiteral("The server address \"%1\" cannot be used: %2").arg(typed, reason), CURLE_URL_MALFORMAT};
 }
 
-std::variant<QByteArray, TransferError> part(CURLU *url, CURLUPart which, const QString &typed)
+Result<QByteArray> part(CURLU *url, CURLUPart which, const QString &typed)
 {
     char *text = nullptr;
     const CURLUcode code = curl_url_get(url, which, &text, 0);
@@ -34,7 +34,7 @@ std::variant<QByteArray, TransferError> part(CURLU *url, CURLUPart which, const 
 
 }  // namespace
 
-std::variant<QByteArray, TransferError> serverUrl(const QString &typed)
+Result<QByteArray> serverUrl(const QString &typed)
 {
     const QString trimmed = typed.trimmed();
     if (trimmed.isEmpty())
@@ -49,18 +49,18 @@ std::variant<QByteArray, TransferError> serverUrl(const QString &typed)
     if (code != CURLUE_OK)
         return rejected(typed, QString::fromUtf8(curl_url_strerror(code)));
 
-    auto scheme = part(url.get(), CURLUPART_SCHEME, typed);
-    if (auto *error = std::get_if<TransferError>(&scheme))
-        return *error;
-    if (std::get<QByteArray>(scheme) != "ftp")
+    const Result<QByteArray> scheme = part(url.get(), CURLUPART_SCHEME, typed);
+    if (!scheme)
+        return scheme;
+    if (scheme.value() != "ftp")
         return rejected(typed, QStringLiteral("only ftp:// is supported"));
-    auto host = part(url.get(), CURLUPART_HOST, typed);
-    if (auto *error = std::get_if<TransferError>(&host))
-        return *error;
-    if (std::get<QByteArray>(host).isEmpty())
+    const Result<QByteArray> host = part(url.get(), CURLUPART_HOST, typed);
+    if (!host)
+        return host;
+    if (host.value().isEmpty())
         return rejected(typed, QStringLiteral("no host name"));
 
-    QByteArray server = "ftp://" + std::get<QByteArray>(host);
+    QByteArray server = "ftp://" + host.value();
     char *port = nullptr;
     if (curl_url_get(url.get(), CURLUPART_PORT, &port, 0) == CURLUE_OK) {
         server += ':' + QByteArray(port);

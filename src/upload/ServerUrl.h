@@ -1,18 +1,17 @@
 #pragma once
 
-#include "upload/TransferControl.h"
+#include "base/Result.h"
 
 #include <QByteArray>
 #include <QString>
-
-#include <variant>
 
 namespace vorendel::upload {
 
 // The server a typed URL names, as libcurl takes it: "ftp://host:port" with
 // no path, user or password. Accepts "ftp://host", "ftp://host:port",
 // "ftp://host/", a bare "host" or "host:port", blanks around it ignored.
-std::variant<QByteArray, TransferError> serverUrl(const QString &typed);
+// Anything else fails with libcurl's code 3 (URL malformat).
+Result<QByteArray> serverUrl(const QString &typed);
 
 // The URL of a file (or, with an empty name, of a directory) on that server.
 // The directory is relative to the login directory, or absolute when it

@@ -1,11 +1,15 @@
 #include "upload/StatusLines.h"
 
+#include "upload/FtpClient.h"
+
+#include <curl/curl.h>
+
 namespace vorendel::upload {
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-QString stateText(int state, const QString &errorDescription)
+QString stateText(int state, const Status &outcome)
 {
     switch (state) {
     case 1:
@@ -26,7 +30,8 @@ QString stateText(int state, const QString &errorDescription)
     case 10:
         return QStringLiteral("正常に切断できました");
     case 11:
-        return QStringLiteral("エラーが発生しました！") + CrLf + QStringLiteral("    ") + errorDescription;
+        return QStringLiteral("エラーが発生しました！") + CrLf + QStringLiteral("    ") +
+               (outcome ? QString() : FailureDescription(outcome.failure()));
     case 12:
         return QStringLiteral("全ての動作が完了しました");
     default:
@@ -34,11 +39,68 @@ QString stateText(int state, const QString &errorDescription)
     }
 }
 
+// An FTP reply of refusal: three digits, the first 4 or 5.
+bool isServerRefusal(const QString &reason)
+{
+    return reason.size() >= 3 && (reason.at(0) == QLatin1Char('4') || reason.at(0) == QLatin1Char('5')) &&
+           reason.at(1).isDigit() && reason.at(2).isDigit();
+}
+
+// The sentence for a code; empty for a code the upload does not expect.
+QString sentenceFor(int code)
+{
+    switch (code) {
+    case RequestStillRunning:
+        return QStringLiteral("前の要求がまだ終わっていません");
+    case UnknownOperation:
+        return QStringLiteral("送れない種類の要求です。送れるのは「CD 」と「SEND 」で始まる要求だけです");
+    case CURLE_URL_MALFORMAT:
+        return QStringLiteral("FTP設定のURLを使えません。「ftp://サーバー名」か「サーバー名」の形で書いて下さい");
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("サーバー名が見つかりません。FTP設定のURLを確かめて下さい");
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("サーバーに接続できません");
+    case CURLE_WEIRD_SERVER_REPLY:
+        return QStringLiteral("サーバーの応答を読み取れません");
+    case CURLE_REMOTE_ACCESS_DENIED:
+        return QStringLiteral("サーバーがディレクトリの変更を断りました");
+    case CURLE_FTP_ACCEPT_FAILED:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+    case CURLE_FTP_WEIRD_PASV_REPLY:
+    case CURLE_FTP_WEIRD_227_FORMAT:
+    case CURLE_FTP_CANT_GET_HOST:
+    case CURLE_FTP_PORT_FAILED:
+        return QStringLiteral("サーバーとのデータ接続ができません");
+    case CURLE_PARTIAL_FILE:
+        return QStringLiteral("ファイルを最後まで送れませんでした");
+    case CURLE_UPLOAD_FAILED:
+        return QStringLiteral("サーバーがファイルの書き込みを断りました");
+    case CURLE_READ_ERROR:
+        return QStringLiteral("送るファイルを読み込めませんでした");
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("サーバーから応答がないため、要求を打ち切りました");
+    case CURLE_FILE_COULDNT_READ_FILE:
+        return QStringLiteral("送るファイルを読めません");
+    case CURLE_GOT_NOTHING:
+        return QStringLiteral("サーバーが何も答えずに接続を切りました");
+    case CURLE_SEND_ERROR:
+        return QStringLiteral("サーバーへデータを送れませんでした");
+    case CURLE_RECV_ERROR:
+        return QStringLiteral("サーバーからデータを受け取れませんでした");
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("サーバーがログインを断りました。ユーザー名とパスワードを確かめて下さい");
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+        return QStringLiteral("サーバーにそのファイルかディレクトリがありません");
+    default:
+        return {};
+    }
+}
+
 }  // namespace
 
-QString StateLine(int state, const QString &errorDescription)
+QString StateLine(int state, const Status &outcome)
 {
-    return stateText(state, errorDescription) + CrLf;
+    return stateText(state, outcome) + CrLf;
 }
 
 QString DirectoryChangeLine()
@@ -51,10 +113,27 @@ QString FileTransferLine()
     return QStringLiteral("**ファイルを転送します**") + CrLf;
 }
 
-QString FailureLine(const TransferError &error)
+QString FailureLine(const Failure &failure)
 {
-    return QStringLiteral("!!!") + error.description + QLatin1Char('(') + QString::number(error.number) +
+    return QStringLiteral("!!!") + FailureDescription(failure) + QLatin1Char('(') + QString::number(failure.code) +
            QLatin1Char(')') + CrLf;
+}
+
+QString FailureDescription(const Failure &failure)
+{
+    if (isServerRefusal(failure.reason)) {
+        const QString sentence = sentenceFor(failure.code);
+        return (sentence.isEmpty() ? QStringLiteral("サーバーが要求を断りました") : sentence) +
+               QStringLiteral("（サーバーの応答：") + failure.reason + QStringLiteral("）");
+    }
+    if (failure.code == CURLE_FILE_COULDNT_READ_FILE)
+        return sentenceFor(failure.code) + QStringLiteral("：") + failure.reason;
+    const QString sentence = sentenceFor(failure.code);
+    if (!sentence.isEmpty())
+        return sentence;
+    // A failure nobody foresaw: libcurl's own words are all there is to tell.
+    const QString unforeseen = QStringLiteral("FTPの通信に失敗しました");
+    return failure.reason.isEmpty() ? unforeseen : unforeseen + QStringLiteral("（") + failure.reason + QStringLiteral("）");
 }
 
 }  // namespace vorendel::upload

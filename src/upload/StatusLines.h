@@ -1,24 +1,30 @@
 #pragma once
 
-#include "upload/TransferControl.h"
+#include "base/Result.h"
 
 #include <QString>
 
 namespace vorendel::upload {
 
-// What the transfer status window shows, line by line. Every text here
-// ends with CR LF, so appending one always finishes a line.
+// What the upload tells the person: the lines of the transfer status
+// window, the failures among them in Japanese. Every text here ends with
+// CR LF, so appending one always finishes a line.
 
 // The line for a state change of the transfer control. State 11 takes a
-// second line: four blanks and the description of the failure, so the
-// person learns what went wrong (empty when nothing is known).
-QString StateLine(int state, const QString &errorDescription = QString());
+// second line: four blanks and what went wrong in the request that has just
+// ended (nothing when no failure is known).
+QString StateLine(int state, const Status &outcome = Status::success());
 
 // The two progress lines of an upload, before the CD and before the SEND.
 QString DirectoryChangeLine();
 QString FileTransferLine();
 
-// "!!!" + description + "(" + number + ")": a request that could not start.
-QString FailureLine(const TransferError &error);
+// "!!!" + description + "(" + code + ")": a request that could not start.
+QString FailureLine(const Failure &failure);
+
+// What went wrong in a transfer, as the person reads it: a plain Japanese
+// sentence for the failure's code, with the server's refusal when it gave
+// one, or the local file's "path: reason". No line end.
+QString FailureDescription(const Failure &failure);
 
 }  // namespace vorendel::upload

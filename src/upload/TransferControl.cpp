@@ -45,16 +45,16 @@ struct TransferControl::Session {
     explicit Session(TransferControl &owner);
     ~Session();
 
-    std::optional<TransferError> start(const QString &url, const QString &operationText);
+    Status start(const QString &url, const QString &operationText);
     void wait();
 
     size_t readLocalFile(char *buffer, size_t size);
     void afterCurlWork();
     void finish(CURLcode result);
     void emitQueued();
-    TransferError describe(CURLcode result) const;
+    Failure describe(CURLcode result) const;
     void configureCommon();
-    std::optional<TransferError> configure(const QByteArray &server, const TransferOperation &operation);
+    Status configure(const QByteArray &server, const TransferOperation &operation);
 
     static int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *session);
     static curl_socket_t onOpenSocket(void *session, curlsocktype, curl_sockaddr *address);
@@ -67,7 +67,7 @@ struct TransferControl::Session {
     QString password;
     std::chrono::seconds connectTimeout{30};
     std::chrono::seconds stallTimeout{30};
-    std::optional<TransferError> lastError;
+    Status lastOutcome;
 
     std::unique_ptr<CurlEventDriver> driver;
     CURL *easy = nullptr;
@@ -124,15 +124,13 @@ void TransferControl::Session::configureCommon()
     curl_easy_setopt(easy, CURLOPT_READDATA, this);
 }
 
-std::optional<TransferError> TransferControl::Session::configure(const QByteArray &server,
-                                                                 const TransferOperation &operation)
+Status TransferControl::Session::configure(const QByteArray &server, const TransferOperation &operation)
 {
     if (const auto *send = std::get_if<SendFile>(&operation)) {
         localFile.setFileName(send->localPath);
         if (!localFile.open(QIODevice::ReadOnly))
-            return TransferError{CURLE_FILE_COULDNT_READ_FILE,
-                                 QStringLiteral("The local file \"%1\" cannot be read: %2")
-                                     .arg(send->localPath, localFile.errorString())};
+            return Status::failure(PathReason(send->localPath.toStdString(), localFile.errorString()),
+                                   CURLE_FILE_COULDNT_READ_FILE);
         isSend = true;
         curl_easy_setopt(easy, CURLOPT_URL, resourceUrl(server, selectedDirectory, send->remoteName).constData());
         curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
@@ -157,25 +155,25 @@ std::optional<TransferError> TransferControl::Session::configure(const QByteArra
     curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(stallTimeout.count()));
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(stallTimeout.count()));
-    return std::nullopt;
+    return Status::success();
 }
 
-std::optional<TransferError> TransferControl::Session::start(const QString &serverText, const QString &operationText)
+Status TransferControl::Session::start(const QString &serverText, const QString &operationText)
 {
     if (executing)
-        return TransferError{RequestStillRunning, QStringLiteral("The previous request is still running")};
+        return Status::failure(QStringLiteral("The previous request is still running"), RequestStillRunning);
     const auto operation = parseOperation(operationText);
     if (!operation)
-        return TransferError{UnknownOperation, QStringLiteral("Unknown request \"%1\"").arg(operationText)};
-    const auto server = serverUrl(serverText);
-    if (const auto *error = std::get_if<TransferError>(&server))
-        return *error;
+        return Status::failure(QStringLiteral("Unknown request \"%1\"").arg(operationText), UnknownOperation);
+    const Result<QByteArray> server = serverUrl(serverText);
+    if (!server)
+        return server;
     driver->releaseRetiredNotifiers();
     localFile.close();
-    if (auto error = configure(std::get<QByteArray>(server), *operation))
-        return error;
+    if (Status configured = configure(server.value(), *operation); !configured)
+        return configured;
 
-    lastError.reset();
+    lastOutcome = Status::success();
     lastReply.clear();
     errorText[0] = '\0';
     bytesRead = 0;
@@ -186,9 +184,9 @@ std::optional<TransferError> TransferControl::Session::start(const QString &serv
     if (added != CURLM_OK) {
         executing = false;
         localFile.close();
-        return TransferError{CURLE_FAILED_INIT, QString::fromUtf8(curl_multi_strerror(added))};
+        return Status::failure(QString::fromUtf8(curl_multi_strerror(added)), CURLE_FAILED_INIT);
     }
-    return std::nullopt;
+    return Status::success();
 }
 
 void TransferControl::Session::wait()
@@ -235,13 +233,13 @@ void TransferControl::Session::finish(CURLcode result)
     if (!isSend)
         selectedDirectory = result == CURLE_OK ? requestedDirectory : QString();
     if (result != CURLE_OK)
-        lastError = describe(result);
+        lastOutcome = describe(result);
     executing = false;
     states.requestEnded(result == CURLE_OK);
     emitQueued();
 }
 
-TransferError TransferControl::Session::describe(CURLcode result) const
+Failure TransferControl::Session::describe(CURLcode result) const
 {
     const int number = static_cast<int>(result);
     if (result == CURLE_OPERATION_TIMEDOUT) {
@@ -249,12 +247,13 @@ TransferError TransferControl::Session::describe(CURLcode result) const
         const QString text = states.serverAnswered()
                                  ? QStringLiteral("The server stopped answering; the request was given up after %1 s")
                                  : QStringLiteral("No answer from the server while connecting; the request was given up after %1 s");
-        return {number, text.arg(seconds)};
+        return {text.arg(seconds), number};
     }
-    QString text = errorText[0] != '\0' ? QString::fromLocal8Bit(errorText) : QString::fromUtf8(curl_easy_strerror(result));
+    // The server's own refusal says most; libcurl's words otherwise.
     if (isRefusal(lastReply))
-        text += QStringLiteral(" (the server answered \"%1\")").arg(QString::fromUtf8(lastReply));
-    return {number, text};
+        return {QString::fromUtf8(lastReply), number};
+    return {errorText[0] != '\0' ? QString::fromLocal8Bit(errorText) : QString::fromUtf8(curl_easy_strerror(result)),
+            number};
 }
 
 int TransferControl::Session::onDebug(CURL *, curl_infotype type, char *data, size_t size, void *session)
@@ -298,14 +297,14 @@ void TransferControl::setUserName(const QString &name) { m_session->userName = n
 QString TransferControl::UserName() const { return m_session->userName; }
 void TransferControl::setPassword(const QString &password) { m_session->password = password; }
 
-std::optional<TransferError> TransferControl::Execute(const QString &url, const QString &operation)
+Status TransferControl::Execute(const QString &url, const QString &operation)
 {
     return m_session->start(url, operation);
 }
 
 bool TransferControl::StillExecuting() const { return m_session->executing; }
 void TransferControl::waitWhileExecuting() { m_session->wait(); }
-std::optional<TransferError> TransferControl::lastError() const { return m_session->lastError; }
+Status TransferControl::lastOutcome() const { return m_session->lastOutcome; }
 
 void TransferControl::setTimeouts(std::chrono::seconds connect, std::chrono::seconds stall)
 {

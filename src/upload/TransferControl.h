@@ -29,14 +29,14 @@ namespace vorendel::upload {
 // URL forms: "ftp://host", "ftp://host:port", "ftp://host/", a bare "host" or
 // "host:port"; blanks around it are ignored, and a path or user part in it
 // is not used. setURL takes any text; Execute checks it. The password goes
-// to libcurl only, never into a URL, a description or a log.
+// to libcurl only, never into a URL, a failure's reason or a log.
 //
 // States, emitted on the control's thread while the caller's wait processes
 // events (never during Execute): 1 resolving, 2 resolved, 3 connecting,
 // 4 connected (the server's greeting arrived), 5 sending the request, 6
 // request sent, 7 receiving the response, 8 response received, 9
 // disconnecting, 10 disconnected, then the request ends with 12 (completed)
-// or 11 (error; lastError() says why). When 11 or 12 arrives, StillExecuting()
+// or 11 (error; lastOutcome() says why). When 11 or 12 arrives, StillExecuting()
 // is already false. A new connection starts at 1, a reused one at 5:
 //   CD on a new connection      1 2 3 4 5 6 7 8 12
 //   SEND after it               5 6 7 8 9 10 12
@@ -59,19 +59,19 @@ public:
     void setPassword(const QString &password) override;
 
     // Starts "CD <dir>" or "SEND <local path> <remote name>" against the
-    // server of url. Returns the error when the request cannot start (no
+    // server of url. Returns the failure when the request cannot start (no
     // host, a URL libcurl rejects, a missing local file, a request still
     // running); no state is emitted then.
-    std::optional<TransferError> Execute(const QString &url, const QString &operation) override;
+    Status Execute(const QString &url, const QString &operation) override;
     bool StillExecuting() const override;
 
     // The callers' wait: processes events until the request has ended,
     // sleeping until the next event or socket activity, never spinning.
     void waitWhileExecuting() override;
 
-    // The failure of the last request that ended with state 11, or nothing
-    // when it succeeded. Cleared when a request starts.
-    std::optional<TransferError> lastError() const override;
+    // The failure of the last request that ended with state 11, or success
+    // when it succeeded. Success again when a request starts.
+    Status lastOutcome() const override;
 
     // Time-outs for connecting (and the server's greeting and login) and for
     // a server that stops answering during a request. 30 s each by default.

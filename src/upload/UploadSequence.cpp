@@ -5,9 +5,9 @@
 namespace vorendel::upload {
 namespace {
 
-void reportFailure(const TransferError &error, StatusText &status, TransferWindow &window)
+void reportFailure(const Failure &failure, StatusText &status, TransferWindow &window)
 {
-    status.append(FailureLine(error));
+    status.append(FailureLine(failure));
     window.beep();
     window.endTransfer();
 }
@@ -25,20 +25,20 @@ QString SendOperation(const std::filesystem::path &setFolder, const QString &fil
     return QStringLiteral("SEND ") + QString::fromStdString(local.string()) + QLatin1Char(' ') + fileName;
 }
 
-void UploadFile(TransferControl &control, const UploadTarget &target, StatusText &status, TransferWindow &window)
+void UploadFile(FtpClient &client, const UploadTarget &target, StatusText &status, TransferWindow &window)
 {
     status.show();
     window.beginTransfer();
     status.replace(DirectoryChangeLine());
-    // The URL is read back from the control before each request, as the
+    // The URL is read back from the client before each request, as the
     // settings last gave it.
-    if (auto error = control.Execute(control.URL(), ChangeDirectoryOperation(target.Directory)))
-        return reportFailure(*error, status, window);
-    control.waitWhileExecuting();
+    if (Status started = client.Execute(client.URL(), ChangeDirectoryOperation(target.Directory)); !started)
+        return reportFailure(started.failure(), status, window);
+    client.waitWhileExecuting();
     status.append(FileTransferLine());
-    if (auto error = control.Execute(control.URL(), SendOperation(target.SetFolder, target.FileName)))
-        return reportFailure(*error, status, window);
-    control.waitWhileExecuting();
+    if (Status started = client.Execute(client.URL(), SendOperation(target.SetFolder, target.FileName)); !started)
+        return reportFailure(started.failure(), status, window);
+    client.waitWhileExecuting();
     window.endTransfer();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "upload/TransferControl.h"
+#include "upload/FtpClient.h"
 
 #include <QString>
 
@@ -43,10 +43,10 @@ QString ChangeDirectoryOperation(const QString &directory);
 QString SendOperation(const std::filesystem::path &setFolder, const QString &fileName);
 
 // Changes to the remote directory, then sends the file, waiting for each
-// request while events (and the control's state changes) are processed.
+// request while events (and the client's state changes) are processed.
 // Nothing is tested between the two requests: a refused directory still
 // lets the SEND follow. A request that cannot start ends the upload with
 // the "!!!" line and a beep; the main window is enabled again either way.
-void UploadFile(TransferControl &control, const UploadTarget &target, StatusText &status, TransferWindow &window);
+void UploadFile(FtpClient &client, const UploadTarget &target, StatusText &status, TransferWindow &window);
 
 }  // namespace vorendel::upload

@@ -35,22 +35,22 @@ const FtpSettings Typical{true, QStringLiteral("ftp://example.jp"), QStringLiter
 TEST(FtpSettingsFile, savesSixLinesWithAnEmptyPasswordLineByteForByte)
 {
     TempFolder folder;
-    ASSERT_TRUE(SaveFtpSettings(folder.path(), Typical));
+    ASSERT_TRUE(WriteFtpSettingsFile(folder.path(), Typical));
     EXPECT_EQ(readFileBytes(folder / "FTP.cfg"),
               cp932("UseFTP = ON\r\nftp://example.jp\r\n/public_html/日記\r\ntaro\r\n\r\nAutoUpload = OFF\r\n"));
 
     FtpSettings off{false, QStringLiteral(" a "), {}, {}, QStringLiteral("x"), true};
-    ASSERT_TRUE(SaveFtpSettings(folder.path(), off));
+    ASSERT_TRUE(WriteFtpSettingsFile(folder.path(), off));
     EXPECT_EQ(readFileBytes(folder / "FTP.cfg"), QByteArray("UseFTP = OFF\r\n a \r\n\r\n\r\n\r\nAutoUpload = ON\r\n"));
 }
 
 TEST(FtpSettingsFile, readsWhatItSavedWithThePasswordFromTheStore)
 {
     TempFolder folder;
-    ASSERT_TRUE(SaveFtpSettings(folder.path(), Typical));
+    ASSERT_TRUE(WriteFtpSettingsFile(folder.path(), Typical));
     StoredPassword stored{QStringLiteral("secret")};
     FtpSettings read;
-    const FtpSettingsRead outcome = LoadFtpSettings(folder.path(), read, stored.source());
+    const FtpSettingsRead outcome = ReadFtpSettingsFile(folder.path(), read, stored.source());
     EXPECT_EQ(read, Typical);
     EXPECT_EQ(stored.asked, 1);
     EXPECT_TRUE(outcome.FileFound);
@@ -64,7 +64,7 @@ TEST(FtpSettingsFile, textsAreKeptAsTypedWithBlanksAndNoTrimming)
     writeFileBytes(folder / "FTP.cfg", cp932("UseFTP = ON\r\n  ftp://h  \r\n 日 記 \r\n\tuser\r\n\r\nAutoUpload = ON\r\n"));
     StoredPassword stored;
     FtpSettings read;
-    (void)LoadFtpSettings(folder.path(), read, stored.source());
+    (void)ReadFtpSettingsFile(folder.path(), read, stored.source());
     EXPECT_EQ(read.URL, QStringLiteral("  ftp://h  "));
     EXPECT_EQ(read.Directory, QStringLiteral(" 日 記 "));
     EXPECT_EQ(read.UserName, QStringLiteral("\tuser"));
@@ -92,7 +92,7 @@ TEST_P(FtpFlagLines, areOnOnlyForTheExactWholeLine)
     writeFileBytes(folder / "FTP.cfg", QByteArray(c.line1) + "\r\nu\r\nd\r\nn\r\n\r\n" + c.line6 + "\r\n");
     StoredPassword stored;
     FtpSettings read;
-    const FtpSettingsRead outcome = LoadFtpSettings(folder.path(), read, stored.source());
+    const FtpSettingsRead outcome = ReadFtpSettingsFile(folder.path(), read, stored.source());
     EXPECT_EQ(read.UseFTP, c.useFtp);
     EXPECT_EQ(read.AutoUpload, c.autoUpload);
     EXPECT_FALSE(outcome.Damaged);
@@ -117,7 +117,7 @@ TEST(FtpSettingsFile, aNonEmptyLine5IsThePasswordAndTheStoreIsNotAsked)
     writeFileBytes(folder / "FTP.cfg", QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n p w \r\nAutoUpload = OFF\r\n"));
     StoredPassword stored;
     FtpSettings read;
-    const FtpSettingsRead outcome = LoadFtpSettings(folder.path(), read, stored.source());
+    const FtpSettingsRead outcome = ReadFtpSettingsFile(folder.path(), read, stored.source());
     EXPECT_EQ(read.Password, QStringLiteral(" p w "));
     EXPECT_TRUE(outcome.PasswordFromFile);
     EXPECT_EQ(stored.asked, 0);
@@ -128,7 +128,7 @@ TEST(FtpSettingsFile, aMissingFileKeepsTheRecordAndAsksNothing)
     TempFolder folder;
     StoredPassword stored;
     FtpSettings read;
-    const FtpSettingsRead outcome = LoadFtpSettings(folder.path(), read, stored.source());
+    const FtpSettingsRead outcome = ReadFtpSettingsFile(folder.path(), read, stored.source());
     EXPECT_EQ(read, FtpSettings{});
     EXPECT_FALSE(outcome.FileFound);
     EXPECT_FALSE(outcome.Damaged);
@@ -143,7 +143,7 @@ TEST(FtpSettingsFile, moreThanSixLinesReadAsSix)
                    QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n\r\nAutoUpload = ON\r\nUseFTP = OFF\r\nextra\r\n"));
     StoredPassword stored;
     FtpSettings read;
-    const FtpSettingsRead outcome = LoadFtpSettings(folder.path(), read, stored.source());
+    const FtpSettingsRead outcome = ReadFtpSettingsFile(folder.path(), read, stored.source());
     EXPECT_EQ(read, (FtpSettings{true, QStringLiteral("ftp://h"), QStringLiteral("/d"), QStringLiteral("n"),
                                  QStringLiteral("from-the-store"), true}));
     EXPECT_FALSE(outcome.Damaged);
@@ -173,7 +173,7 @@ TEST_P(ShortFtpFile, keepsTheFieldsReadAndIsDeleted)
     writeFileBytes(folder / "FTP.cfg", c.bytes);
     StoredPassword stored;
     FtpSettings read;
-    const FtpSettingsRead outcome = LoadFtpSettings(folder.path(), read, stored.source());
+    const FtpSettingsRead outcome = ReadFtpSettingsFile(folder.path(), read, stored.source());
     EXPECT_EQ(read, c.expected);
     EXPECT_EQ(stored.asked, c.storeAsked);
     EXPECT_TRUE(outcome.Damaged);
@@ -202,7 +202,7 @@ TEST(FtpSettingsFile, aFileThatCannotBeReadGivesTheDefaultsAndReportsWhyItStays)
     fs::create_directories(folder / "FTP.cfg" / "inside");
     StoredPassword stored;
     FtpSettings read;
-    const FtpSettingsRead outcome = LoadFtpSettings(folder.path(), read, stored.source());
+    const FtpSettingsRead outcome = ReadFtpSettingsFile(folder.path(), read, stored.source());
     EXPECT_EQ(read, FtpSettings{});
     EXPECT_TRUE(outcome.Damaged);
     EXPECT_FALSE(outcome.Deletion);

@@ -127,37 +127,4 @@ TEST_F(FtpSettingsKeeping, aFileThatCannotBeDeletedIsReported)
     EXPECT_TRUE(report.FileProblem.contains(QStringLiteral("FTP.cfg"))) << report.FileProblem.toStdString();
 }
 
-// A store that was locked when the set opened and answers again at closing.
-class StoreLockedAtOpening final : public credentials::KeychainCredentialStore {
-public:
-    Result<std::optional<QString>> read(const QString &) const override
-    {
-        return Status::failure(QStringLiteral("locked"));
-    }
-};
-
-TEST_F(FtpSettingsKeeping, aPasswordThatCouldNotBeReadIsNotOverwrittenByNothing)
-{
-    const QString key = credentials::SetPasswordKey(setFolder());
-    ASSERT_TRUE(m_store.write(key, QStringLiteral("kept")));
-    writeFileBytes(setFolder() / "FTP.cfg", QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n\r\nAutoUpload = OFF\r\n"));
-
-    StoreLockedAtOpening lockedStore;
-    FtpSettingsKeeper keeper(setFolder(), lockedStore);
-    FtpSettings settings;
-    const FtpKeepingReport opening = keeper.Load(settings);
-    EXPECT_TRUE(opening.StoreProblem.startsWith(QStringLiteral("locked"))) << opening.StoreProblem.toStdString();
-    EXPECT_EQ(settings.Password, QString());
-    const FtpKeepingReport closing = keeper.Save(settings);
-    EXPECT_TRUE(closing.StoreProblem.isEmpty()) << "told once only";
-    EXPECT_EQ(stored(), QStringLiteral("kept"));
-
-    // A password typed during the run is the person's choice and is stored.
-    FtpSettingsKeeper again(setFolder(), lockedStore);
-    (void)again.Load(settings);
-    settings.Password = QStringLiteral("new");
-    (void)again.Save(settings);
-    EXPECT_EQ(stored(), QStringLiteral("new"));
-}
-
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "ui/Placement.h"
 #include "support/ScriptedPrompts.h"
+#include "support/WindowLayout.h"
 #include "ui/Twips.h"
 
 #include <QCheckBox>
@@ -111,8 +112,33 @@ private slots:
         }
         for (const char *name : {"btnFTP", "btnOK", "btnCancel"})
             QVERIFY(!f.button(name)->isDefault() && !f.button(name)->autoDefault());
-        for (QWidget *child : f.window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            QVERIFY2(f.window->rect().contains(child->geometry()), qPrintable(child->objectName()));
+    }
+
+    // Every control inside the window (or its frame), none over another,
+    // every caption and both placeholder lists whole.
+    void theControlsFitAndTheirCaptionsAreWhole()
+    {
+        Fixture f;
+        testing::verifyControlsApartAndInside(f.window.get());
+        testing::verifyEveryCaptionWhole(f.window.get());
+        // Each caption stands left of its template box, at its top.
+        for (const auto &[label, box] : {std::pair{"Label1", "txtHeader"}, std::pair{"Label2", "txtLoop"},
+                                         std::pair{"Label3", "txtFooter"}}) {
+            QVERIFY2(f.find<QLabel>(label)->geometry().right() < f.box(box)->x(), label);
+            QCOMPARE(f.find<QLabel>(label)->y(), f.box(box)->y());
+        }
+    }
+
+    // Tab in a template box is a tab character; from the check boxes on,
+    // Tab goes along the bottom of the window and back to the header.
+    void tabGoesFromTheCheckBoxesAlongTheButtonsToTheHeader()
+    {
+        Fixture f;
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        testing::verifyTabOrder(f.window.get(), {QStringLiteral("optCrLfToBR"), QStringLiteral("optReverse"),
+                                                 QStringLiteral("btnFTP"), QStringLiteral("btnOK"),
+                                                 QStringLiteral("btnCancel"), QStringLiteral("txtHeader")});
     }
 
     void standsBelowRightOfItsOwnerWhereverTheOwnerIs()

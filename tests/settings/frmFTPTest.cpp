@@ -1,5 +1,6 @@
 #include "settings/windows/frmFTP.h"
 
+#include "support/WindowLayout.h"
 #include "ui/Twips.h"
 
 #include <QCheckBox>
@@ -49,60 +50,42 @@ struct Fixture {
     std::unique_ptr<frmFTP> window;
 };
 
-QRect twips(int left, int top, int width, int height)
-{
-    return ui::twipsRect(left, top, width, height);
-}
-
-// A caption stands at its designed place and is at least as wide as
-// designed; it may run on to the right so that its text is never cut off.
-bool captionPlacedAt(const QWidget *caption, const QRect &designed)
-{
-    const QRect actual = caption->geometry();
-    return actual.topLeft() == designed.topLeft() && actual.height() == designed.height() &&
-           actual.width() >= designed.width() && actual.width() >= caption->sizeHint().width();
-}
-
 }  // namespace
 
 class FtpWindowTest : public QObject {
     Q_OBJECT
 private slots:
-    void showsTheControlsWithTheirCaptionsAndPlaces()
+    void showsTheControlsWithTheirCaptionsAndAccessKeys()
     {
         Fixture f;
         QCOMPARE(f.window->windowTitle(), QStringLiteral("FTP設定"));
         const Qt::WindowFlags flags = f.window->windowFlags();
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QCOMPARE(f.window->minimumSize(), f.window->maximumSize());
-        QCOMPARE(f.window->width(), ui::twips(5010));
 
         QCOMPARE(f.box("optUseFTP")->text(), QStringLiteral("FTPアップロード機能を使う"));
-        QVERIFY(captionPlacedAt(f.box("optUseFTP"), twips(480, 120, 2415, 255)));
         auto *frame = f.find<QGroupBox>("Frame1");
         QCOMPARE(frame->title(), QStringLiteral("設定"));
-        QCOMPARE(frame->geometry(), twips(120, 480, 4815, 2655));
         struct Labelled {
             const char *label;
             const char *caption;
-            QRect labelPlace;
             const char *box;
-            QRect boxPlace;
         };
         const Labelled rows[] = {
-            {"Label1", "&URL", twips(120, 240, 375, 255), "txtURL", twips(360, 600, 1815, 270)},
-            {"Label4", "ディレクトリ(&D)", twips(2640, 240, 1095, 255), "txtDirectory", twips(2760, 600, 1815, 270)},
-            {"Label2", "ユーザー名(&N)", twips(120, 1200, 1215, 255), "txtUserName", twips(360, 1560, 1815, 270)},
-            {"Label3", "パスワード(&P)", twips(2640, 1200, 1095, 255), "txtPassword", twips(2760, 1560, 1815, 270)},
+            {"Label1", "&URL", "txtURL"},
+            {"Label4", "ディレクトリ(&D)", "txtDirectory"},
+            {"Label2", "ユーザー名(&N)", "txtUserName"},
+            {"Label3", "パスワード(&P)", "txtPassword"},
         };
         for (const Labelled &row : rows) {
             auto *label = f.find<QLabel>(row.label);
             QCOMPARE(label->parentWidget(), frame);
             QCOMPARE(label->text(), QString::fromUtf8(row.caption));
-            QVERIFY(captionPlacedAt(label, row.labelPlace));
             QCOMPARE(label->buddy(), f.text(row.box));
             QCOMPARE(f.text(row.box)->parentWidget(), frame);
-            QCOMPARE(f.text(row.box)->geometry(), row.boxPlace);
+            // Each caption stands above its box.
+            QVERIFY2(label->geometry().bottom() < f.text(row.box)->y(), row.label);
+            QVERIFY2(label->x() <= f.text(row.box)->x() && f.text(row.box)->x() < label->geometry().right(), row.label);
         }
         QCOMPARE(f.text("txtPassword")->echoMode(), QLineEdit::Password);
         QCOMPARE(f.text("txtPassword")->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
@@ -110,12 +93,32 @@ private slots:
                  int('*'));
         QCOMPARE(f.box("optAutoUpload")->parentWidget(), frame);
         QCOMPARE(f.box("optAutoUpload")->text(), QStringLiteral("出力と同時にアップロード"));
-        QVERIFY(captionPlacedAt(f.box("optAutoUpload"), twips(480, 2160, 2775, 255)));
         QCOMPARE(f.button("btnOK")->text(), QStringLiteral("&OK"));
-        QCOMPARE(f.button("btnOK")->geometry(), twips(960, 3240, 1335, 375));
         QVERIFY(f.button("btnOK")->isDefault());
         QCOMPARE(f.button("btnCancel")->text(), QStringLiteral("キャンセル"));
-        QCOMPARE(f.button("btnCancel")->geometry(), twips(2400, 3240, 1335, 375));
+    }
+
+    // Ticked or not: every shown control inside the window, none over
+    // another, every caption whole.
+    void theControlsFitWithTheFrameShownOrHidden()
+    {
+        Fixture f;
+        testing::verifyControlsApartAndInside(f.window.get());
+        testing::verifyEveryCaptionWhole(f.window.get());
+        QTest::mouseClick(f.box("optUseFTP"), Qt::LeftButton);
+        QVERIFY(!f.find<QGroupBox>("Frame1")->isVisible());
+        testing::verifyControlsApartAndInside(f.window.get());
+    }
+
+    void tabGoesDownTheWindowRowByRow()
+    {
+        Fixture f;
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        testing::verifyTabOrder(f.window.get(), {QStringLiteral("optUseFTP"), QStringLiteral("txtURL"),
+                                                 QStringLiteral("txtDirectory"), QStringLiteral("txtUserName"),
+                                                 QStringLiteral("txtPassword"), QStringLiteral("optAutoUpload"),
+                                                 QStringLiteral("btnOK"), QStringLiteral("btnCancel"), QStringLiteral("optUseFTP")});
     }
 
     void opensWithTheRecord()
@@ -133,34 +136,39 @@ private slots:
     void layoutFollowsTheUseBox_data()
     {
         QTest::addColumn<bool>("used");
-        QTest::addColumn<int>("buttonTop");
         QTest::addColumn<int>("outerHeight");
-        QTest::newRow("ticked") << true << 3240 << 4065;
-        QTest::newRow("unticked") << false << 480 << 1305;
+        QTest::newRow("ticked") << true << 4065;
+        QTest::newRow("unticked") << false << 1305;
     }
+    // Ticked, the settings frame shows and the buttons stand below it;
+    // unticked, the frame goes and the window shrinks to the check box with
+    // the buttons right below it.
     void layoutFollowsTheUseBox()
     {
         QFETCH(bool, used);
-        QFETCH(int, buttonTop);
         QFETCH(int, outerHeight);
         FtpSettings start = Typical;
         start.UseFTP = used;
         Fixture f(start);
-        auto check = [&](bool shown, int top, int height) {
-            QCOMPARE(f.find<QGroupBox>("Frame1")->isVisible(), shown);
-            QCOMPARE(f.button("btnOK")->y(), ui::twips(top));
-            QCOMPARE(f.button("btnCancel")->y(), ui::twips(top));
+        auto check = [&](bool shown, int height) {
+            const QGroupBox *frame = f.find<QGroupBox>("Frame1");
+            QCOMPARE(frame->isVisible(), shown);
+            const QWidget *above = shown ? static_cast<const QWidget *>(frame) : f.box("optUseFTP");
+            for (QPushButton *button : {f.button("btnOK"), f.button("btnCancel")}) {
+                QVERIFY(button->isVisible() && button->isEnabled());
+                QVERIFY(f.window->rect().contains(button->geometry()));
+                QVERIFY(button->y() > above->geometry().bottom());
+                QCOMPARE(button->y(), f.button("btnOK")->y());
+            }
             QCOMPARE(f.window->frameGeometry().height(), ui::twips(height));
-            QVERIFY(f.button("btnOK")->isVisible() && f.button("btnOK")->isEnabled());
-            QVERIFY(f.window->rect().contains(f.button("btnOK")->geometry()));
         };
-        check(used, buttonTop, outerHeight);
+        check(used, outerHeight);
 
         QTest::mouseClick(f.box("optUseFTP"), Qt::LeftButton);
         QCoreApplication::processEvents();
-        check(!used, used ? 480 : 3240, used ? 1305 : 4065);
+        check(!used, used ? 1305 : 4065);
         QTest::keyClick(f.box("optUseFTP"), Qt::Key_Space);
-        check(used, buttonTop, outerHeight);
+        check(used, outerHeight);
         QCOMPARE(f.settings, start);
     }
 

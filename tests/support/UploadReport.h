@@ -1,27 +1,41 @@
 #pragma once
 
-#include "upload/StatusLines.h"
-
 #include <QString>
-
-#include <initializer_list>
 
 namespace vorendel::testing {
 
-// The status lines of the given state numbers, one after the other.
-inline QString stateLines(std::initializer_list<int> states)
+// What the status window shows, byte for byte, for the two requests of an
+// upload that goes well: the CD on a new connection, then the SEND on it.
+inline QString directoryChangeReport()
 {
-    QString text;
-    for (int state : states)
-        text += upload::StateLine(state);
-    return text;
+    return QString::fromUtf8("**ディレクトリ変更要求をします**\r\n"
+                             "接続先を探しています...\r\n"
+                             "接続先を発見しました\r\n"
+                             "接続しています...\r\n"
+                             "接続完了しました\r\n"
+                             "データ送受信中\r\n"
+                             "データ送受信中\r\n"
+                             "データ送受信中\r\n"
+                             "データ送受信中\r\n"
+                             "全ての動作が完了しました\r\n");
 }
 
-// What a full upload writes to the status window, the transfer control's states included.
+inline QString fileTransferReport()
+{
+    return QString::fromUtf8("**ファイルを転送します**\r\n"
+                             "データ送受信中\r\n"
+                             "データ送受信中\r\n"
+                             "データ送受信中\r\n"
+                             "データ送受信中\r\n"
+                             "接続を切断しています...\r\n"
+                             "正常に切断できました\r\n"
+                             "全ての動作が完了しました\r\n");
+}
+
+// The whole report of an upload that goes well.
 inline QString fullUploadText()
 {
-    return upload::DirectoryChangeLine() + stateLines({1, 2, 3, 4, 5, 6, 7, 8, 12}) + upload::FileTransferLine() +
-           stateLines({5, 6, 7, 8, 9, 10, 12});
+    return directoryChangeReport() + fileTransferReport();
 }
 
 }  // namespace vorendel::testing

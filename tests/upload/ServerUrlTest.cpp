@@ -16,14 +16,14 @@ class ServerUrlForms : public ::testing::TestWithParam<UrlCase> {};
 
 TEST_P(ServerUrlForms, giveTheServerOrARefusal)
 {
-    const auto result = serverUrl(QString::fromUtf8(GetParam().typed));
+    const Result<QByteArray> result = serverUrl(QString::fromUtf8(GetParam().typed));
     if (GetParam().server) {
-        ASSERT_TRUE(std::holds_alternative<QByteArray>(result)) << std::get<TransferError>(result).description.toStdString();
-        EXPECT_EQ(std::get<QByteArray>(result), QByteArray(GetParam().server));
+        ASSERT_TRUE(result) << result.reason().toStdString();
+        EXPECT_EQ(result.value(), QByteArray(GetParam().server));
     } else {
-        ASSERT_TRUE(std::holds_alternative<TransferError>(result));
-        EXPECT_EQ(std::get<TransferError>(result).number, 3);  // libcurl's "URL malformat"
-        EXPECT_FALSE(std::get<TransferError>(result).description.isEmpty());
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.failure().code, 3);  // libcurl's "URL malformat"
+        EXPECT_FALSE(result.reason().isEmpty());
     }
 }
 

@@ -23,11 +23,6 @@
 
 namespace vorendel::upload {
 
-void PrintTo(const TransferError &error, std::ostream *out)
-{
-    *out << error.number << " \"" << error.description.toStdString() << "\"";
-}
-
 namespace {
 
 using namespace std::chrono_literals;
@@ -90,8 +85,8 @@ protected:
     States run(const QString &operation)
     {
         states.clear();
-        const auto refused = control.Execute(control.URL(), operation);
-        EXPECT_EQ(refused, std::nullopt) << operation.toStdString();
+        const Status started = control.Execute(control.URL(), operation);
+        EXPECT_TRUE(started) << operation.toStdString() << ": " << started.reason().toStdString();
         EXPECT_TRUE(states.empty()) << "states arrive only while the caller waits";
         control.waitWhileExecuting();
         EXPECT_FALSE(control.StillExecuting());
@@ -136,7 +131,7 @@ TEST_F(TransferControlTest, cdThenSend_landsTheExactBytesInTheDirectoryOnOneLogi
 
     EXPECT_EQ(testing::readFileBytes(onServer(QStringLiteral("www/202405.html"))), page);
     EXPECT_FALSE(std::filesystem::exists(onServer(QStringLiteral("202405.html"))));
-    EXPECT_EQ(control.lastError(), std::nullopt);
+    EXPECT_TRUE(control.lastOutcome());
     EXPECT_FALSE(statesOffWindowThread);
 }
 
@@ -197,12 +192,12 @@ TEST_P(RefusedDirectories, reportState11AndTheSendLandsInTheLoginDirectory)
     const States cd = run(QStringLiteral("CD ") + QString::fromUtf8(GetParam()));
 
     EXPECT_EQ(cd, (States{1, 2, 3, 4, 5, 6, 7, 8, 11}));
-    ASSERT_TRUE(control.lastError().has_value());
-    EXPECT_EQ(control.lastError()->number, 9);  // libcurl: access to the directory denied
-    EXPECT_TRUE(control.lastError()->description.contains(QLatin1String("550"))) << control.lastError()->description.toStdString();
+    ASSERT_FALSE(control.lastOutcome());
+    EXPECT_EQ(control.lastOutcome().failure().code, 9);  // libcurl: access to the directory denied
+    EXPECT_TRUE(control.lastOutcome().reason().contains(QLatin1String("550"))) << control.lastOutcome().reason().toStdString();
 
     EXPECT_EQ(run(sendOperation(QStringLiteral("p.html"), "page")), SendOnOpenConnection);
-    EXPECT_EQ(control.lastError(), std::nullopt);
+    EXPECT_TRUE(control.lastOutcome());
     EXPECT_EQ(testing::readFileBytes(onServer(QStringLiteral("p.html"))), QByteArray("page"));
     EXPECT_FALSE(std::filesystem::exists(onServer(QString::fromUtf8(GetParam()) + QStringLiteral("/p.html"))));
 }
@@ -227,14 +222,14 @@ TEST_F(TransferControlTest, wrongPassword_failsWithTheServersRefusalAndNeverShow
     const States cd = run(QStringLiteral("CD "));
 
     EXPECT_EQ(cd, (States{1, 2, 3, 4, 5, 9, 10, 11}));
-    ASSERT_TRUE(control.lastError().has_value());
-    EXPECT_EQ(control.lastError()->number, 67);  // libcurl: login denied
-    EXPECT_TRUE(control.lastError()->description.contains(QLatin1String("530"))) << control.lastError()->description.toStdString();
-    EXPECT_FALSE(control.lastError()->description.contains(QLatin1String("not the password")));
+    ASSERT_FALSE(control.lastOutcome());
+    EXPECT_EQ(control.lastOutcome().failure().code, 67);  // libcurl: login denied
+    EXPECT_TRUE(control.lastOutcome().reason().contains(QLatin1String("530"))) << control.lastOutcome().reason().toStdString();
+    EXPECT_FALSE(control.lastOutcome().reason().contains(QLatin1String("not the password")));
 
     control.setPassword(server.password());
     EXPECT_EQ(run(QStringLiteral("CD ")), NewConnectionCd);
-    EXPECT_EQ(control.lastError(), std::nullopt);
+    EXPECT_TRUE(control.lastOutcome());
 }
 
 TEST_F(TransferControlTest, unreachablePort_failsWhileConnecting)
@@ -242,9 +237,9 @@ TEST_F(TransferControlTest, unreachablePort_failsWhileConnecting)
     control.setURL(QStringLiteral("ftp://127.0.0.1:%1").arg(unusedPort()));
 
     EXPECT_EQ(run(QStringLiteral("CD www")), (States{1, 2, 3, 11}));
-    ASSERT_TRUE(control.lastError().has_value());
-    EXPECT_EQ(control.lastError()->number, 7);  // libcurl: could not connect
-    EXPECT_FALSE(control.lastError()->description.isEmpty());
+    ASSERT_FALSE(control.lastOutcome());
+    EXPECT_EQ(control.lastOutcome().failure().code, 7);  // libcurl: could not connect
+    EXPECT_FALSE(control.lastOutcome().reason().isEmpty());
 }
 
 struct StalledRequest {
@@ -284,10 +279,10 @@ TEST_P(StalledServers, endTheRequestWithinTheTimeOutWithoutSpinning)
     const double elapsed = static_cast<double>(clock.elapsed()) / 1000.0;
 
     EXPECT_EQ(states.back(), 11);
-    ASSERT_TRUE(control.lastError().has_value());
-    EXPECT_EQ(control.lastError()->number, 28);  // libcurl: timed out
-    EXPECT_TRUE(control.lastError()->description.contains(QLatin1String(GetParam().describedAs)))
-        << control.lastError()->description.toStdString();
+    ASSERT_FALSE(control.lastOutcome());
+    EXPECT_EQ(control.lastOutcome().failure().code, 28);  // libcurl: timed out
+    EXPECT_TRUE(control.lastOutcome().reason().contains(QLatin1String(GetParam().describedAs)))
+        << control.lastOutcome().reason().toStdString();
     EXPECT_GE(elapsed, 1.5);
     EXPECT_LT(elapsed, 10.0);
     EXPECT_LT(cpuUsed, elapsed / 4) << "the wait spins";
@@ -318,11 +313,11 @@ TEST_P(RequestsThatCannotStart, failAtOnceWithANumberAndADescription)
                                   .replace(QLatin1String("<missing>"),
                                            QString::fromStdString((local / "missing.html").string()));
 
-    const auto error = control.Execute(url, operation);
+    const Status error = control.Execute(url, operation);
 
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->number, GetParam().number);
-    EXPECT_FALSE(error->description.isEmpty());
+    ASSERT_FALSE(error);
+    EXPECT_EQ(error.failure().code, GetParam().number);
+    EXPECT_FALSE(error.reason().isEmpty());
     EXPECT_FALSE(control.StillExecuting());
     QCoreApplication::processEvents();
     EXPECT_TRUE(states.empty());
@@ -337,12 +332,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TransferControlTest, executeWhileARequestRuns_isRefused)
 {
-    ASSERT_EQ(control.Execute(control.URL(), QStringLiteral("CD ")), std::nullopt);
+    ASSERT_TRUE(control.Execute(control.URL(), QStringLiteral("CD ")));
 
-    const auto second = control.Execute(control.URL(), QStringLiteral("CD www"));
+    const Status second = control.Execute(control.URL(), QStringLiteral("CD www"));
 
-    ASSERT_TRUE(second.has_value());
-    EXPECT_EQ(second->number, -2);
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.failure().code, -2);
     control.waitWhileExecuting();
     EXPECT_EQ(states, NewConnectionCd);
 }
@@ -354,7 +349,7 @@ TEST_F(TransferControlTest, endingTheControlDuringARequest_returnsAtOnce)
     options.silent = true;
     FtpServer silent(options);
     auto hanging = std::make_unique<TransferControl>();
-    ASSERT_EQ(hanging->Execute(silent.url(), QStringLiteral("CD www")), std::nullopt);
+    ASSERT_TRUE(hanging->Execute(silent.url(), QStringLiteral("CD www")));
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 200)

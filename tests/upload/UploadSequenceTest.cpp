@@ -1,67 +1,86 @@
 #include "upload/UploadSequence.h"
 
-#include "support/FtpServer.h"
-#include "support/TempFolder.h"
+#include "support/ScriptedFtpClient.h"
+#include "support/UploadReport.h"
 #include "upload/StatusLines.h"
-
-#include <QDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+// The upload sequence over a scripted FTP client: every step, and the
+// failure of each, as the status window and the main window see them.
 namespace vorendel::upload {
 namespace {
 
+using testing::ScriptedFtpClient;
+using Reply = ScriptedFtpClient::Reply;
+using Request = ScriptedFtpClient::Request;
 using Steps = std::vector<QString>;
 
-// --- the status lines ---------------------------------------------------
+const QString Url = QStringLiteral("ftp://diary.example.jp");
+const std::filesystem::path SetFolder = "/home/a/Vorendel/日記";
+const QString Cd = QStringLiteral("CD www");
+const QString Send = QString::fromUtf8("SEND /home/a/Vorendel/日記/200404.html 200404.html");
 
-struct StateCase {
-    int state;
-    const char *line;
+// Records what the upload does to the status window and the main window,
+// in order, with the state lines the main window's handler appends, and
+// keeps the status text as the window holds it.
+class RecordedUpload : public StatusText, public TransferWindow {
+public:
+    void show() override { steps.push_back(QStringLiteral("show")); }
+    void replace(const QString &line) override
+    {
+        steps.push_back(QStringLiteral("text"));
+        text = line;
+    }
+    void append(const QString &line) override
+    {
+        steps.push_back(QStringLiteral("text"));
+        text += line;
+    }
+    void beginTransfer() override { steps.push_back(QStringLiteral("busy")); }
+    void endTransfer() override { steps.push_back(QStringLiteral("idle")); }
+    void beep() override { steps.push_back(QStringLiteral("beep")); }
+
+    Steps steps;
+    QString text;
 };
 
-void PrintTo(const StateCase &c, std::ostream *out)
-{
-    *out << "state " << c.state;
-}
+class UploadSequenceTest : public ::testing::Test {
+protected:
+    UploadSequenceTest()
+    {
+        client.setURL(Url);
+        QObject::connect(&client, &FtpClient::StateChanged, [this](int state) {
+            recorded.append(StateLine(state, state == 11 ? client.lastOutcome() : Status::success()));
+        });
+    }
 
-class StateLines : public ::testing::TestWithParam<StateCase> {};
+    void upload(const QString &directory = QStringLiteral("www"))
+    {
+        UploadFile(client, {directory, SetFolder, QStringLiteral("200404.html")}, recorded, recorded);
+    }
 
-TEST_P(StateLines, areTheFixedTextsEachEndingWithCrLf)
-{
-    EXPECT_EQ(StateLine(GetParam().state), QString::fromUtf8(GetParam().line));
-}
+    // The window is shown and busy before anything is written, and idle once, at the very end.
+    void expectBusyFromShowToEnd(bool beeped) const
+    {
+        const Steps &steps = recorded.steps;
+        ASSERT_GE(steps.size(), 4u);
+        EXPECT_EQ(steps[0], QStringLiteral("show"));
+        EXPECT_EQ(steps[1], QStringLiteral("busy"));
+        EXPECT_EQ(steps.back(), QStringLiteral("idle"));
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), QStringLiteral("idle")), 1);
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), QStringLiteral("beep")), beeped ? 1 : 0);
+        if (beeped) {
+            EXPECT_EQ(steps[steps.size() - 2], QStringLiteral("beep"));
+        }
+    }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryState, StateLines,
-    ::testing::Values(StateCase{1, "接続先を探しています...\r\n"}, StateCase{2, "接続先を発見しました\r\n"},
-                      StateCase{3, "接続しています...\r\n"}, StateCase{4, "接続完了しました\r\n"},
-                      StateCase{5, "データ送受信中\r\n"}, StateCase{6, "データ送受信中\r\n"},
-                      StateCase{7, "データ送受信中\r\n"}, StateCase{8, "データ送受信中\r\n"},
-                      StateCase{9, "接続を切断しています...\r\n"}, StateCase{10, "正常に切断できました\r\n"},
-                      StateCase{11, "エラーが発生しました！\r\n    \r\n"},
-                      StateCase{12, "全ての動作が完了しました\r\n"}, StateCase{0, "\r\n"}, StateCase{13, "\r\n"},
-                      StateCase{-1, "\r\n"}, StateCase{65535, "\r\n"}),
-    [](const ::testing::TestParamInfo<StateCase> &info) {
-        const int state = info.param.state;
-        return (state < 0 ? std::string("minus") : std::string("state")) + std::to_string(std::abs(state));
-    });
-
-TEST(StatusLines, errorStateCarriesTheDescriptionAfterFourBlanks)
-{
-    EXPECT_EQ(StateLine(11, QStringLiteral("Access denied (the server answered \"550 No such file\")")),
-              QString::fromUtf8("エラーが発生しました！\r\n    Access denied (the server answered \"550 No such file\")\r\n"));
-}
-
-TEST(StatusLines, progressAndFailureLines)
-{
-    EXPECT_EQ(DirectoryChangeLine(), QString::fromUtf8("**ディレクトリ変更要求をします**\r\n"));
-    EXPECT_EQ(FileTransferLine(), QString::fromUtf8("**ファイルを転送します**\r\n"));
-    EXPECT_EQ(FailureLine({-2, QStringLiteral("busy")}), QStringLiteral("!!!busy(-2)\r\n"));
-    EXPECT_EQ(FailureLine({26, QStringLiteral("cannot read")}), QStringLiteral("!!!cannot read(26)\r\n"));
-}
+    ScriptedFtpClient client;
+    RecordedUpload recorded;
+};
 
 TEST(UploadOperations, areSentUnquotedWithTheFullLocalPath)
 {
@@ -71,98 +90,158 @@ TEST(UploadOperations, areSentUnquotedWithTheFullLocalPath)
               QString::fromUtf8("SEND /home/a/Vorendel/日記/my page.html my page.html"));
 }
 
-// --- the sequence against a real server -----------------------------------
+TEST_F(UploadSequenceTest, changesTheDirectoryThenSendsWithEveryStateLine)
+{
+    upload();
 
-// Records what the upload does to the status window and the main window,
-// in order, with the state lines the main window's handler appends.
-class RecordedUpload : public StatusText, public TransferWindow {
-public:
-    void show() override { steps.push_back(QStringLiteral("show")); }
-    void replace(const QString &text) override { steps.push_back(QStringLiteral("replace ") + text); }
-    void append(const QString &text) override { steps.push_back(QStringLiteral("append ") + text); }
-    void beginTransfer() override { steps.push_back(QStringLiteral("busy")); }
-    void endTransfer() override { steps.push_back(QStringLiteral("idle")); }
-    void beep() override { steps.push_back(QStringLiteral("beep")); }
+    EXPECT_EQ(recorded.text, testing::fullUploadText());
+    EXPECT_EQ(client.requests(), (std::vector<Request>{{Url, Cd}, {Url, Send}}));
+    expectBusyFromShowToEnd(false);
+    EXPECT_FALSE(client.StillExecuting());
+}
 
-    Steps steps;
+TEST_F(UploadSequenceTest, emptyDirectory_sendsCdWithNothingBehindAndTheSendFollows)
+{
+    upload(QString());
+
+    EXPECT_EQ(client.requests(), (std::vector<Request>{{Url, QStringLiteral("CD ")}, {Url, Send}}));
+    EXPECT_EQ(recorded.text, testing::fullUploadText());
+}
+
+TEST_F(UploadSequenceTest, theSendGoesToTheUrlTheClientHoldsThen)
+{
+    const QString changed = QStringLiteral("ftp://other.example.jp");
+    QObject::connect(&client, &FtpClient::StateChanged, [&](int state) {
+        if (state == 12)
+            client.setURL(changed);
+    });
+
+    upload();
+
+    EXPECT_EQ(client.requests(), (std::vector<Request>{{Url, Cd}, {changed, Send}}));
+}
+
+struct FailurePath {
+    const char *name;
+    std::vector<Reply> script;
+    std::vector<QString> operations;  // the requests made, in order
+    QString text;                     // the whole status text afterwards
+    bool beeps;
 };
 
-class UploadSequenceTest : public ::testing::Test {
-protected:
-    UploadSequenceTest()
-    {
-        control.setURL(server.url());
-        control.setUserName(server.user());
-        control.setPassword(server.password());
-        QObject::connect(&control, &TransferControl::StateChanged, [this](int state) {
-            const auto error = state == 11 ? control.lastError() : std::nullopt;
-            recorded.append(StateLine(state, error ? error->description : QString()));
-        });
-    }
-
-    static Steps stateSteps(std::initializer_list<int> states)
-    {
-        Steps steps;
-        for (int state : states)
-            steps.push_back(QStringLiteral("append ") + StateLine(state));
-        return steps;
-    }
-
-    testing::FtpServer server;
-    testing::TempFolder setFolder;
-    TransferControl control;
-    RecordedUpload recorded;
-};
-
-TEST_F(UploadSequenceTest, showsBusiesReplacesThenCdAndSendWithTheirLinesThenIdles)
+void PrintTo(const FailurePath &path, std::ostream *out)
 {
-    QDir(QString::fromStdString(server.root().string())).mkpath(QStringLiteral("www"));
-    const QByteArray page = testing::cp932("<html>四月\r\n</html>\r\n");
-    testing::writeFileBytes(setFolder / "200404.html", page);
-
-    UploadFile(control, {QStringLiteral("www"), setFolder.path(), QStringLiteral("200404.html")}, recorded, recorded);
-
-    Steps expected{QStringLiteral("show"), QStringLiteral("busy"), QStringLiteral("replace ") + DirectoryChangeLine()};
-    for (const QString &step : stateSteps({1, 2, 3, 4, 5, 6, 7, 8, 12}))
-        expected.push_back(step);
-    expected.push_back(QStringLiteral("append ") + FileTransferLine());
-    for (const QString &step : stateSteps({5, 6, 7, 8, 9, 10, 12}))
-        expected.push_back(step);
-    expected.push_back(QStringLiteral("idle"));
-    EXPECT_EQ(recorded.steps, expected);
-    EXPECT_EQ(testing::readFileBytes(server.root() / "www" / "200404.html"), page);
+    *out << path.name;
 }
 
-TEST_F(UploadSequenceTest, requestThatCannotStart_endsWithTheFailureLineABeepAndTheWindowEnabled)
+QString lines(const char *utf8)
 {
-    // The page has gone since it was chosen: the SEND cannot start.
-    UploadFile(control, {QString(), setFolder.path(), QStringLiteral("gone.html")}, recorded, recorded);
-
-    ASSERT_GE(recorded.steps.size(), 4u);
-    const Steps tail(recorded.steps.end() - 4, recorded.steps.end());
-    EXPECT_EQ(tail[0], QStringLiteral("append ") + FileTransferLine());
-    EXPECT_TRUE(tail[1].startsWith(QStringLiteral("append !!!"))) << tail[1].toStdString();
-    EXPECT_TRUE(tail[1].contains(QLatin1String("gone.html")));
-    EXPECT_TRUE(tail[1].endsWith(QStringLiteral("(37)\r\n"))) << tail[1].toStdString();  // libcurl: cannot read the file
-    EXPECT_EQ(tail[2], QStringLiteral("beep"));
-    EXPECT_EQ(tail[3], QStringLiteral("idle"));
-    EXPECT_EQ(std::count(recorded.steps.begin(), recorded.steps.end(), QStringLiteral("idle")), 1);
-    EXPECT_FALSE(std::filesystem::exists(server.root() / "gone.html"));
+    return QString::fromUtf8(utf8);
 }
 
-TEST_F(UploadSequenceTest, noServerToAskForTheDirectory_stopsBeforeTheSend)
+const QString DirectoryLine = lines("**ディレクトリ変更要求をします**\r\n");
+const QString TransferLine = lines("**ファイルを転送します**\r\n");
+const QString DataLines = lines("データ送受信中\r\nデータ送受信中\r\nデータ送受信中\r\nデータ送受信中\r\n");
+const QString ConnectingLines = lines("接続先を探しています...\r\n接続先を発見しました\r\n接続しています...\r\n");
+const QString ClosingLines = lines("接続を切断しています...\r\n正常に切断できました\r\n");
+const QString ErrorLine = lines("エラーが発生しました！\r\n    ");
+
+const Failure RefusedDirectory{QStringLiteral("550 No such directory."), 9};
+const Failure RefusedLogin{QStringLiteral("530 Authentication failed."), 67};
+const Failure NoConnection{QStringLiteral("Failed to connect to 127.0.0.1 port 1: Couldn't connect to server"), 7};
+
+class FailurePaths : public UploadSequenceTest, public ::testing::WithParamInterface<FailurePath> {};
+
+TEST_P(FailurePaths, showTheirLinesAndEndWithTheWindowEnabled)
 {
-    control.setURL(QString());
-    testing::writeFileBytes(setFolder / "200404.html", "page");
+    client.script(GetParam().script);
 
-    UploadFile(control, {QStringLiteral("www"), setFolder.path(), QStringLiteral("200404.html")}, recorded, recorded);
+    upload();
 
-    ASSERT_EQ(recorded.steps.size(), 6u);
-    EXPECT_EQ(recorded.steps[2], QStringLiteral("replace ") + DirectoryChangeLine());
-    EXPECT_TRUE(recorded.steps[3].startsWith(QStringLiteral("append !!!"))) << recorded.steps[3].toStdString();
-    EXPECT_EQ(recorded.steps[4], QStringLiteral("beep"));
-    EXPECT_EQ(recorded.steps[5], QStringLiteral("idle"));
+    std::vector<QString> operations;
+    for (const Request &request : client.requests())
+        operations.push_back(request.operation);
+    EXPECT_EQ(operations, GetParam().operations);
+    EXPECT_EQ(recorded.text, GetParam().text);
+    expectBusyFromShowToEnd(GetParam().beeps);
+    EXPECT_FALSE(client.StillExecuting());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EachStep, FailurePaths,
+    ::testing::Values(
+        // A request that cannot start ends the upload with "!!!" and a beep.
+        FailurePath{"cdCannotStart",
+                    {ScriptedFtpClient::cannotStart({QStringLiteral("The server address \"\" cannot be used"), 3})},
+                    {Cd},
+                    DirectoryLine +
+                        lines("!!!FTP設定のURLを使えません。「ftp://サーバー名」か「サーバー名」の形で書いて下さい(3)\r\n"),
+                    true},
+        FailurePath{"cdWhileARequestRuns",
+                    {ScriptedFtpClient::cannotStart({QStringLiteral("The previous request is still running"), -2})},
+                    {Cd},
+                    DirectoryLine + lines("!!!前の要求がまだ終わっていません(-2)\r\n"),
+                    true},
+        FailurePath{"sendCannotStart",
+                    {ScriptedFtpClient::completes(ScriptedFtpClient::NewConnectionCd),
+                     ScriptedFtpClient::cannotStart(
+                         {lines("/home/a/Vorendel/日記/200404.html: No such file or directory"), 37})},
+                    {Cd, Send},
+                    testing::directoryChangeReport() + TransferLine +
+                        lines("!!!送るファイルを読めません：/home/a/Vorendel/日記/200404.html: No such file or "
+                              "directory(37)\r\n"),
+                    true},
+        FailurePath{"sendCannotStartForAnUnforeseenReason",
+                    {ScriptedFtpClient::completes(ScriptedFtpClient::NewConnectionCd),
+                     ScriptedFtpClient::cannotStart({QStringLiteral("Out of memory"), 27})},
+                    {Cd, Send},
+                    testing::directoryChangeReport() + TransferLine + lines("!!!FTPの通信に失敗しました（Out of memory）(27)\r\n"),
+                    true},
+        // A request the server refuses ends with state 11; the SEND still follows a refused CD.
+        FailurePath{"cdRefused",
+                    {ScriptedFtpClient::endsInError(ScriptedFtpClient::RefusedCd, RefusedDirectory)},
+                    {Cd, Send},
+                    DirectoryLine + ConnectingLines + lines("接続完了しました\r\n") + DataLines + ErrorLine +
+                        lines("サーバーがディレクトリの変更を断りました（サーバーの応答：550 No such directory.）\r\n") +
+                        testing::fileTransferReport(),
+                    false},
+        FailurePath{"sendRefused",
+                    {ScriptedFtpClient::completes(ScriptedFtpClient::NewConnectionCd),
+                     ScriptedFtpClient::endsInError(ScriptedFtpClient::RefusedSend,
+                                                    {QStringLiteral("Failed FTP upload: 550"), 25})},
+                    {Cd, Send},
+                    testing::directoryChangeReport() + TransferLine + lines("データ送受信中\r\n") + ClosingLines +
+                        ErrorLine + lines("サーバーがファイルの書き込みを断りました\r\n"),
+                    false},
+        FailurePath{"loginRefused",
+                    {ScriptedFtpClient::endsInError(ScriptedFtpClient::WrongPassword, RefusedLogin),
+                     ScriptedFtpClient::endsInError(ScriptedFtpClient::WrongPassword, RefusedLogin)},
+                    {Cd, Send},
+                    DirectoryLine + ConnectingLines + lines("接続完了しました\r\nデータ送受信中\r\n") + ClosingLines +
+                        ErrorLine +
+                        lines("サーバーがログインを断りました。ユーザー名とパスワードを確かめて下さい"
+                              "（サーバーの応答：530 Authentication failed.）\r\n") +
+                        TransferLine + ConnectingLines + lines("接続完了しました\r\nデータ送受信中\r\n") + ClosingLines +
+                        ErrorLine +
+                        lines("サーバーがログインを断りました。ユーザー名とパスワードを確かめて下さい"
+                              "（サーバーの応答：530 Authentication failed.）\r\n"),
+                    false},
+        FailurePath{"nobodyListening",
+                    {ScriptedFtpClient::endsInError(ScriptedFtpClient::NobodyListening, NoConnection),
+                     ScriptedFtpClient::endsInError(ScriptedFtpClient::NobodyListening, NoConnection)},
+                    {Cd, Send},
+                    DirectoryLine + ConnectingLines + ErrorLine + lines("サーバーに接続できません\r\n") + TransferLine +
+                        ConnectingLines + ErrorLine + lines("サーバーに接続できません\r\n"),
+                    false},
+        FailurePath{"serverStopsAnswering",
+                    {ScriptedFtpClient::completes(ScriptedFtpClient::NewConnectionCd),
+                     ScriptedFtpClient::endsInError(
+                         {5, 6, 11}, {QStringLiteral("The server stopped answering; the request was given up after 30 s"), 28})},
+                    {Cd, Send},
+                    testing::directoryChangeReport() + TransferLine + lines("データ送受信中\r\nデータ送受信中\r\n") +
+                        ErrorLine + lines("サーバーから応答がないため、要求を打ち切りました\r\n"),
+                    false}),
+    [](const ::testing::TestParamInfo<FailurePath> &info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vorendel::upload

@@ -66,7 +66,7 @@ void OutputCommand::Run()
         return;
     if (m_prompts.message(&m_window, uploadQuestion()) != QMessageBox::Ok)
         return;
-    m_upload.UploadFile(pageName);
+    m_upload.uploadPage(pageName);
 }
 
 }  // namespace vorendel::output

@@ -2,7 +2,7 @@
 
 #include "workspace/ProgramState.h"
 #include "upload/StatusLines.h"
-#include "upload/TransferControl.h"
+#include "upload/FtpClient.h"
 #include "upload/windows/frmSelectFile.h"
 
 #include <QApplication>
@@ -31,32 +31,32 @@ private:
     const std::function<void()> &m_beep;
 };
 
-UploadCommand::UploadCommand(workspace::ProgramState &state, TransferControl &control, QWidget &mainWindow)
-    : m_state(state), m_control(control), m_mainWindow(mainWindow), m_beep([] { QApplication::beep(); })
+UploadCommand::UploadCommand(workspace::ProgramState &state, FtpClient &client, QWidget &mainWindow)
+    : m_state(state), m_client(client), m_mainWindow(mainWindow), m_beep([] { QApplication::beep(); })
 {
 }
 
 void UploadCommand::Upload()
 {
     m_state.UploadFileName.clear();
-    frmSelectFile window(m_state, &m_mainWindow);
-    window.exec();
+    frmSelectFile window(m_state.SetFolder, &m_mainWindow);
+    if (const std::optional<QString> chosen = window.choose())
+        m_state.UploadFileName = *chosen;
     if (m_state.UploadFileName.isEmpty())
         return;
-    UploadFile(m_state.UploadFileName);
+    uploadPage(m_state.UploadFileName);
 }
 
-void UploadCommand::UploadFile(const QString &fileName)
+void UploadCommand::uploadPage(const QString &fileName)
 {
     MainWindowDuringTransfer mainWindow(m_mainWindow, m_beep);
-    upload::UploadFile(m_control, {m_state.FtpSettings.Directory, m_state.SetFolder, fileName}, m_status, mainWindow);
+    UploadFile(m_client, {m_state.FtpSettings.Directory, m_state.SetFolder, fileName}, m_status, mainWindow);
 }
 
 void UploadCommand::appendStateLine(int state)
 {
-    // The failure's own description, so the person learns what went wrong.
-    const std::optional<TransferError> error = state == 11 ? m_control.lastError() : std::nullopt;
-    m_status.append(StateLine(state, error ? error->description : QString()));
+    // The request's failure, so the person learns what went wrong.
+    m_status.append(StateLine(state, state == 11 ? m_client.lastOutcome() : Status::success()));
 }
 
 }  // namespace vorendel::upload

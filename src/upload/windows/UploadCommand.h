@@ -15,19 +15,21 @@ struct ProgramState;
 
 namespace vorendel::upload {
 
-class TransferControl;
+class FtpClient;
 
-// The main window's uploads: the Upload command, UploadFile for the output
-// command, and the status lines of the transfer control's state changes.
+// The main window's uploads: the Upload command, the upload of a page for
+// the output command, and the status lines of the FTP client's state changes.
 class UploadCommand final {
 public:
-    UploadCommand(workspace::ProgramState &state, TransferControl &control, QWidget &mainWindow);
+    UploadCommand(workspace::ProgramState &state, FtpClient &client, QWidget &mainWindow);
 
     // mnuFileUpload: empties UploadFileName, lets the person pick a page in
-    // frmSelectFile, and uploads it; nothing at all when nothing was picked.
+    // frmSelectFile, keeps the choice in UploadFileName and uploads it;
+    // nothing at all when nothing was picked.
     void Upload();
-    // Sends fileName, a file of the set folder, to FtpSettings.Directory.
-    void UploadFile(const QString &fileName);
+    // Runs UploadFile for fileName, a file of the set folder, into
+    // FtpSettings.Directory, with the main window and the status window.
+    void uploadPage(const QString &fileName);
     // inetFTP_StateChanged: one status line per state change, whether an
     // upload runs or not.
     void appendStateLine(int state);
@@ -40,7 +42,7 @@ private:
     class MainWindowDuringTransfer;
 
     workspace::ProgramState &m_state;
-    TransferControl &m_control;
+    FtpClient &m_client;
     QWidget &m_mainWindow;
     StatusWindow m_status;
     std::function<void()> m_beep;

@@ -1,6 +1,5 @@
 #include "upload/windows/frmSelectFile.h"
 
-#include "workspace/ProgramState.h"
 #include "ui/ListKeyboard.h"
 #include "ui/Twips.h"
 #include "upload/PageFiles.h"
@@ -11,9 +10,9 @@
 
 namespace vorendel::upload {
 
-frmSelectFile::frmSelectFile(workspace::ProgramState &state, QWidget *parent)
+frmSelectFile::frmSelectFile(std::filesystem::path setFolder, QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_state(state)
+      m_setFolder(std::move(setFolder))
 {
     setObjectName(QStringLiteral("frmSelectFile"));
     setWindowTitle(QStringLiteral("アップロードするファイルを選択して下さい"));
@@ -50,7 +49,7 @@ void frmSelectFile::buildControls()
 
 void frmSelectFile::Form_Load()
 {
-    fllList->addItems(HtmlFilesIn(m_state.SetFolder));
+    fllList->addItems(HtmlFilesIn(m_setFolder));
     fllList_SelectionChanged();
 }
 
@@ -64,8 +63,15 @@ void frmSelectFile::btnOK_Click()
     const QList<QListWidgetItem *> selected = fllList->selectedItems();
     if (selected.isEmpty())
         return;
-    m_state.UploadFileName = selected.first()->text();
+    m_choice = selected.first()->text();
     accept();
+}
+
+std::optional<QString> frmSelectFile::choose()
+{
+    m_choice.reset();
+    exec();
+    return m_choice;
 }
 
 void frmSelectFile::keyPressEvent(QKeyEvent *event)

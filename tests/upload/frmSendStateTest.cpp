@@ -76,11 +76,13 @@ private slots:
         StatusWindow status;
         status.append(upload::StateLine(5));
         status.append(upload::StateLine(0));
-        status.append(upload::StateLine(11, QStringLiteral("refused")));
+        status.append(upload::StateLine(11, Status::failure(QStringLiteral("530 Login incorrect."), 67)));
+        const QString refused = QString::fromUtf8("サーバーがログインを断りました。ユーザー名とパスワードを確かめて下さい"
+                                                  "（サーバーの応答：530 Login incorrect.）");
         QCOMPARE(status.window()->Text(),
-                 QString::fromUtf8("データ送受信中\r\n\r\nエラーが発生しました！\r\n    refused\r\n"));
+                 QString::fromUtf8("データ送受信中\r\n\r\nエラーが発生しました！\r\n    ") + refused + QStringLiteral("\r\n"));
         QCOMPARE(statusBox(status.window())->toPlainText(),
-                 QString::fromUtf8("データ送受信中\n\nエラーが発生しました！\n    refused\n"));
+                 QString::fromUtf8("データ送受信中\n\nエラーが発生しました！\n    ") + refused + QStringLiteral("\n"));
 
         status.replace(upload::DirectoryChangeLine());
         QCOMPARE(status.window()->Text(), QString::fromUtf8("**ディレクトリ変更要求をします**\r\n"));
@@ -149,4 +151,4 @@ private slots:
 };
 
 QTEST_MAIN(SendStateWindowTest)
-#include "SendStateWindowTest.moc"
+#include "frmSendStateTest.moc"

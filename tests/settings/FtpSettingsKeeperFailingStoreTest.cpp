@@ -1,0 +1,133 @@
+#include "settings/FtpSettingsKeeper.h"
+
+#include "support/MemoryCredentialStore.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+// The FTP settings keeper over a credential store that fails: what it
+// keeps, what it writes, and what it has the person told. With the real
+// keyring: FtpSettingsKeeperTest and NoCredentialStoreTest.
+namespace vorendel::settings {
+namespace {
+
+using testing::MemoryCredentialStore;
+using testing::readFileBytes;
+using testing::writeFileBytes;
+namespace fs = std::filesystem;
+
+const QString StoreReason = QStringLiteral("パスワードの保管場所（キーリング）を使えません：locked");
+const QString KeptForThisRun =
+    StoreReason + QStringLiteral("\r\nFTPのパスワードはこの実行の間だけ保持され、保存されません。");
+const QString Line5Kept = StoreReason + QStringLiteral("\r\nFTP.cfg の5行目にあったパスワードは、そのまま残してあります。");
+const QByteArray EmptyLine5("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n\r\nAutoUpload = OFF\r\n");
+const FtpSettings Used{true, QStringLiteral("ftp://h"), QStringLiteral("/d"), QStringLiteral("n"), QStringLiteral("pw"), false};
+
+class KeeperWithFailingStore : public ::testing::Test {
+protected:
+    QString key() const { return credentials::SetPasswordKey(folder.path()); }
+    fs::path ftpCfg() const { return folder / "FTP.cfg"; }
+
+    testing::TempFolder folder;
+    MemoryCredentialStore store;
+    FtpSettingsKeeper keeper{folder.path(), store};
+    FtpSettings settings;
+};
+
+TEST_F(KeeperWithFailingStore, anUnreadableStoreAtOpening_isToldOnceAndItsPasswordIsNotOverwrittenByNothing)
+{
+    store.entries[key()] = QStringLiteral("kept");
+    store.readFails = StoreReason;
+    writeFileBytes(ftpCfg(), EmptyLine5);
+
+    const FtpKeepingReport opening = keeper.Load(settings);
+    EXPECT_EQ(opening.StoreProblem, KeptForThisRun);
+    EXPECT_EQ(opening.FileProblem, QString());
+    EXPECT_EQ(settings, (FtpSettings{true, QStringLiteral("ftp://h"), QStringLiteral("/d"), QStringLiteral("n"), {}, false}));
+
+    const FtpKeepingReport closing = keeper.Save(settings);
+    EXPECT_EQ(closing.StoreProblem, QString()) << "told once only";
+    EXPECT_EQ(store.writes, 0);
+    EXPECT_EQ(store.entries[key()], QStringLiteral("kept"));
+    EXPECT_EQ(readFileBytes(ftpCfg()), EmptyLine5);
+}
+
+TEST_F(KeeperWithFailingStore, aPasswordTypedAfterAnUnreadableOpening_isThePersonsChoiceAndStored)
+{
+    store.entries[key()] = QStringLiteral("kept");
+    store.readFails = StoreReason;
+    writeFileBytes(ftpCfg(), EmptyLine5);
+    (void)keeper.Load(settings);
+
+    settings.Password = QStringLiteral("new");
+    EXPECT_EQ(keeper.Save(settings).StoreProblem, QString());
+    EXPECT_EQ(store.entries[key()], QStringLiteral("new"));
+}
+
+TEST_F(KeeperWithFailingStore, aStoreThatCannotBeWritten_keepsThePasswordForTheRunOnlyAndIsToldOnce)
+{
+    store.writeFails = StoreReason;
+    (void)keeper.Load(settings);
+
+    const FtpKeepingReport closing = keeper.Save(Used);
+    EXPECT_EQ(closing.StoreProblem, KeptForThisRun);
+    EXPECT_EQ(closing.FileProblem, QString());
+    EXPECT_EQ(readFileBytes(ftpCfg()), QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n\r\nAutoUpload = OFF\r\n"));
+    EXPECT_TRUE(store.entries.empty());
+
+    EXPECT_EQ(keeper.Save(Used).StoreProblem, QString()) << "told once only";
+    EXPECT_EQ(store.writes, 2);
+}
+
+TEST_F(KeeperWithFailingStore, aPasswordFromLine5StaysThereWhileTheStoreCannotTakeIt)
+{
+    const QByteArray fromElsewhere("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\nold pw\r\nAutoUpload = ON\r\n");
+    writeFileBytes(ftpCfg(), fromElsewhere);
+    store.readFails = StoreReason;
+    store.writeFails = StoreReason;
+
+    EXPECT_EQ(keeper.Load(settings).StoreProblem, QString()) << "line 5 needs no store";
+    EXPECT_EQ(store.reads, 0);
+    EXPECT_EQ(settings.Password, QStringLiteral("old pw"));
+    EXPECT_EQ(keeper.Save(settings).StoreProblem, Line5Kept);
+    EXPECT_EQ(readFileBytes(ftpCfg()), fromElsewhere);
+
+    // A new password typed in the run never reaches the file.
+    settings.Password = QStringLiteral("new pw");
+    (void)keeper.Save(settings);
+    EXPECT_EQ(readFileBytes(ftpCfg()), QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n\r\nAutoUpload = ON\r\n"));
+}
+
+TEST_F(KeeperWithFailingStore, aSetThatNeverUsedTheUpload_neverAsksTheStore)
+{
+    store.readFails = StoreReason;
+    store.writeFails = StoreReason;
+    store.removeFails = StoreReason;
+
+    const FtpKeepingReport opening = keeper.Load(settings);
+    settings.AutoUpload = true;
+    settings.Password = QStringLiteral("typed but not used");
+    const FtpKeepingReport closing = keeper.Save(settings);
+
+    EXPECT_EQ(opening.StoreProblem + closing.StoreProblem, QString());
+    EXPECT_EQ(store.reads + store.writes + store.removals, 0);
+    EXPECT_FALSE(fs::exists(ftpCfg()));
+}
+
+TEST_F(KeeperWithFailingStore, aFileThatCannotBeWrittenIsToldBesideTheStore)
+{
+    fs::create_directories(ftpCfg() / "inside");
+    store.writeFails = StoreReason;
+
+    const FtpKeepingReport closing = keeper.Save(Used);
+
+    EXPECT_EQ(closing.StoreProblem, KeptForThisRun);
+    EXPECT_TRUE(closing.FileProblem.startsWith(QStringLiteral("FTP設定 FTP.cfg を保存できませんでした。\r\n") +
+                                               QString::fromStdString(ftpCfg().string()) + QStringLiteral(": ")))
+        << closing.FileProblem.toStdString();
+}
+
+}  // namespace
+}  // namespace vorendel::settings
