@@ -255,7 +255,8 @@ TEST(RenderMonthPage, aMissingSetFolderIsAFailureAndCreatesNothing)
 TEST(RenderMonthPage, aMonthOutsideTheCalendarIsAFailure)
 {
     TempFolder set;
-    EXPECT_FALSE(output::RenderMonthPage(set.path(), templates("H", "", "F"), 2004, 13, japaneseNames()));
+    Result<QString> result = output::RenderMonthPage(set.path(), templates("H", "", "F"), 2004, 13, japaneseNames());
+    EXPECT_EQ(result.failure(), Failure{QString::fromUtf8("2004年13月という月は暦にありません")});
     EXPECT_TRUE(everythingIn(set.path()).empty());
 }
 
