@@ -1,6 +1,7 @@
 // The set list window opened over a SetList.txt of 1,000 sets.
 #include "sets/SetList.h"
 #include "sets/windows/frmSelectSet.h"
+#include "support/MemoryCredentialStore.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 
@@ -34,8 +35,9 @@ void BM_OpenSetListWindow1000(benchmark::State &state)
     testing::TempFolder folder;
     writeThousandSets(folder.path());
     testing::ScriptedPrompts prompts;
+    const testing::MemoryCredentialStore store;
     for (auto _ : state) {
-        sets::frmSelectSet window(folder.path(), prompts);
+        sets::frmSelectSet window(folder.path(), prompts, store);
         window.show();
         QCoreApplication::processEvents();
         state.PauseTiming();

@@ -5,7 +5,6 @@
 #include "diary/windows/frmMain.h"
 #include "sets/windows/frmSelectSet.h"
 #include "credentials/KeychainCredentialStore.h"
-#include "settings/windows/SetPasswordHooks.h"
 #include "ui/Prompts.h"
 
 #include <QCoreApplication>
@@ -18,7 +17,7 @@ namespace {
 QString chooseSet(workspace::ProgramState &state, ui::Prompts &prompts)
 {
     const credentials::KeychainCredentialStore store;
-    sets::frmSelectSet window(state.ProgramFolder, prompts, settings::SetPasswordHooks(store, state.ProgramFolder, prompts));
+    sets::frmSelectSet window(state.ProgramFolder, prompts, store);
     window.show();
     window.activateWindow();  // takes the keyboard even where no window manager gives focus
     // The set list window stays fully usable; this only sleeps until the next event.

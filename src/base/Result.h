@@ -10,8 +10,8 @@ namespace vorendel {
 
 // Why an operation failed, in neutral words: the system's or the peer's
 // reason, and the peer's error number where it gives one (libcurl's code
-// for a transfer, 0 for files). The windows' messages turn it into the
-// sentence the person reads.
+// for a transfer, errno for a file or folder, 0 when there is none). The
+// windows' messages turn it into the sentence the person reads.
 struct Failure {
     QString reason;
     int code = 0;

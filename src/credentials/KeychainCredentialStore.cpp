@@ -29,11 +29,15 @@ void runToEnd(QKeychain::Job &job)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-QString describe(const QKeychain::Job &job)
+// The store's own words come after ours: they name what failed (a missing
+// service, a locked collection), though only in English. The code is
+// QtKeychain's error number.
+Failure failureOf(const QKeychain::Job &job)
 {
     const QString reason = job.errorString();
     const QString prefix = QStringLiteral("パスワードの保管場所（キーリング）を使えません");
-    return reason.isEmpty() ? prefix + QStringLiteral("。") : prefix + QStringLiteral("：") + reason;
+    return Failure{reason.isEmpty() ? prefix + QStringLiteral("。") : prefix + QStringLiteral("：") + reason,
+                   static_cast<int>(job.error())};
 }
 
 }  // namespace
@@ -48,7 +52,7 @@ Result<std::optional<QString>> KeychainCredentialStore::read(const QString &key)
     if (job.error() == QKeychain::EntryNotFound)
         return std::optional<QString>();
     if (job.error() != QKeychain::NoError)
-        return Status::failure(describe(job));
+        return failureOf(job);
     return std::optional<QString>(job.textData());
 }
 
@@ -58,7 +62,9 @@ Status KeychainCredentialStore::write(const QString &key, const QString &secret)
     job.setKey(key);
     job.setTextData(secret);
     runToEnd(job);
-    return job.error() == QKeychain::NoError ? Status::success() : Status::failure(describe(job));
+    if (job.error() != QKeychain::NoError)
+        return failureOf(job);
+    return Status::success();
 }
 
 Status KeychainCredentialStore::remove(const QString &key) const
@@ -68,7 +74,7 @@ Status KeychainCredentialStore::remove(const QString &key) const
     runToEnd(job);
     if (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound)
         return Status::success();
-    return Status::failure(describe(job));
+    return failureOf(job);
 }
 
 }  // namespace vorendel::credentials

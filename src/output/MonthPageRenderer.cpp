@@ -50,7 +50,7 @@ Result<std::bitset<32>> daysWithEntries(const fs::path &monthFolder)
             days.set(static_cast<size_t>(day));
     }
     if (error)
-        return Status::failure(PathReason(monthFolder, QString::fromLocal8Bit(error.message().c_str())));
+        return textfile::systemFailure(monthFolder, error.value());
     return days;
 }
 
@@ -98,7 +98,7 @@ Result<QString> RenderMonthPage(const fs::path &setFolder, const settings::Forma
 {
     const QDate firstOfMonth(year, month, 1);
     if (!firstOfMonth.isValid())
-        return Status::failure(QStringLiteral("%1/%2 is not a month of the calendar").arg(year).arg(month));
+        return Status::failure(QStringLiteral("%1年%2月という月は暦にありません").arg(year).arg(month));
     const MonthPageNames pageNames = MonthPageNamesFor(year, month);
     const MonthFields fields{QString::number(year), QString::number(month), pageNames.PreviousPageName,
                              pageNames.NextPageName};

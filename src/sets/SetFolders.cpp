@@ -13,16 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString describe(const fs::path &path, int errorNumber)
-{
-    return PathReason(path, textfile::systemReason(errorNumber));
-}
-
-QString describe(const fs::path &path, const std::error_code &error)
-{
-    return PathReason(path, QString::fromLocal8Bit(error.message().c_str()));
-}
-
 // The first file under `folder` that is read-only, or an empty path.
 fs::path firstReadOnlyFile(const fs::path &folder, std::error_code &error)
 {
@@ -59,7 +49,7 @@ Status RenameSetFolder(const fs::path &programFolder, const QString &oldName, co
     const fs::path to = SetFolderPath(programFolder, newName);
     // RENAME_NOREPLACE: never merge into, or replace, a folder that is there already.
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
-        return Status::failure(describe(errno == EEXIST ? to : from, errno));
+        return textfile::systemFailure(errno == EEXIST ? to : from, errno);
     return Status::success();
 }
 
@@ -71,12 +61,12 @@ Status DeleteSetFolder(const fs::path &programFolder, const QString &name)
     std::error_code error;
     const fs::path readOnly = firstReadOnlyFile(folder, error);
     if (error)
-        return Status::failure(describe(folder, error));
+        return textfile::systemFailure(folder, error.value());
     if (!readOnly.empty())
-        return Status::failure(describe(readOnly, EACCES));
+        return textfile::systemFailure(readOnly, EACCES);
     fs::remove_all(folder, error);
     if (error)
-        return Status::failure(describe(folder, error));
+        return textfile::systemFailure(folder, error.value());
     return Status::success();
 }
 

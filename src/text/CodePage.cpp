@@ -5,9 +5,11 @@
 #include <atomic>
 #include <memory>
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
-#include <stdexcept>
 #include <vector>
+
+#include <QtGlobal>
 
 namespace vorendel::codepage {
 namespace {
@@ -42,18 +44,24 @@ constexpr SingleByteCharacter WindowsOnlySingleBytes[] = {
 // times slower than the disk for a month of entries.
 class Converter {
 public:
-    Converter(const char *to, const char *from) : m_cd(iconv_open(to, from))
+    Converter(const char *to, const char *from) : m_cd(iconv_open(to, from)), m_openError(valid() ? 0 : errno) {}
+    ~Converter()
     {
-        if (m_cd == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error("iconv cannot convert between CP932 and UTF-16LE");
+        if (valid())
+            iconv_close(m_cd);
     }
-    ~Converter() { iconv_close(m_cd); }
     Converter(const Converter &) = delete;
     Converter &operator=(const Converter &) = delete;
+
+    // False when the system has no such converter (glibc without its CP932 module).
+    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+    int openError() const { return m_openError; }
 
     // Converts one complete sequence; empty when it has no conversion.
     std::vector<unsigned char> convert(const void *data, size_t size)
     {
+        if (!valid())
+            return {};
         iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
         char *in = static_cast<char *>(const_cast<void *>(data));
         unsigned char out[8];
@@ -67,7 +75,21 @@ public:
 
 private:
     iconv_t m_cd;
+    int m_openError;
 };
+
+// Whether glibc converts between CP932 and UTF-16 both ways.
+Status converterStatus()
+{
+    for (const auto &[to, from] : {std::pair{"UTF-16LE", "CP932"}, std::pair{"CP932", "UTF-16LE"}}) {
+        const Converter converter(to, from);
+        if (!converter.valid())
+            return Status::failure(QStringLiteral("文字コード CP932 (Shift_JIS) を変換できません（glibc の iconv: %1）")
+                                       .arg(QString::fromLocal8Bit(std::strerror(converter.openError()))),
+                                   converter.openError());
+    }
+    return Status::success();
+}
 
 bool isLeadByte(unsigned char byte)
 {
@@ -110,6 +132,10 @@ private:
     {
         for (unsigned unit = 0; unit < 65536; ++unit)
             m_encode[unit].store(NotInTable, std::memory_order_relaxed);
+        // Without the converter no file could be read or written truly;
+        // going on would put wrong bytes into the person's diaries.
+        if (const Status usable = converterStatus(); !usable)
+            qFatal("%s", qPrintable(usable.reason()));
         takeDecodingFromGlibc();
         addWindowsOnlySingleBytes();
         // A byte that decode() kept goes back to itself.
@@ -224,6 +250,12 @@ private:
 };
 
 }  // namespace
+
+Status Available()
+{
+    static const Status status = converterStatus();
+    return status;
+}
 
 QString decode(const QByteArray &bytes)
 {

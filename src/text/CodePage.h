@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,6 +9,11 @@ namespace vorendel::codepage {
 
 // Every file of the system is text in code page 932 (Shift_JIS as Windows
 // writes it), so diaries made on Japanese Windows open unchanged.
+
+// Success when the system can convert CP932 (glibc's iconv module). A
+// program checks it once at start: without it, decode and encode end the
+// program rather than put wrong bytes into a diary.
+Status Available();
 
 // Decoding never fails and loses no byte. Each byte that starts no
 // character (a lead byte whose next byte does not complete a code, or a

@@ -1,6 +1,7 @@
 #include "TextFile.h"
 
 #include "CodePage.h"
+#include "FailingWrites.h"
 
 #include <cerrno>
 #include <cstring>
@@ -12,11 +13,6 @@ namespace vorendel::textfile {
 namespace fs = std::filesystem;
 
 namespace {
-
-QString describe(const fs::path &path, int errorNumber)
-{
-    return PathReason(path, systemReason(errorNumber));
-}
 
 // Closes a descriptor when it goes out of scope.
 class FileDescriptor {
@@ -38,21 +34,57 @@ private:
     int m_fd;
 };
 
-bool writeAll(int fd, const QByteArray &bytes)
+// Each step of writeBytes makes its system call, unless a test has asked
+// for a failure there (FailingWrites): then it fails as the call would,
+// with errno set.
+bool failedOnRequest(WriteStep step)
 {
-    const char *data = bytes.constData();
-    size_t left = static_cast<size_t>(bytes.size());
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
+    const int error = FailingWrites::errorAt(step);
+    if (error != 0)
+        errno = error;
+    return error != 0;
+}
+
+int makeTemporaryFile(std::string &name)
+{
+    return failedOnRequest(WriteStep::Open) ? -1 : ::mkstemp(name.data());
+}
+
+bool writeChunk(int fd, const char *data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
             return false;
         }
         data += written;
-        left -= static_cast<size_t>(written);
+        size -= static_cast<size_t>(written);
     }
     return true;
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    const size_t size = static_cast<size_t>(bytes.size());
+    if (const int error = FailingWrites::errorAt(WriteStep::Write)) {
+        // As a disk that fills up half-way through.
+        writeChunk(fd, bytes.constData(), size / 2);
+        errno = error;
+        return false;
+    }
+    return writeChunk(fd, bytes.constData(), size);
+}
+
+bool syncToDisk(int fd)
+{
+    return !failedOnRequest(WriteStep::Sync) && ::fsync(fd) == 0;
+}
+
+bool renameOver(const std::string &temporary, const fs::path &target)
+{
+    return !failedOnRequest(WriteStep::Rename) && ::rename(temporary.c_str(), target.c_str()) == 0;
 }
 
 mode_t modeForNewFile()
@@ -63,6 +95,11 @@ mode_t modeForNewFile()
 }
 
 }  // namespace
+
+Failure systemFailure(const fs::path &path, int errorNumber)
+{
+    return Failure{PathReason(path, systemReason(errorNumber)), errorNumber};
+}
 
 QString systemReason(int errorNumber)
 {
@@ -91,12 +128,12 @@ Result<QByteArray> readBytes(const fs::path &path)
 {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid())
-        return Status::failure(describe(path, errno));
+        return systemFailure(path, errno);
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
-        return Status::failure(describe(path, errno));
+        return systemFailure(path, errno);
     if (S_ISDIR(info.st_mode))
-        return Status::failure(describe(path, EISDIR));
+        return systemFailure(path, EISDIR);
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(info.st_size));
     char buffer[65536];
@@ -105,7 +142,7 @@ Result<QByteArray> readBytes(const fs::path &path)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return Status::failure(describe(path, errno));
+            return systemFailure(path, errno);
         }
         if (got == 0)
             break;
@@ -135,26 +172,20 @@ Status writeBytes(const fs::path &path, const QByteArray &bytes)
     struct stat target {};
     const bool exists = ::stat(path.c_str(), &target) == 0;
     if (exists && S_ISDIR(target.st_mode))
-        return Status::failure(describe(path, EISDIR));
+        return systemFailure(path, EISDIR);
     if (exists && (target.st_mode & S_IWUSR) == 0)
-        return Status::failure(describe(path, EACCES));
+        return systemFailure(path, EACCES);
 
     std::string temporary = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-    FileDescriptor fd(::mkstemp(temporary.data()));
+    FileDescriptor fd(makeTemporaryFile(temporary));
     if (!fd.valid())
-        return Status::failure(describe(path, errno));
+        return systemFailure(path, errno);
     const mode_t mode = exists ? (target.st_mode & 07777) : modeForNewFile();
-    const bool written = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
-    const int writeError = errno;
-    if (!written || fd.close() != 0) {
-        const int error = written ? errno : writeError;
-        ::unlink(temporary.c_str());
-        return Status::failure(describe(path, error));
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    const bool written = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), bytes) && syncToDisk(fd.get());
+    if (!written || fd.close() != 0 || !renameOver(temporary, path)) {
         const int error = errno;
         ::unlink(temporary.c_str());
-        return Status::failure(describe(path, error));
+        return systemFailure(path, error);
     }
     return Status::success();
 }

@@ -27,14 +27,20 @@ Result<QStringList> readLines(const std::filesystem::path &path);
 
 // Replaces the file whole: the bytes go to a temporary file in the same
 // folder, reach the disk, and only then take the target's name, so a crash
-// or a full disk never leaves a half-written file behind. A target that is
-// read-only is refused rather than replaced.
+// or a full disk never leaves a half-written file behind, and a failed write
+// leaves no temporary file either. A target that is read-only is refused
+// rather than replaced. The failure names the target and the system's reason,
+// its code is errno. Tests make the steps fail with FailingWrites.
 Status writeBytes(const std::filesystem::path &path, const QByteArray &bytes);
 
 // The text encoded to CP932 (see codepage::encode) and written by writeBytes.
 Status writeText(const std::filesystem::path &path, const QString &text);
 
-// The system's reason for the failed call that set errno, e.g. "No such file or directory".
+// The system's reason for the failed call that set errno, in the language of
+// the person's locale (glibc's own texts): "No space left on device" in English.
 QString systemReason(int errorNumber);
+
+// "path: the system's reason", with errno as the failure's code.
+Failure systemFailure(const std::filesystem::path &path, int errorNumber);
 
 }  // namespace vorendel::textfile

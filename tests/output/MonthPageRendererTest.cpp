@@ -1,6 +1,7 @@
 #include "output/MonthPageRenderer.h"
 
 #include "support/TempFolder.h"
+#include "support/WriteFailures.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,14 @@
 
 using namespace vorendel;
 using vorendel::testing::cp932;
+using vorendel::testing::everythingIn;
 using vorendel::testing::readFileBytes;
 using vorendel::testing::TempFolder;
 using vorendel::testing::writeFileBytes;
+using vorendel::testing::EveryWriteFailure;
+using vorendel::testing::WriteFailure;
+using vorendel::testing::WriteFailureName;
+using vorendel::testing::expectSaveFailsCleanly;
 namespace fs = std::filesystem;
 
 namespace {
@@ -51,14 +57,6 @@ void makeFiles(const fs::path &setFolder, const std::vector<SetFile> &files)
         if (!file.path.ends_with('/'))
             writeFileBytes(path, file.bytes);
     }
-}
-
-std::set<std::string> everythingIn(const fs::path &folder)
-{
-    std::set<std::string> names;
-    for (const auto &item : fs::recursive_directory_iterator(folder))
-        names.insert(fs::relative(item.path(), folder).string());
-    return names;
 }
 
 // The loop part that shows every value a block can take.
@@ -231,6 +229,20 @@ TEST_F(RenderMonthPageFiles, aPageThatCannotBeWrittenIsAFailureWithItsPath)
     EXPECT_TRUE(result.reason().contains(QStringLiteral("200404.html"))) << result.reason().toStdString();
 }
 
+class RenderMonthPageWriteFailure : public ::testing::TestWithParam<WriteFailure> {};
+
+TEST_P(RenderMonthPageWriteFailure, givesThePagesPathAndTheReasonAndLeavesTheEarlierPage)
+{
+    TempFolder set;
+    makeFiles(set.path(), {{"200404/3.qhs", cp932("t\r\n")}, {"200404.html", QByteArray("the earlier page")}});
+    expectSaveFailsCleanly(GetParam(), set / "200404.html", [&] {
+        return Status(output::RenderMonthPage(set.path(), templates("H", "[%D]", "F"), 2004, 4, japaneseNames()));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, RenderMonthPageWriteFailure, ::testing::ValuesIn(EveryWriteFailure()),
+                         WriteFailureName());
+
 TEST(RenderMonthPage, aMissingSetFolderIsAFailureAndCreatesNothing)
 {
     TempFolder parent;
@@ -243,7 +255,8 @@ TEST(RenderMonthPage, aMissingSetFolderIsAFailureAndCreatesNothing)
 TEST(RenderMonthPage, aMonthOutsideTheCalendarIsAFailure)
 {
     TempFolder set;
-    EXPECT_FALSE(output::RenderMonthPage(set.path(), templates("H", "", "F"), 2004, 13, japaneseNames()));
+    Result<QString> result = output::RenderMonthPage(set.path(), templates("H", "", "F"), 2004, 13, japaneseNames());
+    EXPECT_EQ(result.failure(), Failure{QString::fromUtf8("2004年13月という月は暦にありません")});
     EXPECT_TRUE(everythingIn(set.path()).empty());
 }
 

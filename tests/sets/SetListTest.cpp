@@ -1,6 +1,7 @@
 #include "sets/SetList.h"
 
 #include "support/TempFolder.h"
+#include "support/WriteFailures.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,10 @@ using vorendel::testing::TempFolder;
 using vorendel::testing::cp932;
 using vorendel::testing::readFileBytes;
 using vorendel::testing::writeFileBytes;
+using vorendel::testing::EveryWriteFailure;
+using vorendel::testing::WriteFailure;
+using vorendel::testing::WriteFailureName;
+using vorendel::testing::expectSaveFailsCleanly;
 
 namespace {
 
@@ -45,5 +50,19 @@ TEST(SetListFile, writesEveryNameInSortedOrderEachEndedByCrLf)
     ASSERT_TRUE(WriteSetList(folder.path(), read.value()));
     EXPECT_EQ(readFileBytes(folder / "SetList.txt"), QByteArray("\r\nAlpha\r\nwork\r\n") + cp932("旅行\r\n"));
 }
+
+class SetListSaveFailure : public ::testing::TestWithParam<WriteFailure> {};
+
+TEST_P(SetListSaveFailure, givesSetListTxtsPathAndTheReasonAndLeavesTheEarlierList)
+{
+    TempFolder folder;
+    writeFileBytes(folder / "SetList.txt", "work\r\n");
+    expectSaveFailsCleanly(GetParam(), folder / "SetList.txt", [&] {
+        return WriteSetList(folder.path(), SetList({QStringLiteral("work"), QStringLiteral("travel")}));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, SetListSaveFailure, ::testing::ValuesIn(EveryWriteFailure()),
+                         WriteFailureName());
 
 }  // namespace

@@ -20,7 +20,7 @@ class SetNames : public ::testing::TestWithParam<NameCase> {};
 TEST_P(SetNames, areUsableOnlyAsOneSafeFolderName)
 {
     EXPECT_EQ(IsUsableSetName(GetParam().setName), GetParam().usable);
-    EXPECT_EQ(!SetNameProblem(GetParam().setName).has_value(), GetParam().usable);
+    EXPECT_EQ(CheckSetName(GetParam().setName).ok(), GetParam().usable);
 }
 
 INSTANTIATE_TEST_SUITE_P(

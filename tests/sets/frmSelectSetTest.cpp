@@ -1,13 +1,19 @@
 #include "sets/windows/frmSelectSet.h"
 
+#include "support/MemoryCredentialStore.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
+#include "text/TextFile.h"
 
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 using namespace vorendel;
+using vorendel::testing::MemoryCredentialStore;
 using vorendel::testing::ScriptedPrompts;
 using vorendel::testing::TempFolder;
 using vorendel::testing::cp932;
@@ -25,7 +31,7 @@ struct Fixture {
     {
         if (setList)
             writeFileBytes(folder / "SetList.txt", *setList);
-        window = std::make_unique<sets::frmSelectSet>(folder.path(), prompts);
+        window = std::make_unique<sets::frmSelectSet>(folder.path(), prompts, store);
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -63,6 +69,7 @@ struct Fixture {
 
     TempFolder folder;
     ScriptedPrompts prompts;
+    MemoryCredentialStore store;
     std::unique_ptr<sets::frmSelectSet> window;
 };
 
@@ -209,8 +216,52 @@ private slots:
         f.button("btnRename")->click();
         QCOMPARE(f.prompts.messages.size(), 1);
         QCOMPARE(f.prompts.messages[0].title, QStringLiteral("QH"));
+        QCOMPARE(f.prompts.messages[0].text,
+                 QStringLiteral("「taken」という名前のフォルダかファイルが既にあるため、名前を変更できません。"));
         QCOMPARE(f.shownNames(), QStringList{QStringLiteral("old")});
         QVERIFY(fs::exists(f.folder / "old"));
+    }
+
+    void aDeleteThatCannotRemoveTheFolderNamesTheFileAndKeepsTheSet()
+    {
+        const QByteArray list = "set\r\n";
+        Fixture f(&list);
+        fs::create_directories(f.folder / "set" / "200404");
+        writeFileBytes(f.folder / "set" / "200404" / "3.qhs", "t\r\n");
+        ::chmod((f.folder / "set" / "200404" / "3.qhs").c_str(), 0444);
+        f.select(QStringLiteral("set"));
+        f.prompts.answerMessage(QMessageBox::Retry);
+        f.button("btnDelete")->click();
+        QCOMPARE(f.prompts.messages.size(), 2);
+        QCOMPARE(f.prompts.messages[1].icon, QMessageBox::Critical);
+        QCOMPARE(f.prompts.messages[1].text,
+                 QStringLiteral("セットのフォルダを削除できませんでした。\r\n") +
+                     textfile::systemFailure(f.folder / "set" / "200404" / "3.qhs", EACCES).reason);
+        QCOMPARE(f.shownNames(), QStringList{QStringLiteral("set")});
+        QVERIFY(fs::exists(f.folder / "set" / "200404" / "3.qhs"));
+    }
+
+    void aStoreThatFailsIsToldOncePerWindowAndTheSetsStillChange()
+    {
+        const QByteArray list = "a\r\nb\r\n";
+        Fixture f(&list);
+        fs::create_directory(f.folder / "a");
+        f.store.failWith(QStringLiteral("the keyring is locked"));
+        f.select(QStringLiteral("a"));
+        f.prompts.answerInput(QStringLiteral("c"));
+        f.button("btnRename")->click();
+        QCOMPARE(f.prompts.messages.size(), 1);
+        QCOMPARE(f.prompts.messages[0].icon, QMessageBox::Critical);
+        QCOMPARE(f.prompts.messages[0].text,
+                 QStringLiteral("セットのFTPパスワードを新しい名前に移せませんでした。\r\nthe keyring is locked"));
+        QVERIFY(fs::is_directory(f.folder / "c"));
+        QCOMPARE(f.shownNames(), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
+
+        f.select(QStringLiteral("b"));
+        f.prompts.answerMessage(QMessageBox::Retry);
+        f.button("btnDelete")->click();
+        QCOMPARE(f.prompts.messages.size(), 2);  // the delete question, no second failure
+        QCOMPARE(f.shownNames(), QStringList{QStringLiteral("c")});
     }
 
     void deleteAsksAndOnlyRetryDeletes()

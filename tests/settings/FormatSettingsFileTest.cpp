@@ -1,6 +1,7 @@
 #include "settings/FormatSettings.h"
 
 #include "support/TempFolder.h"
+#include "support/WriteFailures.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,10 @@ using vorendel::testing::TempFolder;
 using vorendel::testing::cp932;
 using vorendel::testing::readFileBytes;
 using vorendel::testing::writeFileBytes;
+using vorendel::testing::EveryWriteFailure;
+using vorendel::testing::WriteFailure;
+using vorendel::testing::WriteFailureName;
+using vorendel::testing::expectSaveFailsCleanly;
 
 namespace {
 
@@ -157,6 +162,19 @@ TEST(FormatSettingsFile, aMissingFileIsAFailureWithItsReason)
     ASSERT_FALSE(loaded);
     EXPECT_TRUE(loaded.reason().contains(QStringLiteral("QH.cfg")));
 }
+
+class FormatSettingsSaveFailure : public ::testing::TestWithParam<WriteFailure> {};
+
+TEST_P(FormatSettingsSaveFailure, givesQhCfgsPathAndTheReasonAndLeavesTheEarlierFile)
+{
+    TempFolder folder;
+    writeFileBytes(folder / "QH.cfg", EmptySettingsBytes);
+    expectSaveFailsCleanly(GetParam(), folder / "QH.cfg",
+                                    [&] { return SaveFormatSettings(folder / "QH.cfg", allFlagsOn()); });
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, FormatSettingsSaveFailure, ::testing::ValuesIn(EveryWriteFailure()),
+                         WriteFailureName());
 
 TEST(FormatSettingsFile, findsATemplateLineThatEqualsItsOwnMarker)
 {

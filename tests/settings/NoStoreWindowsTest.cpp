@@ -3,7 +3,6 @@
 
 #include "workspace/ProgramState.h"
 #include "credentials/KeychainCredentialStore.h"
-#include "settings/windows/SetPasswordHooks.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 
@@ -76,7 +75,7 @@ private slots:
         fs::create_directory(folder / "b");
         const credentials::KeychainCredentialStore store;
         ScriptedPrompts prompts;
-        sets::frmSelectSet window(folder.path(), prompts, settings::SetPasswordHooks(store, folder.path(), prompts));
+        sets::frmSelectSet window(folder.path(), prompts, store);
         window.show();
         auto *list = window.findChild<QListWidget *>(QStringLiteral("lstSetList"));
         list->setCurrentRow(0);

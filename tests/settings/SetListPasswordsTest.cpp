@@ -1,7 +1,6 @@
 #include "sets/windows/frmSelectSet.h"
 
 #include "credentials/KeychainCredentialStore.h"
-#include "settings/windows/SetPasswordHooks.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 
@@ -17,8 +16,8 @@ using vorendel::testing::TempFolder;
 using vorendel::testing::writeFileBytes;
 namespace fs = std::filesystem;
 
-// The set list window with start-up's hooks, over the Secret Service of
-// the test session: a set's FTP password follows its renames and deletes.
+// The set list window with start-up's credential store, the Secret Service
+// of the test session: a set's FTP password follows its renames and deletes.
 namespace {
 
 struct Fixture {
@@ -27,8 +26,7 @@ struct Fixture {
         writeFileBytes(folder / "SetList.txt", QByteArray("travel\r\nwork\r\n"));
         fs::create_directory(folder / "work");
         fs::create_directory(folder / "travel");
-        window = std::make_unique<sets::frmSelectSet>(folder.path(), prompts,
-                                                      settings::SetPasswordHooks(store, folder.path(), prompts));
+        window = std::make_unique<sets::frmSelectSet>(folder.path(), prompts, store);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }

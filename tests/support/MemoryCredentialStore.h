@@ -28,6 +28,14 @@ public:
     mutable int reads = 0;
     mutable int writes = 0;
     mutable int removals = 0;
+
+    // Every call fails with the reason, as a store that is not running fails them.
+    void failWith(const QString &reason)
+    {
+        readFails = reason;
+        writeFails = reason;
+        removeFails = reason;
+    }
 };
 
 }  // namespace vorendel::testing

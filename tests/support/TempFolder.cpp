@@ -29,6 +29,14 @@ void writeFileBytes(const std::filesystem::path &path, const QByteArray &bytes)
         throw std::runtime_error("cannot write " + path.string());
 }
 
+std::set<std::string> everythingIn(const std::filesystem::path &folder)
+{
+    std::set<std::string> names;
+    for (const auto &item : std::filesystem::recursive_directory_iterator(folder))
+        names.insert(std::filesystem::relative(item.path(), folder).string());
+    return names;
+}
+
 QByteArray cp932(const char *utf8)
 {
     return codepage::encode(QString::fromUtf8(utf8));

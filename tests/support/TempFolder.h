@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace vorendel::testing {
@@ -21,6 +22,9 @@ private:
 
 QByteArray readFileBytes(const std::filesystem::path &path);
 void writeFileBytes(const std::filesystem::path &path, const QByteArray &bytes);
+
+// Every file and folder under the folder, as paths relative to it.
+std::set<std::string> everythingIn(const std::filesystem::path &folder);
 
 // Text written in UTF-8 in the test source, as CP932 bytes.
 QByteArray cp932(const char *utf8);

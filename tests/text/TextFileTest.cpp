@@ -1,15 +1,23 @@
 #include "text/TextFile.h"
 
 #include "support/TempFolder.h"
+#include "support/WriteFailures.h"
+#include "text/FailingWrites.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 using namespace vorendel;
 using vorendel::testing::TempFolder;
 using vorendel::testing::readFileBytes;
 using vorendel::testing::writeFileBytes;
+using vorendel::testing::EveryWriteFailure;
+using vorendel::testing::WriteFailure;
+using vorendel::testing::WriteFailureName;
+using vorendel::testing::expectSaveFailsCleanly;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -64,13 +72,52 @@ TEST(TextFile, aFailedWriteLeavesTheOldFileIntactAndGivesTheReason)
     writeFileBytes(folder / "a.txt", QByteArray("old"));
     ::chmod((folder / "a.txt").c_str(), 0444);
     Status readOnly = textfile::writeText(folder / "a.txt", QStringLiteral("new"));
-    EXPECT_FALSE(readOnly);
-    EXPECT_TRUE(readOnly.reason().contains(QStringLiteral("Permission denied"))) << readOnly.reason().toStdString();
+    EXPECT_EQ(readOnly.failure(), textfile::systemFailure(folder / "a.txt", EACCES));
+    EXPECT_EQ(readOnly.reason(), QString::fromStdString((folder / "a.txt").string()) + QStringLiteral(": ") +
+                                     textfile::systemReason(EACCES));
     EXPECT_EQ(readFileBytes(folder / "a.txt"), QByteArray("old"));
 
     Status missingFolder = textfile::writeText(folder / "gone" / "a.txt", QStringLiteral("new"));
-    EXPECT_FALSE(missingFolder);
-    EXPECT_TRUE(missingFolder.reason().contains(QStringLiteral("No such file or directory")));
+    EXPECT_EQ(missingFolder.failure(), textfile::systemFailure(folder / "gone" / "a.txt", ENOENT));
+}
+
+class TextFileWriteFailure : public ::testing::TestWithParam<WriteFailure> {};
+
+TEST_P(TextFileWriteFailure, leavesTheEarlierFileAsItWas)
+{
+    TempFolder folder;
+    writeFileBytes(folder / "a.txt", QByteArray("earlier"));
+    expectSaveFailsCleanly(GetParam(), folder / "a.txt",
+                                    [&] { return textfile::writeText(folder / "a.txt", QString(5000, QLatin1Char('x'))); });
+}
+
+TEST_P(TextFileWriteFailure, ofANewFileLeavesNothingBehind)
+{
+    TempFolder folder;
+    expectSaveFailsCleanly(GetParam(), folder / "a.txt",
+                                    [&] { return textfile::writeText(folder / "a.txt", QStringLiteral("new")); });
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, TextFileWriteFailure, ::testing::ValuesIn(EveryWriteFailure()),
+                         WriteFailureName());
+
+TEST(FailingWrites, lastAsLongAsTheirGuardAndTheInnermostOneDecides)
+{
+    TempFolder folder;
+    {
+        textfile::FailingWrites diskFull(textfile::WriteStep::Write, ENOSPC);
+        {
+            textfile::FailingWrites refused(textfile::WriteStep::Open, EACCES);
+            EXPECT_EQ(textfile::writeText(folder / "a.txt", QStringLiteral("a")).failure().code, EACCES);
+            EXPECT_EQ(refused.failedWrites(), 1);
+        }
+        EXPECT_EQ(textfile::writeText(folder / "a.txt", QStringLiteral("a")).failure().code, ENOSPC);
+        EXPECT_EQ(textfile::writeText(folder / "b.txt", QStringLiteral("b")).failure().code, ENOSPC);
+        EXPECT_EQ(diskFull.failedWrites(), 2);
+    }
+    ASSERT_TRUE(textfile::writeText(folder / "a.txt", QStringLiteral("a")));
+    EXPECT_EQ(readFileBytes(folder / "a.txt"), QByteArray("a"));
 }
 
 TEST(TextFile, keepsThePermissionsOfTheFileItReplaces)

@@ -34,9 +34,10 @@ std::optional<YearMonth> ParseMonthKey(std::string_view text)
     return month;
 }
 
-RenderArguments ParseRenderArguments(int argc, const char *const *argv)
+Result<RenderArguments> ParseRenderArguments(int argc, const char *const *argv)
 {
     RenderArguments arguments;
+    QString unknownOption;
     bool optionsEnded = false;
     bool haveSetFolder = false;
     for (int i = 1; i < argc; ++i) {
@@ -48,7 +49,7 @@ RenderArguments ParseRenderArguments(int argc, const char *const *argv)
         } else if (!optionsEnded && argument == "--all") {
             arguments.All = true;
         } else if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
-            arguments.UsageError = QStringLiteral("unknown option %1").arg(QString::fromLocal8Bit(argv[i]));
+            unknownOption = QString::fromLocal8Bit(argv[i]);
         } else if (!haveSetFolder) {
             arguments.SetFolder = argv[i];
             haveSetFolder = true;
@@ -56,14 +57,16 @@ RenderArguments ParseRenderArguments(int argc, const char *const *argv)
             arguments.Months.emplace_back(argument);
         }
     }
-    if (!arguments.UsageError.isEmpty() || arguments.Help)
+    if (arguments.Help)
         return arguments;
+    if (!unknownOption.isEmpty())
+        return Status::failure(QStringLiteral("unknown option %1").arg(unknownOption));
     if (!haveSetFolder)
-        arguments.UsageError = QStringLiteral("no set folder given");
-    else if (arguments.All && !arguments.Months.empty())
-        arguments.UsageError = QStringLiteral("give either months or --all, not both");
-    else if (!arguments.All && arguments.Months.empty())
-        arguments.UsageError = QStringLiteral("no months given: name them (YYYYMM) or give --all");
+        return Status::failure(QStringLiteral("no set folder given"));
+    if (arguments.All && !arguments.Months.empty())
+        return Status::failure(QStringLiteral("give either months or --all, not both"));
+    if (!arguments.All && arguments.Months.empty())
+        return Status::failure(QStringLiteral("no months given: name them (YYYYMM) or give --all"));
     return arguments;
 }
 

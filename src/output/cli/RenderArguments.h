@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QString>
 
 #include <filesystem>
@@ -28,10 +30,10 @@ struct RenderArguments {
     bool All = false;
     std::filesystem::path SetFolder;
     std::vector<std::string> Months;
-    QString UsageError;  // empty when the command line can be used
 };
 
-RenderArguments ParseRenderArguments(int argc, const char *const *argv);
+// Fails with what is wrong with the command line, unless it asks for help.
+Result<RenderArguments> ParseRenderArguments(int argc, const char *const *argv);
 
 QString UsageText();
 

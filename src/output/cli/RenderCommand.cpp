@@ -2,6 +2,7 @@
 
 #include "output/MonthPageRenderer.h"
 #include "settings/FormatSettings.h"
+#include "text/CodePage.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -133,7 +134,7 @@ std::vector<YearMonth> monthsFromArguments(const std::vector<std::string> &texts
 }
 
 // QH.cfg, or the start values (empty templates, flags off) when the set has none.
-std::optional<settings::FormatSettings> loadSettings(const fs::path &setFolder, Reporter &reporter)
+Result<settings::FormatSettings> loadSettings(const fs::path &setFolder, Reporter &reporter)
 {
     const fs::path path = setFolder / "QH.cfg";
     std::error_code error;
@@ -141,12 +142,7 @@ std::optional<settings::FormatSettings> loadSettings(const fs::path &setFolder, 
         reporter.note(QStringLiteral("%1 does not exist: the pages get empty templates").arg(pathText(path)));
         return settings::FormatSettings{};
     }
-    Result<settings::FormatSettings> loaded = settings::LoadFormatSettings(path);
-    if (!loaded) {
-        reporter.error(QStringLiteral("cannot read the templates: %1").arg(loaded.reason()));
-        return std::nullopt;
-    }
-    return std::move(loaded).value();
+    return settings::LoadFormatSettings(path);
 }
 
 // Renders every month, whatever failed before it; true when all were written.
@@ -169,32 +165,39 @@ bool renderMonths(const fs::path &setFolder, const settings::FormatSettings &set
 
 }  // namespace
 
-int RunRenderCommand(const RenderArguments &arguments)
+int RunRenderCommand(const Result<RenderArguments> &parsed)
 {
+    if (!parsed) {
+        writeLine(stderr, QStringLiteral("vorendel-render: ") + parsed.reason() + QStringLiteral("\n"));
+        writeLine(stderr, UsageText());
+        return ExitUsage;
+    }
+    const RenderArguments &arguments = parsed.value();
     if (arguments.Help) {
         writeLine(stdout, UsageText());
         return ExitSuccess;
     }
-    if (!arguments.UsageError.isEmpty()) {
-        writeLine(stderr, QStringLiteral("vorendel-render: ") + arguments.UsageError + QStringLiteral("\n"));
-        writeLine(stderr, UsageText());
-        return ExitUsage;
-    }
 
     Reporter setup(0);
+    if (const Status codePage = codepage::Available(); !codePage) {
+        setup.error(codePage.reason());
+        return ExitFailure;
+    }
     std::error_code error;
     if (!fs::is_directory(arguments.SetFolder, error)) {
         setup.error(QStringLiteral("the set folder %1 does not exist or is not a folder")
                         .arg(pathText(arguments.SetFolder)));
         return ExitFailure;
     }
-    const std::optional<settings::FormatSettings> settings = loadSettings(arguments.SetFolder, setup);
-    if (!settings)
+    const Result<settings::FormatSettings> settings = loadSettings(arguments.SetFolder, setup);
+    if (!settings) {
+        setup.error(QStringLiteral("cannot read the templates: %1").arg(settings.reason()));
         return ExitFailure;
+    }
 
     const std::vector<YearMonth> months = arguments.All ? monthFoldersOf(arguments.SetFolder, setup)
                                                         : monthsFromArguments(arguments.Months, setup);
-    const bool rendered = renderMonths(arguments.SetFolder, *settings, months);
+    const bool rendered = renderMonths(arguments.SetFolder, settings.value(), months);
     return !setup.failed() && rendered ? ExitSuccess : ExitFailure;
 }
 

@@ -10,7 +10,8 @@ inline constexpr int ExitUsage = 2;    // the command line itself is wrong
 
 // Renders the months the arguments name: the name of each page written goes
 // to standard output, every failure to standard error, and every month that
-// can be rendered is, whatever failed before it.
-int RunRenderCommand(const RenderArguments &arguments);
+// can be rendered is, whatever failed before it. A command line that could
+// not be parsed is reported with the usage text.
+int RunRenderCommand(const Result<RenderArguments> &parsed);
 
 }  // namespace vorendel::output::cli

@@ -1,7 +1,8 @@
 #include "sets/windows/frmSelectSet.h"
 
-#include "sets/SetFolders.h"
+#include "sets/SetChanges.h"
 #include "sets/SetName.h"
+#include "sets/windows/SetMessages.h"
 #include "ui/AppIcon.h"
 #include "ui/ListKeyboard.h"
 #include "ui/Prompts.h"
@@ -13,20 +14,16 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <cerrno>
+
 namespace vorendel::sets {
 namespace fs = std::filesystem;
 
-namespace {
-
-const QString DuplicatePrompt = QStringLiteral("既に同名のセットが存在します。\r\n別の名前を入力して下さい。");
-const QString AskAgain = QStringLiteral("\r\n別の名前を入力して下さい。");
-
-}  // namespace
-
-frmSelectSet::frmSelectSet(fs::path programFolder, ui::Prompts &prompts, SetHooks hooks, QWidget *parent)
+frmSelectSet::frmSelectSet(fs::path programFolder, ui::Prompts &prompts, const credentials::CredentialStore &store,
+                           QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      m_programFolder(std::move(programFolder)), m_prompts(prompts), m_hooks(std::move(hooks))
+      m_programFolder(std::move(programFolder)), m_prompts(prompts), m_store(store)
 {
     setObjectName(QStringLiteral("frmSelectSet"));
     setWindowTitle(QStringLiteral("Vorendel - セット選択"));
@@ -75,7 +72,7 @@ void frmSelectSet::Form_Load()
     if (read)
         m_list = read.value();
     else
-        showError(QStringLiteral("セット一覧 SetList.txt を読めませんでした。\r\n") + read.reason());
+        showMessage(setListNotReadMessage(read.reason()));
     lstSetList->clear();
     for (const QString &name : m_list.names())
         lstSetList->addItem(name);
@@ -118,10 +115,10 @@ QString frmSelectSet::askForNewName(const QString &title, const QString &firstPr
         const QString name = m_prompts.inputText(this, title, prompt, text);
         if (name.isEmpty())
             return {};
-        if (const std::optional<QString> problem = SetNameProblem(name))
-            prompt = *problem + AskAgain;
+        if (Status usable = CheckSetName(name); !usable)
+            prompt = unusableNamePrompt(usable.reason());
         else if (m_list.contains(name))
-            prompt = DuplicatePrompt;
+            prompt = duplicateNamePrompt();
         else
             return name;
         text = name;
@@ -130,8 +127,7 @@ QString frmSelectSet::askForNewName(const QString &title, const QString &firstPr
 
 void frmSelectSet::btnNew_Click()
 {
-    const QString name =
-        askForNewName(QStringLiteral("セットの新規作成"), QStringLiteral("新規作成するセットの名前を入力して下さい。"), {});
+    const QString name = askForNewName(NewSetTitle, NewSetPrompt, {});
     if (!name.isEmpty())
         insertName(name);
 }
@@ -142,32 +138,20 @@ void frmSelectSet::btnRename_Click()
     if (index < 0)
         return;
     const QString oldName = m_list.at(index);
-    const QString newName =
-        askForNewName(QStringLiteral("セットの名前変更"), QStringLiteral("新しい名前を入力して下さい。"), oldName);
-    if (newName.isEmpty() || !renameOnDisk(oldName, newName))
+    const QString newName = askForNewName(RenameSetTitle, RenameSetPrompt, oldName);
+    if (newName.isEmpty())
         return;
+    const SetChange renamed = RenameSet(m_programFolder, oldName, newName, m_store);
+    if (!renamed.folder) {
+        showMessage(renamed.folder.failure().code == EEXIST ? nameTakenMessage(newName)
+                                                            : folderNotRenamedMessage(renamed.folder.reason()));
+        return;
+    }
+    if (!renamed.password)
+        tellStoreFailureOnce(passwordNotMovedMessage(renamed.password.reason()));
     removeNameAt(index);
     insertName(newName);
     applyEnablingRule();
-}
-
-bool frmSelectSet::renameOnDisk(const QString &oldName, const QString &newName)
-{
-    std::error_code error;
-    if (fs::exists(fs::symlink_status(SetFolderPath(m_programFolder, newName), error))) {
-        showError(QStringLiteral("「") + newName +
-                  QStringLiteral("」という名前のフォルダかファイルが既にあるため、名前を変更できません。"));
-        return false;
-    }
-    if (SetFolderExists(m_programFolder, oldName)) {
-        if (Status moved = RenameSetFolder(m_programFolder, oldName, newName); !moved) {
-            showError(QStringLiteral("セットのフォルダの名前を変更できませんでした。\r\n") + moved.reason());
-            return false;
-        }
-    }
-    if (m_hooks.renamed)
-        m_hooks.renamed(oldName, newName);
-    return true;
 }
 
 void frmSelectSet::btnDelete_Click()
@@ -175,19 +159,14 @@ void frmSelectSet::btnDelete_Click()
     const qsizetype index = selectedIndex();
     if (index < 0)
         return;
-    const ui::Message question{ui::ProgramShortName, QStringLiteral("選択されたセットを削除します。"),
-                                   QMessageBox::Question, QMessageBox::Retry | QMessageBox::Cancel,
-                                   QMessageBox::Cancel};
-    if (m_prompts.message(this, question) == QMessageBox::Retry) {
-        const QString name = m_list.at(index);
-        Status removed = SetFolderExists(m_programFolder, name) ? DeleteSetFolder(m_programFolder, name)
-                                                                   : Status::success();
-        if (removed) {
+    if (m_prompts.message(this, deleteSetQuestion()) == QMessageBox::Retry) {
+        const SetChange deleted = DeleteSet(m_programFolder, m_list.at(index), m_store);
+        if (deleted.folder) {
             removeNameAt(index);
-            if (m_hooks.deleted && IsUsableSetName(name))
-                m_hooks.deleted(name);
+            if (!deleted.password)
+                tellStoreFailureOnce(passwordNotRemovedMessage(deleted.password.reason()));
         } else {
-            showError(QStringLiteral("セットのフォルダを削除できませんでした。\r\n") + removed.reason());
+            showMessage(folderNotDeletedMessage(deleted.folder.reason()));
         }
     }
     applyEnablingRule();
@@ -199,9 +178,8 @@ void frmSelectSet::btnOpen_Click()
     if (index < 0)
         return;
     const QString name = m_list.at(index);
-    if (!name.isEmpty() && !IsUsableSetName(name)) {
-        showError(QStringLiteral("「") + name + QStringLiteral("」はフォルダ名に使えないため、このセットは開けません。\r\n") +
-                  SetNameProblem(name).value_or(QString()));
+    if (Status usable = CheckSetName(name); !usable) {
+        showMessage(cannotOpenMessage(name, usable.reason()));
         return;
     }
     m_setName = name;
@@ -211,7 +189,7 @@ void frmSelectSet::btnOpen_Click()
 void frmSelectSet::done(int result)
 {
     if (Status written = WriteSetList(m_programFolder, m_list); !written)
-        showError(QStringLiteral("セット一覧 SetList.txt を保存できませんでした。\r\n") + written.reason());
+        showMessage(setListNotSavedMessage(written.reason()));
     QDialog::done(result);
 }
 
@@ -225,9 +203,17 @@ void frmSelectSet::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void frmSelectSet::showError(const QString &text)
+void frmSelectSet::showMessage(const ui::Message &message)
 {
-    m_prompts.message(this, ui::errorMessage(text));
+    m_prompts.message(this, message);
+}
+
+void frmSelectSet::tellStoreFailureOnce(const ui::Message &message)
+{
+    if (m_storeFailureTold)
+        return;
+    m_storeFailureTold = true;
+    showMessage(message);
 }
 
 }  // namespace vorendel::sets

@@ -6,30 +6,30 @@
 #include <QString>
 
 #include <filesystem>
-#include <functional>
 
 class QListWidget;
 class QPushButton;
 
 namespace vorendel::ui {
 class Prompts;
+struct Message;
+}
+
+namespace vorendel::credentials {
+class CredentialStore;
 }
 
 namespace vorendel::sets {
 
 // The set list window: make, rename, delete and choose the set to open.
 // SetList.txt is read as it opens and written whole whenever it closes.
+// Renaming and deleting a set (its folder and its stored FTP password) are
+// the core's RenameSet and DeleteSet; the window shows what they did.
 class frmSelectSet final : public QDialog {
     Q_OBJECT
 public:
-    // Told after a set's folder has been renamed or deleted, so what else
-    // belongs to the set (its stored password) can follow.
-    struct SetHooks {
-        std::function<void(const QString &oldName, const QString &newName)> renamed;
-        std::function<void(const QString &name)> deleted;
-    };
-
-    frmSelectSet(std::filesystem::path programFolder, ui::Prompts &prompts, SetHooks hooks = {},
+    // The prompts and the store must outlive the window.
+    frmSelectSet(std::filesystem::path programFolder, ui::Prompts &prompts, const credentials::CredentialStore &store,
                  QWidget *parent = nullptr);
 
     // The set chosen with Open; empty when the window was closed otherwise.
@@ -51,15 +51,18 @@ private:
 
     // Asks for a name until it is usable and new; empty when cancelled.
     QString askForNewName(const QString &title, const QString &firstPrompt, const QString &proposed);
-    bool renameOnDisk(const QString &oldName, const QString &newName);
-    void showError(const QString &text);
+    void showMessage(const ui::Message &message);
+    // The store failing once is likely to fail for every set alike: the
+    // person hears of it once per window.
+    void tellStoreFailureOnce(const ui::Message &message);
     qsizetype selectedIndex() const;
     void insertName(const QString &name);
     void removeNameAt(qsizetype index);
 
     std::filesystem::path m_programFolder;
     ui::Prompts &m_prompts;
-    SetHooks m_hooks;
+    const credentials::CredentialStore &m_store;
+    bool m_storeFailureTold = false;
     SetList m_list;
     QString m_setName;
 

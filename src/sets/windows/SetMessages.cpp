@@ -1,0 +1,75 @@
+#include "sets/windows/SetMessages.h"
+
+namespace vorendel::sets {
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+const QString AskForAnotherName = QStringLiteral("別の名前を入力して下さい。");
+
+ui::Message failed(const QString &what, const QString &reason)
+{
+    return ui::errorMessage(what + CrLf + reason);
+}
+
+}  // namespace
+
+QString duplicateNamePrompt()
+{
+    return QStringLiteral("既に同名のセットが存在します。") + CrLf + AskForAnotherName;
+}
+
+QString unusableNamePrompt(const QString &reason)
+{
+    return reason + CrLf + AskForAnotherName;
+}
+
+ui::Message deleteSetQuestion()
+{
+    return {ui::ProgramShortName, QStringLiteral("選択されたセットを削除します。"), QMessageBox::Question,
+            QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Cancel};
+}
+
+ui::Message setListNotReadMessage(const QString &reason)
+{
+    return failed(QStringLiteral("セット一覧 SetList.txt を読めませんでした。"), reason);
+}
+
+ui::Message setListNotSavedMessage(const QString &reason)
+{
+    return failed(QStringLiteral("セット一覧 SetList.txt を保存できませんでした。"), reason);
+}
+
+ui::Message nameTakenMessage(const QString &newName)
+{
+    return ui::errorMessage(QStringLiteral("「") + newName +
+                            QStringLiteral("」という名前のフォルダかファイルが既にあるため、名前を変更できません。"));
+}
+
+ui::Message folderNotRenamedMessage(const QString &reason)
+{
+    return failed(QStringLiteral("セットのフォルダの名前を変更できませんでした。"), reason);
+}
+
+ui::Message folderNotDeletedMessage(const QString &reason)
+{
+    return failed(QStringLiteral("セットのフォルダを削除できませんでした。"), reason);
+}
+
+ui::Message passwordNotMovedMessage(const QString &reason)
+{
+    return failed(QStringLiteral("セットのFTPパスワードを新しい名前に移せませんでした。"), reason);
+}
+
+ui::Message passwordNotRemovedMessage(const QString &reason)
+{
+    return failed(QStringLiteral("削除したセットのFTPパスワードを消せませんでした。"), reason);
+}
+
+ui::Message cannotOpenMessage(const QString &name, const QString &reason)
+{
+    return failed(QStringLiteral("「") + name + QStringLiteral("」はフォルダ名に使えないため、このセットは開けません。"),
+                  reason);
+}
+
+}  // namespace vorendel::sets

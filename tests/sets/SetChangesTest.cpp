@@ -1,0 +1,146 @@
+#include "sets/SetChanges.h"
+
+#include "credentials/CredentialStore.h"
+#include "support/MemoryCredentialStore.h"
+#include "support/TempFolder.h"
+#include "text/TextFile.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+using namespace vorendel;
+using namespace vorendel::sets;
+using vorendel::testing::MemoryCredentialStore;
+using vorendel::testing::TempFolder;
+using vorendel::testing::everythingIn;
+using vorendel::testing::readFileBytes;
+using vorendel::testing::writeFileBytes;
+namespace fs = std::filesystem;
+
+// Renaming and deleting a set: its folder and its stored FTP password
+// change together, or the set is left as it was.
+namespace {
+
+class SetChanges : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(program / "diary" / "200404");
+        writeFileBytes(program / "diary" / "200404" / "3.qhs", "t\r\nb");
+        writeFileBytes(program / "diary" / "QH.cfg", "cfg");
+        writeFileBytes(program / "SetList.txt", "diary\r\n");
+        store.entries[key("diary")] = QStringLiteral("pw");
+        store.entries[key("travel")] = QStringLiteral("other");
+    }
+
+    QString key(const char *name) const { return credentials::SetPasswordKey(program / name); }
+    std::map<QString, QString> entries(std::initializer_list<std::pair<const char *, const char *>> pairs) const
+    {
+        std::map<QString, QString> expected;
+        for (const auto &[name, password] : pairs)
+            expected[key(name)] = QString::fromUtf8(password);
+        return expected;
+    }
+
+    TempFolder folder;
+    fs::path program = folder.path();
+    MemoryCredentialStore store;
+};
+
+TEST_F(SetChanges, renameMovesTheFolderWithEverythingAndTakesThePasswordAlong)
+{
+    const SetChange renamed = RenameSet(program, QStringLiteral("diary"), QStringLiteral("journal"), store);
+    EXPECT_TRUE(renamed.folder);
+    EXPECT_TRUE(renamed.password);
+    EXPECT_EQ(everythingIn(program),
+              (std::set<std::string>{"SetList.txt", "journal", "journal/200404", "journal/200404/3.qhs",
+                                     "journal/QH.cfg"}));
+    EXPECT_EQ(readFileBytes(program / "journal" / "200404" / "3.qhs"), QByteArray("t\r\nb"));
+    EXPECT_EQ(store.entries, entries({{"journal", "pw"}, {"travel", "other"}}));
+}
+
+TEST_F(SetChanges, renameOfASetWithoutFolderMovesOnlyItsPassword)
+{
+    const SetChange renamed = RenameSet(program, QStringLiteral("travel"), QStringLiteral("trips"), store);
+    EXPECT_TRUE(renamed.folder);
+    EXPECT_TRUE(renamed.password);
+    EXPECT_FALSE(fs::exists(program / "trips"));
+    EXPECT_EQ(store.entries, entries({{"diary", "pw"}, {"trips", "other"}}));
+}
+
+TEST_F(SetChanges, renameOntoAFolderOrFileOfTheNewNameIsRefusedAndChangesNothing)
+{
+    fs::create_directory(program / "journal");
+    writeFileBytes(program / "notes", "a file");
+    const std::set<std::string> before = everythingIn(program);
+    for (const char *taken : {"journal", "notes"}) {
+        for (const char *set : {"diary", "travel"}) {  // with and without a folder of its own
+            const SetChange renamed = RenameSet(program, QString::fromUtf8(set), QString::fromUtf8(taken), store);
+            EXPECT_EQ(renamed.folder.failure(), textfile::systemFailure(program / taken, EEXIST)) << set << taken;
+            EXPECT_TRUE(renamed.password);
+        }
+    }
+    EXPECT_EQ(everythingIn(program), before);
+    EXPECT_EQ(store.entries, entries({{"diary", "pw"}, {"travel", "other"}}));
+}
+
+TEST_F(SetChanges, aStoreThatFailsLeavesTheFolderChangeStandingAndGivesItsReason)
+{
+    store.failWith(QStringLiteral("keyring locked"));
+    const SetChange renamed = RenameSet(program, QStringLiteral("diary"), QStringLiteral("journal"), store);
+    EXPECT_TRUE(renamed.folder);
+    EXPECT_EQ(renamed.password.failure(), Failure{QStringLiteral("keyring locked")});
+    EXPECT_TRUE(fs::is_directory(program / "journal"));
+
+    const SetChange deleted = DeleteSet(program, QStringLiteral("journal"), store);
+    EXPECT_TRUE(deleted.folder);
+    EXPECT_EQ(deleted.password.failure(), Failure{QStringLiteral("keyring locked")});
+    EXPECT_FALSE(fs::exists(program / "journal"));
+}
+
+TEST_F(SetChanges, deleteRemovesTheFolderWithAllItsFilesAndOnlyThisSetsPassword)
+{
+    const SetChange deleted = DeleteSet(program, QStringLiteral("diary"), store);
+    EXPECT_TRUE(deleted.folder);
+    EXPECT_TRUE(deleted.password);
+    EXPECT_EQ(everythingIn(program), std::set<std::string>{"SetList.txt"});
+    EXPECT_EQ(store.entries, entries({{"travel", "other"}}));
+}
+
+TEST_F(SetChanges, deleteOfASetWithoutFolderRemovesOnlyItsPassword)
+{
+    const std::set<std::string> before = everythingIn(program);
+    const SetChange deleted = DeleteSet(program, QStringLiteral("travel"), store);
+    EXPECT_TRUE(deleted.folder);
+    EXPECT_TRUE(deleted.password);
+    EXPECT_EQ(everythingIn(program), before);
+    EXPECT_EQ(store.entries, entries({{"diary", "pw"}}));
+}
+
+TEST_F(SetChanges, deleteDoesNotForceAReadOnlyFileAndKeepsTheFolderAndThePassword)
+{
+    ::chmod((program / "diary" / "200404" / "3.qhs").c_str(), 0444);
+    const std::set<std::string> before = everythingIn(program);
+    const SetChange deleted = DeleteSet(program, QStringLiteral("diary"), store);
+    EXPECT_EQ(deleted.folder.failure(), textfile::systemFailure(program / "diary" / "200404" / "3.qhs", EACCES));
+    EXPECT_EQ(everythingIn(program), before);
+    EXPECT_EQ(store.entries, entries({{"diary", "pw"}, {"travel", "other"}}));
+}
+
+TEST_F(SetChanges, namesThatCanBeNoFolderTouchNothing)
+{
+    const std::set<std::string> before = everythingIn(program);
+    for (const QString &name : {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("diary/200404")}) {
+        EXPECT_TRUE(DeleteSet(program, name, store).folder) << name.toStdString();
+        EXPECT_FALSE(RenameSet(program, QStringLiteral("diary"), name, store).folder) << name.toStdString();
+        EXPECT_TRUE(RenameSet(program, name, QStringLiteral("moved"), store).folder) << name.toStdString();
+    }
+    EXPECT_EQ(everythingIn(program), before);
+    EXPECT_EQ(store.entries, entries({{"diary", "pw"}, {"travel", "other"}}));
+}
+
+}  // namespace
