@@ -16,9 +16,25 @@ struct UrlHandleDeleter {
 };
 using UrlHandle = std::unique_ptr<CURLU, UrlHandleDeleter>;
 
+// The typed address with any password in it replaced by "***", read as
+// widely as a person may mean one: the user part runs from after "://" (or
+// the start) to the last "@", the password is what follows its first ":".
+// A refused address is shown back, and a password never is.
+QString withoutPassword(const QString &typed)
+{
+    const qsizetype scheme = typed.indexOf(QLatin1String("://"));
+    const qsizetype start = scheme < 0 ? 0 : scheme + 3;
+    const qsizetype at = typed.lastIndexOf(QLatin1Char('@'));
+    const qsizetype colon = at < start ? -1 : typed.indexOf(QLatin1Char(':'), start);
+    if (colon < 0 || colon >= at - 1)
+        return typed;
+    return typed.left(colon + 1) + QStringLiteral("***") + typed.mid(at);
+}
+
 Failure rejected(const QString &typed, const QString &reason)
 {
-    return {QStringLiteral("The server address \"%1\" cannot be used: %2").arg(typed, reason), CURLE_URL_MALFORMAT};
+    return {QStringLiteral("The server address \"%1\" cannot be used: %2").arg(withoutPassword(typed), reason),
+            CURLE_URL_MALFORMAT};
 }
 
 Result<QByteArray> part(CURLU *url, CURLUPart which, const QString &typed)

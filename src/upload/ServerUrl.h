@@ -10,7 +10,8 @@ namespace vorendel::upload {
 // The server a typed URL names, as libcurl takes it: "ftp://host:port" with
 // no path, user or password. Accepts "ftp://host", "ftp://host:port",
 // "ftp://host/", a bare "host" or "host:port", blanks around it ignored.
-// Anything else fails with libcurl's code 3 (URL malformat).
+// Anything else fails with libcurl's code 3 (URL malformat); the reason
+// shows the address with any password in it replaced by "***".
 Result<QByteArray> serverUrl(const QString &typed);
 
 // The URL of a file (or, with an empty name, of a directory) on that server.

@@ -46,6 +46,35 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"ftp://host:99999", nullptr},
                       UrlCase{"http://www.example.jp", nullptr}));
 
+struct RefusedWithPassword {
+    const char *typed;
+    const char *password;
+    const char *shown;  // how the reason shows the address
+};
+
+void PrintTo(const RefusedWithPassword &url, std::ostream *out) { *out << '"' << url.typed << '"'; }
+
+class RefusedUrlsWithPassword : public ::testing::TestWithParam<RefusedWithPassword> {};
+
+TEST_P(RefusedUrlsWithPassword, showTheAddressWithoutThePassword)
+{
+    const Result<QByteArray> result = serverUrl(QString::fromUtf8(GetParam().typed));
+    ASSERT_FALSE(result);
+    EXPECT_FALSE(result.reason().contains(QString::fromUtf8(GetParam().password))) << result.reason().toStdString();
+    EXPECT_TRUE(result.reason().contains(QLatin1Char('"') + QString::fromUtf8(GetParam().shown) + QLatin1Char('"')))
+        << result.reason().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passwords, RefusedUrlsWithPassword,
+    ::testing::Values(RefusedWithPassword{"ftp://taro:himitsu@bad host", "himitsu", "ftp://taro:***@bad host"},
+                      RefusedWithPassword{"ftp://taro:himitsu@host:99999", "himitsu", "ftp://taro:***@host:99999"},
+                      RefusedWithPassword{"http://taro:himitsu@www.example.jp", "himitsu",
+                                          "http://taro:***@www.example.jp"},
+                      // A password may hold "@" and ":" itself; all of it up to the last "@" is hidden.
+                      RefusedWithPassword{"taro:hi@mi:tsu@bad host", "mi:tsu", "taro:***@bad host"},
+                      RefusedWithPassword{"ftp://taro:himitsu@", "himitsu", "ftp://taro:***@"}));
+
 struct ResourceCase {
     const char *directory;
     const char *fileName;
