@@ -75,6 +75,11 @@ Result<QByteArray> serverUrl(const QString &typed)
         return host;
     if (host.value().isEmpty())
         return rejected(typed, QStringLiteral("no host name"));
+    // libcurl gives the host percent-decoded and reads the server URL made
+    // from it decoded once more: a "%" left in it ("%f%41" gives "%fA")
+    // would name another host than the one typed. No host name holds one.
+    if (host.value().contains('%'))
+        return rejected(typed, QStringLiteral("a host name holds no \"%\""));
 
     QByteArray server = "ftp://" + host.value();
     char *port = nullptr;

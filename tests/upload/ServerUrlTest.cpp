@@ -44,6 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"ftp://", nullptr},
                       UrlCase{"ftp://bad host", nullptr},
                       UrlCase{"ftp://host:99999", nullptr},
+                      // libcurl decodes the host; one still holding "%" would be decoded again.
+                      UrlCase{"ftp://%41bc.example.jp", "ftp://Abc.example.jp"},
+                      UrlCase{"ftp://%f%41b", nullptr},
+                      UrlCase{"ftp://h%25x", nullptr},
                       UrlCase{"http://www.example.jp", nullptr}));
 
 struct RefusedWithPassword {
