@@ -1,0 +1,150 @@
+// Server URLs: what the parser accepts is an FTP server, and no reason it
+// gives holds a password.
+//
+// The input is taken as typed text twice: read as UTF-8 and read as CP932
+// (the way FTP.cfg holds it).
+// - an accepted URL is "ftp://" + host (+ ":" port): libcurl reads it back
+//   with the scheme ftp, a host, no user, no password, no path beyond "/";
+//   and parsing it again gives it unchanged (when it is text: a host typed
+//   with percent signs may come back as bytes that are no UTF-8);
+// - a refused URL fails with libcurl's code 3, and its reason does not
+//   depend on the password typed: the same URL with another password of the
+//   same shape gets the very same reason, so the reason cannot echo it.
+#include "support/FuzzSupport.h"
+#include "text/CodePage.h"
+#include "upload/ServerUrl.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <optional>
+
+using namespace vorendel;
+using namespace vorendel::fuzzing;
+
+namespace {
+
+struct UrlDeleter {
+    void operator()(CURLU *url) const { curl_url_cleanup(url); }
+};
+
+struct Span {
+    qsizetype start;
+    qsizetype length;
+};
+
+// Where a typed URL may hold a password, read as widely as a person may
+// mean one: the user part runs from after "://" (or the start) to the
+// last "@", and the password is what follows its first ":".
+std::optional<Span> passwordIn(const QString &typed)
+{
+    const qsizetype scheme = typed.indexOf(QStringLiteral("://"));
+    const qsizetype start = scheme < 0 ? 0 : scheme + 3;
+    const qsizetype at = typed.lastIndexOf(u'@');
+    if (at < start)
+        return std::nullopt;
+    const qsizetype colon = typed.indexOf(u':', start);
+    if (colon < 0 || colon >= at - 1)
+        return std::nullopt;
+    return Span{colon + 1, at - colon - 1};
+}
+
+// Another character of the same kind, so the URL keeps its shape: a hex
+// digit stays one, a letter a letter, a sign the same kind of sign.
+QChar otherOfSameKind(QChar c)
+{
+    static const QString rings[] = {
+        QStringLiteral("0123456789"),  QStringLiteral("abcdef"),      QStringLiteral("ABCDEF"),
+        QStringLiteral("ghijklmnopqrstuvwxyz"), QStringLiteral("GHIJKLMNOPQRSTUVWXYZ"),
+        QStringLiteral("!$&'()*+,;="), QStringLiteral("-._~"),
+    };
+    for (const QString &ring : rings)
+        if (const qsizetype at = ring.indexOf(c); at >= 0)
+            return ring.at((at + 1) % ring.size());
+    return c;
+}
+
+std::optional<QString> withOtherPassword(const QString &typed)
+{
+    const std::optional<Span> password = passwordIn(typed);
+    if (!password)
+        return std::nullopt;
+    QString other = typed;
+    for (qsizetype i = password->start; i < password->start + password->length; ++i)
+        other[i] = otherOfSameKind(other.at(i));
+    if (other == typed)
+        return std::nullopt;
+    return other;
+}
+
+bool partMissing(CURLU *url, CURLUPart part, CURLUcode missing)
+{
+    char *text = nullptr;
+    const CURLUcode code = curl_url_get(url, part, &text, 0);
+    curl_free(text);
+    return code == missing;
+}
+
+QByteArray partOf(CURLU *url, CURLUPart part)
+{
+    char *text = nullptr;
+    if (curl_url_get(url, part, &text, 0) != CURLUE_OK)
+        return {};
+    QByteArray value(text);
+    curl_free(text);
+    return value;
+}
+
+void requireServer(const QString &typed, const QByteArray &server)
+{
+    const QString detail = QStringLiteral("typed \"%1\", server \"%2\"").arg(shown(typed), shown(server));
+    require(server.startsWith("ftp://"), "an accepted URL is an ftp:// URL", detail);
+    std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+    require(curl_url_set(url.get(), CURLUPART_URL, server.constData(), 0) == CURLUE_OK,
+            "libcurl reads an accepted URL", detail);
+    require(partOf(url.get(), CURLUPART_SCHEME) == "ftp", "an accepted URL's scheme is ftp", detail);
+    require(!partOf(url.get(), CURLUPART_HOST).isEmpty(), "an accepted URL has a host", detail);
+    require(partMissing(url.get(), CURLUPART_USER, CURLUE_NO_USER) &&
+                partMissing(url.get(), CURLUPART_PASSWORD, CURLUE_NO_PASSWORD),
+            "an accepted URL holds no user and no password", detail);
+    require(partOf(url.get(), CURLUPART_PATH) == "/" && partMissing(url.get(), CURLUPART_QUERY, CURLUE_NO_QUERY) &&
+                partMissing(url.get(), CURLUPART_FRAGMENT, CURLUE_NO_FRAGMENT),
+            "an accepted URL names the server only", detail);
+    // A host typed with percent signs reaches libcurl decoded, and may then
+    // hold bytes that are no UTF-8 (no host anyone has): only text goes back in.
+    if (QString::fromUtf8(server).toUtf8() != server)
+        return;
+    const Result<QByteArray> again = upload::serverUrl(QString::fromUtf8(server));
+    require(again.ok() && again.value() == server, "an accepted URL parses to itself",
+            detail + QStringLiteral(", again \"%1\"").arg(again.ok() ? shown(again.value()) : again.reason()));
+}
+
+void checkTyped(const QString &typed)
+{
+    const Result<QByteArray> server = upload::serverUrl(typed);
+    if (server.ok()) {
+        requireServer(typed, server.value());
+        return;
+    }
+    require(server.failure().code == CURLE_URL_MALFORMAT && !server.reason().isEmpty(),
+            "a refused URL fails with a reason and libcurl's code 3", shown(typed));
+    const std::optional<QString> other = withOtherPassword(typed);
+    if (!other)
+        return;
+    const Result<QByteArray> otherServer = upload::serverUrl(*other);
+    if (otherServer.ok())
+        return;  // the other password changed the URL's shape after all
+    require(otherServer.reason() == server.reason(), "the reason for a refused URL does not show its password",
+            QStringLiteral("typed \"%1\": \"%2\"\nother \"%3\": \"%4\"")
+                .arg(shown(typed), shown(server.reason()), shown(*other), shown(otherServer.reason())));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes = bytesOf(data, size);
+    checkTyped(QString::fromUtf8(bytes));
+    checkTyped(codepage::decode(bytes));
+    return 0;
+}
