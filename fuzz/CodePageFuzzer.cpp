@@ -98,9 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes = bytesOf(data, size);
     const QString text = codepage::decode(bytes);
     const QByteArray written = codepage::encode(text);
-    require(codepage::decode(written) == text, "decode(encode(decode(b))) == decode(b)",
-            QStringLiteral("bytes [%1]: %2").arg(shown(bytes), compared(text, codepage::decode(written))));
+    require(codepage::decode(written) == text, "decode(encode(decode(b))) == decode(b)", [&] {
+        return QStringLiteral("bytes [%1]: %2").arg(shown(bytes), compared(text, codepage::decode(written)));
+    });
     if (!table.holdsCodeHeldTwice(bytes))
-        require(written == bytes, "encode(decode(b)) == b when b holds no code held twice", compared(bytes, written));
+        require(written == bytes, "encode(decode(b)) == b when b holds no code held twice",
+                [&] { return compared(bytes, written); });
     return 0;
 }

@@ -41,14 +41,14 @@ Entry withoutFinalBreak(Entry entry)
 Entry loaded(const std::filesystem::path &setFolder)
 {
     Result<Entry> entry = diary::LoadEntry(setFolder, Day);
-    require(entry.ok(), "an entry file that is there loads", entry.reason());
+    require(entry.ok(), "an entry file that is there loads", [&] { return entry.reason(); });
     return entry.value();
 }
 
 void save(const std::filesystem::path &setFolder, const Entry &entry)
 {
     const Status saved = diary::SaveEntry(setFolder, Day, entry);
-    require(saved.ok(), "an entry can be saved", saved.reason());
+    require(saved.ok(), "an entry can be saved", [&] { return saved.reason(); });
 }
 
 void loadSaveLoad(const QByteArray &bytes, const std::filesystem::path &setFolder)
@@ -61,31 +61,33 @@ void loadSaveLoad(const QByteArray &bytes, const std::filesystem::path &setFolde
     const Entry expected{rule.Title, rule.Body};
     const Result<Entry> strict = diary::ReadEntryFile(path);
     require(strict.ok() != bytes.isEmpty(), "only a zero-byte entry file fails the reading rule",
-            QStringLiteral("file [%1]: %2").arg(shown(bytes), strict.reason()));
+            [&] { return QStringLiteral("file [%1]: %2").arg(shown(bytes), strict.reason()); });
     const Entry first = loaded(setFolder);
-    require(first == expected, "an entry file loads by the reading rule",
-            QStringLiteral("file [%1]\nexpected %2\ngot %3").arg(shown(bytes), describe(expected), describe(first)));
+    require(first == expected, "an entry file loads by the reading rule", [&] {
+        return QStringLiteral("file [%1]\nexpected %2\ngot %3").arg(shown(bytes), describe(expected), describe(first));
+    });
 
     save(setFolder, first);
     const Entry again = loaded(setFolder);
-    require(again == withoutFinalBreak(first), "load, save, load of an entry gives the same entry",
-            QStringLiteral("file [%1]\nfirst %2\nagain %3").arg(shown(bytes), describe(first), describe(again)));
+    require(again == withoutFinalBreak(first), "load, save, load of an entry gives the same entry", [&] {
+        return QStringLiteral("file [%1]\nfirst %2\nagain %3").arg(shown(bytes), describe(first), describe(again));
+    });
 }
 
 void saveLoad(FuzzedDataProvider &input, const std::filesystem::path &setFolder)
 {
-    const Entry made{lineOf(input.ConsumeRandomLengthString()),
-                     crLfTextOf(input.ConsumeRemainingBytesAsString())};
+    const Entry made{lineOf(input.ConsumeRandomLengthString()), crLfTextOf(input.ConsumeRemainingBytesAsString())};
     save(setFolder, made);
     const QByteArray file = readFile(diary::EntryPath(setFolder, Day));
     const QByteArray expectedFile = codepage::encode(made.Title + QStringLiteral("\r\n") + made.Body);
     require(file == expectedFile, "an entry file is the title, CR LF and the body",
-            QStringLiteral("%1\n%2").arg(describe(made), compared(expectedFile, file)));
+            [&] { return QStringLiteral("%1\n%2").arg(describe(made), compared(expectedFile, file)); });
 
     const Entry expected = withoutFinalBreak(made);
     const Entry back = loaded(setFolder);
-    require(back == expected, "a saved entry loads back the same, less one line break at the end of the body",
-            QStringLiteral("saved %1\nexpected %2\ngot %3").arg(describe(made), describe(expected), describe(back)));
+    require(back == expected, "a saved entry loads back the same, less one line break at the end of the body", [&] {
+        return QStringLiteral("saved %1\nexpected %2\ngot %3").arg(describe(made), describe(expected), describe(back));
+    });
 }
 
 }  // namespace

@@ -28,14 +28,14 @@ QString describe(const FormatSettings &s)
 FormatSettings loaded(const std::filesystem::path &path)
 {
     Result<FormatSettings> settings = settings::LoadFormatSettings(path);
-    require(settings.ok(), "a QH.cfg that is there can be loaded", settings.reason());
+    require(settings.ok(), "a QH.cfg that is there can be loaded", [&] { return settings.reason(); });
     return settings.value();
 }
 
 void save(const std::filesystem::path &path, const FormatSettings &settings)
 {
     const Status saved = settings::SaveFormatSettings(path, settings);
-    require(saved.ok(), "QH.cfg can be saved", saved.reason());
+    require(saved.ok(), "QH.cfg can be saved", [&] { return saved.reason(); });
 }
 
 // A template line that equals the marker ending the template's section.
@@ -51,8 +51,9 @@ void loadSaveLoad(const QByteArray &bytes, const std::filesystem::path &folder)
     const FormatSettings first = loaded(path);
     save(path, first);
     const FormatSettings again = loaded(path);
-    require(again == first, "load, save, load of QH.cfg gives the same settings",
-            QStringLiteral("file [%1]\nfirst %2\nagain %3").arg(shown(bytes), describe(first), describe(again)));
+    require(again == first, "load, save, load of QH.cfg gives the same settings", [&] {
+        return QStringLiteral("file [%1]\nfirst %2\nagain %3").arg(shown(bytes), describe(first), describe(again));
+    });
 }
 
 void saveLoad(FuzzedDataProvider &input, const std::filesystem::path &folder)
@@ -71,7 +72,7 @@ void saveLoad(FuzzedDataProvider &input, const std::filesystem::path &folder)
     save(path, made);
     const FormatSettings back = loaded(path);
     require(back == made, "settings saved to QH.cfg load back the same",
-            QStringLiteral("saved %1\nloaded %2").arg(describe(made), describe(back)));
+            [&] { return QStringLiteral("saved %1\nloaded %2").arg(describe(made), describe(back)); });
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ FtpSettings readBack(const std::filesystem::path &folder, const QString &storedP
 void write(const std::filesystem::path &folder, const FtpSettings &settings)
 {
     const Status written = settings::WriteFtpSettingsFile(folder, settings);
-    require(written.ok(), "FTP.cfg can be written", written.reason());
+    require(written.ok(), "FTP.cfg can be written", [&] { return written.reason(); });
 }
 
 QByteArray expectedFile(const FtpSettings &s)
@@ -62,15 +62,16 @@ void readWriteRead(const QByteArray &bytes, const std::filesystem::path &folder)
     require(read.FileFound, "an FTP.cfg that is there is found");
     if (read.Damaged) {
         require(read.Deletion.ok() && !std::filesystem::exists(path), "a damaged FTP.cfg is deleted",
-                QStringLiteral("file [%1]").arg(shown(bytes)));
+                [&] { return QStringLiteral("file [%1]").arg(shown(bytes)); });
         return;
     }
     write(folder, first);
     FtpSettings expected = first;
     expected.Password = StoredPassword;
     const FtpSettings again = readBack(folder, StoredPassword);
-    require(again == expected, "read, write, read of FTP.cfg gives the same settings",
-            QStringLiteral("file [%1]\nexpected %2\ngot %3").arg(shown(bytes), describe(expected), describe(again)));
+    require(again == expected, "read, write, read of FTP.cfg gives the same settings", [&] {
+        return QStringLiteral("file [%1]\nexpected %2\ngot %3").arg(shown(bytes), describe(expected), describe(again));
+    });
 }
 
 void writeRead(FuzzedDataProvider &input, const std::filesystem::path &folder)
@@ -85,10 +86,10 @@ void writeRead(FuzzedDataProvider &input, const std::filesystem::path &folder)
     write(folder, made);
     const QByteArray file = readFile(settings::FtpSettingsPath(folder));
     require(file == expectedFile(made), "FTP.cfg is the six lines, line 5 empty",
-            QStringLiteral("%1\n%2").arg(describe(made), compared(expectedFile(made), file)));
+            [&] { return QStringLiteral("%1\n%2").arg(describe(made), compared(expectedFile(made), file)); });
     const FtpSettings back = readBack(folder, made.Password);
     require(back == made, "settings written to FTP.cfg read back the same",
-            QStringLiteral("written %1\nread %2").arg(describe(made), describe(back)));
+            [&] { return QStringLiteral("written %1\nread %2").arg(describe(made), describe(back)); });
 }
 
 }  // namespace

@@ -123,8 +123,7 @@ std::optional<Expected> expectedPage(const settings::FormatSettings &s, const Mo
         const ReadEntry read = entryOf(codepage::decode(entry->second));
         QString body = read.Body;
         if (s.ReturnToBR) {
-            const std::optional<QString> withBreaks =
-                replaced(body, QStringLiteral("\r\n"), QStringLiteral("<BR>"));
+            const std::optional<QString> withBreaks = replaced(body, QStringLiteral("\r\n"), QStringLiteral("<BR>"));
             if (!withBreaks)
                 return std::nullopt;
             body = *withBreaks;
@@ -208,14 +207,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray page = readFile(pagePath);
     if (expected->fails) {
         require(!rendered.ok(), "a zero-byte entry file fails the rendering");
-        require(page == EarlierPage, "a failed rendering leaves the earlier page", compared(EarlierPage, page));
+        require(page == EarlierPage, "a failed rendering leaves the earlier page",
+                [&] { return compared(EarlierPage, page); });
         return 0;
     }
-    require(rendered.ok(), "the month renders", rendered.reason());
+    require(rendered.ok(), "the month renders", [&] { return rendered.reason(); });
     require(rendered.value() == monthKey + QStringLiteral(".html"), "the renderer gives the page name",
-            compared(monthKey + QStringLiteral(".html"), rendered.value()));
+            [&] { return compared(monthKey + QStringLiteral(".html"), rendered.value()); });
     const QByteArray expectedBytes = codepage::encode(expected->page);
     require(page == expectedBytes, "the page is the templates expanded by hand, byte for byte",
-            compared(expectedBytes, page));
+            [&] { return compared(expectedBytes, page); });
     return 0;
 }

@@ -5,8 +5,8 @@
 // (the way FTP.cfg holds it).
 // - an accepted URL is "ftp://" + host (+ ":" port): libcurl reads it back
 //   with the scheme ftp, a host, no user, no password, no path beyond "/";
-//   and parsing it again gives it unchanged (when it is text: a host typed
-//   with percent signs may come back as bytes that are no UTF-8);
+//   and parsing it again gives it unchanged (when it is ASCII: libcurl
+//   lets any other byte through into a host);
 // - a refused URL fails with libcurl's code 3, and its reason does not
 //   depend on the password typed: the same URL with another password of the
 //   same shape gets the very same reason, so the reason cannot echo it.
@@ -16,6 +16,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -54,9 +55,13 @@ std::optional<Span> passwordIn(const QString &typed)
 QChar otherOfSameKind(QChar c)
 {
     static const QString rings[] = {
-        QStringLiteral("0123456789"),  QStringLiteral("abcdef"),      QStringLiteral("ABCDEF"),
-        QStringLiteral("ghijklmnopqrstuvwxyz"), QStringLiteral("GHIJKLMNOPQRSTUVWXYZ"),
-        QStringLiteral("!$&'()*+,;="), QStringLiteral("-._~"),
+        QStringLiteral("0123456789"),
+        QStringLiteral("abcdef"),
+        QStringLiteral("ABCDEF"),
+        QStringLiteral("ghijklmnopqrstuvwxyz"),
+        QStringLiteral("GHIJKLMNOPQRSTUVWXYZ"),
+        QStringLiteral("!$&'()*+,;="),
+        QStringLiteral("-._~"),
     };
     for (const QString &ring : rings)
         if (const qsizetype at = ring.indexOf(c); at >= 0)
@@ -98,25 +103,27 @@ QByteArray partOf(CURLU *url, CURLUPart part)
 void requireServer(const QString &typed, const QByteArray &server)
 {
     const QString detail = QStringLiteral("typed \"%1\", server \"%2\"").arg(shown(typed), shown(server));
-    require(server.startsWith("ftp://"), "an accepted URL is an ftp:// URL", detail);
+    require(server.startsWith("ftp://"), "an accepted URL is an ftp:// URL", [&] { return detail; });
     std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
-    require(curl_url_set(url.get(), CURLUPART_URL, server.constData(), 0) == CURLUE_OK,
-            "libcurl reads an accepted URL", detail);
-    require(partOf(url.get(), CURLUPART_SCHEME) == "ftp", "an accepted URL's scheme is ftp", detail);
-    require(!partOf(url.get(), CURLUPART_HOST).isEmpty(), "an accepted URL has a host", detail);
+    require(curl_url_set(url.get(), CURLUPART_URL, server.constData(), 0) == CURLUE_OK, "libcurl reads an accepted URL",
+            [&] { return detail; });
+    require(partOf(url.get(), CURLUPART_SCHEME) == "ftp", "an accepted URL's scheme is ftp", [&] { return detail; });
+    require(!partOf(url.get(), CURLUPART_HOST).isEmpty(), "an accepted URL has a host", [&] { return detail; });
     require(partMissing(url.get(), CURLUPART_USER, CURLUE_NO_USER) &&
                 partMissing(url.get(), CURLUPART_PASSWORD, CURLUE_NO_PASSWORD),
-            "an accepted URL holds no user and no password", detail);
+            "an accepted URL holds no user and no password", [&] { return detail; });
     require(partOf(url.get(), CURLUPART_PATH) == "/" && partMissing(url.get(), CURLUPART_QUERY, CURLUE_NO_QUERY) &&
                 partMissing(url.get(), CURLUPART_FRAGMENT, CURLUE_NO_FRAGMENT),
-            "an accepted URL names the server only", detail);
-    // A host typed with percent signs reaches libcurl decoded, and may then
-    // hold bytes that are no UTF-8 (no host anyone has): only text goes back in.
-    if (QString::fromUtf8(server).toUtf8() != server)
+            "an accepted URL names the server only", [&] { return detail; });
+    // Only a server of plain ASCII goes back in: libcurl lets other bytes
+    // through into a host (no host anyone has), some of which are no UTF-8
+    // and some blanks that the parser trims from what is typed.
+    if (std::any_of(server.begin(), server.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
         return;
     const Result<QByteArray> again = upload::serverUrl(QString::fromUtf8(server));
-    require(again.ok() && again.value() == server, "an accepted URL parses to itself",
-            detail + QStringLiteral(", again \"%1\"").arg(again.ok() ? shown(again.value()) : again.reason()));
+    require(again.ok() && again.value() == server, "an accepted URL parses to itself", [&] {
+        return detail + QStringLiteral(", again \"%1\"").arg(again.ok() ? shown(again.value()) : again.reason());
+    });
 }
 
 void checkTyped(const QString &typed)
@@ -127,16 +134,17 @@ void checkTyped(const QString &typed)
         return;
     }
     require(server.failure().code == CURLE_URL_MALFORMAT && !server.reason().isEmpty(),
-            "a refused URL fails with a reason and libcurl's code 3", shown(typed));
+            "a refused URL fails with a reason and libcurl's code 3", [&] { return shown(typed); });
     const std::optional<QString> other = withOtherPassword(typed);
     if (!other)
         return;
     const Result<QByteArray> otherServer = upload::serverUrl(*other);
     if (otherServer.ok())
         return;  // the other password changed the URL's shape after all
-    require(otherServer.reason() == server.reason(), "the reason for a refused URL does not show its password",
-            QStringLiteral("typed \"%1\": \"%2\"\nother \"%3\": \"%4\"")
-                .arg(shown(typed), shown(server.reason()), shown(*other), shown(otherServer.reason())));
+    require(otherServer.reason() == server.reason(), "the reason for a refused URL does not show its password", [&] {
+        return QStringLiteral("typed \"%1\": \"%2\"\nother \"%3\": \"%4\"")
+            .arg(shown(typed), shown(server.reason()), shown(*other), shown(otherServer.reason()));
+    });
 }
 
 }  // namespace

@@ -45,30 +45,32 @@ bool sameNames(QStringList a, QStringList b)
 SetList readList(const std::filesystem::path &folder)
 {
     Result<SetList> list = sets::ReadSetList(folder);
-    require(list.ok(), "a SetList.txt that is there can be read", list.reason());
+    require(list.ok(), "a SetList.txt that is there can be read", [&] { return list.reason(); });
     return list.value();
 }
 
 SetList writeAndRead(const std::filesystem::path &folder, const SetList &list)
 {
     const Status written = sets::WriteSetList(folder, list);
-    require(written.ok(), "SetList.txt can be written", written.reason());
+    require(written.ok(), "SetList.txt can be written", [&] { return written.reason(); });
     QString expected;
     for (const QString &name : list.names())
         expected += name + QStringLiteral("\r\n");
     const QByteArray file = readFile(sets::SetListPath(folder));
-    require(file == codepage::encode(expected), "SetList.txt is every name followed by CR LF",
-            QStringLiteral("%1\n%2").arg(describe(list.names()), compared(codepage::encode(expected), file)));
+    require(file == codepage::encode(expected), "SetList.txt is every name followed by CR LF", [&] {
+        return QStringLiteral("%1\n%2").arg(describe(list.names()), compared(codepage::encode(expected), file));
+    });
     const SetList back = readList(folder);
     require(back.names() == list.names(), "a written SetList.txt reads back as the same list",
-            QStringLiteral("written %1\nread %2").arg(describe(list.names()), describe(back.names())));
+            [&] { return QStringLiteral("written %1\nread %2").arg(describe(list.names()), describe(back.names())); });
     return back;
 }
 
 void requireSorted(const QStringList &names)
 {
     for (qsizetype i = 1; i < names.size(); ++i)
-        require(inOrder(names.at(i - 1), names.at(i)), "the set list is in sorted order", describe(names));
+        require(inOrder(names.at(i - 1), names.at(i)), "the set list is in sorted order",
+                [&] { return describe(names); });
 }
 
 void readWriteRead(const QByteArray &bytes, const std::filesystem::path &folder)
@@ -76,8 +78,10 @@ void readWriteRead(const QByteArray &bytes, const std::filesystem::path &folder)
     writeFile(sets::SetListPath(folder), bytes);
     const SetList first = readList(folder);
     const QStringList lines = linesOf(codepage::decode(bytes));
-    require(sameNames(first.names(), lines), "every line of SetList.txt is one name of the list",
-            QStringLiteral("file [%1]\nlines %2\nlist %3").arg(shown(bytes), describe(lines), describe(first.names())));
+    require(sameNames(first.names(), lines), "every line of SetList.txt is one name of the list", [&] {
+        return QStringLiteral("file [%1]\nlines %2\nlist %3")
+            .arg(shown(bytes), describe(lines), describe(first.names()));
+    });
     requireSorted(first.names());
     writeAndRead(folder, first);
 }
@@ -88,7 +92,7 @@ void writeRead(FuzzedDataProvider &input, const std::filesystem::path &folder)
     while (input.remaining_bytes() > 0 && names.size() < 32)
         names.append(lineOf(input.ConsumeRandomLengthString()));
     const SetList list(names);
-    require(sameNames(list.names(), names), "the list holds every name added", describe(list.names()));
+    require(sameNames(list.names(), names), "the list holds every name added", [&] { return describe(list.names()); });
     requireSorted(list.names());
     writeAndRead(folder, list);
 }

@@ -102,13 +102,15 @@ void requireFolderInside(const QString &name, const fs::path &programFolder)
     const fs::path folder = sets::SetFolderPath(programFolder, name);
     const QString detail =
         QStringLiteral("name \"%1\", folder %2").arg(shown(name), QString::fromStdString(folder.string()));
-    require(folder.parent_path() == programFolder, "a set folder's parent is the program folder", detail);
+    require(folder.parent_path() == programFolder, "a set folder's parent is the program folder",
+            [&] { return detail; });
     require(QString::fromStdString(folder.filename().string()) == name, "a set folder is named by the set name",
-            detail);
-    require(name != QStringLiteral(".") && name != QStringLiteral(".."), "a usable name is not . or ..", detail);
+            [&] { return detail; });
+    require(name != QStringLiteral(".") && name != QStringLiteral(".."), "a usable name is not . or ..",
+            [&] { return detail; });
     require(!name.contains(u'/') && !name.contains(u'\\') && !name.contains(QChar(0)),
-            "a usable name holds no separator and no NUL", detail);
-    require(folder.lexically_normal() == folder, "a set folder's path has no dot segment", detail);
+            "a usable name holds no separator and no NUL", [&] { return detail; });
+    require(folder.lexically_normal() == folder, "a set folder's path has no dot segment", [&] { return detail; });
 }
 
 // Renaming "victim" to the name moves its folder and password to exactly
@@ -125,11 +127,11 @@ void requireChangesInside(const QString &name)
     const sets::SetChange renamed = sets::RenameSet(program, VictimName, name, scene.store);
     if (name == VictimName) {
         require(!renamed.folder.ok() && treeOf(scene.outside) == before && scene.store.entries == entriesBefore,
-                "renaming a set to its own name is refused and changes nothing", detail);
+                "renaming a set to its own name is refused and changes nothing", [&] { return detail; });
         return;
     }
     require(renamed.folder.ok() && renamed.password.ok(), "a set can be renamed to a usable name",
-            detail + QStringLiteral(": ") + renamed.folder.reason() + renamed.password.reason());
+            [&] { return detail + QStringLiteral(": ") + renamed.folder.reason() + renamed.password.reason(); });
     Tree moved;
     for (const auto &[path, content] : before) {
         const std::string from = "program/victim";
@@ -138,24 +140,27 @@ void requireChangesInside(const QString &name)
     }
     const Tree after = treeOf(scene.outside);
     require(after == moved, "a renamed set's folder moves to the new name inside the program folder",
-            detail + QStringLiteral("\nexpected %1\ngot %2").arg(describe(moved), describe(after)));
+            [&] { return detail + QStringLiteral("\nexpected %1\ngot %2").arg(describe(moved), describe(after)); });
     auto entriesMoved = entriesBefore;
     entriesMoved.erase(Scene::key(program / "victim"));
     entriesMoved[Scene::key(sets::SetFolderPath(program, name))] = VictimSecret;
-    require(scene.store.entries == entriesMoved, "a renamed set's password moves to the new name's key",
-            detail + QStringLiteral("\nexpected %1\ngot %2")
-                         .arg(describe(entriesMoved), describe(scene.store.entries)));
+    require(scene.store.entries == entriesMoved, "a renamed set's password moves to the new name's key", [&] {
+        return detail +
+               QStringLiteral("\nexpected %1\ngot %2").arg(describe(entriesMoved), describe(scene.store.entries));
+    });
 
     const sets::SetChange deleted = sets::DeleteSet(program, name, scene.store);
     require(deleted.folder.ok() && deleted.password.ok(), "a set of a usable name can be deleted",
-            detail + QStringLiteral(": ") + deleted.folder.reason() + deleted.password.reason());
+            [&] { return detail + QStringLiteral(": ") + deleted.folder.reason() + deleted.password.reason(); });
     Tree remaining;
     for (const auto &[path, content] : moved)
         if (path != newFolder && !path.starts_with(newFolder + "/"))
             remaining[path] = content;
-    require(treeOf(scene.outside) == remaining, "deleting a set removes its folder and nothing else", detail);
+    require(treeOf(scene.outside) == remaining, "deleting a set removes its folder and nothing else",
+            [&] { return detail; });
     entriesMoved.erase(Scene::key(sets::SetFolderPath(program, name)));
-    require(scene.store.entries == entriesMoved, "deleting a set removes its password and no other", detail);
+    require(scene.store.entries == entriesMoved, "deleting a set removes its password and no other",
+            [&] { return detail; });
 }
 
 void requireNothingTouched(const QString &name)
@@ -166,22 +171,25 @@ void requireNothingTouched(const QString &name)
     const auto entriesBefore = scene.store.entries;
     const QString detail = QStringLiteral("name \"%1\"").arg(shown(name));
 
-    require(!sets::SetFolderExists(program, name), "a refused name has no set folder", detail);
+    require(!sets::SetFolderExists(program, name), "a refused name has no set folder", [&] { return detail; });
     require(!sets::RenameSet(program, VictimName, name, scene.store).folder.ok(), "renaming to a refused name fails",
-            detail);
+            [&] { return detail; });
     (void)sets::RenameSet(program, name, QStringLiteral("fresh"), scene.store);
     (void)sets::DeleteSet(program, name, scene.store);
-    require(!sets::RenameSetFolder(program, VictimName, name).ok(), "moving a folder to a refused name fails", detail);
+    require(!sets::RenameSetFolder(program, VictimName, name).ok(), "moving a folder to a refused name fails",
+            [&] { return detail; });
     require(!sets::RenameSetFolder(program, name, QStringLiteral("fresh")).ok(),
-            "moving the folder of a refused name fails", detail);
-    require(!sets::DeleteSetFolder(program, name).ok(), "deleting the folder of a refused name fails", detail);
+            "moving the folder of a refused name fails", [&] { return detail; });
+    require(!sets::DeleteSetFolder(program, name).ok(), "deleting the folder of a refused name fails",
+            [&] { return detail; });
 
     const Tree after = treeOf(scene.outside);
     require(after == before, "a refused name touches no file or folder",
-            detail + QStringLiteral("\nbefore %1\nafter %2").arg(describe(before), describe(after)));
-    require(scene.store.entries == entriesBefore, "a refused name touches no stored password",
-            detail + QStringLiteral("\nbefore %1\nafter %2")
-                         .arg(describe(entriesBefore), describe(scene.store.entries)));
+            [&] { return detail + QStringLiteral("\nbefore %1\nafter %2").arg(describe(before), describe(after)); });
+    require(scene.store.entries == entriesBefore, "a refused name touches no stored password", [&] {
+        return detail +
+               QStringLiteral("\nbefore %1\nafter %2").arg(describe(entriesBefore), describe(scene.store.entries));
+    });
 }
 
 }  // namespace
@@ -192,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Status check = sets::CheckSetName(name);
     const bool usable = sets::IsUsableSetName(name);
     require(usable == (!name.isEmpty() && check.ok()), "a usable name is a non-empty name that CheckSetName accepts",
-            shown(name));
+            [&] { return shown(name); });
     if (usable) {
         requireFolderInside(name, scratchFolder() / "outside" / "program");
         requireChangesInside(name);

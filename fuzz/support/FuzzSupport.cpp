@@ -105,10 +105,8 @@ QString compared(const QByteArray &expected, const QByteArray &got)
     return QStringLiteral("expected [%1], got [%2]").arg(shown(expected), shown(got));
 }
 
-void require(bool holds, const char *property, const QString &detail)
+void fail(const char *property, const QString &detail)
 {
-    if (holds)
-        return;
     std::fprintf(stderr, "\n*** property broken: %s\n*** %s\n", property, detail.toUtf8().constData());
     std::fflush(stderr);
     removeScratchFolder();

@@ -32,9 +32,23 @@ QString lineOf(const std::string &bytes);
 QString shown(const QString &text);
 QString shown(const QByteArray &bytes);
 
-// Ends the run when the property does not hold, naming it and what was
-// compared; libFuzzer then keeps the input that broke it.
-void require(bool holds, const char *property, const QString &detail = {});
+// Ends the run, naming the broken property and what was compared;
+// libFuzzer then keeps the input that broke it.
+[[noreturn]] void fail(const char *property, const QString &detail);
+
+// Fails when the property does not hold. The detail is a callable that
+// makes the report, called only then: reports are costly to build and
+// most inputs hold.
+inline void require(bool holds, const char *property)
+{
+    if (!holds)
+        fail(property, {});
+}
+template <typename Detail> void require(bool holds, const char *property, Detail &&detail)
+{
+    if (!holds)
+        fail(property, detail());
+}
 
 // "expected: …, got: …" for require's detail.
 QString compared(const QString &expected, const QString &got);
