@@ -5,8 +5,9 @@
 // (the way FTP.cfg holds it).
 // - an accepted URL is "ftp://" + host (+ ":" port): libcurl reads it back
 //   with the scheme ftp, a host, no user, no password, no path beyond "/";
-//   and parsing it again gives it unchanged (when it is ASCII: libcurl
-//   lets any other byte through into a host);
+//   it holds no "%" (libcurl would decode the host once more), and parsed
+//   again it names the same server (when it is ASCII: libcurl lets any
+//   other byte through into a host);
 // - a refused URL fails with libcurl's code 3, and its reason does not
 //   depend on the password typed: the same URL with another password of the
 //   same shape gets the very same reason, so the reason cannot echo it.
@@ -115,15 +116,23 @@ void requireServer(const QString &typed, const QByteArray &server)
     require(partOf(url.get(), CURLUPART_PATH) == "/" && partMissing(url.get(), CURLUPART_QUERY, CURLUE_NO_QUERY) &&
                 partMissing(url.get(), CURLUPART_FRAGMENT, CURLUE_NO_FRAGMENT),
             "an accepted URL names the server only", [&] { return detail; });
+    // libcurl decodes the host of every URL it reads: a "%" left in the
+    // server URL would turn it into another host once more.
+    require(!server.contains('%'), "an accepted URL holds no percent sign", [&] { return detail; });
     // Only a server of plain ASCII goes back in: libcurl lets other bytes
     // through into a host (no host anyone has), some of which are no UTF-8
     // and some blanks that the parser trims from what is typed.
     if (std::any_of(server.begin(), server.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
         return;
     const Result<QByteArray> again = upload::serverUrl(QString::fromUtf8(server));
-    require(again.ok() && again.value() == server, "an accepted URL parses to itself", [&] {
-        return detail + QStringLiteral(", again \"%1\"").arg(again.ok() ? shown(again.value()) : again.reason());
-    });
+    require(again.ok(), "an accepted URL is accepted again", [&] { return detail + again.reason(); });
+    // The same, or as libcurl writes the same host ("0" is 0.0.0.0).
+    std::unique_ptr<CURLU, UrlDeleter> parsedAgain(curl_url());
+    curl_url_set(parsedAgain.get(), CURLUPART_URL, again.value().constData(), 0);
+    require(partOf(parsedAgain.get(), CURLUPART_HOST) == partOf(url.get(), CURLUPART_HOST) &&
+                partOf(parsedAgain.get(), CURLUPART_PORT) == partOf(url.get(), CURLUPART_PORT),
+            "an accepted URL parsed again names the same server",
+            [&] { return detail + QStringLiteral(", again \"%1\"").arg(shown(again.value())); });
 }
 
 void checkTyped(const QString &typed)
