@@ -48,6 +48,19 @@ Result<QByteArray> part(CURLU *url, CURLUPart which, const QString &typed)
     return value;
 }
 
+// Whether libcurl reads the URL with exactly this host.
+bool readsBackAs(const QByteArray &server, const QByteArray &host)
+{
+    UrlHandle url(curl_url());
+    char *text = nullptr;
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, server.constData(), 0) != CURLUE_OK ||
+        curl_url_get(url.get(), CURLUPART_HOST, &text, 0) != CURLUE_OK)
+        return false;
+    const bool same = host == text;
+    curl_free(text);
+    return same;
+}
+
 }  // namespace
 
 Result<QByteArray> serverUrl(const QString &typed)
@@ -87,6 +100,11 @@ Result<QByteArray> serverUrl(const QString &typed)
         server += ':' + QByteArray(port);
         curl_free(port);
     }
+    // The transfer reads the server URL once more: a host decoded into
+    // bytes that a URL cannot carry ("%7F") or into another name ("%30",
+    // which reads back as 0.0.0.0) is refused rather than contacted.
+    if (!readsBackAs(server, host.value()))
+        return rejected(typed, QStringLiteral("the host name cannot be written into a server address"));
     return server;
 }
 

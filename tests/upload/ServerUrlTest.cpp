@@ -48,6 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"ftp://%41bc.example.jp", "ftp://Abc.example.jp"},
                       UrlCase{"ftp://%f%41b", nullptr},
                       UrlCase{"ftp://h%25x", nullptr},
+                      // Nor may it decode into bytes a URL cannot carry, or into another name.
+                      UrlCase{"ftp://%7F", nullptr},
+                      UrlCase{"ftp://%30", nullptr},
+                      UrlCase{"ftp://0", "ftp://0.0.0.0"},
                       UrlCase{"http://www.example.jp", nullptr}));
 
 struct RefusedWithPassword {
