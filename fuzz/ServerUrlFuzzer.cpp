@@ -5,9 +5,10 @@
 // (the way FTP.cfg holds it).
 // - an accepted URL is "ftp://" + host (+ ":" port): libcurl reads it back
 //   with the scheme ftp, a host, no user, no password, no path beyond "/";
-//   it holds no "%" (libcurl would decode the host once more), and parsed
-//   again it names the same server (when it is ASCII: libcurl lets any
-//   other byte through into a host);
+//   libcurl reads from it the host and port it reads from what was typed
+//   (with "ftp://" put before a bare host); it holds no "%" (libcurl would
+//   decode the host once more); and parsed again it names the same server
+//   (when it is ASCII: libcurl lets any other byte through into a host);
 // - a refused URL fails with libcurl's code 3, and its reason does not
 //   depend on the password typed: the same URL with another password of the
 //   same shape gets the very same reason, so the reason cannot echo it.
@@ -119,6 +120,13 @@ void requireServer(const QString &typed, const QByteArray &server)
     // libcurl decodes the host of every URL it reads: a "%" left in the
     // server URL would turn it into another host once more.
     require(!server.contains('%'), "an accepted URL holds no percent sign", [&] { return detail; });
+    const QString trimmed = typed.trimmed();
+    const QString withScheme = trimmed.contains(QStringLiteral("://")) ? trimmed : QStringLiteral("ftp://") + trimmed;
+    std::unique_ptr<CURLU, UrlDeleter> typedUrl(curl_url());
+    curl_url_set(typedUrl.get(), CURLUPART_URL, withScheme.toUtf8().constData(), 0);
+    require(partOf(url.get(), CURLUPART_HOST) == partOf(typedUrl.get(), CURLUPART_HOST) &&
+                partOf(url.get(), CURLUPART_PORT) == partOf(typedUrl.get(), CURLUPART_PORT),
+            "an accepted URL names the host and port that libcurl reads from what was typed", [&] { return detail; });
     // Only a server of plain ASCII goes back in: libcurl lets other bytes
     // through into a host (no host anyone has), some of which are no UTF-8
     // and some blanks that the parser trims from what is typed.
