@@ -77,8 +77,14 @@ std::optional<QString> withOtherPassword(const QString &typed)
     if (!password)
         return std::nullopt;
     QString other = typed;
-    for (qsizetype i = password->start; i < password->start + password->length; ++i)
+    const qsizetype end = password->start + password->length;
+    for (qsizetype i = password->start; i < end; ++i) {
+        if (other.at(i) == u'%') {
+            i += 2;  // a percent escape may stand for anything: it stays as typed
+            continue;
+        }
         other[i] = otherOfSameKind(other.at(i));
+    }
     if (other == typed)
         return std::nullopt;
     return other;
