@@ -1,6 +1,7 @@
 #include "upload/ServerUrl.h"
 
 #include <QByteArrayList>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 
@@ -17,15 +18,19 @@ struct UrlHandleDeleter {
 using UrlHandle = std::unique_ptr<CURLU, UrlHandleDeleter>;
 
 // The typed address with any password in it replaced by "***", read as
-// widely as a person may mean one: the user part runs from after "://" (or
-// the start) to the last "@", the password is what follows its first ":".
-// A refused address is shown back, and a password never is.
+// widely as a person may mean one: the user part runs from after a leading
+// "scheme://" (or from the start) to the last "@", and the password is what
+// follows its first ":". A refused address is shown back, and a password
+// never is.
 QString withoutPassword(const QString &typed)
 {
-    const qsizetype scheme = typed.indexOf(QLatin1String("://"));
-    const qsizetype start = scheme < 0 ? 0 : scheme + 3;
     const qsizetype at = typed.lastIndexOf(QLatin1Char('@'));
-    const qsizetype colon = at < start ? -1 : typed.indexOf(QLatin1Char(':'), start);
+    if (at < 0)
+        return typed;
+    static const QRegularExpression leadingScheme(QStringLiteral("^\\s*[A-Za-z][A-Za-z0-9+.-]*://"));
+    const QRegularExpressionMatch scheme = leadingScheme.match(typed);
+    const qsizetype start = scheme.hasMatch() && scheme.capturedEnd() <= at ? scheme.capturedEnd() : 0;
+    const qsizetype colon = typed.indexOf(QLatin1Char(':'), start);
     if (colon < 0 || colon >= at - 1)
         return typed;
     return typed.left(colon + 1) + QStringLiteral("***") + typed.mid(at);

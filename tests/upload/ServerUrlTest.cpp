@@ -81,7 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
                                           "http://taro:***@www.example.jp"},
                       // A password may hold "@" and ":" itself; all of it up to the last "@" is hidden.
                       RefusedWithPassword{"taro:hi@mi:tsu@bad host", "mi:tsu", "taro:***@bad host"},
-                      RefusedWithPassword{"ftp://taro:himitsu@", "himitsu", "ftp://taro:***@"}));
+                      RefusedWithPassword{"ftp://taro:himitsu@", "himitsu", "ftp://taro:***@"},
+                      RefusedWithPassword{"  ftp://taro:himitsu@bad host", "himitsu", "  ftp://taro:***@bad host"},
+                      // "://" that starts no scheme is part of what is hidden.
+                      RefusedWithPassword{"taro:hi://mitsu@bad host", "mitsu", "taro:***@bad host"},
+                      RefusedWithPassword{"taro:himitsu@ftp://bad host", "himitsu", "taro:***@ftp://bad host"}));
 
 struct ResourceCase {
     const char *directory;
