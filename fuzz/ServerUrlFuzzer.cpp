@@ -9,12 +9,17 @@
 //   (with "ftp://" put before a bare host); it holds no "%" (libcurl would
 //   decode the host once more); and parsed again it names the same server
 //   (when it is ASCII: libcurl lets any other byte through into a host);
-// - a refused URL fails with libcurl's code 3, and its reason does not
-//   depend on the password typed: the same URL with another password of the
-//   same shape gets the very same reason, so the reason cannot echo it.
+// - a refused URL fails with libcurl's code 3;
+// - a password typed into a URL shows in no reason of a refusal: the input
+//   is also cut into pieces put around a password that no text of the
+//   program holds, "user part:password@rest" with any "user part" and
+//   "rest" (scheme, host, port, path, more "@" and ":") and any characters
+//   on either side of the password's core.
 #include "support/FuzzSupport.h"
 #include "text/CodePage.h"
 #include "upload/ServerUrl.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
 
 #include <curl/curl.h>
 
@@ -31,64 +36,9 @@ struct UrlDeleter {
     void operator()(CURLU *url) const { curl_url_cleanup(url); }
 };
 
-struct Span {
-    qsizetype start;
-    qsizetype length;
-};
-
-// Where a typed URL may hold a password, read as widely as a person may
-// mean one: the user part runs from after "://" (or the start) to the
-// last "@", and the password is what follows its first ":".
-std::optional<Span> passwordIn(const QString &typed)
-{
-    const qsizetype scheme = typed.indexOf(QStringLiteral("://"));
-    const qsizetype start = scheme < 0 ? 0 : scheme + 3;
-    const qsizetype at = typed.lastIndexOf(u'@');
-    if (at < start)
-        return std::nullopt;
-    const qsizetype colon = typed.indexOf(u':', start);
-    if (colon < 0 || colon >= at - 1)
-        return std::nullopt;
-    return Span{colon + 1, at - colon - 1};
-}
-
-// Another character of the same kind, so the URL keeps its shape: a hex
-// digit stays one, a letter a letter, a sign the same kind of sign.
-QChar otherOfSameKind(QChar c)
-{
-    static const QString rings[] = {
-        QStringLiteral("0123456789"),
-        QStringLiteral("abcdef"),
-        QStringLiteral("ABCDEF"),
-        QStringLiteral("ghijklmnopqrstuvwxyz"),
-        QStringLiteral("GHIJKLMNOPQRSTUVWXYZ"),
-        QStringLiteral("!$&'()*+,;="),
-        QStringLiteral("-._~"),
-    };
-    for (const QString &ring : rings)
-        if (const qsizetype at = ring.indexOf(c); at >= 0)
-            return ring.at((at + 1) % ring.size());
-    return c;
-}
-
-std::optional<QString> withOtherPassword(const QString &typed)
-{
-    const std::optional<Span> password = passwordIn(typed);
-    if (!password)
-        return std::nullopt;
-    QString other = typed;
-    const qsizetype end = password->start + password->length;
-    for (qsizetype i = password->start; i < end; ++i) {
-        if (other.at(i) == u'%') {
-            i += 2;  // a percent escape may stand for anything: it stays as typed
-            continue;
-        }
-        other[i] = otherOfSameKind(other.at(i));
-    }
-    if (other == typed)
-        return std::nullopt;
-    return other;
-}
+// The core of the planted password: a text that no message, reason or
+// part of a URL of the program holds, so finding it anywhere is a leak.
+const QString PasswordCore = QStringLiteral("Hg7qPlanted");
 
 bool partMissing(CURLU *url, CURLUPart part, CURLUcode missing)
 {
@@ -158,16 +108,30 @@ void checkTyped(const QString &typed)
     }
     require(server.failure().code == CURLE_URL_MALFORMAT && !server.reason().isEmpty(),
             "a refused URL fails with a reason and libcurl's code 3", [&] { return shown(typed); });
-    const std::optional<QString> other = withOtherPassword(typed);
-    if (!other)
+}
+
+QString pieceOf(const std::string &bytes)
+{
+    QString piece = QString::fromUtf8(bytesOf(bytes));
+    piece.remove(PasswordCore);
+    return piece;
+}
+
+void checkPlantedPassword(FuzzedDataProvider &input)
+{
+    const QString userPart = pieceOf(input.ConsumeRandomLengthString(64));
+    QString before = pieceOf(input.ConsumeRandomLengthString(8));
+    // The ":" before the password is never the one of a "scheme://".
+    if (before.startsWith(QStringLiteral("//")))
+        before.prepend(u'x');
+    const QString after = pieceOf(input.ConsumeRandomLengthString(8));
+    const QString rest = pieceOf(input.ConsumeRemainingBytesAsString());
+    const QString typed = userPart + u':' + before + PasswordCore + after + u'@' + rest;
+    const Result<QByteArray> server = upload::serverUrl(typed);
+    if (server.ok())
         return;
-    const Result<QByteArray> otherServer = upload::serverUrl(*other);
-    if (otherServer.ok())
-        return;  // the other password changed the URL's shape after all
-    require(otherServer.reason() == server.reason(), "the reason for a refused URL does not show its password", [&] {
-        return QStringLiteral("typed \"%1\": \"%2\"\nother \"%3\": \"%4\"")
-            .arg(shown(typed), shown(server.reason()), shown(*other), shown(otherServer.reason()));
-    });
+    require(!server.reason().contains(PasswordCore), "a password typed into a URL shows in no reason",
+            [&] { return QStringLiteral("typed \"%1\": \"%2\"").arg(shown(typed), shown(server.reason())); });
 }
 
 }  // namespace
@@ -177,5 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes = bytesOf(data, size);
     checkTyped(QString::fromUtf8(bytes));
     checkTyped(codepage::decode(bytes));
+    FuzzedDataProvider input(data, size);
+    checkPlantedPassword(input);
     return 0;
 }
