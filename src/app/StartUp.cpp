@@ -1,5 +1,7 @@
 #include "StartUp.h"
 
+#include "app/StartUpMessages.h"
+
 #include "workspace/ProgramState.h"
 #include "workspace/Workspace.h"
 #include "diary/windows/frmMain.h"
@@ -38,8 +40,8 @@ bool StartUp(workspace::ProgramState &state, ui::Prompts &prompts)
     state.SetFolder = opened.SetFolder;
     state.FormatSettings = opened.FormatSettings;
     state.KeepFormatSettingsFile = opened.FormatSettingsUnreadable;
-    if (!opened.Problems.isEmpty())
-        prompts.message(nullptr, ui::errorMessage(opened.Problems.join(QStringLiteral("\r\n\r\n"))));
+    if (!opened.Problems.empty())
+        prompts.message(nullptr, openingProblemsMessage(opened.Problems));
     auto *main = new diary::frmMain(state, prompts);
     main->setAttribute(Qt::WA_DeleteOnClose);
     main->show();

@@ -254,11 +254,8 @@ void frmMain::SaveFtpSettings()
 
 void frmMain::saveFormatSettings()
 {
-    if (m_state.KeepFormatSettingsFile)
-        return;
     // The person is told, and the window goes on closing: the entry still has to be saved.
-    const auto path = m_state.SetFolder / workspace::FormatSettingsFileName;
-    if (Status saved = settings::SaveFormatSettings(path, m_state.FormatSettings); !saved)
+    if (Status saved = workspace::SaveFormatSettingsAtClosing(m_state); !saved)
         m_prompts.message(this, formatSettingsNotSavedMessage(saved.reason()));
 }
 
