@@ -53,7 +53,7 @@ void BM_SelectDateBetweenEntries(benchmark::State &state)
     QCoreApplication::processEvents();
     auto *body = window.findChild<QPlainTextEdit *>(QStringLiteral("txtDiary"));
     const QDate days[] = {QDate(Year, Month, 5), QDate(Year, Month, 20)};
-    window.SelectDate(days[0]);
+    window.editor().SelectDate(days[0]);
     int next = 1;
     for (auto _ : state) {
         state.PauseTiming();
@@ -61,7 +61,7 @@ void BM_SelectDateBetweenEntries(benchmark::State &state)
         body->insertPlainText(QStringLiteral("!"));  // an edit, so the shown entry is saved
         state.ResumeTiming();
         // Saves the 4 KB entry, loads the other one, refreshes the bold days.
-        if (!window.SelectDate(days[next]))
+        if (!window.editor().SelectDate(days[next]).ok())
             state.SkipWithError("SelectDate failed");
         next = 1 - next;
     }

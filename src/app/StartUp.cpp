@@ -1,14 +1,14 @@
 #include "StartUp.h"
 
+#include "app/MainWindowWiring.h"
 #include "app/StartUpMessages.h"
-
-#include "workspace/ProgramState.h"
-#include "workspace/Workspace.h"
+#include "credentials/KeychainCredentialStore.h"
 #include "diary/windows/frmMain.h"
 #include "sets/windows/frmSelectSet.h"
-#include "credentials/KeychainCredentialStore.h"
 #include "settings/windows/SetPasswordHooks.h"
 #include "ui/Prompts.h"
+#include "workspace/ProgramState.h"
+#include "workspace/Workspace.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -42,7 +42,7 @@ bool StartUp(workspace::ProgramState &state, ui::Prompts &prompts)
     state.KeepFormatSettingsFile = opened.FormatSettingsUnreadable;
     if (!opened.Problems.empty())
         prompts.message(nullptr, openingProblemsMessage(opened.Problems));
-    auto *main = new diary::frmMain(state, prompts);
+    diary::frmMain *main = NewMainWindow(state, prompts);
     main->setAttribute(Qt::WA_DeleteOnClose);
     main->show();
     main->activateWindow();

@@ -216,7 +216,7 @@ void MainWindowTest::writeEntry(QDate date, const QByteArray &bytes) const
 
 void MainWindowTest::verifyNoEntryView(QDate date) const
 {
-    QCOMPARE(m_window->CurrentDate(), date);
+    QCOMPARE(m_window->editor().CurrentDate(), date);
     QCOMPARE(calendar()->selectedDate(), date);
     QCOMPARE(title()->text(), NoEntryTitle);
     QCOMPARE(body()->toPlainText(), QString());
@@ -226,12 +226,12 @@ void MainWindowTest::verifyNoEntryView(QDate date) const
     QVERIFY(menuItem("mnuFileCreate")->isEnabled());
     QVERIFY(!child<QPushButton>("btnDelete")->isEnabled());
     QVERIFY(!menuItem("mnuFileDelete")->isEnabled());
-    QVERIFY(!m_window->EntryChanged());
+    QVERIFY(!m_window->editor().EntryChanged());
 }
 
 void MainWindowTest::verifyEntryView(QDate date, const QString &titleText, const QString &bodyText) const
 {
-    QCOMPARE(m_window->CurrentDate(), date);
+    QCOMPARE(m_window->editor().CurrentDate(), date);
     QCOMPARE(calendar()->selectedDate(), date);
     QCOMPARE(title()->text(), titleText);
     QCOMPARE(body()->toPlainText(), bodyText);
@@ -360,7 +360,7 @@ void MainWindowTest::startsOnTodaysEntryInTheEntryView()
     writeEntry(QDate::currentDate(), file);
     openWindow();
     verifyEntryView(QDate::currentDate(), titleText, bodyText);
-    QVERIFY(!m_window->EntryChanged());
+    QVERIFY(!m_window->editor().EntryChanged());
     QCOMPARE(m_prompts->script.messages.size(), 0);
 }
 
@@ -379,14 +379,14 @@ void MainWindowTest::anEditIsSavedWhenAnotherDayIsClicked()
     body()->moveCursor(QTextCursor::End);
     QTest::keyClick(body(), Qt::Key_Return);
     QTest::keyClicks(body(), QStringLiteral("second line"));
-    QVERIFY(m_window->EntryChanged());
+    QVERIFY(m_window->editor().EntryChanged());
     // nothing is written while typing
     QCOMPARE(entryBytes(January5th), QByteArray("Old\r\nold body"));
 
     clickDay(January20th);
     QCOMPARE(entryBytes(January5th), QByteArray("New\r\nold body\r\nsecond line"));
     verifyEntryView(January20th, QString::fromUtf8("二十日"), QString::fromUtf8("本文"));
-    QVERIFY(!m_window->EntryChanged());
+    QVERIFY(!m_window->editor().EntryChanged());
 }
 
 void MainWindowTest::withoutAnEditNothingIsWritten()
@@ -418,7 +418,7 @@ void MainWindowTest::clickingTheShownDayAgainSavesAndReloadsIt()
     QCOMPARE(entryBytes(January5th), QByteArray("T\r\na\r\n"));
     // The reading rule drops the line end at the very end of the file.
     verifyEntryView(January5th, QStringLiteral("T"), QStringLiteral("a"));
-    QVERIFY(!m_window->EntryChanged());
+    QVERIFY(!m_window->editor().EntryChanged());
 }
 
 void MainWindowTest::createThenAnotherDayWritesTheDefaultTitle()
@@ -428,7 +428,7 @@ void MainWindowTest::createThenAnotherDayWritesTheDefaultTitle()
     verifyNoEntryView(January5th);
     QTest::mouseClick(child<QPushButton>("btnCreate"), Qt::LeftButton);
     verifyEntryView(January5th, NewEntryTitle, QString());
-    QVERIFY(m_window->EntryChanged());
+    QVERIFY(m_window->editor().EntryChanged());
     QVERIFY2(!fs::exists(entryFile(January5th)), "nothing is written on Create");
     clickDay(January20th);
     QCOMPARE(entryBytes(January5th), cp932("%M月%D日(%W)の日記\r\n"));
@@ -440,7 +440,7 @@ void MainWindowTest::doubleClickCreatesInTheNoEntryView()
     openWindow();
     doubleClickDay(January5th);
     verifyEntryView(January5th, NewEntryTitle, QString());
-    QVERIFY(m_window->EntryChanged());
+    QVERIFY(m_window->editor().EntryChanged());
     QCOMPARE(m_prompts->script.messages.size(), 0);
 }
 
@@ -498,7 +498,7 @@ void MainWindowTest::deleteAnsweredNoChangesNothing()
     QCOMPARE(asked.defaultButton, QMessageBox::No);
     QCOMPARE(entryBytes(January5th), QByteArray("T\r\nb"));
     verifyEntryView(January5th, QStringLiteral("Tx"), QStringLiteral("b"));
-    QVERIFY(m_window->EntryChanged());
+    QVERIFY(m_window->editor().EntryChanged());
 }
 
 void MainWindowTest::deleteAnsweredYesRemovesTheFileAndDropsTheEdits()
@@ -540,7 +540,7 @@ void MainWindowTest::deleteActsOnTheShownDayNotOnAKeyMovedSelection()
     QTest::keyClick(dayGrid(), Qt::Key_Right);
     QCOMPARE(calendar()->selectedDate(), January5th.addDays(1));
     // keys select no date in the window's sense
-    QCOMPARE(m_window->CurrentDate(), January5th);
+    QCOMPARE(m_window->editor().CurrentDate(), January5th);
 
     m_prompts->script.answerMessage(QMessageBox::Yes);
     QTest::mouseClick(child<QPushButton>("btnDelete"), Qt::LeftButton);
@@ -566,7 +566,7 @@ void MainWindowTest::aDeleteThatFailsKeepsTheEntry()
     QVERIFY2(error.text.startsWith(QString::fromUtf8("2005年1月5日の日記を削除できませんでした。")), qPrintable(error.text));
     QCOMPARE(entryBytes(January5th), QByteArray("T\r\nb"));
     verifyEntryView(January5th, QStringLiteral("Tx"), QStringLiteral("b"));
-    QVERIFY(m_window->EntryChanged());
+    QVERIFY(m_window->editor().EntryChanged());
 }
 
 void MainWindowTest::aSaveThatFailsKeepsTheTextAndTheDay_data()
@@ -598,7 +598,7 @@ void MainWindowTest::aSaveThatFailsKeepsTheTextAndTheDay()
              qPrintable(error.text));
     QVERIFY2(error.text.contains(QString::fromStdString(monthFolder.filename().string())), qPrintable(error.text));
     verifyEntryView(January5th, NewEntryTitle, QStringLiteral("keep me"));
-    QVERIFY(m_window->EntryChanged());
+    QVERIFY(m_window->editor().EntryChanged());
 
     // Once the cause is gone, the next selection saves the kept text.
     if (blocker == 0)
@@ -632,16 +632,16 @@ void MainWindowTest::aLoadThatFailsStaysOnTheShownDay()
     // the shown entry was saved first
     QCOMPARE(entryBytes(January5th), QByteArray("Tx\r\nb"));
     verifyEntryView(January5th, QStringLiteral("Tx"), QStringLiteral("b"));
-    QVERIFY(!m_window->EntryChanged());
+    QVERIFY(!m_window->editor().EntryChanged());
 }
 
 void MainWindowTest::autoCreateFromStartToCloseWritesTodaysEntry()
 {
     m_state.FormatSettings.AutoCreate = true;
     openWindow();
-    const QDate today = m_window->CurrentDate();
+    const QDate today = m_window->editor().CurrentDate();
     verifyEntryView(today, NewEntryTitle, QString());
-    QVERIFY(m_window->EntryChanged());
+    QVERIFY(m_window->editor().EntryChanged());
     QVERIFY(menuItem("mnuConfigAutoCreate")->isChecked());
     QVERIFY(!fs::exists(entryFile(today)));
     closeWindow();
@@ -654,7 +654,7 @@ void MainWindowTest::autoCreateCreatesNothingWhenTodayHasAnEntry()
     writeEntry(QDate::currentDate(), QByteArray("Mine\r\n"));
     openWindow();
     verifyEntryView(QDate::currentDate(), QStringLiteral("Mine"), QString());
-    QVERIFY(!m_window->EntryChanged());
+    QVERIFY(!m_window->editor().EntryChanged());
     closeWindow();
     QCOMPARE(entryBytes(QDate::currentDate()), QByteArray("Mine\r\n"));
 }
