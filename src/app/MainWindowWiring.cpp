@@ -36,7 +36,7 @@ MainWindowWiring::MainWindowWiring(diary::frmMain &window, workspace::ProgramSta
 {
     m_inetFTP->setObjectName(QStringLiteral("inetFTP"));
     connectIntents();
-    LoadFtpSettings();
+    loadFtpSettingsAtOpening();
 }
 
 MainWindowWiring::~MainWindowWiring() = default;
@@ -59,7 +59,7 @@ void MainWindowWiring::connectIntents()
             [this](int state) { m_upload.appendStateLine(state); });
 }
 
-void MainWindowWiring::LoadFtpSettings()
+void MainWindowWiring::loadFtpSettingsAtOpening()
 {
     const settings::FtpKeepingReport report = m_ftpKeeper.Load(m_state.FtpSettings);
     ApplyFtpSettings();

@@ -54,7 +54,7 @@ private:
 
     void connectIntents();
     // The last opening step, after the window's own: FTP.cfg and the password, then applied.
-    void LoadFtpSettings();
+    void loadFtpSettingsAtOpening();
     // Hands the FTP settings to the transfer control and the Upload item.
     void ApplyFtpSettings();
     // The closing steps of the FTP settings windows and of the FTP settings.

@@ -155,10 +155,10 @@ void frmMain::connectEvents()
         if (!m_fillingBoxes)
             m_editor->EditBody(ui::plainTextWithCrLf(txtDiary));
     });
-    connect(btnCreate, &QPushButton::clicked, this, &frmMain::Create);
-    connect(mnuFileCreate, &QAction::triggered, this, &frmMain::Create);
-    connect(btnDelete, &QPushButton::clicked, this, &frmMain::Delete);
-    connect(mnuFileDelete, &QAction::triggered, this, &frmMain::Delete);
+    connect(btnCreate, &QPushButton::clicked, this, &frmMain::createClicked);
+    connect(mnuFileCreate, &QAction::triggered, this, &frmMain::createClicked);
+    connect(btnDelete, &QPushButton::clicked, this, &frmMain::deleteClicked);
+    connect(mnuFileDelete, &QAction::triggered, this, &frmMain::deleteClicked);
     connect(mnuFileOutput, &QAction::triggered, this, &frmMain::outputRequested);
     connect(mnuFileUpload, &QAction::triggered, this, &frmMain::uploadRequested);
     connect(mnuFileQuit, &QAction::triggered, this, &QWidget::close);
@@ -262,12 +262,12 @@ void frmMain::enableForView(EntryView view)
     txtDiary->setEnabled(entryView);
 }
 
-void frmMain::Create()
+void frmMain::createClicked()
 {
     m_editor->Create();
 }
 
-void frmMain::Delete()
+void frmMain::deleteClicked()
 {
     if (m_prompts.message(this, deleteQuestion()) == QMessageBox::Yes)
         m_editor->Delete();
@@ -282,9 +282,9 @@ void frmMain::mvDate_DblClick()
 {
     // The first click has run SelectDate already; the view says what to do.
     if (m_editor->view() == EntryView::NoEntry)
-        Create();
+        createClicked();
     else if (m_editor->view() == EntryView::Entry)
-        Delete();
+        deleteClicked();
 }
 
 void frmMain::mnuConfigAutoCreate_Click()

@@ -81,8 +81,10 @@ private:
     void saveFormatSettings();
     void saveShownEntryAtClosing();
 
-    void Create();
-    void Delete();
+    // Create and Delete, from their button, menu item, shortcut or the
+    // double-click; Delete asks first.
+    void createClicked();
+    void deleteClicked();
 
     void showOutcome(const EntryOutcome &outcome);
     void showScreen(const EntryScreen &screen);
