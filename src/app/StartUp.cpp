@@ -1,11 +1,13 @@
 #include "StartUp.h"
 
-#include "workspace/ProgramState.h"
-#include "workspace/Workspace.h"
+#include "app/MainWindowWiring.h"
+#include "app/StartUpMessages.h"
+#include "credentials/KeychainCredentialStore.h"
 #include "diary/windows/frmMain.h"
 #include "sets/windows/frmSelectSet.h"
-#include "credentials/KeychainCredentialStore.h"
 #include "ui/Prompts.h"
+#include "workspace/ProgramState.h"
+#include "workspace/Workspace.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -37,9 +39,9 @@ bool StartUp(workspace::ProgramState &state, ui::Prompts &prompts)
     state.SetFolder = opened.SetFolder;
     state.FormatSettings = opened.FormatSettings;
     state.KeepFormatSettingsFile = opened.FormatSettingsUnreadable;
-    if (!opened.Problems.isEmpty())
-        prompts.message(nullptr, ui::errorMessage(opened.Problems.join(QStringLiteral("\r\n\r\n"))));
-    auto *main = new diary::frmMain(state, prompts);
+    if (!opened.Problems.empty())
+        prompts.message(nullptr, openingProblemsMessage(opened.Problems));
+    diary::frmMain *main = NewMainWindow(state, prompts);
     main->setAttribute(Qt::WA_DeleteOnClose);
     main->show();
     main->activateWindow();

@@ -75,7 +75,7 @@ Result<Entry> ReadEntryFile(const fs::path &path)
     if (!text)
         return text.failure();
     if (text.value().isEmpty())
-        return Status::failure(PathReason(path, QStringLiteral("the file is empty, it has no title line")));
+        return Status::failure(PathReason(path, NoTitleLineReason), NoTitleLineCode);
     return entryFromText(text.value());
 }
 

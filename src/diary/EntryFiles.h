@@ -28,9 +28,16 @@ std::filesystem::path EntryPath(const std::filesystem::path &setFolder, QDate da
 // True only for a regular file: a folder of that name is no entry.
 bool EntryExists(const std::filesystem::path &setFolder, QDate date);
 
+// A file with no line at all (zero bytes), which only another program can
+// make, has no title: ReadEntryFile fails with this code, and with the
+// reason PathReason(path, NoTitleLineReason). Other failures are the
+// system's, with code 0.
+inline constexpr int NoTitleLineCode = 1;
+inline const QString NoTitleLineReason = QStringLiteral("the file is empty, it has no title line");
+
 // The reading rule shared with the month page renderer: the first line is
 // the title; the lines after it are joined by CR LF, with none after the last.
-// A file with no line at all (zero bytes) has no title and is a failure here.
+// A file with no line at all has no title and is a failure here.
 Result<Entry> ReadEntryFile(const std::filesystem::path &path);
 
 // As ReadEntryFile, except that a zero-byte file, which only another program

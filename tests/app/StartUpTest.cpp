@@ -117,7 +117,10 @@ private slots:
         QVERIFY(app::StartUp(state, prompts));
         QCOMPARE(prompts.messages.size(), 1);
         QCOMPARE(prompts.messages.first().title, QStringLiteral("QH"));
-        QVERIFY(prompts.messages.first().text.contains(QStringLiteral("QH.default")));
+        QVERIFY2(prompts.messages.first().text.startsWith(
+                     QString::fromUtf8("既定の書式設定 QH.default を読めないため、書式設定は空のまま始めます。\r\n")),
+                 qPrintable(prompts.messages.first().text));
+        QVERIFY(prompts.messages.first().text.contains(QStringLiteral("QH.default: ")));
         QVERIFY(fs::is_directory(folder / "diary"));
         QVERIFY(topLevel("frmMain"));
         closeAllWindows();

@@ -145,8 +145,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EntryFiles, theRenderersReadingOfAZeroByteFileFails)
 {
     fs::create_directory(set / "200501");
-    writeFileBytes(EntryPath(set.path(), January5th2005), QByteArray());
-    EXPECT_FALSE(ReadEntryFile(EntryPath(set.path(), January5th2005)));
+    const fs::path path = EntryPath(set.path(), January5th2005);
+    writeFileBytes(path, QByteArray());
+    Result<Entry> read = ReadEntryFile(path);
+    ASSERT_FALSE(read);
+    // Its own code, so the messages can say it in the person's words.
+    EXPECT_EQ(read.failure().code, NoTitleLineCode);
+    EXPECT_EQ(read.reason(), PathReason(path, NoTitleLineReason));
 }
 
 TEST_F(EntryFiles, aShorterSaveLeavesNothingOfTheLongerEntry)

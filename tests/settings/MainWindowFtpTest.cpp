@@ -1,11 +1,12 @@
 #include "diary/windows/frmMain.h"
 
+#include "app/MainWindowWiring.h"
 #include "workspace/ProgramState.h"
 #include "credentials/KeychainCredentialStore.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 #include "ui/Twips.h"
-#include "upload/TransferControl.h"
+#include "upload/FtpClient.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,8 +87,8 @@ private slots:
         QCOMPARE(m_state.FtpSettings,
                  (settings::FtpSettings{true, QStringLiteral("ftp://127.0.0.1:2121"), QStringLiteral("/diary"),
                                         QStringLiteral("taro"), QStringLiteral("秘密"), false}));
-        QCOMPARE(m_window->transferControl()->URL(), QStringLiteral("ftp://127.0.0.1:2121"));
-        QCOMPARE(m_window->transferControl()->UserName(), QStringLiteral("taro"));
+        QCOMPARE(inetFTP().URL(), QStringLiteral("ftp://127.0.0.1:2121"));
+        QCOMPARE(inetFTP().UserName(), QStringLiteral("taro"));
         QVERIFY(upload()->isEnabled());
         QCOMPARE(upload()->text(), QStringLiteral("FTPアップロード(&U)"));
         QVERIFY(m_prompts->messages.isEmpty());
@@ -118,8 +119,8 @@ private slots:
         });
         QVERIFY(!upload()->isEnabled());
         QCOMPARE(upload()->text(), QStringLiteral("FTPアップロード（自動）"));
-        QCOMPARE(m_window->transferControl()->URL(), QStringLiteral("ftp://h"));
-        QCOMPARE(m_window->transferControl()->UserName(), QStringLiteral("hanako"));
+        QCOMPARE(inetFTP().URL(), QStringLiteral("ftp://h"));
+        QCOMPARE(inetFTP().UserName(), QStringLiteral("hanako"));
         QVERIFY(!fs::exists(ftpFile()));
 
         QVERIFY(m_window->close());
@@ -188,6 +189,7 @@ private:
     void openWindow()
     {
         m_window = new frmMain(m_state, *m_prompts);
+        m_wiring = new app::MainWindowWiring(*m_window, m_state, *m_prompts);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.data()));
     }
@@ -199,6 +201,7 @@ private:
         return read ? read.value() : std::optional<QString>(QStringLiteral("<store failed>"));
     }
     QAction *upload() const { return m_window->uploadMenuItem(); }
+    upload::FtpClient &inetFTP() const { return m_wiring->transferControl(); }
     QAction *mnuConfigFTP() const { return child<QAction>(m_window.data(), "mnuConfigFTP"); }
     QAction *mnuConfigFormat() const { return child<QAction>(m_window.data(), "mnuConfigFormat"); }
 
@@ -206,6 +209,7 @@ private:
     workspace::ProgramState m_state;
     std::unique_ptr<ScriptedPrompts> m_prompts;
     QPointer<frmMain> m_window;
+    app::MainWindowWiring *m_wiring = nullptr;  // a child of the window
     credentials::KeychainCredentialStore m_store;
 };
 

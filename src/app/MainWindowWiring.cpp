@@ -1,0 +1,129 @@
+#include "app/MainWindowWiring.h"
+
+#include "credentials/KeychainCredentialStore.h"
+#include "diary/windows/frmMain.h"
+#include "settings/UploadMenu.h"
+#include "settings/windows/frmConfig.h"
+#include "settings/windows/frmFTP.h"
+#include "ui/Placement.h"
+#include "ui/Prompts.h"
+#include "upload/TransferControl.h"
+#include "workspace/ProgramState.h"
+
+#include <QPointer>
+
+namespace vorendel::app {
+
+MainWindowWiring::MainWindowWiring(diary::frmMain &window, workspace::ProgramState &state, ui::Prompts &prompts)
+    : MainWindowWiring(window, state, prompts, std::make_unique<credentials::KeychainCredentialStore>(), nullptr)
+{
+}
+
+MainWindowWiring::MainWindowWiring(diary::frmMain &window, workspace::ProgramState &state, ui::Prompts &prompts,
+                                   const credentials::CredentialStore &store)
+    : MainWindowWiring(window, state, prompts, nullptr, &store)
+{
+}
+
+MainWindowWiring::MainWindowWiring(diary::frmMain &window, workspace::ProgramState &state, ui::Prompts &prompts,
+                                   std::unique_ptr<credentials::KeychainCredentialStore> keyring,
+                                   const credentials::CredentialStore *store)
+    : QObject(&window), m_window(window), m_state(state), m_prompts(prompts), m_keyring(std::move(keyring)),
+      m_store(store ? *store : *m_keyring), m_inetFTP(new upload::TransferControl(&window)),
+      m_ftpKeeper(state.SetFolder, m_store), m_upload(state, *m_inetFTP, window),
+      m_output(
+          window.editor(), [&window] { return window.calendarDate(); }, state, prompts, m_upload, window)
+{
+    m_inetFTP->setObjectName(QStringLiteral("inetFTP"));
+    connectIntents();
+    loadFtpSettingsAtOpening();
+}
+
+MainWindowWiring::~MainWindowWiring() = default;
+
+upload::FtpClient &MainWindowWiring::transferControl() const
+{
+    return *m_inetFTP;
+}
+
+void MainWindowWiring::connectIntents()
+{
+    connect(&m_window, &diary::frmMain::outputRequested, this, [this] { m_output.Run(); });
+    connect(&m_window, &diary::frmMain::uploadRequested, this, [this] { m_upload.Upload(); });
+    connect(&m_window, &diary::frmMain::formatSettingsRequested, this, &MainWindowWiring::openFormatSettingsWindow);
+    connect(&m_window, &diary::frmMain::ftpSettingsRequested, this, &MainWindowWiring::openFtpSettingsWindow);
+    connect(&m_window, &diary::frmMain::closingStarted, this, &MainWindowWiring::closeSettingsWindows);
+    connect(&m_window, &diary::frmMain::closingFinishing, this, &MainWindowWiring::keepFtpSettingsAtClosing);
+    // inetFTP_StateChanged: one status line per state change, whether an upload runs or not.
+    connect(m_inetFTP, &upload::TransferControl::StateChanged, this,
+            [this](int state) { m_upload.appendStateLine(state); });
+}
+
+void MainWindowWiring::loadFtpSettingsAtOpening()
+{
+    const settings::FtpKeepingReport report = m_ftpKeeper.Load(m_state.FtpSettings);
+    ApplyFtpSettings();
+    tellFtpKeepingProblems(report);
+}
+
+void MainWindowWiring::ApplyFtpSettings()
+{
+    const settings::FtpSettings &ftp = m_state.FtpSettings;
+    m_inetFTP->setURL(ftp.URL);
+    m_inetFTP->setUserName(ftp.UserName);
+    m_inetFTP->setPassword(ftp.Password);
+    m_window.showUploadMenuItem(settings::UploadMenuFor(ftp));
+}
+
+void MainWindowWiring::tellFtpKeepingProblems(const settings::FtpKeepingReport &report)
+{
+    if (!report.StoreProblem.isEmpty())
+        m_prompts.message(&m_window, {ui::ProgramShortName, report.StoreProblem, QMessageBox::Warning,
+                                      QMessageBox::Ok, QMessageBox::Ok});
+    if (!report.FileProblem.isEmpty())
+        m_prompts.message(&m_window, ui::errorMessage(report.FileProblem));
+}
+
+void MainWindowWiring::closeSettingsWindows()
+{
+    // The innermost first: the FTP settings window may stand over the format settings window.
+    const QList<QDialog *> windows = m_window.findChildren<QDialog *>();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        if ((qobject_cast<settings::frmConfig *>(*it) || qobject_cast<settings::frmFTP *>(*it)) && (*it)->isVisible())
+            (*it)->reject();
+    }
+}
+
+void MainWindowWiring::keepFtpSettingsAtClosing()
+{
+    tellFtpKeepingProblems(m_ftpKeeper.Save(m_state.FtpSettings));
+}
+
+// The settings windows live on the heap, watched: should the main window
+// close while one is open, it closes that one and deletes it with its children.
+void MainWindowWiring::openFormatSettingsWindow()
+{
+    QPointer<settings::frmConfig> window = new settings::frmConfig(
+        m_state.FormatSettings, m_state.FtpSettings, [this] { ApplyFtpSettings(); }, m_prompts, &m_window);
+    ui::PlaceBelowRightOfOwner(*window, m_window);
+    window->exec();
+    delete window.data();
+}
+
+void MainWindowWiring::openFtpSettingsWindow()
+{
+    // At the system's default position, unlike from the format settings window.
+    QPointer<settings::frmFTP> window =
+        new settings::frmFTP(m_state.FtpSettings, [this] { ApplyFtpSettings(); }, &m_window);
+    window->exec();
+    delete window.data();
+}
+
+diary::frmMain *NewMainWindow(workspace::ProgramState &state, ui::Prompts &prompts)
+{
+    auto *window = new diary::frmMain(state, prompts);
+    new MainWindowWiring(*window, state, prompts);
+    return window;
+}
+
+}  // namespace vorendel::app

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ui/Prompts.h"
+#include "workspace/Workspace.h"
+
+#include <vector>
+
+namespace vorendel::app {
+
+// The one box that tells the person what went wrong while the set was
+// opened, every problem in its own paragraph.
+ui::Message openingProblemsMessage(const std::vector<workspace::OpeningProblem> &problems);
+
+}  // namespace vorendel::app
