@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <set>
 
 namespace vorendel::upload {
 namespace {
@@ -47,6 +48,11 @@ bool isTraffic(curl_infotype type)
     return type == CURLINFO_HEADER_IN || type == CURLINFO_HEADER_OUT || type == CURLINFO_DATA_IN ||
            type == CURLINFO_DATA_OUT;
 }
+
+// How long the answer to a QUIT is waited for. The request is over by then,
+// and libcurl waits for it with the window thread blocked: a server that
+// never answers must not freeze the program for the stall time-out.
+constexpr auto QuitAnswerWait = std::chrono::seconds(1);
 
 TransferError timeOut(StallWatch::Limit limit, std::chrono::seconds length)
 {
@@ -91,6 +97,7 @@ struct TransferControl::Session {
 
     std::unique_ptr<CurlEventDriver> driver;
     CURL *easy = nullptr;
+    std::set<curl_socket_t> openSockets;
     bool executing = false;
 
     TransferStates states;
@@ -113,6 +120,7 @@ struct TransferControl::Session {
     StallWatch watch;
     QTimer watchdog;
     std::optional<StallWatch::Limit> gaveUp;  // the limit that ended the request
+    std::optional<StallWatch::Clock::time_point> quitSent;
 };
 
 TransferControl::Session::Session(TransferControl &owner)
@@ -131,6 +139,11 @@ TransferControl::Session::~Session()
 {
     if (executing)
         curl_multi_remove_handle(driver->multi(), easy);
+    // libcurl says QUIT on a connection it still keeps as it closes it, and
+    // waits for the answer; on shut sockets the QUIT fails at once, so a
+    // server that never answers cannot hold the program's end up.
+    for (const curl_socket_t socket : openSockets)
+        ::shutdown(socket, SHUT_RDWR);
     // Closing the cached connection calls back into this session, and
     // libcurl wants the multi handle gone before the easy one.
     driver.reset();
@@ -214,6 +227,7 @@ std::optional<TransferError> TransferControl::Session::start(const QString &serv
     errorText[0] = '\0';
     bytesRead = 0;
     gaveUp.reset();
+    quitSent.reset();
     watch.start(StallWatch::Clock::now(), connectTimeout, stallTimeout, states.connectionOpen());
     states.beginRequest(isSend);
     executing = true;
@@ -338,22 +352,30 @@ int TransferControl::Session::onDebug(CURL *, curl_infotype type, char *data, si
         self->lastReply = QByteArray(data, static_cast<qsizetype>(size)).trimmed();
         self->states.replyArrived();
     } else if (type == CURLINFO_HEADER_OUT) {
-        self->states.commandSent(commandWord(data, size));
+        const QByteArray command = commandWord(data, size);
+        if (command == "QUIT")
+            self->quitSent = StallWatch::Clock::now();
+        self->states.commandSent(command);
     }
     return 0;
 }
 
 curl_socket_t TransferControl::Session::onOpenSocket(void *session, curlsocktype, curl_sockaddr *address)
 {
+    auto *self = static_cast<Session *>(session);
     const int socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-    if (socket >= 0)
-        static_cast<Session *>(session)->states.socketOpened(socket);
+    if (socket >= 0) {
+        self->openSockets.insert(socket);
+        self->states.socketOpened(socket);
+    }
     return socket >= 0 ? socket : CURL_SOCKET_BAD;
 }
 
 int TransferControl::Session::onCloseSocket(void *session, curl_socket_t socket)
 {
-    static_cast<Session *>(session)->states.socketClosed(socket);
+    auto *self = static_cast<Session *>(session);
+    self->openSockets.erase(socket);
+    self->states.socketClosed(socket);
     return ::close(socket);
 }
 
@@ -362,11 +384,13 @@ size_t TransferControl::Session::onRead(char *buffer, size_t size, size_t count,
     return static_cast<Session *>(session)->readLocalFile(buffer, size * count);
 }
 
-// Also called from inside libcurl's blocking waits, where it is the only way
-// to end a request whose server has fallen silent.
+// Also called from inside libcurl's blocking waits (the reply after an
+// upload, the QUIT), where it is the only way to end them.
 int TransferControl::Session::onProgress(void *session, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     auto *self = static_cast<Session *>(session);
+    if (self->quitSent && StallWatch::Clock::now() - *self->quitSent >= QuitAnswerWait)
+        return 1;  // the request's own outcome stands
     if (!self->gaveUp) {
         self->noteConnection();
         self->gaveUp = self->watch.exceeded(StallWatch::Clock::now());

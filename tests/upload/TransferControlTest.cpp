@@ -341,22 +341,22 @@ TEST_F(TransferControlTest, sendAfterACdThatMetASilentServer_landsInTheLoginDire
 }
 
 // The file is stored and confirmed before the QUIT: a server that never
-// answers it holds the upload up for at most the stall time-out, and the
+// answers it does not hold the upload up for the stall time-out, and the
 // upload counts as done.
-TEST_F(TransferControlTest, serverSilentAtQuit_endsTheUploadAsDone)
+TEST_F(TransferControlTest, serverSilentAtQuit_endsTheUploadAsDoneWithoutWaitingForTheStallTimeOut)
 {
     FtpServer::Options options;
     options.silentAt = QStringLiteral("QUIT");
     FtpServer silent(options);
     useServer(silent);
-    control.setTimeouts(20s, 2s);
+    control.setTimeouts(20s, 20s);
     run(QStringLiteral("CD "));
 
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(run(sendOperation(QStringLiteral("p.html"), "page")), SendOnOpenConnection);
 
-    EXPECT_LT(clock.elapsed(), (2 + 8) * 1000);
+    EXPECT_LT(clock.elapsed(), 10 * 1000);
     EXPECT_TRUE(silent.wentSilent());
     EXPECT_EQ(control.lastError(), std::nullopt);
     EXPECT_EQ(testing::readFileBytes(silent.root() / "p.html"), QByteArray("page"));
@@ -444,6 +444,27 @@ TEST_F(TransferControlTest, endingTheControlDuringARequest_returnsAtOnce)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 
     hanging.reset();
+
+    EXPECT_LT(clock.elapsed(), 1500);
+}
+
+// The program may also end with the connection of a CD still open, to a
+// server that never answers the QUIT.
+TEST_F(TransferControlTest, endingTheControlWithAConnectionOpen_doesNotWaitForTheQuit)
+{
+    FtpServer::Options options;
+    options.silentAt = QStringLiteral("QUIT");
+    FtpServer silent(options);
+    auto closing = std::make_unique<TransferControl>();
+    closing->setUserName(silent.user());
+    closing->setPassword(silent.password());
+    ASSERT_EQ(closing->Execute(silent.url(), QStringLiteral("CD ")), std::nullopt);
+    closing->waitWhileExecuting();
+    ASSERT_EQ(closing->lastError(), std::nullopt);
+    QElapsedTimer clock;
+    clock.start();
+
+    closing.reset();
 
     EXPECT_LT(clock.elapsed(), 1500);
 }
