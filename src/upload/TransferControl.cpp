@@ -2,12 +2,13 @@
 
 #include "upload/CurlEventDriver.h"
 #include "upload/ServerUrl.h"
+#include "upload/StallWatch.h"
 #include "upload/TransferOperation.h"
 #include "upload/TransferStates.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 
 #include <curl/curl.h>
 #include <sys/socket.h>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <set>
 
 namespace vorendel::upload {
 namespace {
@@ -39,6 +41,26 @@ bool isRefusal(const QByteArray &reply)
     return reply.startsWith('4') || reply.startsWith('5');
 }
 
+// Bytes that went over the control or the data connection, as opposed to
+// libcurl's own notes.
+bool isTraffic(curl_infotype type)
+{
+    return type == CURLINFO_HEADER_IN || type == CURLINFO_HEADER_OUT || type == CURLINFO_DATA_IN ||
+           type == CURLINFO_DATA_OUT;
+}
+
+// How long the answer to a QUIT is waited for. The request is over by then,
+// and libcurl waits for it with the window thread blocked: a server that
+// never answers must not freeze the program for the stall time-out.
+constexpr auto QuitAnswerWait = std::chrono::seconds(1);
+
+Failure timeOut(StallWatch::Limit limit, std::chrono::seconds length)
+{
+    const QString text = limit == StallWatch::Limit::Connect ? QStringLiteral("サーバーに %1 秒接続できません")
+                                                             : QStringLiteral("サーバーが %1 秒応答しません");
+    return {text.arg(length.count()), CURLE_OPERATION_TIMEDOUT};
+}
+
 }  // namespace
 
 struct TransferControl::Session {
@@ -50,6 +72,9 @@ struct TransferControl::Session {
 
     size_t readLocalFile(char *buffer, size_t size);
     void afterCurlWork();
+    void noteConnection();
+    void armWatchdog();
+    void checkForStall();
     void finish(CURLcode result);
     void emitQueued();
     Failure describe(CURLcode result) const;
@@ -60,6 +85,7 @@ struct TransferControl::Session {
     static curl_socket_t onOpenSocket(void *session, curlsocktype, curl_sockaddr *address);
     static int onCloseSocket(void *session, curl_socket_t socket);
     static size_t onRead(char *buffer, size_t size, size_t count, void *session);
+    static int onProgress(void *session, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
     TransferControl &owner;
     QString url;
@@ -71,6 +97,7 @@ struct TransferControl::Session {
 
     std::unique_ptr<CurlEventDriver> driver;
     CURL *easy = nullptr;
+    std::set<curl_socket_t> openSockets;
     bool executing = false;
 
     TransferStates states;
@@ -82,8 +109,18 @@ struct TransferControl::Session {
     QFile localFile;
     qint64 bytesRead = 0;
     QByteArray lastReply;
-    QElapsedTimer clock;
     char errorText[CURL_ERROR_SIZE] = {};
+
+    // Our own guard against a server that falls silent: libcurl 7.88's
+    // time-outs are only looked at when something wakes it, and in several
+    // phases (a CWD or STOR left unanswered, among others) nothing does.
+    // The timer ends such a request itself; inside libcurl's blocking waits
+    // (the reply after an upload, the QUIT), where no timer can run, the
+    // progress callback does.
+    StallWatch watch;
+    QTimer watchdog;
+    std::optional<StallWatch::Limit> gaveUp;  // the limit that ended the request
+    std::optional<StallWatch::Clock::time_point> quitSent;
 };
 
 TransferControl::Session::Session(TransferControl &owner)
@@ -93,12 +130,20 @@ TransferControl::Session::Session(TransferControl &owner)
     driver = std::make_unique<CurlEventDriver>([this] { afterCurlWork(); });
     easy = curl_easy_init();
     configureCommon();
+    watchdog.setSingleShot(true);
+    watchdog.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&watchdog, &QTimer::timeout, &owner, [this] { checkForStall(); });
 }
 
 TransferControl::Session::~Session()
 {
     if (executing)
         curl_multi_remove_handle(driver->multi(), easy);
+    // libcurl says QUIT on a connection it still keeps as it closes it, and
+    // waits for the answer; on shut sockets the QUIT fails at once, so a
+    // server that never answers cannot hold the program's end up.
+    for (const curl_socket_t socket : openSockets)
+        ::shutdown(socket, SHUT_RDWR);
     // Closing the cached connection calls back into this session, and
     // libcurl wants the multi handle gone before the easy one.
     driver.reset();
@@ -122,6 +167,9 @@ void TransferControl::Session::configureCommon()
     curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
     curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Session::onRead);
     curl_easy_setopt(easy, CURLOPT_READDATA, this);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Session::onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
 }
 
 Status TransferControl::Session::configure(const QByteArray &server, const TransferOperation &operation)
@@ -152,9 +200,8 @@ Status TransferControl::Session::configure(const QByteArray &server, const Trans
     curl_easy_setopt(easy, CURLOPT_USERNAME, userName.isEmpty() ? nullptr : user.constData());
     curl_easy_setopt(easy, CURLOPT_PASSWORD, userName.isEmpty() ? nullptr : secret.constData());
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout.count()));
+    // Also bounds libcurl's blocking waits, where it ends them by itself.
     curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(stallTimeout.count()));
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(stallTimeout.count()));
     return Status::success();
 }
 
@@ -177,12 +224,16 @@ Status TransferControl::Session::start(const QString &serverText, const QString 
     lastReply.clear();
     errorText[0] = '\0';
     bytesRead = 0;
-    clock.start();
+    gaveUp.reset();
+    quitSent.reset();
+    watch.start(StallWatch::Clock::now(), connectTimeout, stallTimeout, states.connectionOpen());
     states.beginRequest(isSend);
     executing = true;
+    armWatchdog();
     const CURLMcode added = curl_multi_add_handle(driver->multi(), easy);
     if (added != CURLM_OK) {
         executing = false;
+        watchdog.stop();
         localFile.close();
         return Status::failure(QString::fromUtf8(curl_multi_strerror(added)), CURLE_FAILED_INIT);
     }
@@ -218,6 +269,7 @@ size_t TransferControl::Session::readLocalFile(char *buffer, size_t size)
 
 void TransferControl::Session::afterCurlWork()
 {
+    noteConnection();
     emitQueued();
     int left = 0;
     while (CURLMsg *message = curl_multi_info_read(driver->multi(), &left)) {
@@ -226,14 +278,48 @@ void TransferControl::Session::afterCurlWork()
     }
 }
 
+// libcurl tells when the TCP connection is made; right after the work that
+// made it, "now" is when.
+void TransferControl::Session::noteConnection()
+{
+    if (!executing || watch.connected())
+        return;
+    curl_off_t connectTime = 0;
+    if (curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK && connectTime > 0)
+        watch.connectionMade(StallWatch::Clock::now());
+}
+
+void TransferControl::Session::armWatchdog()
+{
+    const auto now = StallWatch::Clock::now();
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(watch.nextCheck(now) - now);
+    watchdog.start(std::max(wait, std::chrono::milliseconds(0)));
+}
+
+// Runs from the event loop, outside libcurl, so the request can be ended
+// here and now.
+void TransferControl::Session::checkForStall()
+{
+    if (!executing)
+        return;
+    noteConnection();
+    if (const auto limit = watch.exceeded(StallWatch::Clock::now())) {
+        gaveUp = limit;
+        finish(CURLE_OPERATION_TIMEDOUT);
+        return;
+    }
+    armWatchdog();
+}
+
 void TransferControl::Session::finish(CURLcode result)
 {
+    watchdog.stop();
     curl_multi_remove_handle(driver->multi(), easy);
     localFile.close();
     if (!isSend)
         selectedDirectory = result == CURLE_OK ? requestedDirectory : QString();
     if (result != CURLE_OK)
-        lastOutcome = describe(result);
+        lastOutcome = gaveUp ? timeOut(*gaveUp, watch.length(*gaveUp)) : describe(result);
     executing = false;
     states.requestEnded(result == CURLE_OK);
     emitQueued();
@@ -243,11 +329,11 @@ Failure TransferControl::Session::describe(CURLcode result) const
 {
     const int number = static_cast<int>(result);
     if (result == CURLE_OPERATION_TIMEDOUT) {
-        const auto seconds = static_cast<long long>(std::lround(clock.elapsed() / 1000.0));
-        const QString text = states.serverAnswered()
-                                 ? QStringLiteral("The server stopped answering; the request was given up after %1 s")
-                                 : QStringLiteral("No answer from the server while connecting; the request was given up after %1 s");
-        return {text.arg(seconds), number};
+        // One of libcurl's own time-outs came first: say how long the server
+        // has actually been silent.
+        const auto silence = std::chrono::duration<double>(watch.silence(StallWatch::Clock::now()));
+        const auto seconds = std::max<long long>(1, std::llround(silence.count()));
+        return timeOut(watch.running(), std::chrono::seconds(seconds));
     }
     // The server's own refusal says most; libcurl's words otherwise.
     if (isRefusal(lastReply))
@@ -259,32 +345,56 @@ Failure TransferControl::Session::describe(CURLcode result) const
 int TransferControl::Session::onDebug(CURL *, curl_infotype type, char *data, size_t size, void *session)
 {
     auto *self = static_cast<Session *>(session);
+    if (isTraffic(type))
+        self->watch.activity(StallWatch::Clock::now());
     if (type == CURLINFO_HEADER_IN) {
         self->lastReply = QByteArray(data, static_cast<qsizetype>(size)).trimmed();
         self->states.replyArrived();
     } else if (type == CURLINFO_HEADER_OUT) {
-        self->states.commandSent(commandWord(data, size));
+        const QByteArray command = commandWord(data, size);
+        if (command == "QUIT")
+            self->quitSent = StallWatch::Clock::now();
+        self->states.commandSent(command);
     }
     return 0;
 }
 
 curl_socket_t TransferControl::Session::onOpenSocket(void *session, curlsocktype, curl_sockaddr *address)
 {
+    auto *self = static_cast<Session *>(session);
     const int socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-    if (socket >= 0)
-        static_cast<Session *>(session)->states.socketOpened(socket);
+    if (socket >= 0) {
+        self->openSockets.insert(socket);
+        self->states.socketOpened(socket);
+    }
     return socket >= 0 ? socket : CURL_SOCKET_BAD;
 }
 
 int TransferControl::Session::onCloseSocket(void *session, curl_socket_t socket)
 {
-    static_cast<Session *>(session)->states.socketClosed(socket);
+    auto *self = static_cast<Session *>(session);
+    self->openSockets.erase(socket);
+    self->states.socketClosed(socket);
     return ::close(socket);
 }
 
 size_t TransferControl::Session::onRead(char *buffer, size_t size, size_t count, void *session)
 {
     return static_cast<Session *>(session)->readLocalFile(buffer, size * count);
+}
+
+// Also called from inside libcurl's blocking waits (the reply after an
+// upload, the QUIT), where it is the only way to end them.
+int TransferControl::Session::onProgress(void *session, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto *self = static_cast<Session *>(session);
+    if (self->quitSent && StallWatch::Clock::now() - *self->quitSent >= QuitAnswerWait)
+        return 1;  // the request's own outcome stands
+    if (!self->gaveUp) {
+        self->noteConnection();
+        self->gaveUp = self->watch.exceeded(StallWatch::Clock::now());
+    }
+    return self->gaveUp ? 1 : 0;
 }
 
 TransferControl::TransferControl(QObject *parent) : FtpClient(parent), m_session(std::make_unique<Session>(*this)) {}

@@ -20,10 +20,19 @@ public:
         // Folders under the root (made by the server object) that the user may
         // not enter, list or write to: a CWD there is refused with 550.
         QStringList refusedFolders;
-        // A command the server never answers (e.g. "STOR"); all others work.
-        QString unansweredCommand;
+        // Where the server stops answering: a command word it never answers
+        // ("CWD", "STOR", ...), or "greeting", "data-unaccepted",
+        // "data-unread", "226" (see ftp_server.py). Empty: it always answers.
+        QString silentAt;
+        // Commands answered with 502, e.g. "EPSV" so that the client falls
+        // back to PASV.
+        QStringList refusedCommands;
         // Accepts connections and never sends a byte: not even a greeting.
         bool silent = false;
+        // Listens, but its queue of connections waiting to be accepted is
+        // full, so the system drops every new attempt: connecting never
+        // completes.
+        bool unconnectable = false;
     };
 
     FtpServer();
@@ -38,11 +47,16 @@ public:
     QString user() const { return m_options.user; }
     QString password() const { return m_options.password; }
 
+    // Whether the server has gone silent at its silentAt phase, waiting up
+    // to the given time for it to say so.
+    bool wentSilent(int waitMs = 2000);
+
 private:
     Options m_options;
     QTemporaryDir m_root;
     QProcess m_process;
     int m_port = 0;
+    bool m_wentSilent = false;
 };
 
 }  // namespace vorendel::testing

@@ -242,56 +242,139 @@ TEST_F(TransferControlTest, unreachablePort_failsWhileConnecting)
     EXPECT_FALSE(control.lastOutcome().reason().isEmpty());
 }
 
-struct StalledRequest {
-    bool silentServer;
-    const char *unansweredCommand;
-    const char *describedAs;
+// Where a server stops answering, which request of an upload ("CD pub", then
+// "SEND") meets the silence, and the states that request reports.
+struct SilentPhase {
+    const char *silentAt;        // see FtpServer::Options::silentAt
+    const char *refusedCommand;  // answered with 502, or ""
+    bool cdMeetsIt;              // otherwise the SEND after a completed CD
+    States states;
 };
 
-void PrintTo(const StalledRequest &request, std::ostream *out)
+void PrintTo(const SilentPhase &phase, std::ostream *out)
 {
-    if (request.silentServer)
-        *out << "a server that never answers";
-    else
-        *out << "a server that never answers " << request.unansweredCommand;
+    *out << "a server silent at " << phase.silentAt;
+    if (*phase.refusedCommand != '\0')
+        *out << " after refusing " << phase.refusedCommand;
 }
 
-class StalledServers : public TransferControlTest, public ::testing::WithParamInterface<StalledRequest> {};
+class SilentServers : public TransferControlTest, public ::testing::WithParamInterface<SilentPhase> {
+protected:
+    // Far more than the socket buffers of both ends hold, so that a data
+    // connection nobody reads stalls the upload before its end.
+    static constexpr qsizetype PageSize = 32 * 1024 * 1024;
+};
 
-// The wait must end with a failure instead of keeping the main window
-// disabled, and must sleep meanwhile instead of spinning.
-TEST_P(StalledServers, endTheRequestWithinTheTimeOutWithoutSpinning)
+// Whichever command or phase the server falls silent in, the wait ends with
+// a time-out instead of keeping the main window disabled, and sleeps
+// meanwhile instead of spinning.
+TEST_P(SilentServers, endTheRequestWithinTheStallTimeOutWithoutSpinning)
 {
     FtpServer::Options options;
-    options.silent = GetParam().silentServer;
-    options.unansweredCommand = QString::fromUtf8(GetParam().unansweredCommand);
-    FtpServer stalled(options);
-    useServer(stalled);
-    control.setTimeouts(2s, 2s);
-    if (!options.silent)
-        run(QStringLiteral("CD "));
+    options.silentAt = QString::fromUtf8(GetParam().silentAt);
+    if (*GetParam().refusedCommand != '\0')
+        options.refusedCommands = {QString::fromUtf8(GetParam().refusedCommand)};
+    FtpServer silent(options);
+    QDir(QString::fromStdString(silent.root().string())).mkpath(QStringLiteral("pub"));
+    useServer(silent);
+    // A connect time-out far beyond the stall one: libcurl's own timer for
+    // it, which wakes libcurl now and then, must not be what ends the request.
+    control.setTimeouts(20s, 2s);
+    const QString request = GetParam().cdMeetsIt ? QStringLiteral("CD pub")
+                                                 : sendOperation(QStringLiteral("p.html"), QByteArray(PageSize, 'x'));
+    if (!GetParam().cdMeetsIt) {
+        ASSERT_EQ(run(QStringLiteral("CD pub")), NewConnectionCd);
+    }
 
     QElapsedTimer clock;
     clock.start();
     const double cpuBefore = processCpuSeconds();
-    const States states = run(sendOperation(QStringLiteral("p.html"), QByteArray(100000, 'x')));
+    const States states = run(request);
     const double cpuUsed = processCpuSeconds() - cpuBefore;
     const double elapsed = static_cast<double>(clock.elapsed()) / 1000.0;
+    RecordProperty("secondsToEnd", QString::number(elapsed, 'f', 3).toStdString());
 
-    EXPECT_EQ(states.back(), 11);
-    ASSERT_FALSE(control.lastOutcome());
-    EXPECT_EQ(control.lastOutcome().failure().code, 28);  // libcurl: timed out
-    EXPECT_TRUE(control.lastOutcome().reason().contains(QLatin1String(GetParam().describedAs)))
-        << control.lastOutcome().reason().toStdString();
+    EXPECT_TRUE(silent.wentSilent()) << "the request never met the silence";
+    EXPECT_EQ(states, GetParam().states);
+    EXPECT_EQ(control.lastOutcome().failure(), (Failure{QStringLiteral("サーバーが 2 秒応答しません"), 28}));
     EXPECT_GE(elapsed, 1.5);
-    EXPECT_LT(elapsed, 10.0);
+    EXPECT_LT(elapsed, 2.0 + 8.0);
     EXPECT_LT(cpuUsed, elapsed / 4) << "the wait spins";
 }
 
+const States SilentLogin{1, 2, 3, 4, 5, 9, 10, 11};
+const States SilentBeforeTheFileIsSent{5, 9, 10, 11};
+
 INSTANTIATE_TEST_SUITE_P(
-    Stalls, StalledServers,
-    ::testing::Values(StalledRequest{true, "", "No answer from the server while connecting"},
-                      StalledRequest{false, "STOR", "stopped answering"}));
+    Phases, SilentServers,
+    ::testing::Values(SilentPhase{"greeting", "", true, {1, 2, 3, 11}}, SilentPhase{"USER", "", true, SilentLogin},
+                      SilentPhase{"PASS", "", true, SilentLogin}, SilentPhase{"PWD", "", true, SilentLogin},
+                      SilentPhase{"CWD", "", true, {1, 2, 3, 4, 5, 6, 9, 10, 11}},
+                      SilentPhase{"EPSV", "", false, SilentBeforeTheFileIsSent},
+                      SilentPhase{"PASV", "EPSV", false, SilentBeforeTheFileIsSent},
+                      SilentPhase{"TYPE", "", false, SilentBeforeTheFileIsSent},
+                      SilentPhase{"STOR", "", false, SilentBeforeTheFileIsSent},
+                      SilentPhase{"data-unaccepted", "", false, SilentBeforeTheFileIsSent},
+                      SilentPhase{"data-unread", "", false, SilentBeforeTheFileIsSent},
+                      SilentPhase{"226", "", false, {5, 6, 9, 10, 11}}));
+
+// The upload goes on after a time-out: its SEND opens a new connection and
+// stores the file in the login directory, as after any failed CD.
+TEST_F(TransferControlTest, sendAfterACdThatMetASilentServer_landsInTheLoginDirectory)
+{
+    FtpServer::Options options;
+    options.silentAt = QStringLiteral("CWD");
+    FtpServer silent(options);
+    useServer(silent);
+    control.setTimeouts(20s, 2s);
+
+    EXPECT_EQ(run(QStringLiteral("CD pub")).back(), 11);
+    EXPECT_EQ(run(sendOperation(QStringLiteral("p.html"), "page")), (States{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}));
+
+    EXPECT_TRUE(control.lastOutcome());
+    EXPECT_EQ(testing::readFileBytes(silent.root() / "p.html"), QByteArray("page"));
+}
+
+// The file is stored and confirmed before the QUIT: a server that never
+// answers it does not hold the upload up for the stall time-out, and the
+// upload counts as done.
+TEST_F(TransferControlTest, serverSilentAtQuit_endsTheUploadAsDoneWithoutWaitingForTheStallTimeOut)
+{
+    FtpServer::Options options;
+    options.silentAt = QStringLiteral("QUIT");
+    FtpServer silent(options);
+    useServer(silent);
+    control.setTimeouts(20s, 20s);
+    run(QStringLiteral("CD "));
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(run(sendOperation(QStringLiteral("p.html"), "page")), SendOnOpenConnection);
+
+    EXPECT_LT(clock.elapsed(), 10 * 1000);
+    EXPECT_TRUE(silent.wentSilent());
+    EXPECT_TRUE(control.lastOutcome());
+    EXPECT_EQ(testing::readFileBytes(silent.root() / "p.html"), QByteArray("page"));
+}
+
+// A server whose connection never completes is given the connect time-out,
+// not the longer stall time-out.
+TEST_F(TransferControlTest, connectionThatNeverCompletes_endsAfterTheConnectTimeOut)
+{
+    FtpServer::Options options;
+    options.unconnectable = true;
+    FtpServer unconnectable(options);
+    useServer(unconnectable);
+    control.setTimeouts(2s, 20s);
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(run(QStringLiteral("CD pub")), (States{1, 2, 3, 11}));
+
+    EXPECT_EQ(control.lastOutcome().failure(), (Failure{QStringLiteral("サーバーに 2 秒接続できません"), 28}));
+    EXPECT_GE(clock.elapsed(), 1500);
+    EXPECT_LT(clock.elapsed(), (2 + 8) * 1000);
+}
 
 struct RefusedStart {
     const char *url;  // "<server>" stands for the test server
@@ -356,6 +439,27 @@ TEST_F(TransferControlTest, endingTheControlDuringARequest_returnsAtOnce)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 
     hanging.reset();
+
+    EXPECT_LT(clock.elapsed(), 1500);
+}
+
+// The program may also end with the connection of a CD still open, to a
+// server that never answers the QUIT.
+TEST_F(TransferControlTest, endingTheControlWithAConnectionOpen_doesNotWaitForTheQuit)
+{
+    FtpServer::Options options;
+    options.silentAt = QStringLiteral("QUIT");
+    FtpServer silent(options);
+    auto closing = std::make_unique<TransferControl>();
+    closing->setUserName(silent.user());
+    closing->setPassword(silent.password());
+    ASSERT_TRUE(closing->Execute(silent.url(), QStringLiteral("CD ")));
+    closing->waitWhileExecuting();
+    ASSERT_TRUE(closing->lastOutcome());
+    QElapsedTimer clock;
+    clock.start();
+
+    closing.reset();
 
     EXPECT_LT(clock.elapsed(), 1500);
 }
