@@ -128,6 +128,9 @@ QString FailureDescription(const Failure &failure)
     }
     if (failure.code == CURLE_FILE_COULDNT_READ_FILE)
         return sentenceFor(failure.code) + QStringLiteral("：") + failure.reason;
+    // The transfer control says how long the server was silent, already in words for the person.
+    if (failure.code == CURLE_OPERATION_TIMEDOUT && !failure.reason.isEmpty())
+        return failure.reason;
     const QString sentence = sentenceFor(failure.code);
     if (!sentence.isEmpty())
         return sentence;

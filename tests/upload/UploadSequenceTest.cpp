@@ -236,10 +236,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailurePath{"serverStopsAnswering",
                     {ScriptedFtpClient::completes(ScriptedFtpClient::NewConnectionCd),
                      ScriptedFtpClient::endsInError(
-                         {5, 6, 11}, {QStringLiteral("The server stopped answering; the request was given up after 30 s"), 28})},
+                         {5, 6, 11}, {QStringLiteral("サーバーが 30 秒応答しません"), 28})},
                     {Cd, Send},
                     testing::directoryChangeReport() + TransferLine + lines("データ送受信中\r\nデータ送受信中\r\n") +
-                        ErrorLine + lines("サーバーから応答がないため、要求を打ち切りました\r\n"),
+                        ErrorLine + lines("サーバーが 30 秒応答しません\r\n"),
                     false}),
     [](const ::testing::TestParamInfo<FailurePath> &info) { return std::string(info.param.name); });
 
