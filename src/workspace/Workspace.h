@@ -22,10 +22,12 @@ struct OpenedSet {
     bool FormatSettingsUnreadable = false;
 };
 
-// Opens the set's folder beside the program, making it when it is missing
-// and giving a new folder a byte-for-byte copy of QH.default as QH.cfg;
+// Opens the set's folder in the program folder, making it when it is missing
+// and giving a new folder a byte-for-byte copy of QH.default (from
+// defaultsFolder, or the program folder when that is empty) as QH.cfg;
 // then reads QH.cfg when it exists. A failure leaves the start values of
 // the format settings and is reported in Problems, never thrown.
-OpenedSet OpenSetWorkspace(const std::filesystem::path &programFolder, const QString &setName);
+OpenedSet OpenSetWorkspace(const std::filesystem::path &programFolder, const QString &setName,
+                           const std::filesystem::path &defaultsFolder = {});
 
 }  // namespace vorendel::workspace
