@@ -46,8 +46,16 @@ TEST(FactsOfThisRun, areReadFromTheProgramsPlaceAndItsEnvironment)
 
     EXPECT_EQ(facts.ProgramDirectory, fs::path(QCoreApplication::applicationDirPath().toStdString()));
     EXPECT_TRUE(facts.ProgramDirectoryWritable) << "the tests run from the build folder";
+    // The install's folders as this build installs them: /usr/bin and
+    // /usr/share/vorendel for the package.
     EXPECT_EQ(facts.SystemProgramDirectory, fs::path(VORENDEL_INSTALL_BINDIR));
+    EXPECT_TRUE(facts.SystemProgramDirectory.is_absolute() && facts.SystemProgramDirectory.filename() == "bin")
+        << facts.SystemProgramDirectory;
     EXPECT_EQ(facts.InstalledDataFolder, fs::path(VORENDEL_INSTALLED_DATA_FOLDER));
+    EXPECT_TRUE(facts.InstalledDataFolder.is_absolute() &&
+                facts.InstalledDataFolder.parent_path().filename() == "share" &&
+                facts.InstalledDataFolder.filename() == "vorendel")
+        << facts.InstalledDataFolder;
     EXPECT_EQ(facts.XdgDataHome, temp / "xdg");
     EXPECT_EQ(facts.Home, temp / "home");
     EXPECT_EQ(facts.FolderOption, fs::path("/chosen"));
