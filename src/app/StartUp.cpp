@@ -35,7 +35,7 @@ bool StartUp(workspace::ProgramState &state, ui::Prompts &prompts)
     state.SetName = chooseSet(state, prompts);
     if (state.SetName.isEmpty())
         return false;
-    workspace::OpenedSet opened = workspace::OpenSetWorkspace(state.ProgramFolder, state.SetName);
+    workspace::OpenedSet opened = workspace::OpenSetWorkspace(state.ProgramFolder, state.SetName, state.DefaultsFolder);
     state.SetFolder = opened.SetFolder;
     state.FormatSettings = opened.FormatSettings;
     state.KeepFormatSettingsFile = opened.FormatSettingsUnreadable;

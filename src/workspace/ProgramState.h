@@ -13,6 +13,8 @@ namespace vorendel::workspace {
 // chosen set and its settings in memory.
 struct ProgramState {
     std::filesystem::path ProgramFolder;
+    // Where a new set's QH.default is read from; empty: the program folder.
+    std::filesystem::path DefaultsFolder;
     QString SetName;
     std::filesystem::path SetFolder;
     settings::FormatSettings FormatSettings;

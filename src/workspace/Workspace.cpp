@@ -27,7 +27,7 @@ void copyDefaultSettings(const fs::path &programFolder, const fs::path &setFolde
 
 }  // namespace
 
-OpenedSet OpenSetWorkspace(const fs::path &programFolder, const QString &setName)
+OpenedSet OpenSetWorkspace(const fs::path &programFolder, const QString &setName, const fs::path &defaultsFolder)
 {
     OpenedSet opened;
     opened.SetFolder = sets::SetFolderPath(programFolder, setName);
@@ -38,7 +38,7 @@ OpenedSet OpenSetWorkspace(const fs::path &programFolder, const QString &setName
                                        {PathReason(opened.SetFolder, textfile::systemReason(errno))}});
             return opened;
         }
-        copyDefaultSettings(programFolder, opened.SetFolder, opened.Problems);
+        copyDefaultSettings(defaultsFolder.empty() ? programFolder : defaultsFolder, opened.SetFolder, opened.Problems);
     }
     const fs::path settingsPath = opened.SetFolder / FormatSettingsFileName;
     if (fs::exists(settingsPath, error)) {

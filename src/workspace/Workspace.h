@@ -39,11 +39,13 @@ struct OpenedSet {
     bool FormatSettingsUnreadable = false;
 };
 
-// Opens the set's folder beside the program, making it when it is missing
-// and giving a new folder a byte-for-byte copy of QH.default as QH.cfg;
+// Opens the set's folder in the program folder, making it when it is missing
+// and giving a new folder a byte-for-byte copy of QH.default (from
+// defaultsFolder, or the program folder when that is empty) as QH.cfg;
 // then reads QH.cfg when it exists. A failure leaves the start values of
 // the format settings and is reported in Problems, never thrown.
-OpenedSet OpenSetWorkspace(const std::filesystem::path &programFolder, const QString &setName);
+OpenedSet OpenSetWorkspace(const std::filesystem::path &programFolder, const QString &setName,
+                           const std::filesystem::path &defaultsFolder = {});
 
 // The closing step of the format settings: QH.cfg in the set folder is
 // written from the record, unless it could not be read at start; then it

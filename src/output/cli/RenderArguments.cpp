@@ -46,6 +46,8 @@ Result<RenderArguments> ParseRenderArguments(int argc, const char *const *argv)
             optionsEnded = true;
         } else if (!optionsEnded && (argument == "--help" || argument == "-h")) {
             arguments.Help = true;
+        } else if (!optionsEnded && argument == "--version") {
+            arguments.Version = true;
         } else if (!optionsEnded && argument == "--all") {
             arguments.All = true;
         } else if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
@@ -57,7 +59,7 @@ Result<RenderArguments> ParseRenderArguments(int argc, const char *const *argv)
             arguments.Months.emplace_back(argument);
         }
     }
-    if (arguments.Help)
+    if (arguments.Help || arguments.Version)
         return arguments;
     if (!unknownOption.isEmpty())
         return Status::failure(QStringLiteral("unknown option %1").arg(unknownOption));
@@ -80,9 +82,10 @@ QString UsageText()
         "set's templates in SETFOLDER/QH.cfg and its entries, the same pages the\n"
         "diary writes, for example to rebuild them all after a template changed.\n"
         "\n"
-        "  YYYYMM   a month, six digits, from 175301 to 999912\n"
-        "  --all    every month folder of the set, oldest first\n"
-        "  --help   show this text\n"
+        "  YYYYMM     a month, six digits, from 175301 to 999912\n"
+        "  --all      every month folder of the set, oldest first\n"
+        "  --help     show this text\n"
+        "  --version  show the version\n"
         "\n"
         "Prints the name of each page written. Exits with 1 when any month could\n"
         "not be rendered (after rendering all the others), 2 on a wrong command line.");

@@ -1,5 +1,6 @@
 #include "RenderCommand.h"
 
+#include "base/Version.h"
 #include "output/MonthPageRenderer.h"
 #include "settings/FormatSettings.h"
 #include "text/CodePage.h"
@@ -175,6 +176,10 @@ int RunRenderCommand(const Result<RenderArguments> &parsed)
     const RenderArguments &arguments = parsed.value();
     if (arguments.Help) {
         writeLine(stdout, UsageText());
+        return ExitSuccess;
+    }
+    if (arguments.Version) {
+        writeLine(stdout, QStringLiteral("vorendel-render %1").arg(QLatin1String(ProgramVersion)));
         return ExitSuccess;
     }
 
