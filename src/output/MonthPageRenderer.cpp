@@ -63,18 +63,25 @@ qsizetype roomLeft(const QString &page)
     return MaxPageLength - page.size();
 }
 
-// One day's loop block, or nothing when it would not fit in `room`. A loop
-// without "%S" never shows the body, so its body is not converted then.
-std::optional<QString> dayBlock(const settings::FormatSettings &settings, const diary::Entry &entry, int day,
-                                const QString &weekday, const MonthFields &month, qsizetype room)
+// How one month's days are expanded. A loop without "%S" never shows the
+// body, so the body is not converted then (nor counted against the limit).
+struct DayExpansion {
+    const settings::FormatSettings &settings;
+    bool loopShowsBody;
+    const MonthFields &month;
+};
+
+// One day's loop block, or nothing when it would not fit in `room`.
+std::optional<QString> dayBlock(const DayExpansion &how, const diary::Entry &entry, int day, const QString &weekday,
+                                qsizetype room)
 {
-    std::optional<QString> bodyText = settings.Loop.contains(QStringLiteral("%S"))
-                                          ? BodyText(entry.Body, settings.ReturnToBR, room)
-                                          : QString();
+    const settings::FormatSettings &settings = how.settings;
+    std::optional<QString> bodyText =
+        how.loopShowsBody ? BodyText(entry.Body, settings.ReturnToBR, room) : QString();
     if (!bodyText)
         return std::nullopt;
     return ExpandLoop(settings.Loop, DayFields{std::move(*bodyText), entry.Title, QString::number(day), weekday},
-                      month, room);
+                      how.month, room);
 }
 
 // Appends one loop block for every day number 1 to 31 (all of them, in every
@@ -86,6 +93,7 @@ Status appendDayBlocks(QString &page, const fs::path &setFolder, QDate firstOfMo
     Result<std::bitset<32>> days = daysWithEntries(monthFolder);
     if (!days)
         return Status::failure(MonthFolderUnreadableReason(days.failure()), days.failure().code);
+    const DayExpansion how{settings, settings.Loop.contains(QStringLiteral("%S")), month};
     for (int step = 0; step < 31; ++step) {
         const int day = settings.Reverse ? 31 - step : step + 1;
         if (!days.value().test(static_cast<size_t>(day)))
@@ -100,7 +108,7 @@ Status appendDayBlocks(QString &page, const fs::path &setFolder, QDate firstOfMo
                 entry.failure().code);
         // A day the month does not have counts on into the next month.
         const QString &weekday = names.of(firstOfMonth.addDays(day - 1));
-        std::optional<QString> block = dayBlock(settings, entry.value(), day, weekday, month, roomLeft(page));
+        std::optional<QString> block = dayBlock(how, entry.value(), day, weekday, roomLeft(page));
         if (!block)
             return Status::failure(EntryTooLargeReason(firstOfMonth.year(), firstOfMonth.month(), day, MaxPageLength));
         page += *block;
