@@ -223,6 +223,35 @@ private slots:
         QVERIFY(!fs::exists(onServer()));
     }
 
+    // A 290 KB entry whose body holds 100,000 "%T", each to receive its title
+    // of 45,000 characters: gigabytes of page, refused before they are built.
+    void output_aPageThatWouldPass64Mb_showsWhyAndKeepsTheEarlierPage()
+    {
+        writeFileBytes(m_state.SetFolder / "200404.html", "the earlier page");
+        fs::create_directory(m_state.SetFolder / "200404");
+        writeFileBytes(diary::EntryPath(m_state.SetFolder, April10),
+                       cp932("長い題").repeated(15000) + "\r\n" + QByteArray("%T").repeated(100000));
+        openWindow(true, true);
+
+        runOutputCommand();
+
+        QCOMPARE(m_prompts->messages.size(), 1);
+        const ui::Message &error = m_prompts->messages[0];
+        QCOMPARE(error.title, QStringLiteral("QH"));
+        QCOMPARE(error.icon, QMessageBox::Critical);
+        QCOMPARE(error.text, QString::fromUtf8("200404.html を出力できませんでした。\r\n"
+                                               "2004年4月10日の日記を入れるとページが大きくなりすぎます"
+                                               "（64 MB を超えます）。この日のタイトルや本文が長すぎないか、"
+                                               "本文やループ部分に %T や %S を繰り返し書いていないか確かめて下さい。"));
+        QCOMPARE(page(), QByteArray("the earlier page"));
+        QCOMPARE(QDir(QString::fromStdString(m_state.SetFolder.string())).entryList(QDir::AllEntries | QDir::Hidden |
+                                                                                    QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral("200404"), QStringLiteral("200404.html")}));
+        QVERIFY(!statusWindow());
+        QVERIFY(!fs::exists(onServer()));
+        QVERIFY(m_window->isEnabled());
+    }
+
     void output_stopsWhenTheShownEntryCannotBeSaved()
     {
         openWindow(true, true);
