@@ -157,6 +157,9 @@ void TransferControl::Session::configureCommon()
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
     // One CWD with the directory as given, as a person means "CD dir".
     curl_easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+    // Dot segments are the person's, not ours to resolve: "../www" is meant
+    // as "CWD ../www", which libcurl would otherwise shorten to "CWD www".
+    curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
     // The FTP dialogue reaches us only through the debug callback.
     curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &Session::onDebug);

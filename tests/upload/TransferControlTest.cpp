@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
 
@@ -169,6 +170,53 @@ INSTANTIATE_TEST_SUITE_P(
                       Destination{"site/diary/", "202405.html", "site/diary/202405.html"},
                       Destination{"my pages", "my page.html", "my pages/my page.html"},
                       Destination{"日記", "五月 の頁.html", "日記/五月 の頁.html"}));
+
+// The directory reaches the server exactly as typed, in one change of
+// directory; the session starts in "login", one level below the server's root.
+struct TypedDirectory {
+    const char *directory;
+    const char *cwd;      // the one CWD the server receives; "" for none
+    const char *landsAt;  // under the server's root
+};
+
+void PrintTo(const TypedDirectory &typed, std::ostream *out) { *out << "CD \"" << typed.directory << '"'; }
+
+class DirectoriesAsTyped : public TransferControlTest, public ::testing::WithParamInterface<TypedDirectory> {
+protected:
+    static FtpServer::Options startingBelowTheRoot()
+    {
+        FtpServer::Options options;
+        options.loginFolder = QStringLiteral("login");
+        return options;
+    }
+
+    DirectoriesAsTyped() { useServer(nested); }
+
+    FtpServer nested{startingBelowTheRoot()};
+};
+
+TEST_P(DirectoriesAsTyped, reachTheServerInOneCwdAndTheSendLandsThere)
+{
+    const QString landsAt = QString::fromUtf8(GetParam().landsAt);
+    QDir(QString::fromStdString(nested.root().string())).mkpath(QFileInfo(landsAt).path());
+
+    EXPECT_EQ(run(QStringLiteral("CD ") + QString::fromUtf8(GetParam().directory)), NewConnectionCd);
+    EXPECT_EQ(run(sendOperation(QStringLiteral("p.html"), "page")), SendOnOpenConnection);
+
+    const QStringList cwds = nested.commands().filter(QRegularExpression(QStringLiteral("^(CWD|CDUP|XCWD)")));
+    const QString cwd = QString::fromUtf8(GetParam().cwd);
+    EXPECT_EQ(cwds, cwd.isEmpty() ? QStringList() : QStringList{cwd}) << cwds.join(QLatin1String(" | ")).toStdString();
+    EXPECT_EQ(testing::readFileBytes(nested.root() / landsAt.toStdString()), QByteArray("page"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, DirectoriesAsTyped,
+    ::testing::Values(TypedDirectory{"a/b", "CWD a/b", "login/a/b/p.html"},
+                      TypedDirectory{"../www", "CWD ../www", "www/p.html"},
+                      TypedDirectory{"/abs", "CWD /abs", "abs/p.html"},
+                      TypedDirectory{"", "", "login/p.html"},
+                      TypedDirectory{"日記", "CWD 日記", "login/日記/p.html"},
+                      TypedDirectory{"a b", "CWD a b", "login/a b/p.html"}));
 
 TEST_F(TransferControlTest, secondUpload_selectsItsOwnDirectoryAfterTheFirstClosedTheConnection)
 {
