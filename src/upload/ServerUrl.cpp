@@ -1,5 +1,7 @@
 #include "upload/ServerUrl.h"
 
+#include "settings/UrlCredentials.h"
+
 #include <QByteArrayList>
 #include <QStringList>
 #include <QUrl>
@@ -18,7 +20,8 @@ using UrlHandle = std::unique_ptr<CURLU, UrlHandleDeleter>;
 
 Failure rejected(const QString &typed, const QString &reason)
 {
-    return {QStringLiteral("The server address \"%1\" cannot be used: %2").arg(typed, reason), CURLE_URL_MALFORMAT};
+    return {QStringLiteral("The server address \"%1\" cannot be used: %2").arg(settings::UrlWithPasswordMasked(typed), reason),
+            CURLE_URL_MALFORMAT};
 }
 
 Result<QByteArray> part(CURLU *url, CURLUPart which, const QString &typed)

@@ -16,6 +16,8 @@
 using namespace vorendel;
 using namespace vorendel::settings;
 
+Q_DECLARE_METATYPE(vorendel::settings::FtpSettings)
+
 namespace {
 
 const FtpSettings Typical{true, QStringLiteral("ftp://example.jp"), QStringLiteral("/www"), QStringLiteral("taro"),
@@ -186,6 +188,34 @@ private slots:
         QCOMPARE(f.applied, 1);
         QVERIFY(!f.window->isVisible());
         QCOMPARE(f.window->result(), int(QDialog::Accepted));
+    }
+
+    void okTakesCredentialsOutOfTheUrl_data()
+    {
+        QTest::addColumn<QString>("typedUrl");
+        QTest::addColumn<QString>("typedUser");
+        QTest::addColumn<FtpSettings>("stored");
+        QTest::newRow("empty user name") << QStringLiteral("ftp://taro:secret@host") << QString()
+                                         << FtpSettings{true, QStringLiteral("ftp://host"), QStringLiteral("/www"),
+                                                        QStringLiteral("taro"), QStringLiteral("secret"), false};
+        QTest::newRow("another user name kept") << QStringLiteral("ftp://taro:secret@host/") << QStringLiteral("hanako")
+                                                << FtpSettings{true, QStringLiteral("ftp://host/"), QStringLiteral("/www"),
+                                                               QStringLiteral("hanako"), QStringLiteral("secret"), false};
+        QTest::newRow("user alone") << QStringLiteral("sftp://jiro@host:22") << QString()
+                                    << FtpSettings{true, QStringLiteral("sftp://host:22"), QStringLiteral("/www"),
+                                                   QStringLiteral("jiro"), QStringLiteral("pw"), false};
+    }
+    void okTakesCredentialsOutOfTheUrl()
+    {
+        QFETCH(QString, typedUrl);
+        QFETCH(QString, typedUser);
+        QFETCH(FtpSettings, stored);
+        Fixture f;
+        f.type("txtURL", typedUrl);
+        f.type("txtUserName", typedUser);
+        QTest::mouseClick(f.button("btnOK"), Qt::LeftButton);
+        QCOMPARE(f.settings, stored);
+        QCOMPARE(f.applied, 1);
     }
 
     void autoUploadIsTakenWhileTheFrameIsHidden()

@@ -77,3 +77,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace vorendel::upload
+
+namespace vorendel::upload {
+namespace {
+
+TEST(ServerUrlRefusal, neverEchoesAPasswordTypedIntoTheAddress)
+{
+    const Result<QByteArray> refused = serverUrl(QStringLiteral("http://taro:secret@www.example.jp"));
+    ASSERT_FALSE(refused);
+    EXPECT_FALSE(refused.reason().contains(QLatin1String("secret"))) << refused.reason().toStdString();
+    EXPECT_TRUE(refused.reason().contains(QLatin1String("taro:***@www.example.jp")));
+}
+
+}  // namespace
+}  // namespace vorendel::upload

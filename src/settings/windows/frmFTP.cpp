@@ -1,5 +1,6 @@
 #include "settings/windows/frmFTP.h"
 
+#include "settings/UrlCredentials.h"
 #include "ui/Placement.h"
 #include "ui/Twips.h"
 
@@ -131,6 +132,9 @@ void frmFTP::btnOK_Click()
     m_settings.Directory = txtDirectory->text();
     m_settings.Password = txtPassword->text();
     m_settings.AutoUpload = optAutoUpload->isChecked();
+    // "ftp://taro:secret@host" keeps no password in the address, which is
+    // written to FTP.cfg and shown in messages.
+    TakeCredentialsOutOfUrl(m_settings);
     if (m_applyFtpSettings)
         m_applyFtpSettings();
     accept();
