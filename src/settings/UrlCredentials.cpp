@@ -62,6 +62,15 @@ bool TakeCredentialsOutOfUrl(FtpSettings &settings)
     return split.password.has_value();
 }
 
+bool IsPlainFtpUrl(const QString &typed)
+{
+    const QString trimmed = typed.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    const qsizetype schemeEnd = trimmed.indexOf(QLatin1String("://"));
+    return schemeEnd < 0 || trimmed.left(schemeEnd).compare(QLatin1String("ftp"), Qt::CaseInsensitive) == 0;
+}
+
 QString UrlWithPasswordMasked(const QString &typed)
 {
     const UserPart part = findUserPart(typed);

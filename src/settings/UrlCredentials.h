@@ -27,6 +27,10 @@ SplitUrl SplitCredentialsFromUrl(const QString &typed);
 // taken out.
 bool TakeCredentialsOutOfUrl(FtpSettings &settings);
 
+// Whether the typed URL names plain FTP ("ftp://" or a host without a
+// scheme), where the password crosses the network unencrypted.
+bool IsPlainFtpUrl(const QString &typed);
+
 // The text with the password of its user part, if any, replaced by "***",
 // for any message that names the address.
 QString UrlWithPasswordMasked(const QString &typed);

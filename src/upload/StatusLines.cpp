@@ -55,7 +55,7 @@ QString sentenceFor(int code)
     case UnknownOperation:
         return QStringLiteral("送れない種類の要求です。送れるのは「CD 」と「SEND 」で始まる要求だけです");
     case CURLE_URL_MALFORMAT:
-        return QStringLiteral("FTP設定のURLを使えません。「ftp://サーバー名」か「サーバー名」の形で書いて下さい");
+        return QStringLiteral("FTP設定のURLを使えません。「ftp://サーバー名」「ftpes://サーバー名」「ftps://サーバー名」「sftp://サーバー名」か「サーバー名」の形で書いて下さい");
     case CURLE_COULDNT_RESOLVE_HOST:
         return QStringLiteral("サーバー名が見つかりません。FTP設定のURLを確かめて下さい");
     case CURLE_COULDNT_CONNECT:

@@ -79,7 +79,8 @@ struct TransferControl::Session {
     void emitQueued();
     Failure describe(CURLcode result) const;
     void configureCommon();
-    Status configure(const QByteArray &server, const TransferOperation &operation);
+    Status configure(const Server &server, const TransferOperation &operation);
+    void configureTransport(const Server &server);
 
     static int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *session);
     static curl_socket_t onOpenSocket(void *session, curlsocktype, curl_sockaddr *address);
@@ -152,7 +153,7 @@ TransferControl::Session::~Session()
 
 void TransferControl::Session::configureCommon()
 {
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp,ftps,sftp");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
     // One CWD with the directory as given, as a person means "CD dir".
@@ -175,8 +176,19 @@ void TransferControl::Session::configureCommon()
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
 }
 
-Status TransferControl::Session::configure(const QByteArray &server, const TransferOperation &operation)
+// A connection kept from an earlier request is only reused by libcurl when
+// it was made with the same security, so switching URLs is safe.
+void TransferControl::Session::configureTransport(const Server &server)
 {
+    const bool tls = server.transport == Transport::FtpExplicitTls || server.transport == Transport::FtpImplicitTls;
+    // ftpes:// demands TLS on the control and the data connection before the
+    // login, and ends the request when the server will not: never clear text.
+    curl_easy_setopt(easy, CURLOPT_USE_SSL, static_cast<long>(tls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+}
+
+Status TransferControl::Session::configure(const Server &server, const TransferOperation &operation)
+{
+    configureTransport(server);
     if (const auto *send = std::get_if<SendFile>(&operation)) {
         localFile.setFileName(send->localPath);
         if (!localFile.open(QIODevice::ReadOnly))
@@ -215,7 +227,7 @@ Status TransferControl::Session::start(const QString &serverText, const QString 
     const auto operation = parseOperation(operationText);
     if (!operation)
         return Status::failure(QStringLiteral("Unknown request \"%1\"").arg(operationText), UnknownOperation);
-    const Result<QByteArray> server = serverUrl(serverText);
+    const Result<Server> server = parseServer(serverText);
     if (!server)
         return server;
     driver->releaseRetiredNotifiers();
