@@ -1,6 +1,7 @@
 #include "upload/TransferControl.h"
 
 #include "upload/CurlEventDriver.h"
+#include "upload/PageReplacement.h"
 #include "upload/ServerUrl.h"
 #include "upload/StallWatch.h"
 #include "upload/TransferOperation.h"
@@ -81,6 +82,7 @@ struct TransferControl::Session {
     void configureCommon();
     Status configure(const Server &server, const TransferOperation &operation);
     void configureTransport(const Server &server);
+    void setReplacementCommands(const QByteArrayList &commands);
 
     static int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *session);
     static curl_socket_t onOpenSocket(void *session, curlsocktype, curl_sockaddr *address);
@@ -111,6 +113,7 @@ struct TransferControl::Session {
     qint64 bytesRead = 0;
     QByteArray lastReply;
     char errorText[CURL_ERROR_SIZE] = {};
+    curl_slist *afterTransfer = nullptr;  // the rename of a SEND
 
     // Our own guard against a server that falls silent: libcurl 7.88's
     // time-outs are only looked at when something wakes it, and in several
@@ -149,6 +152,17 @@ TransferControl::Session::~Session()
     // libcurl wants the multi handle gone before the easy one.
     driver.reset();
     curl_easy_cleanup(easy);
+    curl_slist_free_all(afterTransfer);
+}
+
+void TransferControl::Session::setReplacementCommands(const QByteArrayList &commands)
+{
+    curl_easy_setopt(easy, CURLOPT_POSTQUOTE, nullptr);
+    curl_slist_free_all(afterTransfer);
+    afterTransfer = nullptr;
+    for (const QByteArray &command : commands)
+        afterTransfer = curl_slist_append(afterTransfer, command.constData());
+    curl_easy_setopt(easy, CURLOPT_POSTQUOTE, afterTransfer);
 }
 
 void TransferControl::Session::configureCommon()
@@ -195,7 +209,10 @@ Status TransferControl::Session::configure(const Server &server, const TransferO
             return Status::failure(PathReason(send->localPath.toStdString(), localFile.errorString()),
                                    CURLE_FILE_COULDNT_READ_FILE);
         isSend = true;
-        curl_easy_setopt(easy, CURLOPT_URL, resourceUrl(server, selectedDirectory, send->remoteName).constData());
+        // Stored under a temporary name, renamed over the page once complete.
+        curl_easy_setopt(easy, CURLOPT_URL,
+                         resourceUrl(server, selectedDirectory, TemporaryPageName(send->remoteName)).constData());
+        setReplacementCommands(PageReplacementCommands(server, selectedDirectory, send->remoteName));
         curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
         curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(localFile.size()));
@@ -205,6 +222,7 @@ Status TransferControl::Session::configure(const Server &server, const TransferO
         isSend = false;
         requestedDirectory = std::get<ChangeDirectory>(operation).directory;
         curl_easy_setopt(easy, CURLOPT_URL, resourceUrl(server, requestedDirectory, QString()).constData());
+        setReplacementCommands({});
         curl_easy_setopt(easy, CURLOPT_UPLOAD, 0L);
         curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 0L);
