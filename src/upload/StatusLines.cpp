@@ -89,6 +89,12 @@ QString sentenceFor(int code)
         return QStringLiteral("サーバーからデータを受け取れませんでした");
     case CURLE_LOGIN_DENIED:
         return QStringLiteral("サーバーがログインを断りました。ユーザー名とパスワードを確かめて下さい");
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return QStringLiteral("サーバーの証明書を確かめられないため、パスワードを送らずに接続を切りました");
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("サーバーが暗号化（TLS）に応じないため、パスワードを送らずに接続を切りました");
+    case CURLE_QUOTE_ERROR:
+        return QStringLiteral("サーバーが送ったファイルを頁の名前に変えられませんでした。前の頁はそのままです");
     case CURLE_REMOTE_FILE_NOT_FOUND:
         return QStringLiteral("サーバーにそのファイルかディレクトリがありません");
     default:

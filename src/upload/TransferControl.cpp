@@ -55,6 +55,9 @@ bool isTraffic(curl_infotype type)
 // never answers must not freeze the program for the stall time-out.
 constexpr auto QuitAnswerWait = std::chrono::seconds(1);
 
+// The system's certificate store as OpenSSL finds it by hash.
+constexpr const char *SystemCertificateFolder = "/etc/ssl/certs";
+
 Failure timeOut(StallWatch::Limit limit, std::chrono::seconds length)
 {
     const QString text = limit == StallWatch::Limit::Connect ? QStringLiteral("サーバーに %1 秒接続できません")
@@ -198,6 +201,15 @@ void TransferControl::Session::configureTransport(const Server &server)
     // ftpes:// demands TLS on the control and the data connection before the
     // login, and ends the request when the server will not: never clear text.
     curl_easy_setopt(easy, CURLOPT_USE_SSL, static_cast<long>(tls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+    // Certificates are checked against the system's store and the host name
+    // (libcurl's defaults). VORENDEL_EXTRA_CA names one more authority's
+    // certificate file (PEM) to trust beside the store, e.g. a test's own;
+    // it is read from the environment, which does not change during a run.
+    const QByteArray extraAuthority = qgetenv("VORENDEL_EXTRA_CA");
+    if (tls && !extraAuthority.isEmpty()) {
+        curl_easy_setopt(easy, CURLOPT_CAINFO, extraAuthority.constData());
+        curl_easy_setopt(easy, CURLOPT_CAPATH, SystemCertificateFolder);
+    }
 }
 
 Status TransferControl::Session::configure(const Server &server, const TransferOperation &operation)
