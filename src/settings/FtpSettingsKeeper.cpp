@@ -1,6 +1,7 @@
 #include "FtpSettingsKeeper.h"
 
 #include "settings/FtpSettingsFile.h"
+#include "settings/UrlCredentials.h"
 
 namespace vorendel::settings {
 
@@ -30,7 +31,9 @@ FtpKeepingReport FtpSettingsKeeper::Load(FtpSettings &settings)
         }
         return stored.value().value_or(QString());
     });
-    if (read.PasswordFromFile)
+    // A hand-made line 2 may hold "user:password@": moved out here, it
+    // leaves the file at the next closing like a line-5 password.
+    if (read.PasswordFromFile | TakeCredentialsOutOfUrl(settings))
         m_passwordFromFile = settings.Password;
     m_passwordAtOpening = settings.Password;
     if (!storeFailure.isEmpty())

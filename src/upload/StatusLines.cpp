@@ -55,7 +55,7 @@ QString sentenceFor(int code)
     case UnknownOperation:
         return QStringLiteral("送れない種類の要求です。送れるのは「CD 」と「SEND 」で始まる要求だけです");
     case CURLE_URL_MALFORMAT:
-        return QStringLiteral("FTP設定のURLを使えません。「ftp://サーバー名」か「サーバー名」の形で書いて下さい");
+        return QStringLiteral("FTP設定のURLを使えません。「ftp://サーバー名」「ftpes://サーバー名」「ftps://サーバー名」「sftp://サーバー名」か「サーバー名」の形で書いて下さい");
     case CURLE_COULDNT_RESOLVE_HOST:
         return QStringLiteral("サーバー名が見つかりません。FTP設定のURLを確かめて下さい");
     case CURLE_COULDNT_CONNECT:
@@ -89,6 +89,12 @@ QString sentenceFor(int code)
         return QStringLiteral("サーバーからデータを受け取れませんでした");
     case CURLE_LOGIN_DENIED:
         return QStringLiteral("サーバーがログインを断りました。ユーザー名とパスワードを確かめて下さい");
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return QStringLiteral("サーバーの証明書を確かめられないため、パスワードを送らずに接続を切りました");
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("サーバーが暗号化（TLS）に応じないため、パスワードを送らずに接続を切りました");
+    case CURLE_QUOTE_ERROR:
+        return QStringLiteral("サーバーが送ったファイルを頁の名前に変えられませんでした。前の頁はそのままです");
     case CURLE_REMOTE_FILE_NOT_FOUND:
         return QStringLiteral("サーバーにそのファイルかディレクトリがありません");
     default:

@@ -1,6 +1,7 @@
 #include "upload/TransferControl.h"
 
 #include "upload/CurlEventDriver.h"
+#include "upload/PageReplacement.h"
 #include "upload/ServerUrl.h"
 #include "upload/StallWatch.h"
 #include "upload/TransferOperation.h"
@@ -54,6 +55,9 @@ bool isTraffic(curl_infotype type)
 // never answers must not freeze the program for the stall time-out.
 constexpr auto QuitAnswerWait = std::chrono::seconds(1);
 
+// The system's certificate store as OpenSSL finds it by hash.
+constexpr const char *SystemCertificateFolder = "/etc/ssl/certs";
+
 Failure timeOut(StallWatch::Limit limit, std::chrono::seconds length)
 {
     const QString text = limit == StallWatch::Limit::Connect ? QStringLiteral("サーバーに %1 秒接続できません")
@@ -79,7 +83,9 @@ struct TransferControl::Session {
     void emitQueued();
     Failure describe(CURLcode result) const;
     void configureCommon();
-    Status configure(const QByteArray &server, const TransferOperation &operation);
+    Status configure(const Server &server, const TransferOperation &operation);
+    void configureTransport(const Server &server);
+    void setReplacementCommands(const QByteArrayList &commands);
 
     static int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *session);
     static curl_socket_t onOpenSocket(void *session, curlsocktype, curl_sockaddr *address);
@@ -110,6 +116,7 @@ struct TransferControl::Session {
     qint64 bytesRead = 0;
     QByteArray lastReply;
     char errorText[CURL_ERROR_SIZE] = {};
+    curl_slist *afterTransfer = nullptr;  // the rename of a SEND
 
     // Our own guard against a server that falls silent: libcurl 7.88's
     // time-outs are only looked at when something wakes it, and in several
@@ -148,15 +155,29 @@ TransferControl::Session::~Session()
     // libcurl wants the multi handle gone before the easy one.
     driver.reset();
     curl_easy_cleanup(easy);
+    curl_slist_free_all(afterTransfer);
+}
+
+void TransferControl::Session::setReplacementCommands(const QByteArrayList &commands)
+{
+    curl_easy_setopt(easy, CURLOPT_POSTQUOTE, nullptr);
+    curl_slist_free_all(afterTransfer);
+    afterTransfer = nullptr;
+    for (const QByteArray &command : commands)
+        afterTransfer = curl_slist_append(afterTransfer, command.constData());
+    curl_easy_setopt(easy, CURLOPT_POSTQUOTE, afterTransfer);
 }
 
 void TransferControl::Session::configureCommon()
 {
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp,ftps,sftp");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
     // One CWD with the directory as given, as a person means "CD dir".
     curl_easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+    // Dot segments are the person's, not ours to resolve: "../www" is meant
+    // as "CWD ../www", which libcurl would otherwise shorten to "CWD www".
+    curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
     // The FTP dialogue reaches us only through the debug callback.
     curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &Session::onDebug);
@@ -172,15 +193,38 @@ void TransferControl::Session::configureCommon()
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
 }
 
-Status TransferControl::Session::configure(const QByteArray &server, const TransferOperation &operation)
+// A connection kept from an earlier request is only reused by libcurl when
+// it was made with the same security, so switching URLs is safe.
+void TransferControl::Session::configureTransport(const Server &server)
 {
+    const bool tls = server.transport == Transport::FtpExplicitTls || server.transport == Transport::FtpImplicitTls;
+    // ftpes:// demands TLS on the control and the data connection before the
+    // login, and ends the request when the server will not: never clear text.
+    curl_easy_setopt(easy, CURLOPT_USE_SSL, static_cast<long>(tls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+    // Certificates are checked against the system's store and the host name
+    // (libcurl's defaults). VORENDEL_EXTRA_CA names one more authority's
+    // certificate file (PEM) to trust beside the store, e.g. a test's own;
+    // it is read from the environment, which does not change during a run.
+    const QByteArray extraAuthority = qgetenv("VORENDEL_EXTRA_CA");
+    if (tls && !extraAuthority.isEmpty()) {
+        curl_easy_setopt(easy, CURLOPT_CAINFO, extraAuthority.constData());
+        curl_easy_setopt(easy, CURLOPT_CAPATH, SystemCertificateFolder);
+    }
+}
+
+Status TransferControl::Session::configure(const Server &server, const TransferOperation &operation)
+{
+    configureTransport(server);
     if (const auto *send = std::get_if<SendFile>(&operation)) {
         localFile.setFileName(send->localPath);
         if (!localFile.open(QIODevice::ReadOnly))
             return Status::failure(PathReason(send->localPath.toStdString(), localFile.errorString()),
                                    CURLE_FILE_COULDNT_READ_FILE);
         isSend = true;
-        curl_easy_setopt(easy, CURLOPT_URL, resourceUrl(server, selectedDirectory, send->remoteName).constData());
+        // Stored under a temporary name, renamed over the page once complete.
+        curl_easy_setopt(easy, CURLOPT_URL,
+                         resourceUrl(server, selectedDirectory, TemporaryPageName(send->remoteName)).constData());
+        setReplacementCommands(PageReplacementCommands(server, selectedDirectory, send->remoteName));
         curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
         curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(localFile.size()));
@@ -190,6 +234,7 @@ Status TransferControl::Session::configure(const QByteArray &server, const Trans
         isSend = false;
         requestedDirectory = std::get<ChangeDirectory>(operation).directory;
         curl_easy_setopt(easy, CURLOPT_URL, resourceUrl(server, requestedDirectory, QString()).constData());
+        setReplacementCommands({});
         curl_easy_setopt(easy, CURLOPT_UPLOAD, 0L);
         curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 0L);
@@ -212,7 +257,7 @@ Status TransferControl::Session::start(const QString &serverText, const QString 
     const auto operation = parseOperation(operationText);
     if (!operation)
         return Status::failure(QStringLiteral("Unknown request \"%1\"").arg(operationText), UnknownOperation);
-    const Result<QByteArray> server = serverUrl(serverText);
+    const Result<Server> server = parseServer(serverText);
     if (!server)
         return server;
     driver->releaseRetiredNotifiers();

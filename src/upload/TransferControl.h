@@ -26,10 +26,13 @@ namespace vorendel::upload {
 //    upload's report ends with 9 and 10.
 //  Names reach the server in UTF-8, exactly as given.
 //
-// URL forms: "ftp://host", "ftp://host:port", "ftp://host/", a bare "host" or
-// "host:port"; blanks around it are ignored, and a path or user part in it
-// is not used. setURL takes any text; Execute checks it. The password goes
-// to libcurl only, never into a URL, a failure's reason or a log.
+// URL forms (see parseServer): "ftp://host[:port]" or a bare "host[:port]"
+// (plain FTP), "ftpes://" (FTP with TLS demanded before the login, on the
+// control and the data connection, never falling back to clear text),
+// "ftps://" (implicit TLS) and "sftp://"; blanks around it are ignored, and
+// a path or user part in it is not used. setURL takes any text; Execute
+// checks it. The password goes to libcurl only, never into a URL, a
+// failure's reason or a log.
 //
 // States, emitted on the control's thread while the caller's wait processes
 // events (never during Execute): 1 resolving, 2 resolved, 3 connecting,

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 
 #include <stdexcept>
 #include <string>
@@ -38,6 +39,11 @@ FtpServer::FtpServer(Options options) : m_options(std::move(options))
         arguments << QStringLiteral("--refuse-command") << command;
     if (m_options.silent)
         arguments << QStringLiteral("--stall");
+    if (!m_options.loginFolder.isEmpty()) {
+        QDir(m_root.path()).mkpath(m_options.loginFolder);
+        arguments << QStringLiteral("--login-folder") << m_options.loginFolder;
+    }
+    arguments << QStringLiteral("--command-log") << commandLogPath();
     if (m_options.unconnectable)
         arguments << QStringLiteral("--unconnectable");
 
@@ -72,6 +78,21 @@ bool FtpServer::wentSilent(int waitMs)
             break;
     }
     return m_wentSilent;
+}
+
+QString FtpServer::commandLogPath() const
+{
+    return m_work.filePath(QStringLiteral("commands.log"));
+}
+
+QStringList FtpServer::commands() const
+{
+    QFile log(commandLogPath());
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'));
+    lines.removeAll(QString());
+    return lines;
 }
 
 QString FtpServer::url() const

@@ -33,6 +33,10 @@ public:
         // full, so the system drops every new attempt: connecting never
         // completes.
         bool unconnectable = false;
+        // A folder under the root (made by the server object) where every
+        // session starts; the rest of the root stays reachable, so "../x"
+        // leads out of it.
+        QString loginFolder;
     };
 
     FtpServer();
@@ -47,13 +51,20 @@ public:
     QString user() const { return m_options.user; }
     QString password() const { return m_options.password; }
 
+    // Every command the server has received so far, in order, as the client
+    // sent it; a PASS line is logged as "PASS" alone.
+    QStringList commands() const;
+
     // Whether the server has gone silent at its silentAt phase, waiting up
     // to the given time for it to say so.
     bool wentSilent(int waitMs = 2000);
 
 private:
+    QString commandLogPath() const;
+
     Options m_options;
     QTemporaryDir m_root;
+    QTemporaryDir m_work;  // the command log, outside what the client can reach
     QProcess m_process;
     int m_port = 0;
     bool m_wentSilent = false;

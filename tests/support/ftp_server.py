@@ -10,6 +10,8 @@ test that started it) or it is killed.
                 [--silent-at PHASE]    works normally up to PHASE, then says nothing more
                 [--stall]              accepts connections and never answers
                 [--unconnectable]      listens with a full accept queue: connecting never completes
+                [--login-folder SUB]   the session starts in SUB under the root (which stays reachable)
+                [--command-log FILE]   appends every command received, one a line (PASS without its word)
 
 PHASE is a command word (USER, PASS, PWD, CWD, TYPE, EPSV, PASV, STOR, QUIT:
 the command is never answered) or one of
@@ -39,6 +41,8 @@ def parse_arguments():
     parser.add_argument("--silent-at")
     parser.add_argument("--stall", action="store_true")
     parser.add_argument("--unconnectable", action="store_true")
+    parser.add_argument("--login-folder")
+    parser.add_argument("--command-log")
     return parser.parse_args()
 
 
@@ -123,6 +127,16 @@ def handler_class(options):
             self.held.append(sock)  # connected by the kernel, never served
 
     class Handler(FTPHandler):
+        def on_login(self, username):
+            if options.login_folder:
+                self.fs.cwd = "/" + options.login_folder
+
+        def pre_process_command(self, line, cmd, arg):
+            if options.command_log:
+                with open(options.command_log, "a", encoding="utf-8", errors="surrogateescape") as log:
+                    log.write(("PASS" if cmd == "PASS" else line) + "\n")
+            FTPHandler.pre_process_command(self, line, cmd, arg)
+
         def handle(self):
             if phase == "greeting":
                 tell_silent(phase)

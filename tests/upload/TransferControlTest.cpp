@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
 
@@ -169,6 +170,110 @@ INSTANTIATE_TEST_SUITE_P(
                       Destination{"site/diary/", "202405.html", "site/diary/202405.html"},
                       Destination{"my pages", "my page.html", "my pages/my page.html"},
                       Destination{"日記", "五月 の頁.html", "日記/五月 の頁.html"}));
+
+// The directory reaches the server exactly as typed, in one change of
+// directory; the session starts in "login", one level below the server's root.
+struct TypedDirectory {
+    const char *directory;
+    const char *cwd;      // the one CWD the server receives; "" for none
+    const char *landsAt;  // under the server's root
+};
+
+void PrintTo(const TypedDirectory &typed, std::ostream *out) { *out << "CD \"" << typed.directory << '"'; }
+
+class DirectoriesAsTyped : public TransferControlTest, public ::testing::WithParamInterface<TypedDirectory> {
+protected:
+    static FtpServer::Options startingBelowTheRoot()
+    {
+        FtpServer::Options options;
+        options.loginFolder = QStringLiteral("login");
+        return options;
+    }
+
+    DirectoriesAsTyped() { useServer(nested); }
+
+    FtpServer nested{startingBelowTheRoot()};
+};
+
+TEST_P(DirectoriesAsTyped, reachTheServerInOneCwdAndTheSendLandsThere)
+{
+    const QString landsAt = QString::fromUtf8(GetParam().landsAt);
+    QDir(QString::fromStdString(nested.root().string())).mkpath(QFileInfo(landsAt).path());
+
+    EXPECT_EQ(run(QStringLiteral("CD ") + QString::fromUtf8(GetParam().directory)), NewConnectionCd);
+    EXPECT_EQ(run(sendOperation(QStringLiteral("p.html"), "page")), SendOnOpenConnection);
+
+    const QStringList cwds = nested.commands().filter(QRegularExpression(QStringLiteral("^(CWD|CDUP|XCWD)")));
+    const QString cwd = QString::fromUtf8(GetParam().cwd);
+    EXPECT_EQ(cwds, cwd.isEmpty() ? QStringList() : QStringList{cwd}) << cwds.join(QLatin1String(" | ")).toStdString();
+    EXPECT_EQ(testing::readFileBytes(nested.root() / landsAt.toStdString()), QByteArray("page"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, DirectoriesAsTyped,
+    ::testing::Values(TypedDirectory{"a/b", "CWD a/b", "login/a/b/p.html"},
+                      TypedDirectory{"../www", "CWD ../www", "www/p.html"},
+                      TypedDirectory{"/abs", "CWD /abs", "abs/p.html"},
+                      TypedDirectory{"", "", "login/p.html"},
+                      TypedDirectory{"日記", "CWD 日記", "login/日記/p.html"},
+                      TypedDirectory{"a b", "CWD a b", "login/a b/p.html"}));
+
+// The folder's names, hidden ones included.
+QStringList namesIn(const std::filesystem::path &folder)
+{
+    QStringList names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.append(QString::fromStdString(entry.path().filename().string()));
+    names.sort();
+    return names;
+}
+
+TEST_F(TransferControlTest, send_replacesThePageWholeByRenamingATemporaryFileOverIt)
+{
+    QDir(QString::fromStdString(server.root().string())).mkpath(QStringLiteral("www"));
+    testing::writeFileBytes(onServer(QStringLiteral("www/my page.html")), "earlier page");
+
+    run(QStringLiteral("CD www"));
+    EXPECT_EQ(run(sendOperation(QStringLiteral("my page.html"), "new page")), SendOnOpenConnection);
+
+    EXPECT_EQ(testing::readFileBytes(onServer(QStringLiteral("www/my page.html"))), QByteArray("new page"));
+    EXPECT_EQ(namesIn(onServer(QStringLiteral("www"))), QStringList{QStringLiteral("my page.html")});
+    const QStringList commands = server.commands();
+    EXPECT_TRUE(commands.contains(QStringLiteral("STOR .my page.html.vorendel-part"))) << commands.join(QLatin1String(" | ")).toStdString();
+    EXPECT_TRUE(commands.contains(QStringLiteral("RNFR .my page.html.vorendel-part")));
+    EXPECT_TRUE(commands.contains(QStringLiteral("RNTO my page.html")));
+}
+
+// A transfer the server refuses, or a rename it refuses: the request ends
+// with state 11 and visitors keep seeing the earlier page.
+class FailedReplacements : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(FailedReplacements, leaveTheEarlierPageUntouched)
+{
+    FtpServer::Options options;
+    options.refusedCommands = {QString::fromUtf8(GetParam())};
+    FtpServer refusing(options);
+    testing::writeFileBytes(refusing.root() / "p.html", "earlier page");
+    testing::TempFolder local;
+    testing::writeFileBytes(local / "p.html", "new page");
+    TransferControl control;
+    control.setURL(refusing.url());
+    control.setUserName(refusing.user());
+    control.setPassword(refusing.password());
+    States states;
+    QObject::connect(&control, &TransferControl::StateChanged, [&](int state) { states.push_back(state); });
+
+    ASSERT_TRUE(control.Execute(control.URL(), QStringLiteral("SEND ") + QString::fromStdString((local / "p.html").string()) +
+                                                   QStringLiteral(" p.html")));
+    control.waitWhileExecuting();
+
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), 11);
+    EXPECT_FALSE(control.lastOutcome());
+    EXPECT_EQ(testing::readFileBytes(refusing.root() / "p.html"), QByteArray("earlier page"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Refused, FailedReplacements, ::testing::Values("STOR", "RNTO"));
 
 TEST_F(TransferControlTest, secondUpload_selectsItsOwnDirectoryAfterTheFirstClosedTheConnection)
 {

@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {ScriptedFtpClient::cannotStart({QStringLiteral("The server address \"\" cannot be used"), 3})},
                     {Cd},
                     DirectoryLine +
-                        lines("!!!FTP設定のURLを使えません。「ftp://サーバー名」か「サーバー名」の形で書いて下さい(3)\r\n"),
+                        lines("!!!FTP設定のURLを使えません。「ftp://サーバー名」「ftpes://サーバー名」「ftps://サーバー名」「sftp://サーバー名」か「サーバー名」の形で書いて下さい(3)\r\n"),
                     true},
         FailurePath{"cdWhileARequestRuns",
                     {ScriptedFtpClient::cannotStart({QStringLiteral("The previous request is still running"), -2})},
