@@ -1,4 +1,6 @@
-#include "RenderReasons.h"
+#include "output/RenderReasons.h"
+
+#include "diary/EntryFiles.h"
 
 namespace vorendel::output {
 namespace {
@@ -45,9 +47,9 @@ QString EntryUnreadableReason(int year, int month, int day, const std::filesyste
                               const Failure &failure)
 {
     // Reading gives the system's errno for a file it could not open or
-    // read; a file of zero bytes fails without one, for its missing title.
-    const QString why = failure.code == 0 && isEmptyFile(path)
-                            ? PathReason(path, QStringLiteral("空のファイルで、タイトルの行がありません"))
+    // read, and a code of its own for a file of zero bytes, which has no title.
+    const QString why = failure.code == diary::NoTitleLineCode || (failure.code == 0 && isEmptyFile(path))
+                            ? PathReason(path, QStringLiteral("ファイルが空で、タイトルの行がありません"))
                             : failure.reason;
     return entryName(year, month, day) + QStringLiteral("を読み込めません（") + why + QStringLiteral("）。");
 }

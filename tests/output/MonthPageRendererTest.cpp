@@ -1,4 +1,5 @@
 #include "output/MonthPageRenderer.h"
+#include "diary/EntryFiles.h"
 
 #include "support/TempFolder.h"
 #include "support/WriteFailures.h"
@@ -250,9 +251,10 @@ TEST_F(RenderMonthPageFiles, aZeroByteEntryFailsNamingItAndLeavesTheEarlierPageI
 
     Result<QString> result = render();
 
-    EXPECT_EQ(result.failure(), Failure{QString::fromUtf8("2004年4月5日の日記を読み込めません（") +
+    EXPECT_EQ(result.failure(), (Failure{QString::fromUtf8("2004年4月5日の日記を読み込めません（") +
                                         QString::fromStdString((set / "200404/5.qhs").string()) +
-                                        QString::fromUtf8(": 空のファイルで、タイトルの行がありません）。")});
+                                        QString::fromUtf8(": ファイルが空で、タイトルの行がありません）。"),
+                                        vorendel::diary::NoTitleLineCode}));
     EXPECT_EQ(readFileBytes(set / "200404.html"), QByteArray("H[3 good]F"));
     EXPECT_EQ(everythingIn(set.path()),
               (std::set<std::string>{"200404", "200404/3.qhs", "200404/5.qhs", "200404.html"}));

@@ -194,7 +194,7 @@ private slots:
         QTest::newRow("a folder where the page goes") << QStringLiteral("200404.html") << QString();
         // Only another program makes an empty entry file; the page cannot use it.
         QTest::newRow("a zero-byte entry") << QStringLiteral("200404/5.qhs")
-                                           << QString::fromUtf8("5.qhs: ファイルが空で、タイトルの行がありません。");
+                                           << QString::fromUtf8("5.qhs: ファイルが空で、タイトルの行がありません）。");
     }
 
     void output_failedRendering_showsTheErrorAndOffersNoUpload()
