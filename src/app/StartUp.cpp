@@ -41,11 +41,17 @@ bool StartUp(workspace::ProgramState &state, ui::Prompts &prompts)
     state.KeepFormatSettingsFile = opened.FormatSettingsUnreadable;
     if (!opened.Problems.empty())
         prompts.message(nullptr, openingProblemsMessage(opened.Problems));
+    ShowMainWindow(state, prompts);
+    return true;
+}
+
+diary::frmMain *ShowMainWindow(workspace::ProgramState &state, ui::Prompts &prompts)
+{
     diary::frmMain *main = NewMainWindow(state, prompts);
     main->setAttribute(Qt::WA_DeleteOnClose);
     main->show();
     main->activateWindow();
-    return true;
+    return main;
 }
 
 }  // namespace vorendel::app

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 
+namespace vorendel::diary {
+class frmMain;
+}
 namespace vorendel::ui {
 class Prompts;
 }
@@ -16,5 +19,10 @@ namespace vorendel::app {
 // window. Returns false when no set was chosen: the program then ends
 // without having created or read anything but SetList.txt.
 bool StartUp(workspace::ProgramState &state, ui::Prompts &prompts);
+
+// The main window of the opened set, shown as start-up shows it: wired to
+// the desktop's keyring and a transfer control, and deleting itself once
+// it has closed.
+diary::frmMain *ShowMainWindow(workspace::ProgramState &state, ui::Prompts &prompts);
 
 }  // namespace vorendel::app
