@@ -1,4 +1,6 @@
+#include "app/ClosingRequest.h"
 #include "app/StartUp.h"
+#include "app/TerminationSignals.h"
 #include "workspace/ProgramState.h"
 #include "ui/AppIcon.h"
 #include "ui/FocusReturn.h"
@@ -11,6 +13,11 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    // Told to end from outside, the program closes its window as the person would.
+    vorendel::app::ClosingRequest closing;
+    vorendel::app::TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &vorendel::app::TerminationSignals::received, &closing,
+                     &vorendel::app::ClosingRequest::request);
     application.setApplicationName(QStringLiteral("Vorendel"));
     application.setWindowIcon(vorendel::ui::appIcon());
     // The main window ends the program itself, whatever other windows are open.
@@ -25,7 +32,7 @@ int main(int argc, char *argv[])
     vorendel::workspace::ProgramState state;
     state.ProgramFolder = QCoreApplication::applicationDirPath().toStdString();
     vorendel::ui::DialogPrompts prompts;
-    if (!vorendel::app::StartUp(state, prompts))
+    if (!vorendel::app::StartUp(state, prompts, closing))
         return 0;
     return application.exec();
 }
