@@ -1,5 +1,6 @@
 #include "app/MainWindowWiring.h"
 
+#include "app/HeldClose.h"
 #include "credentials/KeychainCredentialStore.h"
 #include "diary/windows/frmMain.h"
 #include "settings/UploadMenu.h"
@@ -30,6 +31,7 @@ MainWindowWiring::MainWindowWiring(diary::frmMain &window, workspace::ProgramSta
                                    const credentials::CredentialStore *store)
     : QObject(&window), m_window(window), m_state(state), m_prompts(prompts), m_keyring(std::move(keyring)),
       m_store(store ? *store : *m_keyring), m_inetFTP(new upload::TransferControl(&window)),
+      m_heldClose(new HeldClose(window)),
       m_ftpKeeper(state.SetFolder, m_store), m_upload(state, *m_inetFTP, window),
       m_output(
           window.editor(), [&window] { return window.calendarDate(); }, state, prompts, m_upload, window)
@@ -48,11 +50,14 @@ upload::FtpClient &MainWindowWiring::transferControl() const
 
 void MainWindowWiring::connectIntents()
 {
-    connect(&m_window, &diary::frmMain::outputRequested, this, [this] { m_output.Run(); });
-    connect(&m_window, &diary::frmMain::uploadRequested, this, [this] { m_upload.Upload(); });
-    connect(&m_window, &diary::frmMain::formatSettingsRequested, this, &MainWindowWiring::openFormatSettingsWindow);
-    connect(&m_window, &diary::frmMain::ftpSettingsRequested, this, &MainWindowWiring::openFtpSettingsWindow);
-    connect(&m_window, &diary::frmMain::closingStarted, this, &MainWindowWiring::closeSettingsWindows);
+    // Each command runs under the held close. A settings window still open
+    // when the window is closed is closed as by its close box, applying nothing.
+    connect(&m_window, &diary::frmMain::outputRequested, this, [this] { m_heldClose->run([this] { m_output.Run(); }); });
+    connect(&m_window, &diary::frmMain::uploadRequested, this, [this] { m_heldClose->run([this] { m_upload.Upload(); }); });
+    connect(&m_window, &diary::frmMain::formatSettingsRequested, this,
+            [this] { m_heldClose->run([this] { openFormatSettingsWindow(); }); });
+    connect(&m_window, &diary::frmMain::ftpSettingsRequested, this,
+            [this] { m_heldClose->run([this] { openFtpSettingsWindow(); }); });
     connect(&m_window, &diary::frmMain::closingFinishing, this, &MainWindowWiring::keepFtpSettingsAtClosing);
     // inetFTP_StateChanged: one status line per state change, whether an upload runs or not.
     connect(m_inetFTP, &upload::TransferControl::StateChanged, this,
@@ -84,23 +89,13 @@ void MainWindowWiring::tellFtpKeepingProblems(const settings::FtpKeepingReport &
         m_prompts.message(&m_window, ui::errorMessage(report.FileProblem));
 }
 
-void MainWindowWiring::closeSettingsWindows()
-{
-    // The innermost first: the FTP settings window may stand over the format settings window.
-    const QList<QDialog *> windows = m_window.findChildren<QDialog *>();
-    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
-        if ((qobject_cast<settings::frmConfig *>(*it) || qobject_cast<settings::frmFTP *>(*it)) && (*it)->isVisible())
-            (*it)->reject();
-    }
-}
-
 void MainWindowWiring::keepFtpSettingsAtClosing()
 {
     tellFtpKeepingProblems(m_ftpKeeper.Save(m_state.FtpSettings));
 }
 
-// The settings windows live on the heap, watched: should the main window
-// close while one is open, it closes that one and deletes it with its children.
+// The settings windows live on the heap, watched, in case the main window
+// goes while one is open.
 void MainWindowWiring::openFormatSettingsWindow()
 {
     QPointer<settings::frmConfig> window = new settings::frmConfig(

@@ -28,11 +28,14 @@ struct ProgramState;
 
 namespace vorendel::app {
 
+class HeldClose;
+
 // Connects the main window to what its menus lead to in other subsystems:
 // the transfer control inetFTP (a child of the window, as its hidden
 // control), the Upload and output commands, the FTP settings with their
-// keeper and windows, and the closing steps of the FTP settings. A child
-// of the window, it goes with it.
+// keeper and windows, and the closing steps of the FTP settings. A close
+// that comes while one of these commands runs waits for its end
+// (HeldClose). A child of the window, it goes with it.
 class MainWindowWiring final : public QObject {
     Q_OBJECT
 public:
@@ -57,8 +60,7 @@ private:
     void loadFtpSettingsAtOpening();
     // Hands the FTP settings to the transfer control and the Upload item.
     void ApplyFtpSettings();
-    // The closing steps of the FTP settings windows and of the FTP settings.
-    void closeSettingsWindows();
+    // The last closing step: FTP.cfg and the password.
     void keepFtpSettingsAtClosing();
     void tellFtpKeepingProblems(const settings::FtpKeepingReport &report);
     void openFormatSettingsWindow();
@@ -70,6 +72,7 @@ private:
     std::unique_ptr<credentials::KeychainCredentialStore> m_keyring;
     const credentials::CredentialStore &m_store;
     upload::TransferControl *m_inetFTP;
+    HeldClose *m_heldClose;
     settings::FtpSettingsKeeper m_ftpKeeper;
     upload::UploadCommand m_upload;
     output::OutputCommand m_output;

@@ -1,6 +1,8 @@
+#include "app/ClosingRequest.h"
 #include "app/CommandLine.h"
 #include "app/ProgramFolderAtStart.h"
 #include "app/StartUp.h"
+#include "app/TerminationSignals.h"
 #include "workspace/ProgramState.h"
 #include "ui/AppIcon.h"
 #include "ui/FocusReturn.h"
@@ -19,6 +21,11 @@ int main(int argc, char *argv[])
 
     int qtArgumentCount = 1;  // Qt takes none of its own options: the command line is ours
     QApplication application(qtArgumentCount, argv);
+    // Told to end from outside, the program closes its window as the person would.
+    vorendel::app::ClosingRequest closing;
+    vorendel::app::TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &vorendel::app::TerminationSignals::received, &closing,
+                     &vorendel::app::ClosingRequest::request);
     application.setApplicationName(QStringLiteral("Vorendel"));
     application.setDesktopFileName(QStringLiteral("vorendel"));  // the menu entry's icon and name for its windows
     application.setWindowIcon(vorendel::ui::appIcon());
@@ -39,7 +46,7 @@ int main(int argc, char *argv[])
     vorendel::workspace::ProgramState state;
     state.ProgramFolder = folder->Folder;
     state.DefaultsFolder = folder->DefaultsFolder;
-    if (!vorendel::app::StartUp(state, prompts))
+    if (!vorendel::app::StartUp(state, prompts, closing))
         return 0;
     return application.exec();
 }

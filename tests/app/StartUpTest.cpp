@@ -1,5 +1,7 @@
 #include "app/StartUp.h"
 
+#include "app/ClosingRequest.h"
+
 #include "workspace/ProgramState.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
@@ -73,6 +75,7 @@ struct ProgramFolder {
     TempFolder folder;
     workspace::ProgramState state;
     ScriptedPrompts prompts;
+    app::ClosingRequest closing;
 };
 
 }  // namespace
@@ -83,9 +86,9 @@ private slots:
     void closingTheSetListEndsWithoutCreatingAnything()
     {
         ProgramFolder p;
-        auto &[folder, state, prompts] = p;
+        auto &[folder, state, prompts, closing] = p;
         whenSetListShows([](QWidget *window) { window->close(); });
-        QVERIFY(!app::StartUp(state, prompts));
+        QVERIFY(!app::StartUp(state, prompts, closing));
         QCOMPARE(state.SetName, QString());
         QVERIFY(!fs::exists(folder / "diary"));
         QCOMPARE(readFileBytes(folder / "SetList.txt"), QByteArray("diary\r\n"));
@@ -95,9 +98,9 @@ private slots:
     void openingANewSetCreatesItsFolderWithTheDefaultsAndShowsTheMainWindow()
     {
         ProgramFolder p;
-        auto &[folder, state, prompts] = p;
+        auto &[folder, state, prompts, closing] = p;
         whenSetListShows([](QWidget *window) { openSet(window, QStringLiteral("diary")); });
-        QVERIFY(app::StartUp(state, prompts));
+        QVERIFY(app::StartUp(state, prompts, closing));
         QCOMPARE(state.SetName, QStringLiteral("diary"));
         QCOMPARE(state.SetFolder, folder / "diary");
         QCOMPARE(readFileBytes(folder / "diary" / "QH.cfg"), DefaultBytes);
@@ -112,9 +115,9 @@ private slots:
     void aMissingDefaultFileIsToldOnceAndTheSetStillOpens()
     {
         ProgramFolder p(false);
-        auto &[folder, state, prompts] = p;
+        auto &[folder, state, prompts, closing] = p;
         whenSetListShows([](QWidget *window) { openSet(window, QStringLiteral("diary")); });
-        QVERIFY(app::StartUp(state, prompts));
+        QVERIFY(app::StartUp(state, prompts, closing));
         QCOMPARE(prompts.messages.size(), 1);
         QCOMPARE(prompts.messages.first().title, QStringLiteral("QH"));
         QVERIFY2(prompts.messages.first().text.startsWith(
