@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -63,16 +64,40 @@ void closeAllWindows()
 
 // A program folder whose SetList.txt names one set, "diary", not yet opened.
 struct ProgramFolder {
-    explicit ProgramFolder(bool withDefaults = true)
+    explicit ProgramFolder(bool withDefaults = true, const QByteArray &setList = "diary\r\n")
     {
         if (withDefaults)
             writeFileBytes(folder / "QH.default", DefaultBytes);
-        writeFileBytes(folder / "SetList.txt", "diary\r\n");
+        writeFileBytes(folder / "SetList.txt", setList);
         state.ProgramFolder = folder.path();
     }
     TempFolder folder;
     workspace::ProgramState state;
     ScriptedPrompts prompts;
+};
+
+// Another running copy of the program that has the set open: a process that
+// holds the set's lock until the test ends it.
+class OtherCopy {
+public:
+    explicit OtherCopy(const fs::path &setFolder)
+    {
+        fs::create_directories(setFolder);
+        m_process.start(QStringLiteral(VORENDEL_SET_LOCK_HOLDER), {QString::fromStdString(setFolder.string())});
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(30000)) {
+        }
+        m_firstLine = QString::fromLatin1(m_process.readLine()).trimmed();
+    }
+    ~OtherCopy()
+    {
+        m_process.kill();
+        m_process.waitForFinished(30000);
+    }
+    bool holdsTheSet() const { return m_firstLine == QLatin1String("held"); }
+
+private:
+    QProcess m_process;
+    QString m_firstLine;
 };
 
 }  // namespace
@@ -124,6 +149,56 @@ private slots:
         QVERIFY(fs::is_directory(folder / "diary"));
         QVERIFY(topLevel("frmMain"));
         closeAllWindows();
+    }
+
+    void aSetOpenInAnotherCopyIsRefusedAndTheSetListComesBack()
+    {
+        ProgramFolder p(true, "diary\r\ntravel\r\n");
+        auto &[folder, state, prompts] = p;
+        OtherCopy other(folder / "diary");
+        QVERIFY(other.holdsTheSet());
+        writeFileBytes(folder / "diary" / "QH.cfg", DefaultBytes);
+        whenSetListShows([](QWidget *window) {
+            openSet(window, QStringLiteral("diary"));
+            whenSetListShows([](QWidget *again) { openSet(again, QStringLiteral("travel")); });
+        });
+        QVERIFY(app::StartUp(state, prompts));
+
+        QCOMPARE(prompts.messages.size(), 1);
+        const ui::Message &refusal = prompts.messages.first();
+        QCOMPARE(refusal.title, QStringLiteral("QH"));
+        QCOMPARE(refusal.text, QString::fromUtf8("セット「diary」は、ほかに起動している Vorendel で開いています。\r\n"
+                                                 "同じセットを二つの Vorendel で開くと互いの日記や設定を上書きしてしまうため、"
+                                                 "ここでは開けません。\r\n\r\n"
+                                                 "そちらの Vorendel を終了してから開くか、ほかのセットを選んで下さい。"));
+        QCOMPARE(refusal.icon, QMessageBox::Warning);
+        QCOMPARE(refusal.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(state.SetName, QStringLiteral("travel"));
+        QCOMPARE(state.SetFolder, folder / "travel");
+        QVERIFY(state.SetFolderLock.held());
+        QCOMPARE(topLevel("frmMain")->windowTitle(), QStringLiteral("Vorendel - travel"));
+        // The refused set was left as the other copy has it.
+        QCOMPARE(vorendel::testing::everythingIn(folder / "diary"),
+                 (std::set<std::string>{".vorendel.lock", "QH.cfg"}));
+        closeAllWindows();
+    }
+
+    void closingTheSetListAfterARefusalEndsWithoutAMainWindow()
+    {
+        ProgramFolder p;
+        auto &[folder, state, prompts] = p;
+        OtherCopy other(folder / "diary");
+        QVERIFY(other.holdsTheSet());
+        whenSetListShows([](QWidget *window) {
+            openSet(window, QStringLiteral("diary"));
+            whenSetListShows([](QWidget *again) { again->close(); });
+        });
+        QVERIFY(!app::StartUp(state, prompts));
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(state.SetName, QString());
+        QVERIFY(!state.SetFolderLock.held());
+        QVERIFY(!topLevel("frmMain"));
+        QCOMPARE(readFileBytes(folder / "SetList.txt"), QByteArray("diary\r\n"));
     }
 };
 
