@@ -77,6 +77,8 @@ QString BodyText(const QString &body, bool returnToBR)
         return body;
     QString text = body;
     replaceEach(text, LineBreak, LineBreakMark);
+    // A lone LF left now ends a line of a file made by another tool.
+    text.replace(QLatin1Char('\n'), LineBreakMark);
     return text;
 }
 

@@ -32,7 +32,8 @@ QString ExpandHeaderOrFooter(const QString &templateText, const MonthFields &mon
 // body's own "%D" or "%W" is expanded and a body's "%T" receives the title.
 QString ExpandLoop(const QString &loop, const DayFields &day, const MonthFields &month);
 
-// The body as "%S" inserts it: with ReturnToBR each CR LF becomes "<BR>".
+// The body as "%S" inserts it: with ReturnToBR each line break becomes
+// "<BR>", CR LF and the lone LF of a file made by another tool alike.
 QString BodyText(const QString &body, bool returnToBR);
 
 }  // namespace vorendel::output
