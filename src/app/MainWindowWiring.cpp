@@ -1,6 +1,7 @@
 #include "app/MainWindowWiring.h"
 
 #include "credentials/KeychainCredentialStore.h"
+#include "diary/windows/EntryRecovery.h"
 #include "diary/windows/frmMain.h"
 #include "settings/UploadMenu.h"
 #include "settings/windows/frmConfig.h"
@@ -123,6 +124,7 @@ diary::frmMain *NewMainWindow(workspace::ProgramState &state, ui::Prompts &promp
 {
     auto *window = new diary::frmMain(state, prompts);
     new MainWindowWiring(*window, state, prompts);
+    (new diary::EntryRecovery(window->editor(), prompts, *window))->OfferCopyLeftBehind();
     return window;
 }
 

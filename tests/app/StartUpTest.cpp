@@ -5,13 +5,16 @@
 #include "support/TempFolder.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QMainWindow>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
+#include <csignal>
 #include <functional>
 
 using namespace vorendel;
@@ -180,6 +183,59 @@ private slots:
         // The refused set was left as the other copy has it.
         QCOMPARE(vorendel::testing::everythingIn(folder / "diary"),
                  (std::set<std::string>{".vorendel.lock", "QH.cfg"}));
+        closeAllWindows();
+    }
+
+    void aRecoveryCopyLeftByAKilledRunIsOfferedAsTheSetOpens()
+    {
+        ProgramFolder p;
+        auto &[folder, state, prompts] = p;
+        fs::create_directories(folder / "diary");
+        writeFileBytes(folder / "diary" / ".recovery.qhs", "2004-04-03\r\nTitle\r\nunsaved");
+        prompts.answerMessage(QMessageBox::Retry);
+        whenSetListShows([](QWidget *window) { openSet(window, QStringLiteral("diary")); });
+        QVERIFY(app::StartUp(state, prompts));
+        QCOMPARE(prompts.messages.size(), 1);
+        QVERIFY(prompts.messages.first().text.contains(QString::fromUtf8("2004年4月3日\r\nTitle\r\n")));
+        QWidget *main = topLevel("frmMain");
+        QVERIFY(main);
+        QCOMPARE(main->findChild<QLineEdit *>(QStringLiteral("txtTitle"))->text(), QStringLiteral("Title"));
+        QCOMPARE(main->findChild<QPlainTextEdit *>(QStringLiteral("txtDiary"))->toPlainText(), QStringLiteral("unsaved"));
+        closeAllWindows();
+    }
+
+    // The program killed with SIGKILL while the person types: the next start
+    // finds the set free and offers what was typed.
+    void whatWasTypedBeforeAKill9IsOfferedAtTheNextStart()
+    {
+        ProgramFolder p;
+        auto &[folder, state, prompts] = p;
+        QProcess killed;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        killed.setProcessEnvironment(environment);
+        const QString typed = QString::fromUtf8("三十分かけて書いた日記\n二行目");
+        killed.start(QStringLiteral(VORENDEL_TYPING_COPY),
+                     {QString::fromStdString(folder.path().string()), QStringLiteral("diary"), typed});
+        // Upper bound: the copy is due three seconds after the typing.
+        while (!killed.canReadLine() && killed.waitForReadyRead(60000)) {
+        }
+        QCOMPARE(QString::fromLatin1(killed.readLine()).trimmed(), QStringLiteral("copied"));
+        ::kill(static_cast<pid_t>(killed.processId()), SIGKILL);
+        QVERIFY(killed.waitForFinished(30000));
+        QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+        QVERIFY(fs::exists(folder / "diary" / ".vorendel.lock"));
+
+        prompts.answerMessage(QMessageBox::Retry);
+        whenSetListShows([](QWidget *window) { openSet(window, QStringLiteral("diary")); });
+        QVERIFY(app::StartUp(state, prompts));
+        QCOMPARE(prompts.messages.size(), 1);
+        QVERIFY2(prompts.messages.first().text.contains(QString::fromUtf8("%M月%D日(%W)の日記")),
+                 qPrintable(prompts.messages.first().text));
+        QWidget *main = topLevel("frmMain");
+        QVERIFY(main);
+        QCOMPARE(main->findChild<QPlainTextEdit *>(QStringLiteral("txtDiary"))->toPlainText(), typed);
+        QVERIFY(state.SetFolderLock.held());
         closeAllWindows();
     }
 

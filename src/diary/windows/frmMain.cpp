@@ -221,8 +221,10 @@ void frmMain::saveShownEntryAtClosing()
         if (saved)
             return;
         const ui::Message question = saveFailedAtClosingQuestion(m_editor->CurrentDate(), saved.failure());
-        if (m_prompts.message(this, question) != QMessageBox::Retry)
+        if (m_prompts.message(this, question) != QMessageBox::Retry) {
+            m_editor->DropEditsAtClosing();
             return;
+        }
     }
 }
 
