@@ -2,6 +2,7 @@
 
 #include "app/HeldClose.h"
 #include "credentials/KeychainCredentialStore.h"
+#include "diary/windows/EntryRecovery.h"
 #include "diary/windows/frmMain.h"
 #include "settings/UploadMenu.h"
 #include "settings/windows/frmConfig.h"
@@ -118,6 +119,7 @@ diary::frmMain *NewMainWindow(workspace::ProgramState &state, ui::Prompts &promp
 {
     auto *window = new diary::frmMain(state, prompts);
     new MainWindowWiring(*window, state, prompts);
+    (new diary::EntryRecovery(window->editor(), prompts, *window))->OfferCopyLeftBehind();
     return window;
 }
 

@@ -80,7 +80,8 @@ private:
 
 // The main window as the program shows it, not yet shown: frmMain after
 // its own opening steps, wired to the desktop's keyring and a transfer
-// control, its FTP settings loaded last.
+// control, its FTP settings loaded, and last a recovery copy that an
+// earlier run left offered; from then on it keeps one while the person types.
 diary::frmMain *NewMainWindow(workspace::ProgramState &state, ui::Prompts &prompts);
 
 }  // namespace vorendel::app

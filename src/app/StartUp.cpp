@@ -8,10 +8,13 @@
 #include "sets/windows/frmSelectSet.h"
 #include "ui/Prompts.h"
 #include "workspace/ProgramState.h"
+#include "workspace/SetOpening.h"
 #include "workspace/Workspace.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
+
+#include <optional>
 
 namespace vorendel::app {
 
@@ -35,14 +38,32 @@ QString chooseSet(workspace::ProgramState &state, ui::Prompts &prompts, ClosingR
     return window.SetName();
 }
 
+// A set that another running copy has open is refused with a box, and the
+// set list comes back: the person can choose another set, or close the list
+// to end, as at the first choice.
+std::optional<workspace::OpenedSet> chooseAndOpenSet(workspace::ProgramState &state, ui::Prompts &prompts,
+                                                     ClosingRequest &closing)
+{
+    for (;;) {
+        state.SetName = chooseSet(state, prompts, closing);
+        if (state.SetName.isEmpty() || closing.requested())
+            return std::nullopt;
+        Result<workspace::OpenedSet> opened = workspace::OpenSetForThisCopy(
+            state.ProgramFolder, state.SetName, state.SetFolderLock, state.DefaultsFolder);
+        if (opened)
+            return std::move(opened).value();
+        prompts.message(nullptr, setInUseMessage(state.SetName));
+    }
+}
+
 }  // namespace
 
 bool StartUp(workspace::ProgramState &state, ui::Prompts &prompts, ClosingRequest &closing)
 {
-    state.SetName = chooseSet(state, prompts, closing);
-    if (state.SetName.isEmpty() || closing.requested())
+    const std::optional<workspace::OpenedSet> chosen = chooseAndOpenSet(state, prompts, closing);
+    if (!chosen)
         return false;
-    workspace::OpenedSet opened = workspace::OpenSetWorkspace(state.ProgramFolder, state.SetName, state.DefaultsFolder);
+    const workspace::OpenedSet &opened = *chosen;
     state.SetFolder = opened.SetFolder;
     state.FormatSettings = opened.FormatSettings;
     state.KeepFormatSettingsFile = opened.FormatSettingsUnreadable;

@@ -32,4 +32,15 @@ ui::Message openingProblemsMessage(const std::vector<workspace::OpeningProblem> 
     return ui::errorMessage(paragraphs.join(QStringLiteral("\r\n\r\n")));
 }
 
+ui::Message setInUseMessage(const QString &setName)
+{
+    return {ui::ProgramShortName,
+            QStringLiteral("セット「") + setName +
+                QStringLiteral("」は、ほかに起動している Vorendel で開いています。\r\n"
+                               "同じセットを二つの Vorendel で開くと互いの日記や設定を上書きしてしまうため、"
+                               "ここでは開けません。\r\n\r\n"
+                               "そちらの Vorendel を終了してから開くか、ほかのセットを選んで下さい。"),
+            QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok};
+}
+
 }  // namespace vorendel::app

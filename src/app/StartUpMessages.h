@@ -11,4 +11,7 @@ namespace vorendel::app {
 // opened, every problem in its own paragraph.
 ui::Message openingProblemsMessage(const std::vector<workspace::OpeningProblem> &problems);
 
+// The set chosen is open in another running copy of the program.
+ui::Message setInUseMessage(const QString &setName);
+
 }  // namespace vorendel::app

@@ -42,6 +42,7 @@ EntryOutcome EntryEditor::select(QDate date)
             return outcome;
         }
         m_entryChanged = false;
+        forgetRecoveryCopy();
         outcome.entryFilesChanged = true;
     }
     if (!EntryExists(m_setFolder, date)) {
@@ -69,6 +70,7 @@ void EntryEditor::EditTitle(const QString &title)
         return;
     m_shown.Title = title;
     m_entryChanged = true;
+    emit textsEdited();
 }
 
 void EntryEditor::EditBody(const QString &body)
@@ -77,6 +79,7 @@ void EntryEditor::EditBody(const QString &body)
         return;
     m_shown.Body = body;
     m_entryChanged = true;
+    emit textsEdited();
 }
 
 EntryOutcome EntryEditor::Create()
@@ -110,6 +113,7 @@ EntryOutcome EntryEditor::Delete()
         removed = true;
     }
     m_entryChanged = false;
+    forgetRecoveryCopy();
     EntryOutcome outcome = select(date);
     outcome.entryFilesChanged = outcome.entryFilesChanged || removed;
     return ended(outcome);
@@ -132,7 +136,67 @@ Status EntryEditor::SaveAtClosing()
     if (Status saved = saveShownEntry(); !saved)
         return saved;
     m_entryChanged = false;
+    forgetRecoveryCopy();
     return Status::success();
+}
+
+void EntryEditor::DropEditsAtClosing()
+{
+    m_entryChanged = false;
+    forgetRecoveryCopy();
+}
+
+Status EntryEditor::KeepRecoveryCopy()
+{
+    if (!m_entryChanged || m_view != EntryView::Entry)
+        return Status::success();
+    RecoveryCopy copy{m_currentDate, m_shown};
+    if (m_recoveryCopy == copy)
+        return Status::success();
+    if (Status written = WriteRecoveryCopy(m_setFolder, copy); !written)
+        return written;
+    m_recoveryCopy = std::move(copy);
+    return Status::success();
+}
+
+Result<std::optional<RecoveryCopy>> EntryEditor::FindRecoveryCopy() const
+{
+    return ReadRecoveryCopy(m_setFolder);
+}
+
+EntryOutcome EntryEditor::RestoreRecoveryCopy(const RecoveryCopy &copy)
+{
+    EntryOutcome outcome;
+    outcome.selectCurrentDate = true;
+    // The copy is newer than the shown texts of its own day (an entry that
+    // AutoCreate has just started, say): those are not saved first.
+    if (copy.Date != m_currentDate || m_view != EntryView::Entry) {
+        outcome = select(copy.Date);
+        if (!outcome.ok())
+            return ended(outcome);
+    }
+    m_view = EntryView::Entry;
+    m_shown = copy.Texts;
+    m_entryChanged = true;
+    m_recoveryCopy = copy;
+    outcome.show = EntryScreen{m_view, m_shown};
+    return ended(outcome);
+}
+
+Status EntryEditor::DiscardRecoveryCopy()
+{
+    m_recoveryCopy.reset();
+    return RemoveRecoveryCopy(m_setFolder);
+}
+
+void EntryEditor::forgetRecoveryCopy()
+{
+    if (!m_recoveryCopy)
+        return;
+    m_recoveryCopy.reset();
+    // Should it stay behind, the next opening offers texts that are saved by
+    // now, which costs the person a question and nothing else.
+    (void)RemoveRecoveryCopy(m_setFolder);
 }
 
 Status EntryEditor::saveShownEntry()

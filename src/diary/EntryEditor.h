@@ -2,6 +2,7 @@
 
 #include "base/Result.h"
 #include "diary/EntryFiles.h"
+#include "diary/RecoveryCopy.h"
 
 #include <QDate>
 #include <QObject>
@@ -114,15 +115,40 @@ public:
     // The closing step: saves the shown entry when it has unsaved edits.
     // After a failure the edits are still unsaved, so it can be asked again.
     Status SaveAtClosing();
+    // The person chose to end without the edits that could not be saved.
+    void DropEditsAtClosing();
+
+    // The recovery copy: the shown entry's unsaved texts, kept in the set
+    // folder a while after the person stops typing (the window decides
+    // when), so a run that is killed does not lose them. It is written only
+    // while the entry has unsaved edits that the copy does not hold yet, and
+    // removed as soon as they are saved or dropped (Delete, or ending
+    // without them).
+    Status KeepRecoveryCopy();
+    // A copy that an earlier run left, found when the set is opened.
+    Result<std::optional<RecoveryCopy>> FindRecoveryCopy() const;
+    // Restores a copy found at opening: its date becomes CurrentDate (saving
+    // the shown entry first when it has edits, as every date change does,
+    // unless the copy is of the very entry shown), and its texts are shown
+    // as unsaved edits, EntryChanged true, so that the next save point
+    // writes them. When the date cannot be selected, the copy stays where
+    // it is for another time.
+    EntryOutcome RestoreRecoveryCopy(const RecoveryCopy &copy);
+    // The person does not want the copy found at opening.
+    Status DiscardRecoveryCopy();
 
 signals:
     void stepEnded(const EntryOutcome &outcome);
+    // The person changed the shown entry's title or body.
+    void textsEdited();
 
 private:
     EntryOutcome select(QDate date);
     EntryOutcome ended(EntryOutcome outcome);
     EntryScreen showView(QDate date, EntryView view, Entry texts);
     Status saveShownEntry();
+    // The edits are saved or dropped: no copy of them is needed any more.
+    void forgetRecoveryCopy();
 
     std::filesystem::path m_setFolder;
     settings::FormatSettings &m_format;
@@ -130,6 +156,8 @@ private:
     bool m_entryChanged = false;
     EntryView m_view = EntryView::Nothing;
     Entry m_shown;
+    // What the recovery copy in the set folder holds, while there is one of ours.
+    std::optional<RecoveryCopy> m_recoveryCopy;
 };
 
 }  // namespace vorendel::diary

@@ -121,7 +121,11 @@ std::optional<QString> ExpandLoop(const QString &loop, const DayFields &day, con
 std::optional<QString> BodyText(const QString &body, bool returnToBR, qsizetype limit)
 {
     QString text = body;
-    if (returnToBR ? replaceEach(text, LineBreak, LineBreakMark, limit) : text.size() <= limit)
+    if (!returnToBR)
+        return text.size() <= limit ? std::optional<QString>(text) : std::nullopt;
+    // A lone LF left after the CR LF pairs ends a line of a file made by another tool.
+    if (replaceEach(text, LineBreak, LineBreakMark, limit) &&
+        replaceEach(text, QStringLiteral("\n"), LineBreakMark, limit))
         return text;
     return std::nullopt;
 }

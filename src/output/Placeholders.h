@@ -44,7 +44,8 @@ std::optional<QString> ExpandHeaderOrFooter(const QString &templateText, const M
 std::optional<QString> ExpandLoop(const QString &loop, const DayFields &day, const MonthFields &month,
                                   qsizetype limit);
 
-// The body as "%S" inserts it: with ReturnToBR each CR LF becomes "<BR>".
+// The body as "%S" inserts it: with ReturnToBR each line break becomes
+// "<BR>", CR LF and the lone LF of a file made by another tool alike.
 std::optional<QString> BodyText(const QString &body, bool returnToBR, qsizetype limit);
 
 }  // namespace vorendel::output

@@ -99,6 +99,8 @@ private slots:
     void closingInTheNoEntryViewWritesNoEntry();
     void aFailedSaveAtClosingIsRetriedOrDroppedOnlyByChoice();
     void textBoxesKeepTheirOwnCopyAndSelectAll();
+    void anUnrelatedEditSavesEveryOtherByteAsTheFileHeldIt_data();
+    void anUnrelatedEditSavesEveryOtherByteAsTheFileHeldIt();
     void outsideTheTextBoxesCtrlCCreatesAndCtrlASwitches();
     void daysWithEntriesAreBoldOnTheCalendar();
 
@@ -845,6 +847,41 @@ void MainWindowTest::aFailedSaveAtClosingIsRetriedOrDroppedOnlyByChoice()
     QCOMPARE(m_prompts->script.messages.size(), 1);
     QVERIFY(!m_window->isVisible());
     QCOMPARE(readFileBytes(monthFolder), QByteArray("blocker"));
+}
+
+void MainWindowTest::anUnrelatedEditSavesEveryOtherByteAsTheFileHeldIt_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("typedIn");  // "title" or "body", typed at its end
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("loneCr") << QByteArray("T\r\na\rb\r\nc") << "body" << QByteArray("T\r\na\rb\r\nc!");
+    QTest::newRow("loneLf") << QByteArray("T\na\nb\n\nc") << "body" << QByteArray("T\na\nb\n\nc!");
+    QTest::newRow("crCrLf") << QByteArray("T\r\na\r\r\nb") << "body" << QByteArray("T\r\na\r\r\nb!");
+    QTest::newRow("lineEndsOfTheBodyWhenTheTitleIsEdited")
+        << QByteArray("T\na\rb\nc\r\r\nd") << "title" << QByteArray("T!\na\rb\nc\r\r\nd");
+    const QByteArray longTitle(40000, 'x');
+    QTest::newRow("titleOf40000CharactersEdited") << longTitle + "\r\nbody" << "title" << longTitle + "!\r\nbody";
+}
+
+void MainWindowTest::anUnrelatedEditSavesEveryOtherByteAsTheFileHeldIt()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, typedIn);
+    QFETCH(QByteArray, saved);
+    writeEntry(January5th, file);
+    openWindow();
+    clickDay(January5th);
+    if (typedIn == QLatin1String("title")) {
+        title()->setFocus();
+        title()->end(false);
+        QTest::keyClicks(title(), QStringLiteral("!"));
+    } else {
+        body()->setFocus();
+        body()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(body(), QStringLiteral("!"));
+    }
+    clickDay(January20th);
+    QCOMPARE(entryBytes(January5th), saved);
 }
 
 void MainWindowTest::textBoxesKeepTheirOwnCopyAndSelectAll()

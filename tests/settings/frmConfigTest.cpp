@@ -286,6 +286,25 @@ private slots:
         QCOMPARE(f.box(box.constData())->toPlainText(), text);
     }
 
+    void templatesKeepTheLineBreaksOfTheRecordThroughAnEditElsewhere()
+    {
+        Fixture f;
+        f.format.Header = QStringLiteral("<p>\ra</p>\r\n");
+        f.format.Loop = QStringLiteral("%T\n%S\r\r\n");
+        f.format.Footer = QStringLiteral("</html>\r");
+        f.window = std::make_unique<frmConfig>(f.format, f.ftp, [] {}, f.prompts, &f.owner);
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        QPlainTextEdit *loop = f.box("txtLoop");
+        loop->setFocus();
+        loop->moveCursor(QTextCursor::End);
+        QTest::keyClicks(loop, QStringLiteral("<hr>"));
+        QTest::mouseClick(f.button("btnOK"), Qt::LeftButton);
+        QCOMPARE(f.format.Header, QStringLiteral("<p>\ra</p>\r\n"));
+        QCOMPARE(f.format.Loop, QStringLiteral("%T\n%S\r\r\n<hr>"));
+        QCOMPARE(f.format.Footer, QStringLiteral("</html>\r"));
+    }
+
     void aLineEqualToAnotherSectionsMarkerIsKept()
     {
         Fixture f;

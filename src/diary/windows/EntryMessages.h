@@ -29,4 +29,9 @@ ui::Message saveFailedAtClosingQuestion(QDate date, const Failure &failure);
 
 ui::Message formatSettingsNotSavedMessage(const Failure &failure);
 
+// Asked at opening when an earlier run left a recovery copy: Retry restores
+// it as unsaved edits, Cancel discards it. The box names the day and the
+// entry's first line (its title; cut when it is long).
+ui::Message recoveryCopyQuestion(const RecoveryCopy &copy);
+
 }  // namespace vorendel::diary

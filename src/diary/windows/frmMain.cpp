@@ -93,6 +93,7 @@ void frmMain::buildControls()
     txtTitle->setObjectName(QStringLiteral("txtTitle"));
     txtTitle->setGeometry(ui::twipsRect(2400, 0, 4455, 270, this));
     txtTitle->setToolTip(QStringLiteral("タイトル"));
+    ui::makeWholeLineBox(txtTitle);
 
     txtDiary = new QPlainTextEdit(client);
     txtDiary->setObjectName(QStringLiteral("txtDiary"));
@@ -102,6 +103,7 @@ void frmMain::buildControls()
     body.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("Noto Sans Mono CJK JP")});
     body.setPointSize(9);
     txtDiary->setFont(body);
+    m_bodyText = new ui::KeptLineBreaks(txtDiary);
 
     btnCreate = new QPushButton(QStringLiteral("作成(Ctrl+C)"), client);
     btnCreate->setObjectName(QStringLiteral("btnCreate"));
@@ -153,7 +155,7 @@ void frmMain::connectEvents()
     });
     connect(txtDiary, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_fillingBoxes)
-            m_editor->EditBody(ui::plainTextWithCrLf(txtDiary));
+            m_editor->EditBody(m_bodyText->text());
     });
     connect(btnCreate, &QPushButton::clicked, this, &frmMain::createClicked);
     connect(mnuFileCreate, &QAction::triggered, this, &frmMain::createClicked);
@@ -219,8 +221,10 @@ void frmMain::saveShownEntryAtClosing()
         if (saved)
             return;
         const ui::Message question = saveFailedAtClosingQuestion(m_editor->CurrentDate(), saved.failure());
-        if (m_prompts.message(this, question) != QMessageBox::Retry)
+        if (m_prompts.message(this, question) != QMessageBox::Retry) {
+            m_editor->DropEditsAtClosing();
             return;
+        }
     }
 }
 
@@ -243,9 +247,9 @@ void frmMain::showOutcome(const EntryOutcome &outcome)
 void frmMain::showScreen(const EntryScreen &screen)
 {
     m_fillingBoxes = true;
-    txtDiary->setPlainText(QString());
+    m_bodyText->setText(QString());
     txtTitle->setText(screen.view == EntryView::NoEntry ? NoEntryTitle : screen.texts.Title);
-    ui::setPlainTextFromCrLf(txtDiary, screen.texts.Body);
+    m_bodyText->setText(screen.texts.Body);
     m_fillingBoxes = false;
     enableForView(screen.view);
 }

@@ -19,6 +19,7 @@ namespace vorendel::settings {
 struct UploadMenuItem;
 }
 namespace vorendel::ui {
+class KeptLineBreaks;
 class Prompts;
 }
 
@@ -101,6 +102,9 @@ private:
     QCalendarWidget *mvDate = nullptr;
     QLineEdit *txtTitle = nullptr;
     QPlainTextEdit *txtDiary = nullptr;
+    // The body as the box gives it back: line breaks the person did not
+    // touch as the entry file held them.
+    ui::KeptLineBreaks *m_bodyText = nullptr;
     QPushButton *btnCreate = nullptr;
     QPushButton *btnDelete = nullptr;
 

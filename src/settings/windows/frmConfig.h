@@ -14,6 +14,7 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace vorendel::ui {
+class KeptLineBreaks;
 class Prompts;
 }
 
@@ -62,6 +63,11 @@ private:
     QPushButton *btnFTP = nullptr;
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;
+    // The templates as the boxes give them back: line breaks the person did
+    // not touch as QH.cfg held them.
+    ui::KeptLineBreaks *m_headerText = nullptr;
+    ui::KeptLineBreaks *m_loopText = nullptr;
+    ui::KeptLineBreaks *m_footerText = nullptr;
 };
 
 }  // namespace vorendel::settings
