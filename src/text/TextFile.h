@@ -36,8 +36,9 @@ Status writeBytes(const std::filesystem::path &path, const QByteArray &bytes);
 // The text encoded to CP932 (see codepage::encode) and written by writeBytes.
 Status writeText(const std::filesystem::path &path, const QString &text);
 
-// The system's reason for the failed call that set errno, in the language of
-// the person's locale (glibc's own texts): "No space left on device" in English.
+// Why the failed call that set errno failed, in plain Japanese for the
+// failures a diary's files meet (ENOENT, EACCES, ENOSPC, ...), in the
+// system's words otherwise.
 QString systemReason(int errorNumber);
 
 // "path: the system's reason", with errno as the failure's code.

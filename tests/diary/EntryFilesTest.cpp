@@ -230,7 +230,7 @@ TEST_F(EntryFiles, failuresComeBackWithTheirReason)
 {
     Status missing = DeleteEntry(set.path(), January5th2005);
     EXPECT_FALSE(missing);
-    EXPECT_TRUE(missing.reason().contains(QStringLiteral("No such file or directory")));
+    EXPECT_TRUE(missing.reason().contains(QStringLiteral("ファイルかフォルダがありません")));
 
     ASSERT_TRUE(SaveEntry(set.path(), January5th2005, {QStringLiteral("kept"), QString()}));
     ::chmod(EntryPath(set.path(), January5th2005).c_str(), 0444);

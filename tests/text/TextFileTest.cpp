@@ -139,3 +139,11 @@ TEST(TextFile, readingAMissingFileOrAFolderFails)
 }
 
 }  // namespace
+
+TEST(SystemReason, namesTheFailuresOfADiarysFilesInJapaneseAndTheRestInTheSystemsWords)
+{
+    EXPECT_EQ(vorendel::textfile::systemReason(ENOSPC), QStringLiteral("ディスクに空きがありません"));
+    EXPECT_EQ(vorendel::textfile::systemReason(EACCES), QStringLiteral("読み書きが許されていません"));
+    EXPECT_EQ(vorendel::textfile::systemReason(ENOENT), QStringLiteral("ファイルかフォルダがありません"));
+    EXPECT_EQ(vorendel::textfile::systemReason(EPROTO), QString::fromLocal8Bit(std::strerror(EPROTO)));
+}

@@ -92,7 +92,7 @@ TEST_F(Workspace, aFolderThatCannotBeMadeIsReported)
     const OpenedSet opened = OpenSetWorkspace(program, QStringLiteral("set"));
     ASSERT_EQ(opened.Problems.size(), 1u);
     EXPECT_EQ(opened.Problems.front().step, OpeningProblem::Step::MakeSetFolder);
-    EXPECT_TRUE(opened.Problems.front().failure.reason.contains(QStringLiteral("File exists")));
+    EXPECT_TRUE(opened.Problems.front().failure.reason.contains(QStringLiteral("同じ名前のファイルかフォルダがすでにあります")));
     EXPECT_EQ(readFileBytes(program / "set"), QByteArray("a file, not a folder"));
 }
 
