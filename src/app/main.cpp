@@ -1,5 +1,6 @@
 #include "app/ClosingRequest.h"
 #include "app/CommandLine.h"
+#include "app/GuardedApplication.h"
 #include "app/ProgramFolderAtStart.h"
 #include "app/StartUp.h"
 #include "app/TerminationSignals.h"
@@ -20,7 +21,7 @@ int main(int argc, char *argv[])
         return *exitCode;
 
     int qtArgumentCount = 1;  // Qt takes none of its own options: the command line is ours
-    QApplication application(qtArgumentCount, argv);
+    vorendel::app::GuardedApplication application(qtArgumentCount, argv);
     // Told to end from outside, the program closes its window as the person would.
     vorendel::app::ClosingRequest closing;
     vorendel::app::TerminationSignals terminationSignals;
@@ -39,6 +40,7 @@ int main(int argc, char *argv[])
         application.installTranslator(&translator);
 
     vorendel::ui::DialogPrompts prompts;
+    application.setPrompts(&prompts);
     const std::optional<vorendel::workspace::ProgramFolderChoice> folder =
         vorendel::app::OpenProgramFolder(vorendel::app::FactsOfThisRun(commandLine.value().Folder), prompts);
     if (!folder)
