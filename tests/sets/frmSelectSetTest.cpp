@@ -3,6 +3,7 @@
 #include "support/MemoryCredentialStore.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
+#include "support/UnreadableFiles.h"
 #include "text/TextFile.h"
 
 #include <QListWidget>
@@ -14,6 +15,7 @@
 
 using namespace vorendel;
 using vorendel::testing::MemoryCredentialStore;
+using vorendel::testing::OrdinaryFileAccess;
 using vorendel::testing::ScriptedPrompts;
 using vorendel::testing::TempFolder;
 using vorendel::testing::cp932;
@@ -360,6 +362,39 @@ private slots:
         QTest::keyClick(f.list(), Qt::Key_Return);
         QVERIFY(!f.window->isVisible());
         QCOMPARE(f.window->SetName(), QStringLiteral("a"));
+    }
+
+    // Once, a SetList.txt that could not be read (mode 0200) opened as an
+    // empty list, and closing wrote that empty list over every set name.
+    void aSetListThatCannotBeReadIsToldAndLeftAsItWasAtClosing()
+    {
+        TempFolder folder;
+        const OrdinaryFileAccess asAPerson;
+        const fs::path path = folder / "SetList.txt";
+        const testing::UnreadableFile &writeOnly = testing::EveryUnreadableFile().front();
+        const QByteArray names = cp932("work\r\n旅行\r\n");
+        writeOnly.make(path, names);
+        ScriptedPrompts prompts;
+        MemoryCredentialStore store;
+        sets::frmSelectSet window(folder.path(), prompts, store);
+        window.show();
+
+        QCOMPARE(window.findChild<QListWidget *>(QStringLiteral("lstSetList"))->count(), 0);
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages[0].title, QStringLiteral("QH"));
+        QCOMPARE(prompts.messages[0].icon, QMessageBox::Critical);
+        QCOMPARE(prompts.messages[0].text,
+                 QStringLiteral("セット一覧 SetList.txt を読めませんでした。一覧は空のまま始めます。\r\n"
+                                "SetList.txt は消さずにそのまま残し、この画面を閉じるときにも書き換えません"
+                                "（この一覧での変更は SetList.txt に保存されません）。\r\n") +
+                     textfile::systemFailure(path, EACCES).reason);
+
+        prompts.answerInput(QStringLiteral("made meanwhile"));
+        window.findChild<QPushButton *>(QStringLiteral("btnNew"))->click();
+        window.close();
+        QVERIFY(!window.isVisible());
+        QCOMPARE(prompts.messages.size(), 1);
+        QVERIFY(writeOnly.isAsMade(path, names));
     }
 
     void escapeDoesNotCloseAndTheCloseBoxWritesTheList()
