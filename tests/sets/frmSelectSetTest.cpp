@@ -27,13 +27,18 @@ namespace {
 
 const QString Duplicate = QStringLiteral("既に同名のセットが存在します。\r\n別の名前を入力して下さい。");
 
-// One set list window over a temporary program folder, shown as start-up shows it.
+// One set list window over a temporary program folder, shown as start-up
+// shows it. The program folder is the temporary folder itself, or a folder
+// of the given name in it (so that a name like "../other" leads to a folder
+// that the test owns).
 struct Fixture {
-    explicit Fixture(const QByteArray *setList = nullptr)
+    explicit Fixture(const QByteArray *setList = nullptr, const char *programFolderName = nullptr)
+        : program(programFolderName ? folder / programFolderName : folder.path())
     {
+        fs::create_directories(program);
         if (setList)
-            writeFileBytes(folder / "SetList.txt", *setList);
-        window = std::make_unique<sets::frmSelectSet>(folder.path(), prompts, store);
+            writeFileBytes(program / "SetList.txt", *setList);
+        window = std::make_unique<sets::frmSelectSet>(program, prompts, store);
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -67,9 +72,11 @@ struct Fixture {
         return !button("btnOpen")->isEnabled() && !button("btnRename")->isEnabled() &&
                !button("btnDelete")->isEnabled();
     }
-    QByteArray setListBytes() const { return readFileBytes(folder / "SetList.txt"); }
+    QByteArray setListBytes() const { return readFileBytes(program / "SetList.txt"); }
+    QString key(const fs::path &setFolder) const { return credentials::SetPasswordKey(setFolder); }
 
     TempFolder folder;
+    fs::path program;
     ScriptedPrompts prompts;
     MemoryCredentialStore store;
     std::unique_ptr<sets::frmSelectSet> window;
@@ -395,6 +402,41 @@ private slots:
         QVERIFY(!window.isVisible());
         QCOMPARE(prompts.messages.size(), 1);
         QVERIFY(writeOnly.isAsMade(path, names));
+    }
+
+    // Once, a hand-written line "../other/diary", renamed here, moved the
+    // stored FTP password of a folder outside the program folder, and a later
+    // Delete erased it. Such a name leads to no folder and no stored password.
+    void aNameLeadingOutsideTheProgramFolderNeverReachesTheStore()
+    {
+        const QByteArray list = "../other/diary\r\nmine\r\n";
+        Fixture f(&list, "program");
+        const fs::path outside = f.folder / "other" / "diary";
+        fs::create_directories(outside / "200404");
+        writeFileBytes(outside / "200404" / "3.qhs", "t\r\nb");
+        f.store.entries[f.key(outside)] = QStringLiteral("outside pw");
+        f.store.entries[f.key(f.program / "mine")] = QStringLiteral("mine pw");
+        const auto storeBefore = f.store.entries;
+        const std::set<std::string> outsideBefore = testing::everythingIn(f.folder / "other");
+
+        f.select(QStringLiteral("../other/diary"));
+        f.button("btnOpen")->click();
+        QVERIFY(f.window->isVisible());
+        QCOMPARE(f.prompts.messages.size(), 1);
+        QVERIFY(f.prompts.messages[0].text.startsWith(
+            QStringLiteral("「../other/diary」はフォルダ名に使えないため、このセットは開けません。\r\n")));
+
+        f.prompts.answerInput(QStringLiteral("diary"));
+        f.button("btnRename")->click();
+        QCOMPARE(f.shownNames(), (QStringList{QStringLiteral("diary"), QStringLiteral("mine")}));
+        f.select(QStringLiteral("diary"));
+        f.prompts.answerMessage(QMessageBox::Retry);
+        f.button("btnDelete")->click();
+        QCOMPARE(f.shownNames(), QStringList{QStringLiteral("mine")});
+
+        QCOMPARE(f.store.entries, storeBefore);
+        QCOMPARE(testing::everythingIn(f.folder / "other"), outsideBefore);
+        QCOMPARE(f.prompts.messages.size(), 2);  // the refusal to open and the delete question
     }
 
     void escapeDoesNotCloseAndTheCloseBoxWritesTheList()
