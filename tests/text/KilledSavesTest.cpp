@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -39,7 +41,7 @@ namespace fs = std::filesystem;
 //   VORENDEL_KILL_RUNS=2000 build/tests/killed_save_tests
 namespace {
 
-constexpr qsizetype FileSize = 256 << 10;
+constexpr qsizetype FileSize = 128 << 10;
 constexpr qint64 GenerationsPerRun = 1'000'000;
 
 int killRuns()
@@ -61,8 +63,10 @@ protected:
     {
         RecordProperty("kills", m_tally.runs);
         RecordProperty("killsThatLeftALeftover", m_tally.runsThatLeftALeftover);
-        std::printf("%d kills, %d left a temporary file (the largest %lld bytes); random seed %u\n", m_tally.runs,
-                    m_tally.runsThatLeftALeftover, static_cast<long long>(m_tally.largestLeftover), m_seed);
+        std::printf("%d kills up to %d ms into the saves, %d left a temporary file (the largest %lld bytes); "
+                    "random seed %u\n",
+                    m_tally.runs, m_delay.max() / 1000, m_tally.runsThatLeftALeftover,
+                    static_cast<long long>(m_tally.largestLeftover), m_seed);
     }
 
     // Starts the save loop over the targets, lets it save for a random time
@@ -73,9 +77,9 @@ protected:
         const qint64 first = (m_tally.runs + 1) * GenerationsPerRun;
         std::map<fs::path, QByteArray> before;
         for (const fs::path &target : targets)
-            before[target] = fs::exists(target) ? readFileBytes(target) : QByteArray();
+            before[target] = readFileBytes(target);
 
-        const pid_t child = startSaveLoop(first, targets);
+        const pid_t child = startSaveLoop(first, 0, targets);
         if (child <= 0)
             return false;
         std::this_thread::sleep_for(std::chrono::microseconds(m_delay(m_random)));
@@ -86,7 +90,7 @@ protected:
         ++m_tally.runs;
 
         for (const fs::path &target : targets) {
-            const QByteArray now = fs::exists(target) ? readFileBytes(target) : QByteArray();
+            const QByteArray now = readFileBytes(target);
             const std::optional<qint64> generation = wholeGeneration(now);
             const bool asBefore = now == before[target];
             const bool whollyNew = generation && *generation >= first && *generation < first + GenerationsPerRun;
@@ -98,9 +102,26 @@ protected:
         return left > 0;
     }
 
+    // Gives every target a whole first content (in another process: the
+    // test's own first save into the folder is the one that must remove
+    // the leftovers), and times that round of saves, so the kills fall
+    // anywhere in a round however fast the disk is.
+    void saveOneRoundWhole(const std::vector<fs::path> &targets)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t child = startSaveLoop(0, 1, targets);
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save loop failed";
+        const auto round = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        m_delay = std::uniform_int_distribution<int>(0, static_cast<int>(std::clamp<qint64>(2 * round.count(), 2'000, 40'000)));
+    }
+
     // Kills runs until the last one has left a temporary file behind.
     void killUntilALeftoverRemains(const std::vector<fs::path> &targets)
     {
+        saveOneRoundWhole(targets);
         for (int run = 0; run < killRuns(); ++run)
             killOneRun(targets);
         for (int extra = 0; extra < 200 && countLeftovers(targets) == 0; ++extra)
@@ -140,14 +161,17 @@ protected:
     }
 
 private:
-    pid_t startSaveLoop(qint64 firstGeneration, const std::vector<fs::path> &targets)
+    // The save loop over the targets, for a number of rounds (0: until it
+    // is killed), once it has begun its first save.
+    pid_t startSaveLoop(qint64 firstGeneration, int rounds, const std::vector<fs::path> &targets)
     {
         int ready[2];
         if (::pipe2(ready, O_CLOEXEC) != 0) {
             ADD_FAILURE() << "pipe failed";
             return -1;
         }
-        std::vector<std::string> arguments{VORENDEL_SAVE_LOOP, std::to_string(FileSize), std::to_string(firstGeneration)};
+        std::vector<std::string> arguments{VORENDEL_SAVE_LOOP, std::to_string(FileSize), std::to_string(firstGeneration),
+                                           std::to_string(rounds)};
         for (const fs::path &target : targets)
             arguments.push_back(target.string());
         std::vector<char *> argv;
@@ -179,8 +203,8 @@ private:
 
     unsigned m_seed = std::random_device{}();
     std::mt19937 m_random{m_seed};
-    // A round of saves of the two files takes a few milliseconds.
-    std::uniform_int_distribution<int> m_delay{0, 8'000};
+    // Microseconds from the first save's beginning to the kill.
+    std::uniform_int_distribution<int> m_delay;
     KillTally m_tally;
 };
 
