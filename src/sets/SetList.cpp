@@ -3,6 +3,7 @@
 #include "text/TextFile.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace vorendel::sets {
 namespace fs = std::filesystem;
@@ -38,11 +39,11 @@ fs::path SetListPath(const fs::path &programFolder)
 
 Result<SetList> ReadSetList(const fs::path &programFolder)
 {
-    const fs::path path = SetListPath(programFolder);
-    std::error_code error;
-    if (!fs::exists(path, error))
+    // Read straight away: only "no such file" means there is no list. A
+    // file that merely cannot be looked at is not missing.
+    Result<QStringList> lines = textfile::readLines(SetListPath(programFolder));
+    if (!lines && lines.failure().code == ENOENT)
         return SetList();
-    Result<QStringList> lines = textfile::readLines(path);
     if (!lines)
         return lines.failure();
     return SetList(lines.value());
@@ -54,6 +55,18 @@ Status WriteSetList(const fs::path &programFolder, const SetList &list)
     for (const QString &name : list.names())
         text += name + textfile::CrLf;
     return textfile::writeText(SetListPath(programFolder), text);
+}
+
+Result<SetList> SetListKeeper::Load()
+{
+    Result<SetList> read = ReadSetList(m_programFolder);
+    m_keepFile = !read;
+    return read;
+}
+
+Status SetListKeeper::Save(const SetList &list) const
+{
+    return m_keepFile ? Status::success() : WriteSetList(m_programFolder, list);
 }
 
 }  // namespace vorendel::sets

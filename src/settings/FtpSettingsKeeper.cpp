@@ -10,6 +10,10 @@ namespace {
 const QString KeptForThisRunOnly =
     QStringLiteral("\r\nFTPのパスワードはこの実行の間だけ保持され、保存されません。");
 const QString Line5Kept = QStringLiteral("\r\nFTP.cfg の5行目にあったパスワードは、そのまま残してあります。");
+const QString NotReadKept =
+    QStringLiteral("FTP設定 FTP.cfg を読めませんでした。FTP設定は空のまま始めます。\r\n"
+                   "FTP.cfg は消さずにそのまま残し、終了するときにも書き換えません"
+                   "（この実行中に変えたFTP設定とパスワードは保存されません）。\r\n");
 
 }  // namespace
 
@@ -38,15 +42,21 @@ FtpKeepingReport FtpSettingsKeeper::Load(FtpSettings &settings)
     m_passwordAtOpening = settings.Password;
     if (!storeFailure.isEmpty())
         report.StoreProblem = storeProblemOnce(storeFailure + KeptForThisRunOnly);
+    if (!read.Reading) {
+        m_keepFile = true;
+        report.FileProblem = NotReadKept + read.Reading.reason();
+    }
     if (!read.Deletion)
-        report.FileProblem = QStringLiteral("読めなかった FTP.cfg を削除できませんでした。\r\n") + read.Deletion.reason();
+        report.FileProblem = QStringLiteral("途中で終わっている FTP.cfg を削除できませんでした。\r\n") + read.Deletion.reason();
     return report;
 }
 
 FtpKeepingReport FtpSettingsKeeper::Save(const FtpSettings &settings)
 {
     FtpKeepingReport report;
-    if (!ShouldSaveFtpSettings(m_setFolder, settings))
+    // The unread file and the password that goes with it stay as they are;
+    // the person was told at opening.
+    if (m_keepFile || !ShouldSaveFtpSettings(m_setFolder, settings))
         return report;
     // Unknown to us, the store may hold a password that an unchanged record
     // would overwrite with nothing; the person was told at opening.

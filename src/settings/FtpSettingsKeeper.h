@@ -15,7 +15,8 @@ struct FtpKeepingReport {
     // The credential store could not be used. Given once per run only: the
     // person needs to hear it once, not at every step.
     QString StoreProblem;
-    // FTP.cfg could not be deleted after a failed read, or not be written.
+    // FTP.cfg could not be read (and is kept as it is), could not be
+    // deleted after it was found cut short, or could not be written.
     QString FileProblem;
 };
 
@@ -30,7 +31,8 @@ public:
     FtpKeepingReport Load(FtpSettings &settings);
 
     // The closing step: when the upload is used or FTP.cfg exists, the
-    // password goes into the store and the rest into FTP.cfg.
+    // password goes into the store and the rest into FTP.cfg. Nothing at
+    // all when FTP.cfg was there at opening but could not be read.
     FtpKeepingReport Save(const FtpSettings &settings);
 
 private:
@@ -46,6 +48,9 @@ private:
     bool m_storedPasswordUnknown = false;
     QString m_passwordAtOpening;
     bool m_toldStoreProblem = false;
+    // FTP.cfg could not be read at opening: neither it nor the stored
+    // password is touched in this run.
+    bool m_keepFile = false;
 };
 
 }  // namespace vorendel::settings

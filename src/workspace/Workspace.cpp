@@ -40,8 +40,11 @@ OpenedSet OpenSetWorkspace(const fs::path &programFolder, const QString &setName
         }
         copyDefaultSettings(defaultsFolder.empty() ? programFolder : defaultsFolder, opened.SetFolder, opened.Problems);
     }
+    // Saves that were killed half-way in an earlier run left their temporary files.
+    textfile::removeLeftoversWithSubfolders(opened.SetFolder);
     const fs::path settingsPath = opened.SetFolder / FormatSettingsFileName;
-    if (fs::exists(settingsPath, error)) {
+    // A QH.cfg that cannot even be looked at is not missing: it is kept too.
+    if (fs::exists(settingsPath, error) || error) {
         Result<settings::FormatSettings> loaded = settings::LoadFormatSettings(settingsPath);
         if (loaded) {
             opened.FormatSettings = loaded.value();

@@ -2,6 +2,8 @@
 
 #include "support/MemoryCredentialStore.h"
 #include "support/TempFolder.h"
+#include "support/UnreadableFiles.h"
+#include "text/TextFile.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +129,31 @@ TEST_F(KeeperWithFailingStore, aFileThatCannotBeWrittenIsToldBesideTheStore)
     EXPECT_TRUE(closing.FileProblem.startsWith(QStringLiteral("FTP設定 FTP.cfg を保存できませんでした。\r\n") +
                                                QString::fromStdString(ftpCfg().string()) + QStringLiteral(": ")))
         << closing.FileProblem.toStdString();
+}
+
+// The reading cannot vouch for the password stored with the file either:
+// the closing touches neither, whatever the record holds by then.
+TEST_F(KeeperWithFailingStore, anFtpCfgThatCannotBeRead_isToldOnceAndNeitherItNorTheStoreIsTouched)
+{
+    const testing::OrdinaryFileAccess asAPerson;
+    const testing::UnreadableFile &writeOnly = testing::EveryUnreadableFile().front();
+    writeOnly.make(ftpCfg(), EmptyLine5);
+    store.entries[key()] = QStringLiteral("kept");
+
+    const FtpKeepingReport opening = keeper.Load(settings);
+    EXPECT_EQ(settings, FtpSettings{});
+    EXPECT_EQ(opening.StoreProblem, QString());
+    EXPECT_EQ(opening.FileProblem,
+              QStringLiteral("FTP設定 FTP.cfg を読めませんでした。FTP設定は空のまま始めます。\r\n"
+                             "FTP.cfg は消さずにそのまま残し、終了するときにも書き換えません"
+                             "（この実行中に変えたFTP設定とパスワードは保存されません）。\r\n") +
+                  textfile::systemFailure(ftpCfg(), EACCES).reason);
+
+    const FtpKeepingReport closing = keeper.Save(Used);
+    EXPECT_EQ(closing.StoreProblem + closing.FileProblem, QString()) << "told once only";
+    EXPECT_EQ(store.reads + store.writes + store.removals, 0);
+    EXPECT_EQ(store.entries[key()], QStringLiteral("kept"));
+    EXPECT_TRUE(writeOnly.isAsMade(ftpCfg(), EmptyLine5));
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 
 #include "settings/FtpSettingsFile.h"
 #include "support/TempFolder.h"
+#include "support/UnreadableFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <sys/stat.h>
 
 using namespace vorendel;
 using namespace vorendel::settings;
@@ -116,15 +119,23 @@ TEST_F(FtpSettingsKeeping, aFiveLineFileComesBackWithSixLinesOnlyWhenTheUploadIs
     EXPECT_EQ(stored(), QStringLiteral("pw"));
 }
 
-TEST_F(FtpSettingsKeeping, aFileThatCannotBeDeletedIsReported)
+TEST_F(FtpSettingsKeeping, aFileThatCannotBeReadStaysWithItsStoredPasswordForTheNextRun)
 {
-    fs::create_directories(setFolder() / "FTP.cfg" / "inside");
-    FtpKeepingReport report;
-    EXPECT_EQ(open(&report), FtpSettings{});
-    EXPECT_TRUE(report.StoreProblem.isEmpty());
-    EXPECT_TRUE(report.FileProblem.contains(QStringLiteral("FTP.cfg"))) << report.FileProblem.toStdString();
-    report = m_keeper->Save(Typical);
-    EXPECT_TRUE(report.FileProblem.contains(QStringLiteral("FTP.cfg"))) << report.FileProblem.toStdString();
+    open();
+    close(Typical);
+    const QByteArray saved = readFileBytes(setFolder() / "FTP.cfg");
+    {
+        const vorendel::testing::OrdinaryFileAccess asAPerson;
+        ::chmod((setFolder() / "FTP.cfg").c_str(), 0200);
+        FtpKeepingReport report;
+        EXPECT_EQ(open(&report), FtpSettings{});
+        EXPECT_TRUE(report.FileProblem.contains(QStringLiteral("FTP.cfg を読めませんでした"))) << report.FileProblem.toStdString();
+        report = m_keeper->Save(FtpSettings{});
+        EXPECT_TRUE(report.StoreProblem.isEmpty() && report.FileProblem.isEmpty());
+    }
+    ::chmod((setFolder() / "FTP.cfg").c_str(), 0600);
+    EXPECT_EQ(readFileBytes(setFolder() / "FTP.cfg"), saved);
+    EXPECT_EQ(open(), Typical);
 }
 
 }  // namespace

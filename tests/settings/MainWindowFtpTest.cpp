@@ -5,6 +5,8 @@
 #include "credentials/KeychainCredentialStore.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
+#include "support/UnreadableFiles.h"
+#include "text/TextFile.h"
 #include "ui/Twips.h"
 #include "upload/FtpClient.h"
 
@@ -127,6 +129,31 @@ private slots:
         QCOMPARE(readFileBytes(ftpFile()), QByteArray("UseFTP = ON\r\nftp://h\r\n\r\nhanako\r\n\r\nAutoUpload = ON\r\n"));
         QCOMPARE(stored(), QStringLiteral("pw 2"));
         QVERIFY(m_prompts->messages.isEmpty());
+    }
+
+    // Once, a FTP.cfg that could not be read was deleted at opening, and
+    // the person's settings with it.
+    void anFtpCfgThatCannotBeReadIsToldOnceAndLeftWithItsPasswordAsItWas()
+    {
+        const vorendel::testing::OrdinaryFileAccess asAPerson;
+        const vorendel::testing::UnreadableFile &writeOnly = vorendel::testing::EveryUnreadableFile().front();
+        writeOnly.make(ftpFile(), SavedFile);
+        QVERIFY(m_store.write(key(), QStringLiteral("秘密")));
+        openWindow();
+        QCOMPARE(m_state.FtpSettings, settings::FtpSettings{});
+        QVERIFY(!upload()->isEnabled());
+        QCOMPARE(m_prompts->messages.size(), 1);
+        QCOMPARE(m_prompts->messages[0].title, QStringLiteral("QH"));
+        QCOMPARE(m_prompts->messages[0].icon, QMessageBox::Critical);
+        QCOMPARE(m_prompts->messages[0].text,
+                 QStringLiteral("FTP設定 FTP.cfg を読めませんでした。FTP設定は空のまま始めます。\r\n"
+                                "FTP.cfg は消さずにそのまま残し、終了するときにも書き換えません"
+                                "（この実行中に変えたFTP設定とパスワードは保存されません）。\r\n") +
+                     textfile::systemFailure(ftpFile(), EACCES).reason);
+        QVERIFY(m_window->close());
+        QCOMPARE(m_prompts->messages.size(), 1);
+        QVERIFY(writeOnly.isAsMade(ftpFile(), SavedFile));
+        QCOMPARE(stored(), QStringLiteral("秘密"));
     }
 
     void aLine5PasswordIsUsedAndMovesToTheKeyringAtClosing()
