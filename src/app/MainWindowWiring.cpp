@@ -35,7 +35,10 @@ MainWindowWiring::MainWindowWiring(diary::frmMain &window, workspace::ProgramSta
       m_heldClose(new HeldClose(window)),
       m_ftpKeeper(state.SetFolder, m_store), m_upload(state, *m_inetFTP, window),
       m_output(
-          window.editor(), [&window] { return window.calendarDate(); }, state, prompts, m_upload, window)
+          window.editor(), [&window] { return window.calendarDate(); }, state, prompts, m_upload, window),
+      m_preview([&window] { return window.calendarDate(); }, state.SetFolder, prompts,
+                [this](const std::filesystem::path &page) { m_output.openPage(page); }),
+      m_uploadChanged(window.editor(), state, prompts, m_upload, window)
 {
     m_inetFTP->setObjectName(QStringLiteral("inetFTP"));
     connectIntents();
@@ -55,6 +58,8 @@ void MainWindowWiring::connectIntents()
     // when the window is closed is closed as by its close box, applying nothing.
     connect(&m_window, &diary::frmMain::outputRequested, this, [this] { m_heldClose->run([this] { m_output.Run(); }); });
     connect(&m_window, &diary::frmMain::uploadRequested, this, [this] { m_heldClose->run([this] { m_upload.Upload(); }); });
+    connect(&m_window, &diary::frmMain::uploadChangedRequested, this,
+            [this] { m_heldClose->run([this] { m_uploadChanged.Run(); }); });
     connect(&m_window, &diary::frmMain::formatSettingsRequested, this,
             [this] { m_heldClose->run([this] { openFormatSettingsWindow(); }); });
     connect(&m_window, &diary::frmMain::ftpSettingsRequested, this,
@@ -79,6 +84,7 @@ void MainWindowWiring::ApplyFtpSettings()
     m_inetFTP->setUserName(ftp.UserName);
     m_inetFTP->setPassword(ftp.Password);
     m_window.showUploadMenuItem(settings::UploadMenuFor(ftp));
+    m_window.enableUploadChangedMenuItem(ftp.UseFTP);
 }
 
 void MainWindowWiring::tellFtpKeepingProblems(const settings::FtpKeepingReport &report)
@@ -101,6 +107,8 @@ void MainWindowWiring::openFormatSettingsWindow()
 {
     QPointer<settings::frmConfig> window = new settings::frmConfig(
         m_state.FormatSettings, m_state.FtpSettings, [this] { ApplyFtpSettings(); }, m_prompts, &m_window);
+    window->setPreview(
+        [this](const settings::FormatSettings &shown, QWidget &over) { m_preview.Run(shown, over); });
     ui::PlaceBelowRightOfOwner(*window, m_window);
     window->exec();
     delete window.data();

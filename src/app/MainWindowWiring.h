@@ -1,6 +1,8 @@
 #pragma once
 
+#include "output/windows/ChangedMonthsCommand.h"
 #include "output/windows/OutputCommand.h"
+#include "output/windows/PreviewCommand.h"
 #include "settings/FtpSettingsKeeper.h"
 #include "upload/windows/UploadCommand.h"
 
@@ -32,8 +34,8 @@ class HeldClose;
 
 // Connects the main window to what its menus lead to in other subsystems:
 // the transfer control inetFTP (a child of the window, as its hidden
-// control), the Upload and output commands, the FTP settings with their
-// keeper and windows, and the closing steps of the FTP settings. A close
+// control), the Upload, output and changed-months commands, the template
+// preview, the FTP settings with their keeper and windows, and the closing steps of the FTP settings. A close
 // that comes while one of these commands runs waits for its end
 // (HeldClose). A child of the window, it goes with it.
 class MainWindowWiring final : public QObject {
@@ -49,6 +51,8 @@ public:
     upload::FtpClient &transferControl() const;
     upload::UploadCommand &uploadCommand() { return m_upload; }
     output::OutputCommand &outputCommand() { return m_output; }
+    output::PreviewCommand &previewCommand() { return m_preview; }
+    output::ChangedMonthsCommand &changedMonthsCommand() { return m_uploadChanged; }
 
 private:
     MainWindowWiring(diary::frmMain &window, workspace::ProgramState &state, ui::Prompts &prompts,
@@ -76,6 +80,8 @@ private:
     settings::FtpSettingsKeeper m_ftpKeeper;
     upload::UploadCommand m_upload;
     output::OutputCommand m_output;
+    output::PreviewCommand m_preview;
+    output::ChangedMonthsCommand m_uploadChanged;
 };
 
 // The main window as the program shows it, not yet shown: frmMain after

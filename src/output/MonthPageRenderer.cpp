@@ -127,7 +127,7 @@ Status appendPart(QString &page, PagePart part, const QString &templateText, con
 }
 
 Result<QString> renderPage(const fs::path &setFolder, const settings::FormatSettings &settings, QDate firstOfMonth,
-                           const MonthPageNames &pageNames, const WeekdayNames &names)
+                           const MonthPageNames &pageNames, const WeekdayNames &names, const fs::path &pagePath)
 {
     const MonthFields fields{QString::number(firstOfMonth.year()), QString::number(firstOfMonth.month()),
                              pageNames.PreviousPageName, pageNames.NextPageName};
@@ -138,7 +138,7 @@ Result<QString> renderPage(const fs::path &setFolder, const settings::FormatSett
         return days;
     if (Status footer = appendPart(page, PagePart::Footer, settings.Footer, fields); !footer)
         return footer;
-    if (Status written = textfile::writeText(setFolder / pageNames.PageName.toStdString(), page); !written)
+    if (Status written = textfile::writeText(pagePath, page); !written)
         return written;
     return pageNames.PageName;
 }
@@ -158,6 +158,13 @@ MonthPageNames MonthPageNamesFor(int year, int month)
 Result<QString> RenderMonthPage(const fs::path &setFolder, const settings::FormatSettings &settings, int year,
                                   int month, const WeekdayNames &names)
 {
+    return RenderMonthPageTo(setFolder, settings, year, month, names,
+                             setFolder / MonthPageNamesFor(year, month).PageName.toStdString());
+}
+
+Result<QString> RenderMonthPageTo(const fs::path &setFolder, const settings::FormatSettings &settings, int year,
+                                    int month, const WeekdayNames &names, const fs::path &pagePath)
+{
     const QDate firstOfMonth(year, month, 1);
     if (!firstOfMonth.isValid())
         return Status::failure(QStringLiteral("%1年%2月という月は暦にありません").arg(year).arg(month));
@@ -166,7 +173,7 @@ Result<QString> RenderMonthPage(const fs::path &setFolder, const settings::Forma
     // short for a page within the limit: a failure like any other, never an
     // exception into the window's event loop. What was built is freed by now.
     try {
-        return renderPage(setFolder, settings, firstOfMonth, pageNames, names);
+        return renderPage(setFolder, settings, firstOfMonth, pageNames, names, pagePath);
     } catch (const std::bad_alloc &) {
         return Status::failure(OutOfMemoryReason(pageNames.PageName));
     }

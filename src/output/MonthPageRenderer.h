@@ -42,4 +42,11 @@ inline constexpr qsizetype MaxPageLength = qsizetype(64) * 1024 * 1024;
 Result<QString> RenderMonthPage(const std::filesystem::path &setFolder, const settings::FormatSettings &settings,
                                   int year, int month, const WeekdayNames &names);
 
+// The same page written to pagePath instead, the entries still read from
+// setFolder: a preview of templates not yet saved lands outside the set and
+// leaves its pages as they are. Gives the page name the set would use.
+Result<QString> RenderMonthPageTo(const std::filesystem::path &setFolder, const settings::FormatSettings &settings,
+                                    int year, int month, const WeekdayNames &names,
+                                    const std::filesystem::path &pagePath);
+
 }  // namespace vorendel::output

@@ -119,6 +119,11 @@ QString FileTransferLine()
     return QStringLiteral("**ファイルを転送します**") + CrLf;
 }
 
+QString PageProgressLine(int number, int total, const QString &fileName)
+{
+    return QStringLiteral("%1 / %2: %3").arg(number).arg(total).arg(fileName) + CrLf;
+}
+
 QString FailureLine(const Failure &failure)
 {
     return QStringLiteral("!!!") + FailureDescription(failure) + QLatin1Char('(') + QString::number(failure.code) +

@@ -296,6 +296,7 @@ void MainWindowTest::controlsAndMenusAreLaidOutAsDesigned()
          {"mnuSeparate1", QString(), {}},
          {"mnuFileOutput", QString::fromUtf8("HTML出力(&O)"), QKeySequence(Qt::CTRL | Qt::Key_H)},
          {"mnuFileUpload", QString::fromUtf8("FTPアップロード(&U)"), {}},
+         {"mnuFileUploadChanged", QString::fromUtf8("変更した月をアップロード(&A)"), {}},
          {"mnuSeparate2", QString(), {}},
          {"mnuFileQuit", QString::fromUtf8("終了(&Q)"), QKeySequence(Qt::CTRL | Qt::Key_Q)}},
         {{"mnuConfig", QString::fromUtf8("設定(&C)"), {}},
@@ -321,6 +322,7 @@ void MainWindowTest::controlsAndMenusAreLaidOutAsDesigned()
         }
     }
     QVERIFY(!m_window->uploadMenuItem()->isEnabled());
+    QVERIFY(!menuItem("mnuFileUploadChanged")->isEnabled());
     QCOMPARE(m_window->uploadMenuItem(), menuItem("mnuFileUpload"));
     QVERIFY(menuItem("mnuFileOutput")->isEnabled());
     QVERIFY(menuItem("mnuConfigFormat")->isEnabled());

@@ -2,6 +2,7 @@
 
 #include "support/TempFolder.h"
 
+#include <QCryptographicHash>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -88,6 +89,33 @@ TEST_F(RenderCommand, allRendersEveryMonthFolderOldestFirst)
     EXPECT_EQ(readFileBytes(set / "200501.html"), cp932("<2005/1 200412.html 200502.html></1>"));
     EXPECT_FALSE(fs::exists(set / "200413.html"));
     EXPECT_FALSE(fs::exists(set / "200405.html"));
+}
+
+// The pages are rendered as the changed-months upload renders them; only
+// those that differ from the upload record are printed, and nothing more
+// is written: no record, no connection.
+TEST_F(RenderCommand, changedPrintsThePagesThatDifferFromTheLastUpload)
+{
+    writeEntry(set.path(), "200403/2.qhs", "t\r\n");
+    writeEntry(set.path(), "200404/1.qhs", "t\r\n");
+    writeEntry(set.path(), "200405/1.qhs", "t\r\n");
+    fs::create_directory(set / "200406");  // no entries: no page
+    const QByteArray march = cp932("<2004/3 200402.html 200404.html>[2 火曜日 t ]</3>");
+    const QByteArray april = cp932("<2004/4 200403.html 200405.html>[1 木曜日 t ]</4>");
+    const auto digest = [](const QByteArray &bytes) {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    };
+    const QByteArray record = "200403.html " + digest(march) + "\r\n200404.html " + digest("an older page") + "\r\n";
+    writeFileBytes(set / ".vorendel-uploaded", record);
+
+    const ProgramRun run = runRender({setArgument(), QStringLiteral("--changed")});
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("200404.html\n200405.html\n"));
+    EXPECT_EQ(readFileBytes(set / "200403.html"), march);
+    EXPECT_EQ(readFileBytes(set / "200404.html"), april);
+    EXPECT_FALSE(fs::exists(set / "200406.html"));
+    EXPECT_EQ(readFileBytes(set / ".vorendel-uploaded"), record);
 }
 
 TEST_F(RenderCommand, aFailingMonthAmongGoodOnesIsReportedAndTheOthersAreRendered)
@@ -182,6 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
                          "unknown option --every"},
         WrongCommandLine{"monthsAndAll", {QStringLiteral("SET"), QStringLiteral("200404"), QStringLiteral("--all")},
                          2, "not both"},
+        WrongCommandLine{"changedAndMonths", {QStringLiteral("SET"), QStringLiteral("--changed"), QStringLiteral("200404")},
+                         2, "give --changed alone"},
         WrongCommandLine{"missingSetFolder", {QStringLiteral("SET/gone"), QStringLiteral("200404")}, 1,
                          "/gone does not exist"},
         WrongCommandLine{"monthThirteen", {QStringLiteral("SET"), QStringLiteral("200413")}, 1,

@@ -93,6 +93,7 @@ private slots:
         QCOMPARE(inetFTP().UserName(), QStringLiteral("taro"));
         QVERIFY(upload()->isEnabled());
         QCOMPARE(upload()->text(), QStringLiteral("FTPアップロード(&U)"));
+        QVERIFY(uploadChanged()->isEnabled());
         QVERIFY(m_prompts->messages.isEmpty());
     }
 
@@ -101,6 +102,7 @@ private slots:
         openWindow();
         QVERIFY(!upload()->isEnabled());
         QCOMPARE(upload()->text(), QStringLiteral("FTPアップロード(&U)"));
+        QVERIFY(!uploadChanged()->isEnabled());
         QVERIFY(m_window->close());
         QVERIFY(!fs::exists(ftpFile()));
         QCOMPARE(stored(), std::nullopt);
@@ -121,6 +123,8 @@ private slots:
         });
         QVERIFY(!upload()->isEnabled());
         QCOMPARE(upload()->text(), QStringLiteral("FTPアップロード（自動）"));
+        // The changed months go with UseFTP, AutoUpload or not.
+        QVERIFY(uploadChanged()->isEnabled());
         QCOMPARE(inetFTP().URL(), QStringLiteral("ftp://h"));
         QCOMPARE(inetFTP().UserName(), QStringLiteral("hanako"));
         QVERIFY(!fs::exists(ftpFile()));
@@ -228,6 +232,7 @@ private:
         return read ? read.value() : std::optional<QString>(QStringLiteral("<store failed>"));
     }
     QAction *upload() const { return m_window->uploadMenuItem(); }
+    QAction *uploadChanged() const { return m_window->findChild<QAction *>(QStringLiteral("mnuFileUploadChanged")); }
     upload::FtpClient &inetFTP() const { return m_wiring->transferControl(); }
     QAction *mnuConfigFTP() const { return child<QAction>(m_window.data(), "mnuConfigFTP"); }
     QAction *mnuConfigFormat() const { return child<QAction>(m_window.data(), "mnuConfigFormat"); }

@@ -245,3 +245,44 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace vorendel::upload
+
+namespace vorendel::upload {
+namespace {
+
+// Three pages in one run: the second cannot even start its SEND, the third
+// is refused by the server; each gets its "!!!" line, the run goes on to the
+// end, the first alone has landed, and there is one beep, before the window
+// is idle again.
+TEST_F(UploadSequenceTest, severalPages_eachFailureIsReportedAndTheOthersGoOn)
+{
+    const Failure cannotStart{QStringLiteral("busy"), RequestStillRunning};
+    const Failure refused{QStringLiteral("550 no"), 25};
+    client.script({ScriptedFtpClient::completes(ScriptedFtpClient::NewConnectionCd),
+                   ScriptedFtpClient::completes(ScriptedFtpClient::SendOnOpenConnection),
+                   ScriptedFtpClient::completes(ScriptedFtpClient::NewConnectionCd),
+                   ScriptedFtpClient::cannotStart(cannotStart),
+                   ScriptedFtpClient::completes(ScriptedFtpClient::NewConnectionCd),
+                   ScriptedFtpClient::endsInError(ScriptedFtpClient::RefusedSend, refused)});
+    const std::vector<QString> pages{QStringLiteral("200403.html"), QStringLiteral("200404.html"),
+                                     QStringLiteral("200405.html")};
+
+    const std::vector<QString> landed = UploadFiles(client, QStringLiteral("www"), SetFolder, pages, recorded, recorded);
+
+    EXPECT_EQ(landed, std::vector<QString>{QStringLiteral("200403.html")});
+    ASSERT_EQ(client.requests().size(), 6u);
+    EXPECT_EQ(client.requests()[5].operation,
+              QString::fromUtf8("SEND /home/a/Vorendel/日記/200405.html 200405.html"));
+    const QString &text = recorded.text;
+    EXPECT_TRUE(text.startsWith(PageProgressLine(1, 3, pages[0]) + DirectoryChangeLine())) << text.toStdString();
+    const qsizetype second = text.indexOf(PageProgressLine(2, 3, pages[1]));
+    const qsizetype third = text.indexOf(PageProgressLine(3, 3, pages[2]));
+    ASSERT_TRUE(second > 0 && third > second) << text.toStdString();
+    EXPECT_TRUE(text.mid(second, third - second).endsWith(FileTransferLine() + FailureLine(cannotStart)))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(FailureLine(refused))) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("!!!")), 2);
+    expectBusyFromShowToEnd(true);
+}
+
+}  // namespace
+}  // namespace vorendel::upload

@@ -130,6 +130,8 @@ void frmMain::buildMenus()
     mnuFileOutput = addMenuItem(mnuFile, "mnuFileOutput", QStringLiteral("HTML出力(&O)"), Qt::CTRL | Qt::Key_H);
     mnuFileUpload = addMenuItem(mnuFile, "mnuFileUpload", QStringLiteral("FTPアップロード(&U)"));
     mnuFileUpload->setEnabled(false);
+    mnuFileUploadChanged = addMenuItem(mnuFile, "mnuFileUploadChanged", QStringLiteral("変更した月をアップロード(&A)"));
+    mnuFileUploadChanged->setEnabled(false);
     addSeparator(mnuFile, "mnuSeparate2");
     mnuFileQuit = addMenuItem(mnuFile, "mnuFileQuit", QStringLiteral("終了(&Q)"), Qt::CTRL | Qt::Key_Q);
 
@@ -163,6 +165,7 @@ void frmMain::connectEvents()
     connect(mnuFileDelete, &QAction::triggered, this, &frmMain::deleteClicked);
     connect(mnuFileOutput, &QAction::triggered, this, &frmMain::outputRequested);
     connect(mnuFileUpload, &QAction::triggered, this, &frmMain::uploadRequested);
+    connect(mnuFileUploadChanged, &QAction::triggered, this, &frmMain::uploadChangedRequested);
     connect(mnuFileQuit, &QAction::triggered, this, &QWidget::close);
     connect(mnuConfigFormat, &QAction::triggered, this, &frmMain::formatSettingsRequested);
     connect(mnuConfigFTP, &QAction::triggered, this, &frmMain::ftpSettingsRequested);
@@ -178,6 +181,11 @@ void frmMain::showUploadMenuItem(const settings::UploadMenuItem &item)
 {
     mnuFileUpload->setEnabled(item.Enabled);
     mnuFileUpload->setText(item.Caption);
+}
+
+void frmMain::enableUploadChangedMenuItem(bool enabled)
+{
+    mnuFileUploadChanged->setEnabled(enabled);
 }
 
 void frmMain::Form_Load()

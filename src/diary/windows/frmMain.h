@@ -50,11 +50,14 @@ public:
     // The FTP settings decide the Upload item's caption and enabled state.
     void showUploadMenuItem(const settings::UploadMenuItem &item);
     QAction *uploadMenuItem() const { return mnuFileUpload; }
+    // The changed-months upload goes wherever the upload is used, AutoUpload or not.
+    void enableUploadChangedMenuItem(bool enabled);
 
 signals:
     // The person's commands that other subsystems carry out.
     void outputRequested();
     void uploadRequested();
+    void uploadChangedRequested();
     void formatSettingsRequested();
     void ftpSettingsRequested();
     // The first closing step, before anything is saved: the settings
@@ -113,6 +116,7 @@ private:
     QAction *mnuFileDelete = nullptr;
     QAction *mnuFileOutput = nullptr;
     QAction *mnuFileUpload = nullptr;
+    QAction *mnuFileUploadChanged = nullptr;
     QAction *mnuFileQuit = nullptr;
     QMenu *mnuConfig = nullptr;
     QAction *mnuConfigFormat = nullptr;

@@ -29,6 +29,9 @@ struct RenderArguments {
     bool Help = false;
     bool Version = false;
     bool All = false;
+    // Every month with entries rendered, and the names printed only of the
+    // pages that differ from the set's upload record; nothing is uploaded.
+    bool Changed = false;
     std::filesystem::path SetFolder;
     std::vector<std::string> Months;
 };

@@ -1,9 +1,11 @@
 #include "RenderCommand.h"
 
 #include "base/Version.h"
+#include "output/EveryMonth.h"
 #include "output/MonthPageRenderer.h"
 #include "settings/FormatSettings.h"
 #include "text/CodePage.h"
+#include "upload/ChangedPages.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -164,6 +166,38 @@ bool renderMonths(const fs::path &setFolder, const settings::FormatSettings &set
     return !reporter.failed();
 }
 
+// Renders every month with entries, as the changed-months upload does, and
+// prints the pages that differ from the upload record, oldest first.
+bool printChangedPages(const fs::path &setFolder, const settings::FormatSettings &settings)
+{
+    Reporter reporter(0);
+    const Result<std::vector<RenderedMonth>> months = RenderEveryMonth(setFolder, settings, SystemWeekdayNames());
+    if (!months) {
+        reporter.error(QStringLiteral("cannot list the set folder: %1").arg(months.reason()));
+        return false;
+    }
+    std::vector<QString> pages;
+    for (const RenderedMonth &month : months.value()) {
+        if (month.Outcome)
+            pages.push_back(month.PageName);
+        else
+            reporter.error(QStringLiteral("%1 not written: %2").arg(month.PageName, month.Outcome.reason()));
+    }
+    const Result<upload::UploadRecord> record = upload::ReadUploadRecord(setFolder);
+    if (!record) {
+        reporter.error(QStringLiteral("cannot read the upload record: %1").arg(record.reason()));
+        return false;
+    }
+    const Result<std::vector<QString>> changed = upload::ChangedPages(setFolder, pages, record.value());
+    if (!changed) {
+        reporter.error(changed.reason());
+        return false;
+    }
+    for (const QString &page : changed.value())
+        reporter.page(page);
+    return !reporter.failed();
+}
+
 }  // namespace
 
 int RunRenderCommand(const Result<RenderArguments> &parsed)
@@ -200,6 +234,8 @@ int RunRenderCommand(const Result<RenderArguments> &parsed)
         return ExitFailure;
     }
 
+    if (arguments.Changed)
+        return !setup.failed() && printChangedPages(arguments.SetFolder, settings.value()) ? ExitSuccess : ExitFailure;
     const std::vector<YearMonth> months = arguments.All ? monthFoldersOf(arguments.SetFolder, setup)
                                                         : monthsFromArguments(arguments.Months, setup);
     const bool rendered = renderMonths(arguments.SetFolder, settings.value(), months);

@@ -40,6 +40,8 @@ public:
 
     // The desktop's default application by default; tests look here instead.
     void setPageOpener(PageOpener opener) { m_openPage = std::move(opener); }
+    // Through the opener above, for the template preview too.
+    void openPage(const std::filesystem::path &page) const { m_openPage(page); }
 
 private:
     diary::EntryEditor &m_editor;

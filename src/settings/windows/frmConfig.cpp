@@ -81,15 +81,17 @@ void frmConfig::buildControls()
                                    Frame2),
                    "Label6", 120, 240, 4080, 855);
     btnFTP = ui::place(new QPushButton(QStringLiteral("&FTP設定"), this), "btnFTP", 120, 6600, 1335, 375);
+    btnPreview = ui::place(new QPushButton(QStringLiteral("プレビュー(&P)"), this), "btnPreview", 1560, 6600, 1335, 375);
     btnOK = ui::place(new QPushButton(QStringLiteral("&OK"), this), "btnOK", 6120, 6600, 1335, 375);
     btnCancel = ui::place(new QPushButton(QStringLiteral("キャンセル"), this), "btnCancel", 7560, 6600, 1335, 375);
 
     // No default button: Enter in a template box is a line break.
-    for (QPushButton *button : {btnFTP, btnOK, btnCancel}) {
+    for (QPushButton *button : {btnFTP, btnPreview, btnOK, btnCancel}) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
     connect(btnFTP, &QPushButton::clicked, this, &frmConfig::btnFTP_Click);
+    connect(btnPreview, &QPushButton::clicked, this, &frmConfig::btnPreview_Click);
     connect(btnOK, &QPushButton::clicked, this, &frmConfig::btnOK_Click);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -133,6 +135,23 @@ void frmConfig::btnOK_Click()
     m_format.Reverse = optReverse->checkState() != Qt::Unchecked;
     m_format.ReturnToBR = optCrLfToBR->checkState() != Qt::Unchecked;
     accept();
+}
+
+FormatSettings frmConfig::shownSettings() const
+{
+    FormatSettings shown = m_format;
+    shown.Header = m_headerText->text();
+    shown.Loop = m_loopText->text();
+    shown.Footer = m_footerText->text();
+    shown.Reverse = optReverse->checkState() != Qt::Unchecked;
+    shown.ReturnToBR = optCrLfToBR->checkState() != Qt::Unchecked;
+    return shown;
+}
+
+void frmConfig::btnPreview_Click()
+{
+    if (m_preview)
+        m_preview(shownSettings(), *this);
 }
 
 void frmConfig::btnFTP_Click()
