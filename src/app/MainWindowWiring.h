@@ -5,6 +5,7 @@
 #include "upload/windows/UploadCommand.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
@@ -14,6 +15,7 @@ class KeychainCredentialStore;
 }
 namespace vorendel::diary {
 class frmMain;
+class frmSearch;
 }
 namespace vorendel::ui {
 class Prompts;
@@ -33,8 +35,8 @@ class HeldClose;
 // Connects the main window to what its menus lead to in other subsystems:
 // the transfer control inetFTP (a child of the window, as its hidden
 // control), the Upload and output commands, the FTP settings with their
-// keeper and windows, and the closing steps of the FTP settings. A close
-// that comes while one of these commands runs waits for its end
+// keeper and windows, the search window, and the closing steps of the FTP
+// settings. A close that comes while one of these commands runs waits for its end
 // (HeldClose). A child of the window, it goes with it.
 class MainWindowWiring final : public QObject {
     Q_OBJECT
@@ -49,6 +51,8 @@ public:
     upload::FtpClient &transferControl() const;
     upload::UploadCommand &uploadCommand() { return m_upload; }
     output::OutputCommand &outputCommand() { return m_output; }
+    // The search window while it is open.
+    diary::frmSearch *searchWindow() const;
 
 private:
     MainWindowWiring(diary::frmMain &window, workspace::ProgramState &state, ui::Prompts &prompts,
@@ -65,6 +69,7 @@ private:
     void tellFtpKeepingProblems(const settings::FtpKeepingReport &report);
     void openFormatSettingsWindow();
     void openFtpSettingsWindow();
+    void openSearchWindow();
 
     diary::frmMain &m_window;
     workspace::ProgramState &m_state;
@@ -76,6 +81,7 @@ private:
     settings::FtpSettingsKeeper m_ftpKeeper;
     upload::UploadCommand m_upload;
     output::OutputCommand m_output;
+    QPointer<diary::frmSearch> m_search;
 };
 
 // The main window as the program shows it, not yet shown: frmMain after

@@ -53,6 +53,7 @@ public:
 
 signals:
     // The person's commands that other subsystems carry out.
+    void searchRequested();
     void outputRequested();
     void uploadRequested();
     void formatSettingsRequested();
@@ -111,6 +112,7 @@ private:
     QMenu *mnuFile = nullptr;
     QAction *mnuFileCreate = nullptr;
     QAction *mnuFileDelete = nullptr;
+    QAction *mnuFileSearch = nullptr;
     QAction *mnuFileOutput = nullptr;
     QAction *mnuFileUpload = nullptr;
     QAction *mnuFileQuit = nullptr;
