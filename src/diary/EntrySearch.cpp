@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace vorendel::diary {
 namespace fs = std::filesystem;
@@ -13,20 +16,11 @@ namespace {
 
 // Characters that both NFKC and case folding leave as they are, and that
 // never combine with the character before them: most of a Japanese diary.
-// Text made only of them (and ASCII) skips the full normalisation, which
-// is by far the dearest step of a search.
+// They skip the normalisation, which is by far the dearest step of a search.
 bool keepsItsForm(char16_t c)
 {
     return c < 0x80 || (c >= 0x3041 && c <= 0x3096) || (c >= 0x30A1 && c <= 0x30FA) || c == 0x30FC ||
            (c >= 0x4E00 && c <= 0x9FFF) || c == 0x3001 || c == 0x3002 || (c >= 0x300C && c <= 0x300F);
-}
-
-QString asciiFolded(QString text)
-{
-    for (QChar &c : text)
-        if (c.unicode() >= u'A' && c.unicode() <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
-    return text;
 }
 
 // A character with what follows it and joins it under NFKC: combining
@@ -83,6 +77,10 @@ qsizetype pieceStart(const QString &text, qsizetype at)
     return at;
 }
 
+// Reading and folding the entries is the work; more threads than this
+// mostly wait for the disk.
+const unsigned MaxSearchThreads = 8;
+
 const qsizetype ExcerptBefore = 20;
 const qsizetype ExcerptLength = 60;
 
@@ -99,11 +97,28 @@ std::optional<int> monthKeyOf(const std::string &name)
 
 }  // namespace
 
+// Only the stretches that hold a character whose form may change are
+// normalised, each with the character before it, which a combining mark
+// may join; the rest is copied, ASCII letters in lower case.
 QString SearchForm(const QString &text)
 {
-    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return keepsItsForm(c.unicode()); }))
-        return asciiFolded(text);
-    return text.normalized(QString::NormalizationForm_KC).toCaseFolded();
+    const auto keeps = [&](qsizetype at) { return keepsItsForm(text.at(at).unicode()); };
+    QString form;
+    form.reserve(text.size());
+    for (qsizetype at = 0; at < text.size();) {
+        if (keeps(at) && (at + 1 == text.size() || keeps(at + 1))) {
+            const char16_t c = text.at(at).unicode();
+            form.append(QChar(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c));
+            ++at;
+            continue;
+        }
+        qsizetype end = at + 1;
+        while (end < text.size() && !keeps(end))
+            ++end;
+        form.append(text.mid(at, end - at).normalized(QString::NormalizationForm_KC).toCaseFolded());
+        at = end;
+    }
+    return form;
 }
 
 QStringList SearchWords(const QString &typed)
@@ -197,13 +212,40 @@ bool SearchSet(const fs::path &setFolder, const QStringList &words, const std::o
             std::sort(months.begin(), months.end(), std::greater<>());
         }
     }
-    for (const QDate &month : months) {
-        if (cancelled.load(std::memory_order_relaxed))
-            return false;
-        std::vector<SearchHit> hits = SearchMonth(setFolder, month, words, shown, &cancelled);
-        if (!hits.empty() && !cancelled.load(std::memory_order_relaxed))
+    // Several threads take the months in turn, newest first; this one hands
+    // each month's hits on in that order as soon as the month is done.
+    std::vector<std::optional<std::vector<SearchHit>>> done(months.size());
+    std::mutex lock;
+    std::condition_variable monthDone;
+    std::atomic<size_t> nextMonth = 0;
+    const auto searchMonths = [&] {
+        for (size_t index; (index = nextMonth++) < months.size() && !cancelled.load(std::memory_order_relaxed);) {
+            std::vector<SearchHit> hits = SearchMonth(setFolder, months[index], words, shown, &cancelled);
+            const std::lock_guard<std::mutex> guard(lock);
+            done[index] = std::move(hits);
+            monthDone.notify_all();
+        }
+        const std::lock_guard<std::mutex> guard(lock);
+        monthDone.notify_all();
+    };
+    const unsigned threadCount = std::clamp(std::thread::hardware_concurrency(), 1u, MaxSearchThreads);
+    std::vector<std::thread> threads;
+    for (unsigned n = 0; n < threadCount; ++n)
+        threads.emplace_back(searchMonths);
+    for (size_t index = 0; index < months.size(); ++index) {
+        std::vector<SearchHit> hits;
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            monthDone.wait(guard, [&] { return done[index].has_value() || cancelled.load(); });
+            if (!done[index])
+                break;
+            hits = std::move(*done[index]);
+        }
+        if (!hits.empty() && !cancelled.load())
             found(std::move(hits));
     }
+    for (std::thread &thread : threads)
+        thread.join();
     return !cancelled.load();
 }
 

@@ -55,9 +55,11 @@ std::vector<SearchHit> SearchMonth(const std::filesystem::path &setFolder, QDate
                                    const std::optional<ShownEntry> &shown = std::nullopt,
                                    const std::atomic<bool> *cancelled = nullptr);
 
-// The whole set, newest month first: each month's hits are handed to found
-// as soon as the month is searched (months without hits are left out).
-// Stops early once cancelled is set; returns false then.
+// The whole set, newest month first: each month's hits are handed to found,
+// on the calling thread and in that order, as soon as the month and the
+// newer ones are searched (months without hits are left out). Several
+// threads search the months. Stops soon once cancelled is set (at the
+// next entry file); returns false then.
 bool SearchSet(const std::filesystem::path &setFolder, const QStringList &words,
                const std::optional<ShownEntry> &shown, const std::atomic<bool> &cancelled,
                const std::function<void(std::vector<SearchHit>)> &found);

@@ -36,6 +36,8 @@ frmSearch::frmSearch(std::filesystem::path setFolder, const EntryEditor &editor,
     lstHits = new QListWidget(this);
     lstHits->setObjectName(QStringLiteral("lstHits"));
     lstHits->setWordWrap(false);
+    // Every hit is two lines: the list need not measure each one.
+    lstHits->setUniformItemSizes(true);
     lstHits->setTextElideMode(Qt::ElideRight);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(txtSearch);
