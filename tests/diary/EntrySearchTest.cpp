@@ -44,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"halfWidthVoicedMarkJoinsItsKana", "", "ガラス細工", "ｶﾞﾗｽ", true},
         MatchCase{"voicedKanaFindsHalfWidthPair", "", "ｶﾞﾗｽ細工", "ガラス", true},
         MatchCase{"voicedIsNotUnvoiced", "", "カラス", "ガラス", false},
+        MatchCase{"combiningVoicedMarkJoinsTheKanaBefore", "", "日記のか\u3099らす", "がらす", true},
+        MatchCase{"fullWidthLatinAmidKanji", "", "今日はＴＶを見た", "tv", true},
         MatchCase{"fullWidthLatinFindsHalfWidth", "", "abc", "ＡＢＣ", true},
         MatchCase{"lowerCaseFindsUpperCase", "", "ABC", "abc", true},
         MatchCase{"upperCaseFindsFullWidthLower", "", "ａｂｃ", "ABC", true},
