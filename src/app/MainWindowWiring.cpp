@@ -4,6 +4,7 @@
 #include "credentials/KeychainCredentialStore.h"
 #include "diary/windows/EntryRecovery.h"
 #include "diary/windows/frmMain.h"
+#include "diary/windows/frmSearch.h"
 #include "settings/UploadMenu.h"
 #include "settings/windows/frmConfig.h"
 #include "settings/windows/frmFTP.h"
@@ -52,6 +53,11 @@ upload::FtpClient &MainWindowWiring::transferControl() const
     return *m_inetFTP;
 }
 
+diary::frmSearch *MainWindowWiring::searchWindow() const
+{
+    return m_search;
+}
+
 void MainWindowWiring::connectIntents()
 {
     // Each command runs under the held close. A settings window still open
@@ -64,6 +70,7 @@ void MainWindowWiring::connectIntents()
             [this] { m_heldClose->run([this] { openFormatSettingsWindow(); }); });
     connect(&m_window, &diary::frmMain::ftpSettingsRequested, this,
             [this] { m_heldClose->run([this] { openFtpSettingsWindow(); }); });
+    connect(&m_window, &diary::frmMain::searchRequested, this, &MainWindowWiring::openSearchWindow);
     connect(&m_window, &diary::frmMain::closingFinishing, this, &MainWindowWiring::keepFtpSettingsAtClosing);
     // inetFTP_StateChanged: one status line per state change, whether an upload runs or not.
     connect(m_inetFTP, &upload::TransferControl::StateChanged, this,
@@ -121,6 +128,22 @@ void MainWindowWiring::openFtpSettingsWindow()
         new settings::frmFTP(m_state.FtpSettings, [this] { ApplyFtpSettings(); }, &m_window);
     window->exec();
     delete window.data();
+}
+
+// One search window at a time, beside the main window, which stays usable:
+// the menu item brings back the one open. A hit chosen there selects its
+// day as a click on the calendar does, saving the shown entry first.
+void MainWindowWiring::openSearchWindow()
+{
+    if (!m_search) {
+        m_search = new diary::frmSearch(m_state.SetFolder, m_window.editor(), &m_window);
+        m_search->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_search, &diary::frmSearch::daySelected, this, [this](QDate date) { m_window.editor().SelectDate(date); });
+        ui::PlaceBelowRightOfOwner(*m_search, m_window);
+    }
+    m_search->show();
+    m_search->raise();
+    m_search->activateWindow();
 }
 
 diary::frmMain *NewMainWindow(workspace::ProgramState &state, ui::Prompts &prompts)

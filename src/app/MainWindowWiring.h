@@ -7,6 +7,7 @@
 #include "upload/windows/UploadCommand.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
@@ -16,6 +17,7 @@ class KeychainCredentialStore;
 }
 namespace vorendel::diary {
 class frmMain;
+class frmSearch;
 }
 namespace vorendel::ui {
 class Prompts;
@@ -35,8 +37,9 @@ class HeldClose;
 // Connects the main window to what its menus lead to in other subsystems:
 // the transfer control inetFTP (a child of the window, as its hidden
 // control), the Upload, output and changed-months commands, the template
-// preview, the FTP settings with their keeper and windows, and the closing steps of the FTP settings. A close
-// that comes while one of these commands runs waits for its end
+// preview, the FTP settings with their keeper and windows, the search window,
+// and the closing steps of the FTP settings. A close that comes while one of
+// these commands runs waits for its end
 // (HeldClose). A child of the window, it goes with it.
 class MainWindowWiring final : public QObject {
     Q_OBJECT
@@ -53,6 +56,8 @@ public:
     output::OutputCommand &outputCommand() { return m_output; }
     output::PreviewCommand &previewCommand() { return m_preview; }
     output::ChangedMonthsCommand &changedMonthsCommand() { return m_uploadChanged; }
+    // The search window while it is open.
+    diary::frmSearch *searchWindow() const;
 
 private:
     MainWindowWiring(diary::frmMain &window, workspace::ProgramState &state, ui::Prompts &prompts,
@@ -69,6 +74,7 @@ private:
     void tellFtpKeepingProblems(const settings::FtpKeepingReport &report);
     void openFormatSettingsWindow();
     void openFtpSettingsWindow();
+    void openSearchWindow();
 
     diary::frmMain &m_window;
     workspace::ProgramState &m_state;
@@ -82,6 +88,7 @@ private:
     output::OutputCommand m_output;
     output::PreviewCommand m_preview;
     output::ChangedMonthsCommand m_uploadChanged;
+    QPointer<diary::frmSearch> m_search;
 };
 
 // The main window as the program shows it, not yet shown: frmMain after

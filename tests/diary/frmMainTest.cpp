@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -103,6 +104,7 @@ private slots:
     void anUnrelatedEditSavesEveryOtherByteAsTheFileHeldIt();
     void outsideTheTextBoxesCtrlCCreatesAndCtrlASwitches();
     void daysWithEntriesAreBoldOnTheCalendar();
+    void characterCountsFollowTheShownEntryAndItsMonth();
 
 private:
     void openWindow();
@@ -293,6 +295,7 @@ void MainWindowTest::controlsAndMenusAreLaidOutAsDesigned()
         {{"mnuFile", QString::fromUtf8("ファイル(&F)"), {}},
          {"mnuFileCreate", QString::fromUtf8("この日の日記の作成(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C)},
          {"mnuFileDelete", QString::fromUtf8("現在の文章を削除(&D)"), QKeySequence(Qt::CTRL | Qt::Key_D)},
+         {"mnuFileSearch", QString::fromUtf8("検索(&S)..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
          {"mnuSeparate1", QString(), {}},
          {"mnuFileOutput", QString::fromUtf8("HTML出力(&O)"), QKeySequence(Qt::CTRL | Qt::Key_H)},
          {"mnuFileUpload", QString::fromUtf8("FTPアップロード(&U)"), {}},
@@ -335,7 +338,7 @@ void MainWindowTest::everyControlIsWhollyVisibleAndNoneCoversAnother()
     openWindow();
     const QRect client = m_window->centralWidget()->rect();
     const QStringList names{QStringLiteral("mvDate"), QStringLiteral("txtTitle"), QStringLiteral("txtDiary"),
-                            QStringLiteral("btnCreate"), QStringLiteral("btnDelete")};
+                            QStringLiteral("btnCreate"), QStringLiteral("btnDelete"), QStringLiteral("lblCount")};
     QList<QWidget *> widgets;
     for (const QString &name : names) {
         auto *widget = m_window->findChild<QWidget *>(name);
@@ -954,6 +957,45 @@ void MainWindowTest::daysWithEntriesAreBoldOnTheCalendar()
     writeEntry(february27th, QByteArray("T\r\n"));
     calendar()->setCurrentPage(2005, 3);
     QVERIFY2(bold(february27th), "a grey day of the previous month on the page");
+}
+
+// Line breaks are not counted, a character beyond the BMP counts once; the
+// month's count holds the shown body as typed in place of its file.
+void MainWindowTest::characterCountsFollowTheShownEntryAndItsMonth()
+{
+    const QDate january25th(2005, 1, 25);
+    const QDate february1st(2005, 2, 1);
+    writeEntry(January20th, cp932("T\r\nあい\r\nう\r\n"));
+    writeEntry(january25th, cp932("T\r\n鮭\r\n"));
+    writeEntry(february1st, cp932("T\r\nabcde\r\n"));
+    openWindow();
+    auto *count = child<QLabel>("lblCount");
+    const auto counts = [](int entry, int month) {
+        return QString::fromUtf8("文字数: %1（この月: %2）").arg(entry).arg(month);
+    };
+    QVERIFY(count->isVisible());
+    QVERIFY(count->geometry().top() > body()->geometry().bottom());
+    QCOMPARE(count->geometry().left(), body()->geometry().left());
+    QVERIFY(count->fontMetrics().horizontalAdvance(counts(10000, 100000)) < count->width());
+
+    clickDay(January5th);
+    QCOMPARE(count->text(), counts(0, 4));
+    clickDay(January20th);
+    QCOMPARE(count->text(), counts(3, 4));
+    body()->moveCursor(QTextCursor::End);
+    body()->insertPlainText(QString::fromUtf8("😀\nx"));
+    QCOMPARE(count->text(), counts(5, 6));
+    QTest::keyClick(body(), Qt::Key_Backspace);
+    QCOMPARE(count->text(), counts(4, 5));
+
+    clickDay(february1st);
+    QCOMPARE(count->text(), counts(5, 5));
+    // CP932 has no 😀: the saved January 20th holds "&#128512;" in its place.
+    clickDay(january25th);
+    QCOMPARE(count->text(), counts(1, 13));
+    m_prompts->script.answerMessage(QMessageBox::Yes);
+    menuItem("mnuFileDelete")->trigger();
+    QCOMPARE(count->text(), counts(0, 12));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -2,6 +2,7 @@
 
 #include "diary/windows/CalendarDoubleClick.h"
 #include "diary/windows/CalendarMarks.h"
+#include "diary/windows/CharacterCountLabel.h"
 #include "diary/windows/EntryMessages.h"
 #include "settings/UploadMenu.h"
 #include "ui/AppIcon.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -72,7 +74,8 @@ frmMain::frmMain(workspace::ProgramState &state, ui::Prompts &prompts, QWidget *
 void frmMain::buildControls()
 {
     auto *client = new QWidget(this);
-    client->setFixedSize(ui::twipsSize(6870, 7260, this));
+    // 270 twips under the body box hold the character counts.
+    client->setFixedSize(ui::twipsSize(6870, 7530, this));
     setCentralWidget(client);
 
     mvDate = new QCalendarWidget(client);
@@ -113,6 +116,11 @@ void frmMain::buildControls()
     btnDelete->setObjectName(QStringLiteral("btnDelete"));
     btnDelete->setGeometry(ui::twipsRect(240, 6840, 1815, 375, this));
 
+    auto *lblCount = new QLabel(client);
+    lblCount->setObjectName(QStringLiteral("lblCount"));
+    lblCount->setGeometry(ui::twipsRect(2400, 7260, 4455, 255, this));
+    new CharacterCountLabel(lblCount, *m_editor, m_state.SetFolder);
+
     // Until a day is shown, neither view: nothing can be created over an
     // entry that could not be read.
     txtTitle->setEnabled(false);
@@ -126,6 +134,7 @@ void frmMain::buildMenus()
     mnuFile = addMenu(menuBar(), "mnuFile", QStringLiteral("ファイル(&F)"));
     mnuFileCreate = addMenuItem(mnuFile, "mnuFileCreate", QStringLiteral("この日の日記の作成(&C)"), Qt::CTRL | Qt::Key_C);
     mnuFileDelete = addMenuItem(mnuFile, "mnuFileDelete", QStringLiteral("現在の文章を削除(&D)"), Qt::CTRL | Qt::Key_D);
+    mnuFileSearch = addMenuItem(mnuFile, "mnuFileSearch", QStringLiteral("検索(&S)..."), Qt::CTRL | Qt::SHIFT | Qt::Key_F);
     addSeparator(mnuFile, "mnuSeparate1");
     mnuFileOutput = addMenuItem(mnuFile, "mnuFileOutput", QStringLiteral("HTML出力(&O)"), Qt::CTRL | Qt::Key_H);
     mnuFileUpload = addMenuItem(mnuFile, "mnuFileUpload", QStringLiteral("FTPアップロード(&U)"));
@@ -163,6 +172,7 @@ void frmMain::connectEvents()
     connect(mnuFileCreate, &QAction::triggered, this, &frmMain::createClicked);
     connect(btnDelete, &QPushButton::clicked, this, &frmMain::deleteClicked);
     connect(mnuFileDelete, &QAction::triggered, this, &frmMain::deleteClicked);
+    connect(mnuFileSearch, &QAction::triggered, this, &frmMain::searchRequested);
     connect(mnuFileOutput, &QAction::triggered, this, &frmMain::outputRequested);
     connect(mnuFileUpload, &QAction::triggered, this, &frmMain::uploadRequested);
     connect(mnuFileUploadChanged, &QAction::triggered, this, &frmMain::uploadChangedRequested);

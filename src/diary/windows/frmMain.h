@@ -55,6 +55,7 @@ public:
 
 signals:
     // The person's commands that other subsystems carry out.
+    void searchRequested();
     void outputRequested();
     void uploadRequested();
     void uploadChangedRequested();
@@ -114,6 +115,7 @@ private:
     QMenu *mnuFile = nullptr;
     QAction *mnuFileCreate = nullptr;
     QAction *mnuFileDelete = nullptr;
+    QAction *mnuFileSearch = nullptr;
     QAction *mnuFileOutput = nullptr;
     QAction *mnuFileUpload = nullptr;
     QAction *mnuFileUploadChanged = nullptr;
