@@ -1,5 +1,7 @@
 #include "app/MainWindowWiring.h"
 
+#include "settings/windows/FtpSettingsMessages.h"
+
 #include "app/HeldClose.h"
 #include "credentials/KeychainCredentialStore.h"
 #include "diary/windows/EntryRecovery.h"
@@ -96,11 +98,11 @@ void MainWindowWiring::ApplyFtpSettings()
 
 void MainWindowWiring::tellFtpKeepingProblems(const settings::FtpKeepingReport &report)
 {
-    if (!report.StoreProblem.isEmpty())
-        m_prompts.message(&m_window, {ui::ProgramShortName, report.StoreProblem, QMessageBox::Warning,
-                                      QMessageBox::Ok, QMessageBox::Ok});
-    if (!report.FileProblem.isEmpty())
-        m_prompts.message(&m_window, ui::errorMessage(report.FileProblem));
+    if (const QString store = settings::storeProblemText(report); !store.isEmpty())
+        m_prompts.message(&m_window,
+                          {ui::ProgramShortName, store, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok});
+    if (const QString file = settings::fileProblemText(report); !file.isEmpty())
+        m_prompts.message(&m_window, ui::errorMessage(file));
 }
 
 void MainWindowWiring::keepFtpSettingsAtClosing()

@@ -5,18 +5,6 @@
 
 namespace vorendel::settings {
 
-namespace {
-
-const QString KeptForThisRunOnly =
-    QStringLiteral("\r\nFTPのパスワードはこの実行の間だけ保持され、保存されません。");
-const QString Line5Kept = QStringLiteral("\r\nFTP.cfg の5行目にあったパスワードは、そのまま残してあります。");
-const QString NotReadKept =
-    QStringLiteral("FTP設定 FTP.cfg を読めませんでした。FTP設定は空のまま始めます。\r\n"
-                   "FTP.cfg は消さずにそのまま残し、終了するときにも書き換えません"
-                   "（この実行中に変えたFTP設定とパスワードは保存されません）。\r\n");
-
-}  // namespace
-
 FtpSettingsKeeper::FtpSettingsKeeper(std::filesystem::path setFolder, const credentials::CredentialStore &store)
     : m_setFolder(std::move(setFolder)), m_store(store), m_key(credentials::SetPasswordKey(m_setFolder))
 {
@@ -25,12 +13,12 @@ FtpSettingsKeeper::FtpSettingsKeeper(std::filesystem::path setFolder, const cred
 FtpKeepingReport FtpSettingsKeeper::Load(FtpSettings &settings)
 {
     FtpKeepingReport report;
-    QString storeFailure;
+    Status storeFailure;
     const FtpSettingsRead read = ReadFtpSettingsFile(m_setFolder, settings, [&] {
         Result<std::optional<QString>> stored = m_store.read(m_key);
         if (!stored) {
             m_storedPasswordUnknown = true;
-            storeFailure = stored.reason();
+            storeFailure = stored.failure();
             return QString();
         }
         return stored.value().value_or(QString());
@@ -40,14 +28,17 @@ FtpKeepingReport FtpSettingsKeeper::Load(FtpSettings &settings)
     if (read.PasswordFromFile | TakeCredentialsOutOfUrl(settings))
         m_passwordFromFile = settings.Password;
     m_passwordAtOpening = settings.Password;
-    if (!storeFailure.isEmpty())
-        report.StoreProblem = storeProblemOnce(storeFailure + KeptForThisRunOnly);
+    if (!storeFailure)
+        report.Store = storeProblemOnce(storeFailure);
     if (!read.Reading) {
         m_keepFile = true;
-        report.FileProblem = NotReadKept + read.Reading.reason();
+        report.FileStepFailed = FtpKeepingReport::FileStep::Read;
+        report.File = read.Reading;
     }
-    if (!read.Deletion)
-        report.FileProblem = QStringLiteral("途中で終わっている FTP.cfg を削除できませんでした。\r\n") + read.Deletion.reason();
+    if (!read.Deletion) {
+        report.FileStepFailed = FtpKeepingReport::FileStep::DeleteCutShort;
+        report.File = read.Deletion;
+    }
     return report;
 }
 
@@ -65,20 +56,24 @@ FtpKeepingReport FtpSettingsKeeper::Save(const FtpSettings &settings)
     // A password that came in line 5 stays there while the store cannot take
     // it: clearing the line would lose the only copy.
     const bool keepLine5 = !stored && m_passwordFromFile && *m_passwordFromFile == settings.Password;
-    if (!stored)
-        report.StoreProblem = storeProblemOnce(stored.reason() + (keepLine5 ? Line5Kept : KeptForThisRunOnly));
+    if (!stored) {
+        report.Store = storeProblemOnce(stored);
+        report.PasswordKeptInLine5 = keepLine5;
+    }
     if (Status written = WriteFtpSettingsFile(m_setFolder, settings, keepLine5 ? settings.Password : QString());
-        !written)
-        report.FileProblem = QStringLiteral("FTP設定 FTP.cfg を保存できませんでした。\r\n") + written.reason();
+        !written) {
+        report.FileStepFailed = FtpKeepingReport::FileStep::Write;
+        report.File = written;
+    }
     return report;
 }
 
-QString FtpSettingsKeeper::storeProblemOnce(const QString &text)
+Status FtpSettingsKeeper::storeProblemOnce(const Status &failed)
 {
     if (m_toldStoreProblem)
-        return {};
+        return Status::success();
     m_toldStoreProblem = true;
-    return text;
+    return failed;
 }
 
 }  // namespace vorendel::settings

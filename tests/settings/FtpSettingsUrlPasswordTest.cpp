@@ -1,5 +1,6 @@
 #include "credentials/KeychainCredentialStore.h"
 #include "settings/FtpSettingsKeeper.h"
+#include "settings/windows/FtpSettingsMessages.h"
 
 #include "support/MemoryCredentialStore.h"
 #include "support/TempFolder.h"
@@ -30,7 +31,7 @@ TEST(FtpSettingsUrlPassword, movesToTheStoreAndLeavesLine2AtTheClosing)
     EXPECT_EQ(settings, (FtpSettings{true, QStringLiteral("ftp://h:2121/x"), QStringLiteral("/d"), QStringLiteral("taro"),
                                      QStringLiteral("sec ret"), false}));
     const FtpKeepingReport closing = keeper.Save(settings);
-    EXPECT_TRUE(closing.StoreProblem.isEmpty() && closing.FileProblem.isEmpty()) << closing.StoreProblem.toStdString();
+    EXPECT_TRUE(storeProblemText(closing).isEmpty() && fileProblemText(closing).isEmpty()) << storeProblemText(closing).toStdString();
 
     EXPECT_EQ(readFileBytes(folder / "FTP.cfg"), WithoutIt);
     const Result<std::optional<QString>> stored = store.read(credentials::SetPasswordKey(folder.path()));
