@@ -19,6 +19,15 @@ bool sortsBefore(const QString &a, const QString &b)
 
 SetList::SetList(const QStringList &names)
 {
+    // SetList.txt as the program writes it is in order already: then the
+    // names are taken as they are, which is what inserting them one by one
+    // gives, at one comparison a name instead of a search.
+    const auto outOfOrder = std::adjacent_find(names.begin(), names.end(),
+                                               [](const QString &a, const QString &b) { return sortsBefore(b, a); });
+    if (outOfOrder == names.end()) {
+        m_names = names;
+        return;
+    }
     for (const QString &name : names)
         insert(name);
 }
