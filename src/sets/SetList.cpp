@@ -1,5 +1,6 @@
 #include "SetList.h"
 
+#include "text/CodePage.h"
 #include "text/TextFile.h"
 
 #include <algorithm>
@@ -62,7 +63,13 @@ Status WriteSetList(const fs::path &programFolder, const SetList &list)
     QString text;
     for (const QString &name : list.names())
         text += name + textfile::CrLf;
-    return textfile::writeText(SetListPath(programFolder), text);
+    const fs::path path = SetListPath(programFolder);
+    const QByteArray bytes = codepage::encode(text);
+    // A file that holds these bytes already is left as it is: closing the
+    // set list after only choosing a set costs no write and no fsync.
+    if (const Result<QByteArray> held = textfile::readBytes(path); held && held.value() == bytes)
+        return Status::success();
+    return textfile::writeBytes(path, bytes);
 }
 
 }  // namespace vorendel::sets
