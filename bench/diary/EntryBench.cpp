@@ -4,9 +4,11 @@
 #include "diary/EntryDays.h"
 #include "diary/EntryFiles.h"
 #include "diary/windows/frmMain.h"
+#include "Figures.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 #include "text/CodePage.h"
+#include "text/TextFile.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -68,6 +70,50 @@ void BM_SelectDateBetweenEntries(benchmark::State &state)
     state.counters["entryBytes"] = static_cast<double>(codepage::encode(body->toPlainText()).size());
 }
 BENCHMARK(BM_SelectDateBetweenEntries)->Unit(benchmark::kMicrosecond);
+
+// The CPU time of SelectDate (the wait for the disk in fsync is not work),
+// beside a floor that writes the shown entry's bytes and reads the other's.
+void BM_FigureSelectDateCpu(benchmark::State &state)
+{
+    testing::TempFolder folder;
+    workspace::ProgramState program;
+    program.ProgramFolder = folder.path();
+    program.SetName = QStringLiteral("bench");
+    program.SetFolder = folder / "bench";
+    std::filesystem::create_directory(program.SetFolder);
+    fillMonth(program.SetFolder);
+    testing::ScriptedPrompts prompts;
+    diary::frmMain window(program, prompts);
+    window.show();
+    QCoreApplication::processEvents();
+    auto *body = window.findChild<QPlainTextEdit *>(QStringLiteral("txtDiary"));
+    const QDate days[] = {QDate(Year, Month, 5), QDate(Year, Month, 20)};
+    window.editor().SelectDate(days[0]);
+    const auto entryFile = [&](int day) { return program.SetFolder / "200501" / (std::to_string(day) + ".qhs"); };
+    const QByteArray entry = testing::readFileBytes(entryFile(5));
+    std::vector<double> work;
+    std::vector<double> floor;
+    int next = 1;
+    for (auto _ : state) {
+        for (int i = 0; i < 41; ++i) {
+            body->moveCursor(QTextCursor::End);
+            body->insertPlainText(QStringLiteral("!"));  // an edit, so the shown entry is saved
+            const double start = bench::nowMilliseconds(bench::Clock::ThreadCpu);
+            if (!window.editor().SelectDate(days[next]).ok())
+                state.SkipWithError("SelectDate failed");
+            const double between = bench::nowMilliseconds(bench::Clock::ThreadCpu);
+            (void)textfile::writeBytes(folder / "floor.qhs", entry);
+            benchmark::DoNotOptimize(textfile::readBytes(entryFile(next ? 20 : 5)).ok());
+            const double end = bench::nowMilliseconds(bench::Clock::ThreadCpu);
+            work.push_back(between - start);
+            floor.push_back(end - between);
+            next = 1 - next;
+        }
+    }
+    bench::printFigure("SelectDate between two 4 KB entries, CPU / writing and reading the bytes",
+                       bench::median(work), bench::median(floor), "≤ 1 ms");
+}
+BENCHMARK(BM_FigureSelectDateCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One keystroke at the end of a long entry: every change hands the body's
 // text to the entry editor, so the cost grows with the body.

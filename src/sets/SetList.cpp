@@ -1,5 +1,6 @@
 #include "SetList.h"
 
+#include "text/CodePage.h"
 #include "text/TextFile.h"
 
 #include <algorithm>
@@ -20,6 +21,15 @@ bool sortsBefore(const QString &a, const QString &b)
 
 SetList::SetList(const QStringList &names)
 {
+    // SetList.txt as the program writes it is in order already: then the
+    // names are taken as they are, which is what inserting them one by one
+    // gives, at one comparison a name instead of a search.
+    const auto outOfOrder = std::adjacent_find(names.begin(), names.end(),
+                                               [](const QString &a, const QString &b) { return sortsBefore(b, a); });
+    if (outOfOrder == names.end()) {
+        m_names = names;
+        return;
+    }
     for (const QString &name : names)
         insert(name);
 }
@@ -54,7 +64,13 @@ Status WriteSetList(const fs::path &programFolder, const SetList &list)
     QString text;
     for (const QString &name : list.names())
         text += name + textfile::CrLf;
-    return textfile::writeText(SetListPath(programFolder), text);
+    const fs::path path = SetListPath(programFolder);
+    const QByteArray bytes = codepage::encode(text);
+    // A file that holds these bytes already is left as it is: closing the
+    // set list after only choosing a set costs no write and no fsync.
+    if (const Result<QByteArray> held = textfile::readBytes(path); held && held.value() == bytes)
+        return Status::success();
+    return textfile::writeBytes(path, bytes);
 }
 
 Result<SetList> SetListKeeper::Load()

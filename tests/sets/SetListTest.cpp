@@ -3,9 +3,12 @@
 #include "support/TempFolder.h"
 #include "support/UnreadableFiles.h"
 #include "support/WriteFailures.h"
+#include "text/FailingWrites.h"
 #include "text/TextFile.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace vorendel;
 using namespace vorendel::sets;
@@ -56,6 +59,17 @@ TEST(SetListFile, writesEveryNameInSortedOrderEachEndedByCrLf)
               (QStringList{QString(), QStringLiteral("Alpha"), QStringLiteral("work"), QString::fromUtf8("旅行")}));
     ASSERT_TRUE(WriteSetList(folder.path(), read.value()));
     EXPECT_EQ(readFileBytes(folder / "SetList.txt"), QByteArray("\r\nAlpha\r\nwork\r\n") + cp932("旅行\r\n"));
+}
+
+TEST(SetListFile, aFileThatHoldsTheListAlreadyIsNotWrittenAgain)
+{
+    TempFolder folder;
+    writeFileBytes(folder / "SetList.txt", "Alpha\r\nwork\r\n");
+    // Any write would fail here: the list as it stands needs none.
+    const textfile::FailingWrites noDisk(textfile::WriteStep::Open, ENOSPC);
+    EXPECT_TRUE(WriteSetList(folder.path(), SetList({QStringLiteral("work"), QStringLiteral("Alpha")})));
+    EXPECT_FALSE(WriteSetList(folder.path(), SetList({QStringLiteral("work")})));
+    EXPECT_EQ(readFileBytes(folder / "SetList.txt"), QByteArray("Alpha\r\nwork\r\n"));
 }
 
 class SetListSaveFailure : public ::testing::TestWithParam<WriteFailure> {};
