@@ -12,6 +12,7 @@
 #include "settings/windows/frmFTP.h"
 #include "ui/Placement.h"
 #include "ui/Prompts.h"
+#include "upload/CertificatePins.h"
 #include "upload/TransferControl.h"
 #include "workspace/ProgramState.h"
 
@@ -35,6 +36,7 @@ MainWindowWiring::MainWindowWiring(diary::frmMain &window, workspace::ProgramSta
                                    const credentials::CredentialStore *store)
     : QObject(&window), m_window(window), m_state(state), m_prompts(prompts), m_keyring(std::move(keyring)),
       m_store(store ? *store : *m_keyring), m_inetFTP(new upload::TransferControl(&window)),
+      m_trustQuestions(prompts, &window),
       m_heldClose(new HeldClose(window)),
       m_ftpKeeper(state.SetFolder, m_store), m_upload(state, *m_inetFTP, window),
       m_output(
@@ -44,6 +46,7 @@ MainWindowWiring::MainWindowWiring(diary::frmMain &window, workspace::ProgramSta
       m_uploadChanged(window.editor(), state, prompts, m_upload, window)
 {
     m_inetFTP->setObjectName(QStringLiteral("inetFTP"));
+    m_inetFTP->setTrust(&m_trustQuestions, state.SetFolder / upload::CertificatePinsFileName);
     connectIntents();
     loadFtpSettingsAtOpening();
 }

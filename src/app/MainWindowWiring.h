@@ -4,6 +4,7 @@
 #include "output/windows/OutputCommand.h"
 #include "output/windows/PreviewCommand.h"
 #include "settings/FtpSettingsKeeper.h"
+#include "upload/windows/CertificateQuestion.h"
 #include "upload/windows/UploadCommand.h"
 
 #include <QObject>
@@ -82,6 +83,7 @@ private:
     std::unique_ptr<credentials::KeychainCredentialStore> m_keyring;
     const credentials::CredentialStore &m_store;
     upload::TransferControl *m_inetFTP;
+    upload::PromptedTrustQuestions m_trustQuestions;
     HeldClose *m_heldClose;
     settings::FtpSettingsKeeper m_ftpKeeper;
     upload::UploadCommand m_upload;

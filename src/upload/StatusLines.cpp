@@ -56,6 +56,8 @@ QString sentenceFor(int code)
         return QStringLiteral("送れない種類の要求です。送れるのは「CD 」と「SEND 」で始まる要求だけです");
     case CURLE_URL_MALFORMAT:
         return QStringLiteral("FTP設定のURLを使えません。「ftp://サーバー名」「ftpes://サーバー名」「ftps://サーバー名」「sftp://サーバー名」か「サーバー名」の形で書いて下さい");
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return QStringLiteral("sftp:// はまだ使えません。FTP設定のURLを ftpes:// か ftps:// にして下さい");
     case CURLE_COULDNT_RESOLVE_HOST:
         return QStringLiteral("サーバー名が見つかりません。FTP設定のURLを確かめて下さい");
     case CURLE_COULDNT_CONNECT:
@@ -91,6 +93,8 @@ QString sentenceFor(int code)
         return QStringLiteral("サーバーがログインを断りました。ユーザー名とパスワードを確かめて下さい");
     case CURLE_PEER_FAILED_VERIFICATION:
         return QStringLiteral("サーバーの証明書を確かめられないため、パスワードを送らずに接続を切りました");
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        return QStringLiteral("サーバーの証明書が、信頼した時のものから変わっています。パスワードを送らずに接続を切りました");
     case CURLE_USE_SSL_FAILED:
         return QStringLiteral("サーバーが暗号化（TLS）に応じないため、パスワードを送らずに接続を切りました");
     case CURLE_QUOTE_ERROR:

@@ -1,11 +1,14 @@
 #include "upload/TransferControl.h"
 
+#include "upload/CertificatePins.h"
+#include "upload/CertificateProbe.h"
 #include "upload/CurlEventDriver.h"
 #include "upload/PageReplacement.h"
 #include "upload/ServerUrl.h"
 #include "upload/StallWatch.h"
 #include "upload/TransferOperation.h"
 #include "upload/TransferStates.h"
+#include "upload/TrustQuestions.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -58,6 +61,11 @@ constexpr auto QuitAnswerWait = std::chrono::seconds(1);
 // The system's certificate store as OpenSSL finds it by hash.
 constexpr const char *SystemCertificateFolder = "/etc/ssl/certs";
 
+bool isTls(const Server &server)
+{
+    return server.transport == Transport::FtpExplicitTls || server.transport == Transport::FtpImplicitTls;
+}
+
 Failure timeOut(StallWatch::Limit limit, std::chrono::seconds length)
 {
     const QString text = limit == StallWatch::Limit::Connect ? QStringLiteral("サーバーに %1 秒接続できません")
@@ -83,8 +91,9 @@ struct TransferControl::Session {
     void emitQueued();
     Failure describe(CURLcode result) const;
     void configureCommon();
-    Status configure(const Server &server, const TransferOperation &operation);
-    void configureTransport(const Server &server);
+    std::optional<QByteArray> settleCertificate(const Server &server, bool isCd);
+    Status configure(const Server &server, const TransferOperation &operation, const std::optional<QByteArray> &pin);
+    void configureTransport(const Server &server, const std::optional<QByteArray> &pin);
     void setReplacementCommands(const QByteArrayList &commands);
 
     static int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *session);
@@ -100,6 +109,11 @@ struct TransferControl::Session {
     std::chrono::seconds connectTimeout{30};
     std::chrono::seconds stallTimeout{30};
     Status lastOutcome;
+    TrustQuestions *questions = nullptr;
+    std::optional<CertificatePins> pins;
+    // The server whose certificate the person refused in this upload's CD:
+    // the SEND after it is refused as well, without a second box.
+    QByteArray declinedServer;
 
     std::unique_ptr<CurlEventDriver> driver;
     CURL *easy = nullptr;
@@ -195,9 +209,9 @@ void TransferControl::Session::configureCommon()
 
 // A connection kept from an earlier request is only reused by libcurl when
 // it was made with the same security, so switching URLs is safe.
-void TransferControl::Session::configureTransport(const Server &server)
+void TransferControl::Session::configureTransport(const Server &server, const std::optional<QByteArray> &pin)
 {
-    const bool tls = server.transport == Transport::FtpExplicitTls || server.transport == Transport::FtpImplicitTls;
+    const bool tls = isTls(server);
     // ftpes:// demands TLS on the control and the data connection before the
     // login, and ends the request when the server will not: never clear text.
     curl_easy_setopt(easy, CURLOPT_USE_SSL, static_cast<long>(tls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
@@ -210,11 +224,48 @@ void TransferControl::Session::configureTransport(const Server &server)
         curl_easy_setopt(easy, CURLOPT_CAINFO, extraAuthority.constData());
         curl_easy_setopt(easy, CURLOPT_CAPATH, SystemCertificateFolder);
     }
+    // A certificate the person trusted is identified by its public key
+    // alone: it did not verify against any authority, and often names
+    // another host (a hosting company's shared certificate), so neither the
+    // chain nor the name is checked, only that the key is the trusted one.
+    // Another key ends the request before the login (code 90).
+    curl_easy_setopt(easy, CURLOPT_PINNEDPUBLICKEY, pin ? pin->constData() : nullptr);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, pin ? 0L : 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, pin ? 0L : 2L);
 }
 
-Status TransferControl::Session::configure(const Server &server, const TransferOperation &operation)
+// Before a new TLS connection of a server without a pin, the certificate is
+// looked at on a connection of its own that ends after the handshake, so a
+// certificate that does not verify is asked about before any password could
+// be sent. The probe blocks the caller for at most the connect time-out.
+std::optional<QByteArray> TransferControl::Session::settleCertificate(const Server &server, bool isCd)
 {
-    configureTransport(server);
+    if (isCd)
+        declinedServer.clear();
+    if (!isTls(server) || !pins)
+        return std::nullopt;
+    if (auto pin = pins->pinFor(server.url))
+        return pin;
+    if (!questions || states.connectionOpen() || declinedServer == server.url)
+        return std::nullopt;
+    const auto seen = ProbeCertificate(server, qgetenv("VORENDEL_EXTRA_CA"), connectTimeout);
+    if (!seen || seen->verified || seen->pin.isEmpty())
+        return std::nullopt;
+    const QString name = QString::fromUtf8(server.url.mid(server.url.indexOf("://") + 3));
+    if (!questions->trustCertificate({name, seen->reason, seen->fingerprint})) {
+        // Left to the real request, which refuses the certificate before the login.
+        declinedServer = server.url;
+        return std::nullopt;
+    }
+    // Should the pin not be written, it still holds for this upload.
+    static_cast<void>(pins->trust(server.url, seen->pin));
+    return seen->pin;
+}
+
+Status TransferControl::Session::configure(const Server &server, const TransferOperation &operation,
+                                           const std::optional<QByteArray> &pin)
+{
+    configureTransport(server, pin);
     if (const auto *send = std::get_if<SendFile>(&operation)) {
         localFile.setFileName(send->localPath);
         if (!localFile.open(QIODevice::ReadOnly))
@@ -260,9 +311,15 @@ Status TransferControl::Session::start(const QString &serverText, const QString 
     const Result<Server> server = parseServer(serverText);
     if (!server)
         return server;
+    // SSH needs its own host-key check and key login, which are not there
+    // yet; an upload that skipped them would be an unchecked one.
+    if (server.value().transport == Transport::Sftp)
+        return Status::failure(QStringLiteral("SFTP uploads are not available yet"), CURLE_UNSUPPORTED_PROTOCOL);
     driver->releaseRetiredNotifiers();
     localFile.close();
-    if (Status configured = configure(server.value(), *operation); !configured)
+    const std::optional<QByteArray> pin =
+        settleCertificate(server.value(), std::holds_alternative<ChangeDirectory>(*operation));
+    if (Status configured = configure(server.value(), *operation, pin); !configured)
         return configured;
 
     lastOutcome = Status::success();
@@ -460,6 +517,12 @@ Status TransferControl::Execute(const QString &url, const QString &operation)
 bool TransferControl::StillExecuting() const { return m_session->executing; }
 void TransferControl::waitWhileExecuting() { m_session->wait(); }
 Status TransferControl::lastOutcome() const { return m_session->lastOutcome; }
+
+void TransferControl::setTrust(TrustQuestions *questions, const std::filesystem::path &pinsFile)
+{
+    m_session->questions = questions;
+    m_session->pins.emplace(pinsFile);
+}
 
 void TransferControl::setTimeouts(std::chrono::seconds connect, std::chrono::seconds stall)
 {

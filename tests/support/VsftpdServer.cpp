@@ -95,6 +95,13 @@ VsftpdServer::~VsftpdServer()
 
 std::filesystem::path VsftpdServer::root() const { return m_work.filePath(QStringLiteral("root")).toStdString(); }
 QString VsftpdServer::caFile() const { return m_work.filePath(QStringLiteral("ca.pem")); }
+QString VsftpdServer::certificateFile() const { return m_work.filePath(QStringLiteral("cert.pem")); }
+
+QByteArray VsftpdServer::protocolLog() const
+{
+    QFile log(m_work.filePath(QStringLiteral("vsftpd.log")));
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
 
 QString VsftpdServer::url() const
 {
@@ -146,6 +153,9 @@ void VsftpdServer::start()
                             "local_enable=YES\nwrite_enable=YES\nseccomp_sandbox=NO\npasv_enable=YES\n"
                             "pasv_address=127.0.0.1\nssl_enable=YES\nforce_local_logins_ssl=YES\n"
                             "force_local_data_ssl=YES\nrequire_ssl_reuse=NO\n";
+        // Every command it receives, to show what a client did or did not send.
+        config += "xferlog_enable=YES\nxferlog_std_format=NO\nlog_ftp_protocol=YES\nvsftpd_log_file=" + dir +
+                  "/vsftpd.log\n";
         config += "listen_port=" + QByteArray::number(m_port) + '\n';
         config += "local_root=" + dir + "/root\nsecure_chroot_dir=" + dir + "/empty\n";
         config += "rsa_cert_file=" + dir + "/cert.pem\nrsa_private_key_file=" + dir + "/key.pem\n";

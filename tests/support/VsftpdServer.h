@@ -29,6 +29,9 @@ public:
     QString user() const { return m_user; }
     QString password() const { return QStringLiteral("t3st pass"); }
     QString caFile() const;  // the test authority's certificate (PEM)
+    QString certificateFile() const;  // the server's certificate (PEM)
+    // What vsftpd logged of the FTP dialogue, commands included.
+    QByteArray protocolLog() const;
 
 private:
     void makeCertificates(Certificate certificate);

@@ -2,6 +2,10 @@
 
 #include "support/TempFolder.h"
 #include "support/VsftpdServer.h"
+#include "upload/CertificatePins.h"
+#include "upload/TrustQuestions.h"
+
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +23,33 @@ using testing::VsftpdServer;
 
 const States NewConnectionCd{1, 2, 3, 4, 5, 6, 7, 8, 12};
 const States SendOnOpenConnection{5, 6, 7, 8, 9, 10, 12};
+
+// Answers every certificate question as told and keeps what was asked.
+class AnsweredQuestions final : public TrustQuestions {
+public:
+    explicit AnsweredQuestions(bool trust) : m_trust(trust) {}
+    bool trustCertificate(const UntrustedCertificate &certificate) override
+    {
+        asked.push_back(certificate);
+        return m_trust;
+    }
+    std::vector<UntrustedCertificate> asked;
+
+private:
+    bool m_trust;
+};
+
+// The fingerprint as `openssl x509 -fingerprint -sha256` prints it.
+QString opensslFingerprint(const QString &certificateFile)
+{
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"), {QStringLiteral("x509"), QStringLiteral("-in"), certificateFile,
+                                              QStringLiteral("-noout"), QStringLiteral("-fingerprint"),
+                                              QStringLiteral("-sha256")});
+    openssl.waitForFinished(10000);
+    const QString line = QString::fromLatin1(openssl.readAllStandardOutput()).trimmed();
+    return line.mid(line.indexOf(QLatin1Char('=')) + 1);
+}
 
 class FtpsUpload : public ::testing::TestWithParam<VsftpdServer::Tls> {
 protected:
@@ -87,6 +118,118 @@ TEST_P(FtpsUpload, aWrongPasswordIsRefusedOverTls)
     EXPECT_EQ(control.lastOutcome().failure().code, 67);  // libcurl: login denied
     EXPECT_FALSE(control.lastOutcome().reason().contains(QLatin1String("not the password")));
 }
+
+// The set folder that holds the pins.
+class TrustedUpload : public FtpsUpload {
+protected:
+    void trustWith(TrustQuestions &questions, TransferControl &on)
+    {
+        on.setTrust(&questions, pinsFile());
+    }
+    std::filesystem::path pinsFile() const { return set.path() / CertificatePinsFileName; }
+    States upload(TransferControl &on, const QString &name, const QByteArray &bytes)
+    {
+        States seen;
+        const auto connection = QObject::connect(&on, &TransferControl::StateChanged, [&seen](int state) { seen.push_back(state); });
+        for (const QString &operation : {QStringLiteral("CD "), send(name, bytes)}) {
+            EXPECT_TRUE(on.Execute(on.URL(), operation));
+            on.waitWhileExecuting();
+        }
+        QObject::disconnect(connection);
+        return seen;
+    }
+
+    testing::TempFolder set;
+};
+
+TEST_P(TrustedUpload, anUntrustedCertificateAnsweredYesIsPinnedAndNotAskedAgain)
+{
+    VsftpdServer server(GetParam(), VsftpdServer::Certificate::SelfSigned);
+    use(server);
+    qputenv("VORENDEL_EXTRA_CA", "");
+    AnsweredQuestions yes(true);
+    trustWith(yes, control);
+
+    EXPECT_EQ(upload(control, QStringLiteral("p.html"), "first").back(), 12) << control.lastOutcome().reason().toStdString();
+
+    ASSERT_EQ(yes.asked.size(), 1u);
+    EXPECT_EQ(yes.asked[0].server, server.url().mid(server.url().indexOf(QLatin1String("://")) + 3));
+    EXPECT_EQ(yes.asked[0].fingerprint, opensslFingerprint(server.certificateFile()));
+    EXPECT_FALSE(yes.asked[0].reason.isEmpty());
+    EXPECT_EQ(testing::readFileBytes(server.root() / "p.html"), QByteArray("first"));
+    const QByteArray pins = testing::readFileBytes(pinsFile());
+    EXPECT_TRUE(pins.startsWith(server.url().replace(QLatin1String("ftpes://"), QLatin1String("ftp://")).toUtf8() + " sha256//"))
+        << pins.toStdString();
+    EXPECT_TRUE(pins.endsWith('\n'));
+    EXPECT_TRUE(server.protocolLog().contains("PASS")) << "the log that shows no PASS in the other cases";
+
+    // Another run of the program: the pin is read from the set folder.
+    TransferControl later;
+    AnsweredQuestions unused(false);
+    trustWith(unused, later);
+    later.setURL(server.url());
+    later.setUserName(server.user());
+    later.setPassword(server.password());
+    EXPECT_EQ(upload(later, QStringLiteral("p.html"), "second").back(), 12) << later.lastOutcome().reason().toStdString();
+    EXPECT_TRUE(unused.asked.empty());
+    EXPECT_EQ(testing::readFileBytes(server.root() / "p.html"), QByteArray("second"));
+}
+
+TEST_P(TrustedUpload, anUntrustedCertificateAnsweredNoEndsWithoutTheLoginAndAsksOnce)
+{
+    VsftpdServer server(GetParam(), VsftpdServer::Certificate::SelfSigned);
+    use(server);
+    qputenv("VORENDEL_EXTRA_CA", "");
+    AnsweredQuestions no(false);
+    trustWith(no, control);
+
+    const States seen = upload(control, QStringLiteral("p.html"), "page");
+
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 11), 2) << "the CD and the SEND both end with state 11";
+    EXPECT_EQ(control.lastOutcome().failure().code, 60);
+    EXPECT_EQ(no.asked.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(server.root() / "p.html"));
+    EXPECT_FALSE(std::filesystem::exists(pinsFile()));
+    EXPECT_FALSE(server.protocolLog().contains("USER")) << server.protocolLog().toStdString();
+    EXPECT_FALSE(server.protocolLog().contains("PASS"));
+}
+
+TEST_P(TrustedUpload, aPinnedServerShowingAnotherKeyIsRefusedWithoutAQuestion)
+{
+    VsftpdServer server(GetParam(), VsftpdServer::Certificate::SelfSigned);
+    use(server);
+    qputenv("VORENDEL_EXTRA_CA", "");
+    const QByteArray serverUrl = server.url().replace(QLatin1String("ftpes://"), QLatin1String("ftp://")).toUtf8();
+    ASSERT_TRUE(CertificatePins(pinsFile()).trust(serverUrl, "sha256//" + QByteArray(32, 'k').toBase64()));
+    AnsweredQuestions yes(true);
+    trustWith(yes, control);
+
+    const States seen = upload(control, QStringLiteral("p.html"), "page");
+
+    EXPECT_EQ(seen.back(), 11);
+    EXPECT_EQ(control.lastOutcome().failure().code, 90);  // libcurl: the pinned public key does not match
+    EXPECT_TRUE(yes.asked.empty());
+    EXPECT_FALSE(std::filesystem::exists(server.root() / "p.html"));
+    EXPECT_FALSE(server.protocolLog().contains("PASS"));
+}
+
+TEST_P(TrustedUpload, aCertificateFromATrustedAuthorityAsksNothing)
+{
+    VsftpdServer server(GetParam(), VsftpdServer::Certificate::FromTestAuthority);
+    use(server);
+    AnsweredQuestions no(false);
+    trustWith(no, control);
+
+    EXPECT_EQ(upload(control, QStringLiteral("p.html"), "page").back(), 12) << control.lastOutcome().reason().toStdString();
+    EXPECT_TRUE(no.asked.empty());
+    EXPECT_EQ(testing::readFileBytes(server.root() / "p.html"), QByteArray("page"));
+    EXPECT_FALSE(std::filesystem::exists(pinsFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tls, TrustedUpload, ::testing::Values(VsftpdServer::Tls::Explicit, VsftpdServer::Tls::Implicit),
+                         [](const auto &info) {
+                             return std::string(info.param == VsftpdServer::Tls::Explicit ? "ftpes" : "ftps");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Tls, FtpsUpload, ::testing::Values(VsftpdServer::Tls::Explicit, VsftpdServer::Tls::Implicit),
                          [](const auto &info) {

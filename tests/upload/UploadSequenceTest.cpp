@@ -177,6 +177,11 @@ INSTANTIATE_TEST_SUITE_P(
                     DirectoryLine +
                         lines("!!!FTP設定のURLを使えません。「ftp://サーバー名」「ftpes://サーバー名」「ftps://サーバー名」「sftp://サーバー名」か「サーバー名」の形で書いて下さい(3)\r\n"),
                     true},
+        FailurePath{"sftpRefused",
+                    {ScriptedFtpClient::cannotStart({QStringLiteral("SFTP uploads are not available yet"), 1})},
+                    {Cd},
+                    DirectoryLine + lines("!!!sftp:// はまだ使えません。FTP設定のURLを ftpes:// か ftps:// にして下さい(1)\r\n"),
+                    true},
         FailurePath{"cdWhileARequestRuns",
                     {ScriptedFtpClient::cannotStart({QStringLiteral("The previous request is still running"), -2})},
                     {Cd},
