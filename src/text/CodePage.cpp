@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
+#include <unordered_map>
 #include <vector>
 
 #include <QtGlobal>
@@ -96,6 +97,15 @@ bool isLeadByte(unsigned char byte)
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
+// The lead byte that a character kept by decode() stands for, or 0.
+unsigned char keptLeadByte(char16_t unit)
+{
+    if (unit < escaped(0x80) || unit > escaped(0xFF))
+        return 0;
+    const auto byte = static_cast<unsigned char>(unit - FirstEscape);
+    return isLeadByte(byte) ? byte : 0;
+}
+
 // A CP932 form: one byte, or two with the lead byte high; NoForm when none.
 using Cp932Code = std::uint32_t;
 constexpr Cp932Code NoForm = 0xFFFFFFFF;
@@ -113,6 +123,24 @@ public:
     char16_t single(unsigned char byte) const { return m_single[byte]; }
     // NoCharacter when the two bytes are no code.
     char16_t pair(unsigned char lead, unsigned char trail) const { return m_pairs[lead * 256u + trail]; }
+
+    // The character's form, unless the byte before it is a lead byte that
+    // decode() kept alone and that form would join it into a code: then
+    // another code of the same character that leaves the kept byte alone.
+    // Only characters that the code page holds twice have such another
+    // code, and text that decode() made always has one that fits.
+    Cp932Code encodeAfterKeptLead(char16_t unit, unsigned char keptLead) const
+    {
+        const Cp932Code code = encode(unit);
+        if (code == NoForm || !joins(keptLead, code))
+            return code;
+        const auto others = m_formsHeldTwice.find(unit);
+        if (others != m_formsHeldTwice.end())
+            for (const Cp932Code other : others->second)
+                if (!joins(keptLead, other))
+                    return other;
+        return code;
+    }
 
     // A character met for the first time outside the table is looked up
     // once and then kept, so a page full of one rare sign stays fast.
@@ -138,6 +166,7 @@ private:
             qFatal("%s", qPrintable(usable.reason()));
         takeDecodingFromGlibc();
         addWindowsOnlySingleBytes();
+        collectCodesHeldTwice();
         // A byte that decode() kept goes back to itself.
         for (unsigned byte = 0x80; byte < 256; ++byte)
             m_encode[escaped(static_cast<unsigned char>(byte))].store(byte, std::memory_order_relaxed);
@@ -169,6 +198,25 @@ private:
             m_single[windows.byte] = windows.unit;
             m_encode[windows.unit].store(windows.byte, std::memory_order_relaxed);
         }
+    }
+
+    void collectCodesHeldTwice()
+    {
+        for (unsigned byte = 0; byte < 256; ++byte)
+            if (m_single[byte] != NoCharacter)
+                m_formsHeldTwice[m_single[byte]].push_back(byte);
+        for (unsigned code = 0; code < m_pairs.size(); ++code)
+            if (m_pairs[code] != NoCharacter)
+                m_formsHeldTwice[m_pairs[code]].push_back(code);
+        std::erase_if(m_formsHeldTwice, [](const auto &forms) { return forms.second.size() < 2; });
+    }
+
+    // Whether the code, written right after the lead byte, would be read
+    // as a code together with it.
+    bool joins(unsigned char lead, Cp932Code code) const
+    {
+        const unsigned char first = static_cast<unsigned char>(code > 0xFF ? code >> 8 : code);
+        return pair(lead, first) != NoCharacter;
     }
 
     static char16_t decodedUnit(const std::vector<unsigned char> &utf16)
@@ -207,6 +255,8 @@ private:
     std::array<char16_t, 256> m_single{};
     std::vector<char16_t> m_pairs;
     std::unique_ptr<std::atomic<Cp932Code>[]> m_encode;
+    // Every code of each character that two or more codes decode to.
+    std::unordered_map<char16_t, std::vector<Cp932Code>> m_formsHeldTwice;
 };
 
 // Writes into a buffer sized for two bytes a character, growing it only for
@@ -305,27 +355,36 @@ QByteArray encode(const QString &text)
     const qsizetype size = text.size();
     ByteWriter out(size);
     const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    // A lead byte just written alone (a byte decode() kept), or 0: the next
+    // character must not join it into a code.
+    unsigned char keptLead = 0;
     for (qsizetype i = 0; i < size; ++i) {
         // Eight units at a time while they are ASCII, each one byte.
         for (std::uint64_t a, b; i + 8 <= size && (std::memcpy(&a, units + i, 8), std::memcpy(&b, units + i + 4, 8),
                                                    ((a | b) & 0xFF80FF80FF80FF80u) == 0);
-             i += 8)
+             i += 8) {
             for (int k = 0; k < 8; ++k)
                 out.put(static_cast<char>(units[i + k]));
+            keptLead = 0;
+        }
         if (i >= size)
             break;
         const QChar c = text.at(i);
         if (c.unicode() < 0x80) {
             out.put(static_cast<char>(c.unicode()));
+            keptLead = 0;
             continue;
         }
         if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
             out.setCharactersLeft(size - i - 2);
             out.putReference(QChar::surrogateToUcs4(c, text.at(i + 1)));
+            keptLead = 0;
             ++i;
             continue;
         }
-        const Cp932Code code = tables.encode(c.unicode());
+        const Cp932Code code =
+            keptLead != 0 ? tables.encodeAfterKeptLead(c.unicode(), keptLead) : tables.encode(c.unicode());
+        keptLead = keptLeadByte(c.unicode());
         if (code == NoForm) {
             out.setCharactersLeft(size - i - 1);
             out.putReference(c.unicode());

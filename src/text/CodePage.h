@@ -21,7 +21,10 @@ Status Available();
 // encode() writes that very byte again: a file read and written back keeps
 // every byte that was not edited. Only the codes that the code page holds
 // twice (the NEC and IBM copies of some kanji and signs, e.g. 87 90 and
-// 81 E0 for "≒") come back in the one form Windows writes for them.
+// 81 E0 for "≒") come back in the one form Windows writes for them, or,
+// right after a kept lead byte that this form would join into a code
+// (EA then EE F9 for "￢", where EA 81 is a kanji), in another of their
+// forms: decode(encode(decode(bytes))) is always decode(bytes).
 QString decode(const QByteArray &bytes);
 
 // Characters that CP932 cannot hold are written as HTML numeric character

@@ -1,6 +1,5 @@
 #include "upload/ServerUrl.h"
 
-#include "settings/UrlCredentials.h"
 
 #include <QByteArrayList>
 #include <QStringList>
@@ -18,9 +17,24 @@ struct UrlHandleDeleter {
 };
 using UrlHandle = std::unique_ptr<CURLU, UrlHandleDeleter>;
 
+// The typed address with any password in it replaced by "***", read as
+// widely as a person may mean one: the user part runs from after "://" (or
+// the start) to the last "@", the password is what follows its first ":".
+// A refused address is shown back, and a password never is.
+QString withoutPassword(const QString &typed)
+{
+    const qsizetype scheme = typed.indexOf(QLatin1String("://"));
+    const qsizetype start = scheme < 0 ? 0 : scheme + 3;
+    const qsizetype at = typed.lastIndexOf(QLatin1Char('@'));
+    const qsizetype colon = at < start ? -1 : typed.indexOf(QLatin1Char(':'), start);
+    if (colon < 0 || colon >= at - 1)
+        return typed;
+    return typed.left(colon + 1) + QStringLiteral("***") + typed.mid(at);
+}
+
 Failure rejected(const QString &typed, const QString &reason)
 {
-    return {QStringLiteral("The server address \"%1\" cannot be used: %2").arg(settings::UrlWithPasswordMasked(typed), reason),
+    return {QStringLiteral("The server address \"%1\" cannot be used: %2").arg(withoutPassword(typed), reason),
             CURLE_URL_MALFORMAT};
 }
 
@@ -59,6 +73,19 @@ const SchemeChoice *schemeOf(const QString &url)
     return nullptr;
 }
 
+// Whether libcurl reads the URL with exactly this host.
+bool readsBackAs(const QByteArray &server, const QByteArray &host)
+{
+    UrlHandle url(curl_url());
+    char *text = nullptr;
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, server.constData(), 0) != CURLUE_OK ||
+        curl_url_get(url.get(), CURLUPART_HOST, &text, 0) != CURLUE_OK)
+        return false;
+    const bool same = host == text;
+    curl_free(text);
+    return same;
+}
+
 }  // namespace
 
 Result<Server> parseServer(const QString &typed)
@@ -86,6 +113,11 @@ Result<Server> parseServer(const QString &typed)
         return host.failure();
     if (host.value().isEmpty())
         return rejected(typed, QStringLiteral("no host name"));
+    // libcurl gives the host percent-decoded and reads the server URL made
+    // from it decoded once more: a "%" left in it ("%f%41" gives "%fA")
+    // would name another host than the one typed. No host name holds one.
+    if (host.value().contains('%'))
+        return rejected(typed, QStringLiteral("a host name holds no \"%\""));
 
     Server server{scheme->transport, QByteArray(scheme->forLibcurl) + "://" + host.value()};
     char *port = nullptr;
@@ -93,6 +125,11 @@ Result<Server> parseServer(const QString &typed)
         server.url += ':' + QByteArray(port);
         curl_free(port);
     }
+    // The transfer reads the server URL once more: a host decoded into
+    // bytes that a URL cannot carry ("%7F") or into another name ("%30",
+    // which reads back as 0.0.0.0) is refused rather than contacted.
+    if (!readsBackAs(server.url, host.value()))
+        return rejected(typed, QStringLiteral("the host name cannot be written into a server address"));
     return server;
 }
 

@@ -181,6 +181,46 @@ TEST(CodePage, everyTwoBytesDecodeWithoutReplacementAndEncodeBackUnlessTheCodeIs
     }
 }
 
+// A lead byte that decode() kept alone, then a character that the code page
+// holds twice: the form Windows writes for that character may start with a
+// byte that joins the kept lead byte into a code (EA 81 is a kanji, so
+// "￢" as 81 CA would read back as that kanji and a half-width kana). It
+// takes another of its codes there, and the text reads back the same.
+TEST(CodePage, aCharacterHeldTwiceAfterAKeptLeadByteReadsBackAsTheSameText)
+{
+    const struct {
+        const char *bytes;
+        const char *written;
+    } samples[] = {
+        {"EAEEF9", "eaeef9"},      // "￢", which Windows writes 81 CA
+        {"EAFA4A", "eafa4a"},      // "Ⅰ", which Windows writes 87 54
+        {"EFEEEEF3", "efeeeef3"},  // "ⅴ", which Windows writes FA 44; EE FA is a code
+    };
+    for (const auto &sample : samples) {
+        const QString text = codepage::decode(QByteArray::fromHex(sample.bytes));
+        EXPECT_EQ(codepage::encode(text).toHex(), QByteArray(sample.written)) << sample.bytes;
+        EXPECT_EQ(codepage::decode(codepage::encode(text)), text) << sample.bytes;
+    }
+    // Elsewhere such a character keeps the form Windows writes.
+    EXPECT_EQ(codepage::encode(codepage::decode(QByteArray::fromHex("41EEF9"))).toHex(), QByteArray("4181ca"));
+
+    for (int kept = 0x81; kept <= 0xFC; ++kept) {
+        if (!isLeadByte(kept))
+            continue;
+        for (int code = 0x8100; code <= 0xFCFF; ++code) {
+            const QByteArray pair = QByteArray(1, static_cast<char>(code >> 8)) + QByteArray(1, static_cast<char>(code));
+            const QString character = codepage::decode(pair);
+            if (character.size() != 1 || character.at(0).isSurrogate())
+                continue;
+            const QByteArray bytes = QByteArray(1, static_cast<char>(kept)) + pair;
+            const QString text = codepage::decode(bytes);
+            if (text != keptByte(kept) + character)
+                continue;  // the kept byte and the code's lead byte are a code themselves
+            ASSERT_EQ(codepage::decode(codepage::encode(text)), text) << bytes.toHex().toStdString();
+        }
+    }
+}
+
 TEST(CodePage, encodesEveryBmpCharacterAsGlibcOrWindowsDoes)
 {
     for (char32_t unit = 0; unit <= 0xFFFF; ++unit) {

@@ -54,7 +54,44 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"ftp://host:99999", nullptr},
                       UrlCase{"http://www.example.jp", nullptr},
                       UrlCase{"ftpes://", nullptr},
-                      UrlCase{"scp://ssh.example.jp", nullptr}));
+                      UrlCase{"scp://ssh.example.jp", nullptr},
+                      // libcurl decodes the host; one still holding "%" would be decoded again.
+                      UrlCase{"ftp://%41bc.example.jp", "ftp://Abc.example.jp"},
+                      UrlCase{"ftp://%f%41b", nullptr},
+                      UrlCase{"ftp://h%25x", nullptr},
+                      // Nor may it decode into bytes a URL cannot carry, or into another name.
+                      UrlCase{"ftp://%7F", nullptr},
+                      UrlCase{"ftp://%30", nullptr},
+                      UrlCase{"ftp://0", "ftp://0.0.0.0"}));
+
+struct RefusedWithPassword {
+    const char *typed;
+    const char *password;
+    const char *shown;  // how the reason shows the address
+};
+
+void PrintTo(const RefusedWithPassword &url, std::ostream *out) { *out << '"' << url.typed << '"'; }
+
+class RefusedUrlsWithPassword : public ::testing::TestWithParam<RefusedWithPassword> {};
+
+TEST_P(RefusedUrlsWithPassword, showTheAddressWithoutThePassword)
+{
+    const Result<Server> result = parseServer(QString::fromUtf8(GetParam().typed));
+    ASSERT_FALSE(result);
+    EXPECT_FALSE(result.reason().contains(QString::fromUtf8(GetParam().password))) << result.reason().toStdString();
+    EXPECT_TRUE(result.reason().contains(QLatin1Char('"') + QString::fromUtf8(GetParam().shown) + QLatin1Char('"')))
+        << result.reason().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passwords, RefusedUrlsWithPassword,
+    ::testing::Values(RefusedWithPassword{"ftp://taro:himitsu@bad host", "himitsu", "ftp://taro:***@bad host"},
+                      RefusedWithPassword{"ftp://taro:himitsu@host:99999", "himitsu", "ftp://taro:***@host:99999"},
+                      RefusedWithPassword{"http://taro:himitsu@www.example.jp", "himitsu",
+                                          "http://taro:***@www.example.jp"},
+                      // A password may hold "@" and ":" itself; all of it up to the last "@" is hidden.
+                      RefusedWithPassword{"taro:hi@mi:tsu@bad host", "mi:tsu", "taro:***@bad host"},
+                      RefusedWithPassword{"ftp://taro:himitsu@", "himitsu", "ftp://taro:***@"}));
 
 struct ResourceCase {
     Transport transport;
