@@ -1,7 +1,7 @@
 // Entry files: what is written reads back the same.
 //
 // - any bytes as an entry file: it loads as the reading rule says (first
-//   line the title, the other lines the body joined by CR LF; a zero-byte
+//   line the title, the rest the body as the file holds it; a zero-byte
 //   file, which has no title line, loads empty but fails the strict read);
 //   saved and loaded again it is the same entry, less the one CR LF that a
 //   body ending in a line break loses at every save;
@@ -30,11 +30,14 @@ QString describe(const Entry &entry)
 }
 
 // The writing rule adds no line end after the body and the reading rule
-// drops the last one: a body ending in a line break comes back without it.
+// drops the last one (CR LF or a lone LF): a body ending in a line break
+// comes back without it.
 Entry withoutFinalBreak(Entry entry)
 {
     if (entry.Body.endsWith(QStringLiteral("\r\n")))
         entry.Body.chop(2);
+    else if (entry.Body.endsWith(QLatin1Char('\n')))
+        entry.Body.chop(1);
     return entry;
 }
 
@@ -58,7 +61,7 @@ void loadSaveLoad(const QByteArray &bytes, const std::filesystem::path &setFolde
     writeFile(path, bytes);
 
     const ReadEntry rule = entryOf(codepage::decode(bytes));
-    const Entry expected{rule.Title, rule.Body};
+    const Entry expected{rule.Title, rule.Body, rule.TitleEnd};
     const Result<Entry> strict = diary::ReadEntryFile(path);
     require(strict.ok() != bytes.isEmpty(), "only a zero-byte entry file fails the reading rule",
             [&] { return QStringLiteral("file [%1]: %2").arg(shown(bytes), strict.reason()); });

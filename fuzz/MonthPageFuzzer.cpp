@@ -123,7 +123,10 @@ std::optional<Expected> expectedPage(const settings::FormatSettings &s, const Mo
         const ReadEntry read = entryOf(codepage::decode(entry->second));
         QString body = read.Body;
         if (s.ReturnToBR) {
-            const std::optional<QString> withBreaks = replaced(body, QStringLiteral("\r\n"), QStringLiteral("<BR>"));
+            // CR LF first, then the lone LF of a file made by another tool.
+            std::optional<QString> withBreaks = replaced(body, QStringLiteral("\r\n"), QStringLiteral("<BR>"));
+            if (withBreaks)
+                withBreaks = replaced(*withBreaks, QStringLiteral("\n"), QStringLiteral("<BR>"));
             if (!withBreaks)
                 return std::nullopt;
             body = *withBreaks;

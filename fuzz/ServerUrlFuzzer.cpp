@@ -3,10 +3,11 @@
 //
 // The input is taken as typed text twice: read as UTF-8 and read as CP932
 // (the way FTP.cfg holds it).
-// - an accepted URL is "ftp://" + host (+ ":" port): libcurl reads it back
-//   with the scheme ftp, a host, no user, no password, no path beyond "/";
-//   libcurl reads from it the host and port it reads from what was typed
-//   (with "ftp://" put before a bare host); it holds no "%" (libcurl would
+// - an accepted URL is "ftp://", "ftps://" or "sftp://" + host (+ ":" port):
+//   libcurl reads it back with that scheme, a host, no user, no password,
+//   no path beyond "/"; libcurl reads from it the host and port it reads
+//   from what was typed ("ftp://" put before a bare host, "ftpes://" read as
+//   the "ftp://" it is to libcurl); it holds no "%" (libcurl would
 //   decode the host once more); and parsed again it names the same server
 //   (when it is ASCII: libcurl lets any other byte through into a host);
 // - a refused URL fails with libcurl's code 3;
@@ -61,11 +62,15 @@ QByteArray partOf(CURLU *url, CURLUPart part)
 void requireServer(const QString &typed, const QByteArray &server)
 {
     const QString detail = QStringLiteral("typed \"%1\", server \"%2\"").arg(shown(typed), shown(server));
-    require(server.startsWith("ftp://"), "an accepted URL is an ftp:// URL", [&] { return detail; });
+    const bool knownScheme =
+        server.startsWith("ftp://") || server.startsWith("ftps://") || server.startsWith("sftp://");
+    require(knownScheme, "an accepted URL is an ftp://, ftps:// or sftp:// URL", [&] { return detail; });
     std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
     require(curl_url_set(url.get(), CURLUPART_URL, server.constData(), 0) == CURLUE_OK, "libcurl reads an accepted URL",
             [&] { return detail; });
-    require(partOf(url.get(), CURLUPART_SCHEME) == "ftp", "an accepted URL's scheme is ftp", [&] { return detail; });
+    const QByteArray scheme = partOf(url.get(), CURLUPART_SCHEME);
+    require(scheme == "ftp" || scheme == "ftps" || scheme == "sftp", "an accepted URL's scheme is one libcurl carries",
+            [&] { return detail; });
     require(!partOf(url.get(), CURLUPART_HOST).isEmpty(), "an accepted URL has a host", [&] { return detail; });
     require(partMissing(url.get(), CURLUPART_USER, CURLUE_NO_USER) &&
                 partMissing(url.get(), CURLUPART_PASSWORD, CURLUE_NO_PASSWORD),
@@ -77,7 +82,10 @@ void requireServer(const QString &typed, const QByteArray &server)
     // server URL would turn it into another host once more.
     require(!server.contains('%'), "an accepted URL holds no percent sign", [&] { return detail; });
     const QString trimmed = typed.trimmed();
-    const QString withScheme = trimmed.contains(QStringLiteral("://")) ? trimmed : QStringLiteral("ftp://") + trimmed;
+    QString withScheme = trimmed.contains(QStringLiteral("://")) ? trimmed : QStringLiteral("ftp://") + trimmed;
+    // "ftpes" is FTP to libcurl, with TLS asked for by an option.
+    if (withScheme.startsWith(QStringLiteral("ftpes://"), Qt::CaseInsensitive))
+        withScheme = QStringLiteral("ftp") + withScheme.mid(5);
     std::unique_ptr<CURLU, UrlDeleter> typedUrl(curl_url());
     curl_url_set(typedUrl.get(), CURLUPART_URL, withScheme.toUtf8().constData(), 0);
     require(partOf(url.get(), CURLUPART_HOST) == partOf(typedUrl.get(), CURLUPART_HOST) &&
@@ -88,7 +96,9 @@ void requireServer(const QString &typed, const QByteArray &server)
     // and some blanks that the parser trims from what is typed.
     if (std::any_of(server.begin(), server.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
         return;
-    const Result<QByteArray> again = upload::serverUrl(QString::fromUtf8(server));
+    const Result<upload::Server> parsedBack = upload::parseServer(QString::fromUtf8(server));
+    const Result<QByteArray> again =
+        parsedBack ? Result<QByteArray>(parsedBack.value().url) : Result<QByteArray>(parsedBack.failure());
     require(again.ok(), "an accepted URL is accepted again", [&] { return detail + again.reason(); });
     // The same, or as libcurl writes the same host ("0" is 0.0.0.0).
     std::unique_ptr<CURLU, UrlDeleter> parsedAgain(curl_url());
@@ -101,9 +111,9 @@ void requireServer(const QString &typed, const QByteArray &server)
 
 void checkTyped(const QString &typed)
 {
-    const Result<QByteArray> server = upload::serverUrl(typed);
+    const Result<upload::Server> server = upload::parseServer(typed);
     if (server.ok()) {
-        requireServer(typed, server.value());
+        requireServer(typed, server.value().url);
         return;
     }
     require(server.failure().code == CURLE_URL_MALFORMAT && !server.reason().isEmpty(),
@@ -127,7 +137,7 @@ void checkPlantedPassword(FuzzedDataProvider &input)
     const QString after = pieceOf(input.ConsumeRandomLengthString(8));
     const QString rest = pieceOf(input.ConsumeRemainingBytesAsString());
     const QString typed = userPart + u':' + before + PasswordCore + after + u'@' + rest;
-    const Result<QByteArray> server = upload::serverUrl(typed);
+    const Result<upload::Server> server = upload::parseServer(typed);
     if (server.ok())
         return;
     require(!server.reason().contains(PasswordCore), "a password typed into a URL shows in no reason",

@@ -4,9 +4,11 @@
 #include "diary/EntryDays.h"
 #include "diary/EntryFiles.h"
 #include "diary/windows/frmMain.h"
+#include "Figures.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 #include "text/CodePage.h"
+#include "text/TextFile.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -53,7 +55,7 @@ void BM_SelectDateBetweenEntries(benchmark::State &state)
     QCoreApplication::processEvents();
     auto *body = window.findChild<QPlainTextEdit *>(QStringLiteral("txtDiary"));
     const QDate days[] = {QDate(Year, Month, 5), QDate(Year, Month, 20)};
-    window.SelectDate(days[0]);
+    window.editor().SelectDate(days[0]);
     int next = 1;
     for (auto _ : state) {
         state.PauseTiming();
@@ -61,13 +63,87 @@ void BM_SelectDateBetweenEntries(benchmark::State &state)
         body->insertPlainText(QStringLiteral("!"));  // an edit, so the shown entry is saved
         state.ResumeTiming();
         // Saves the 4 KB entry, loads the other one, refreshes the bold days.
-        if (!window.SelectDate(days[next]))
+        if (!window.editor().SelectDate(days[next]).ok())
             state.SkipWithError("SelectDate failed");
         next = 1 - next;
     }
     state.counters["entryBytes"] = static_cast<double>(codepage::encode(body->toPlainText()).size());
 }
 BENCHMARK(BM_SelectDateBetweenEntries)->Unit(benchmark::kMicrosecond);
+
+// The CPU time of SelectDate (the wait for the disk in fsync is not work),
+// beside a floor that writes the shown entry's bytes and reads the other's.
+void BM_FigureSelectDateCpu(benchmark::State &state)
+{
+    testing::TempFolder folder;
+    workspace::ProgramState program;
+    program.ProgramFolder = folder.path();
+    program.SetName = QStringLiteral("bench");
+    program.SetFolder = folder / "bench";
+    std::filesystem::create_directory(program.SetFolder);
+    fillMonth(program.SetFolder);
+    testing::ScriptedPrompts prompts;
+    diary::frmMain window(program, prompts);
+    window.show();
+    QCoreApplication::processEvents();
+    auto *body = window.findChild<QPlainTextEdit *>(QStringLiteral("txtDiary"));
+    const QDate days[] = {QDate(Year, Month, 5), QDate(Year, Month, 20)};
+    window.editor().SelectDate(days[0]);
+    const auto entryFile = [&](int day) { return program.SetFolder / "200501" / (std::to_string(day) + ".qhs"); };
+    const QByteArray entry = testing::readFileBytes(entryFile(5));
+    std::vector<double> work;
+    std::vector<double> floor;
+    int next = 1;
+    for (auto _ : state) {
+        for (int i = 0; i < 41; ++i) {
+            body->moveCursor(QTextCursor::End);
+            body->insertPlainText(QStringLiteral("!"));  // an edit, so the shown entry is saved
+            const double start = bench::nowMilliseconds(bench::Clock::ThreadCpu);
+            if (!window.editor().SelectDate(days[next]).ok())
+                state.SkipWithError("SelectDate failed");
+            const double between = bench::nowMilliseconds(bench::Clock::ThreadCpu);
+            (void)textfile::writeBytes(folder / "floor.qhs", entry);
+            benchmark::DoNotOptimize(textfile::readBytes(entryFile(next ? 20 : 5)).ok());
+            const double end = bench::nowMilliseconds(bench::Clock::ThreadCpu);
+            work.push_back(between - start);
+            floor.push_back(end - between);
+            next = 1 - next;
+        }
+    }
+    bench::printFigure("SelectDate between two 4 KB entries, CPU / writing and reading the bytes",
+                       bench::median(work), bench::median(floor), "≤ 1 ms");
+}
+BENCHMARK(BM_FigureSelectDateCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One keystroke at the end of a long entry: every change hands the body's
+// text to the entry editor, so the cost grows with the body.
+void BM_TypeIntoAnEntry(benchmark::State &state)
+{
+    testing::TempFolder folder;
+    workspace::ProgramState program;
+    program.ProgramFolder = folder.path();
+    program.SetName = QStringLiteral("bench");
+    program.SetFolder = folder / "bench";
+    std::filesystem::create_directory(program.SetFolder);
+    const QString line = QString::fromUtf8("今日は朝から晴れ。川沿いを歩いて、昼は蕎麦を食べた。\r\n");
+    QString body;
+    while (codepage::encode(body).size() < state.range(0) * 1024)
+        body += line;
+    const QDate day(Year, Month, 5);
+    (void)diary::SaveEntry(program.SetFolder, day, {QStringLiteral("long"), body});
+    testing::ScriptedPrompts prompts;
+    diary::frmMain window(program, prompts);
+    window.show();
+    QCoreApplication::processEvents();
+    window.editor().SelectDate(day);
+    auto *box = window.findChild<QPlainTextEdit *>(QStringLiteral("txtDiary"));
+    box->moveCursor(QTextCursor::End);
+    for (auto _ : state)
+        box->insertPlainText(QStringLiteral("x"));
+    if (!window.editor().EntryChanged())
+        state.SkipWithError("the edits did not reach the editor");
+}
+BENCHMARK(BM_TypeIntoAnEntry)->Arg(4)->Arg(64)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadMonthOf31Entries(benchmark::State &state)
 {

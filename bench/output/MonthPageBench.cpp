@@ -1,8 +1,10 @@
 // A month of 31 entries of 2 KB rendered into its page, beside an I/O floor
 // that only reads the same 31 files and writes a page of the same size
-// through the same atomic write; and vorendel-render --all over 50 years.
+// through the same atomic write; and vorendel-render --all over 50 and 100
+// years, the latter beside a floor that reads and writes the same bytes.
 #include "output/MonthPageRenderer.h"
 #include "settings/FormatSettings.h"
+#include "Figures.h"
 #include "support/TempFolder.h"
 #include "text/TextFile.h"
 
@@ -10,6 +12,9 @@
 #include <QProcess>
 
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <stdexcept>
@@ -124,25 +129,118 @@ void BM_RenderOverFloorRatio(benchmark::State &state)
 }
 BENCHMARK(BM_RenderOverFloorRatio)->Unit(benchmark::kMillisecond);
 
+// Writes the bytes to a temporary file beside the path and renames it over
+// the path, as the text file module does, but without the fsync.
+void writeWithoutSync(const fs::path &path, const QByteArray &bytes)
+{
+    const fs::path temporary = path.string() + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) != bytes.size() || ::close(fd) != 0)
+        throw std::runtime_error("writing failed");
+    fs::rename(temporary, path);
+}
+
+// The CPU time of a month's render beside the floor's, without and with the
+// fsync of the page (the render always syncs its page).
+void BM_FigureRenderMonthCpu(benchmark::State &state)
+{
+    FullMonth month;
+    const QByteArray page = month.pageSizedBytes();
+    const auto readEntries = [&] {
+        for (int day = 1; day <= 31; ++day)
+            benchmark::DoNotOptimize(textfile::readBytes(month.set / ("200401/" + std::to_string(day) + ".qhs")).ok());
+    };
+    for (auto _ : state) {
+        const bench::Medians withoutSync = bench::measureInTurn(41, bench::Clock::ThreadCpu, [&] { month.render(); }, [&] {
+            readEntries();
+            writeWithoutSync(month.set / "floor.html", page);
+        });
+        bench::printFigure("month render CPU / read 31 entries + write the page, no fsync", withoutSync.work,
+                           withoutSync.floor, "≤ 1.3×");
+        const bench::Medians withSync = bench::measureInTurn(41, bench::Clock::ThreadCpu, [&] { month.render(); },
+                                                             [&] { month.floor(page); });
+        bench::printFigure("month render CPU / read 31 entries + write the page, fsync", withSync.work, withSync.floor,
+                           "≤ 1.3×");
+    }
+}
+BENCHMARK(BM_FigureRenderMonthCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A set with an entry of 2 KB on every day of the years.
+void fillYears(const fs::path &set, int firstYear, int endYear)
+{
+    testing::writeFileBytes(set / "QH.cfg", testing::readFileBytes(VORENDEL_DEFAULT_SETTINGS));
+    for (int year = firstYear; year < endYear; ++year)
+        for (int month = 1; month <= 12; ++month)
+            writeMonth(set, year, month, QDate(year, month, 1).daysInMonth());
+}
+
+void runRenderAll(const fs::path &set)
+{
+    QProcess process;
+    process.start(QStringLiteral(VORENDEL_RENDER_PROGRAM), {QString::fromStdString(set.string()), QStringLiteral("--all")});
+    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+        throw std::runtime_error("vorendel-render --all failed");
+    benchmark::DoNotOptimize(process.readAllStandardOutput().size());
+}
+
 // 600 months, an entry of 2 KB on every day, rendered by the program itself.
 void BM_RenderCommandAll50Years(benchmark::State &state)
 {
     testing::TempFolder set;
-    testing::writeFileBytes(set / "QH.cfg", testing::readFileBytes(VORENDEL_DEFAULT_SETTINGS));
-    for (int year = 1990; year < 2040; ++year)
-        for (int month = 1; month <= 12; ++month)
-            writeMonth(set.path(), year, month, QDate(year, month, 1).daysInMonth());
-    for (auto _ : state) {
-        QProcess process;
-        process.start(QStringLiteral(VORENDEL_RENDER_PROGRAM),
-                      {QString::fromStdString(set.path().string()), QStringLiteral("--all")});
-        if (!process.waitForFinished(600000) || process.exitCode() != 0)
-            throw std::runtime_error("vorendel-render --all failed");
-        benchmark::DoNotOptimize(process.readAllStandardOutput().size());
-    }
+    fillYears(set.path(), 1990, 2040);
+    for (auto _ : state)
+        runRenderAll(set.path());
     state.SetItemsProcessed(state.iterations() * 600);  // items_per_second: pages per second
 }
 BENCHMARK(BM_RenderCommandAll50Years)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// 1,200 months (36,525 entries) rendered by the program, beside a floor in
+// this process that reads the same entries and writes the same pages' bytes,
+// one fsync a page. Wall time, and CPU time with the child's counted.
+void BM_FigureRenderCommandAll100Years(benchmark::State &state)
+{
+    testing::TempFolder set;
+    testing::TempFolder floorFolder;
+    fillYears(set.path(), 1950, 2050);
+    runRenderAll(set.path());
+    std::vector<fs::path> entries;
+    std::vector<std::pair<fs::path, QByteArray>> pages;
+    for (const fs::directory_entry &item : fs::recursive_directory_iterator(set.path())) {
+        if (item.path().extension() == ".qhs")
+            entries.push_back(item.path());
+        else if (item.path().extension() == ".html")
+            pages.emplace_back(floorFolder / item.path().filename(), testing::readFileBytes(item.path()));
+    }
+    const auto floor = [&] {
+        for (const fs::path &entry : entries)
+            benchmark::DoNotOptimize(textfile::readBytes(entry).ok());
+        for (const auto &[path, bytes] : pages)
+            if (!textfile::writeBytes(path, bytes))
+                throw std::runtime_error("writing failed");
+    };
+    std::vector<double> wall[2];
+    std::vector<double> cpu[2];
+    for (auto _ : state) {
+        for (int i = 0; i < 3; ++i) {
+            int side = 0;
+            for (const auto &run : {std::function<void()>([&] { runRenderAll(set.path()); }), std::function<void()>(floor)}) {
+                const double startWall = bench::nowMilliseconds(bench::Clock::Wall);
+                const double startCpu = bench::nowMilliseconds(bench::Clock::ProcessCpu);
+                run();
+                cpu[side].push_back(bench::nowMilliseconds(bench::Clock::ProcessCpu) - startCpu);
+                wall[side].push_back(bench::nowMilliseconds(bench::Clock::Wall) - startWall);
+                ++side;
+            }
+        }
+    }
+    bench::printFigure("vorendel-render --all, 100 years, wall / the floor, one fsync a page", bench::median(wall[0]),
+                       bench::median(wall[1]), "≤ 1.1×");
+    bench::printFigure("vorendel-render --all, 100 years, CPU (child's counted) / the floor's CPU",
+                       bench::median(cpu[0]), bench::median(cpu[1]), "(information)");
+    state.counters["pages"] = static_cast<double>(pages.size());
+    state.counters["entries"] = static_cast<double>(entries.size());
+}
+BENCHMARK(BM_FigureRenderCommandAll100Years)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

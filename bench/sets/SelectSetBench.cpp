@@ -3,7 +3,9 @@
 #include "sets/windows/frmSelectSet.h"
 #include "support/MemoryCredentialStore.h"
 #include "support/ScriptedPrompts.h"
+#include "Figures.h"
 #include "support/TempFolder.h"
+#include "text/TextFile.h"
 
 #include <QApplication>
 
@@ -29,6 +31,20 @@ void BM_ReadSetList1000(benchmark::State &state)
         benchmark::DoNotOptimize(sets::ReadSetList(folder.path()).ok());
 }
 BENCHMARK(BM_ReadSetList1000)->Unit(benchmark::kMicrosecond);
+
+// The read beside its floor: reading the file's bytes.
+void BM_FigureReadSetList(benchmark::State &state)
+{
+    testing::TempFolder folder;
+    writeThousandSets(folder.path());
+    for (auto _ : state) {
+        const bench::Medians m = bench::measureInTurn(
+            51, bench::Clock::Wall, [&] { benchmark::DoNotOptimize(sets::ReadSetList(folder.path()).ok()); },
+            [&] { benchmark::DoNotOptimize(textfile::readBytes(folder / "SetList.txt").ok()); });
+        bench::printFigure("SetList.txt of 1,000 sets, read / reading its bytes", m.work, m.floor, "≤ 5×");
+    }
+}
+BENCHMARK(BM_FigureReadSetList)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_OpenSetListWindow1000(benchmark::State &state)
 {

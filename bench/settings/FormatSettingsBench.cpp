@@ -1,6 +1,8 @@
 // QH.cfg with templates of 1 MB in all: the largest file a set reads at start.
 #include "settings/FormatSettings.h"
+#include "Figures.h"
 #include "support/TempFolder.h"
+#include "text/TextFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,6 +51,21 @@ void BM_LoadFormatSettings1MB(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(folder / "QH.cfg")));
 }
 BENCHMARK(BM_LoadFormatSettings1MB)->Unit(benchmark::kMillisecond);
+
+// The load beside its floor: reading the file's bytes.
+void BM_FigureLoadFormatSettings(benchmark::State &state)
+{
+    testing::TempFolder folder;
+    (void)settings::SaveFormatSettings(folder / "QH.cfg", largeSettings());
+    for (auto _ : state) {
+        const bench::Medians m = bench::measureInTurn(
+            21, bench::Clock::Wall,
+            [&] { benchmark::DoNotOptimize(settings::LoadFormatSettings(folder / "QH.cfg").ok()); },
+            [&] { benchmark::DoNotOptimize(textfile::readBytes(folder / "QH.cfg").ok()); });
+        bench::printFigure("QH.cfg of 1 MB, load / reading its bytes", m.work, m.floor, "≤ 5×");
+    }
+}
+BENCHMARK(BM_FigureLoadFormatSettings)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,15 +4,16 @@
 // local FTP server. The counters split each run into the part before the
 // report box (saving and rendering) and the part after the question (the
 // transfer).
-#include "workspace/ProgramState.h"
+#include "app/MainWindowWiring.h"
 #include "diary/EntryFiles.h"
 #include "diary/windows/frmMain.h"
 #include "output/windows/OutputCommand.h"
 #include "support/FtpServer.h"
 #include "support/TempFolder.h"
 #include "ui/Prompts.h"
-#include "upload/TransferControl.h"
+#include "upload/FtpClient.h"
 #include "upload/windows/UploadCommand.h"
+#include "workspace/ProgramState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,14 +84,15 @@ void BM_OutputCommandWithUpload(benchmark::State &state)
 
     TimedPrompts prompts;
     diary::frmMain window(program, prompts);
+    auto *wiring = new app::MainWindowWiring(window, program, prompts);
     program.FtpSettings = {true, server.url(), QStringLiteral("www"), server.user(), server.password(), true};
-    window.transferControl()->setURL(server.url());
-    window.transferControl()->setUserName(server.user());
-    window.transferControl()->setPassword(server.password());
-    window.outputCommand().setPageOpener([](const std::filesystem::path &) {});
-    window.uploadCommand().setBeep([] {});
+    wiring->transferControl().setURL(server.url());
+    wiring->transferControl().setUserName(server.user());
+    wiring->transferControl().setPassword(server.password());
+    wiring->outputCommand().setPageOpener([](const std::filesystem::path &) {});
+    wiring->uploadCommand().setBeep([] {});
     window.show();
-    window.SelectDate(Shown);
+    window.editor().SelectDate(Shown);
     QCoreApplication::processEvents();
     QAction *output = window.findChild<QAction *>(QStringLiteral("mnuFileOutput"));
     const auto uploaded = server.root() / "www" / "200501.html";

@@ -23,12 +23,22 @@ QStringList linesOf(const QString &text)
 
 ReadEntry entryOf(const QString &text)
 {
-    const QStringList lines = linesOf(text);
     ReadEntry entry;
-    if (lines.isEmpty())
+    const qsizetype lf = text.indexOf(QLatin1Char('\n'));
+    if (lf < 0) {
+        entry.Title = text;
         return entry;
-    entry.Title = lines.first();
-    entry.Body = lines.mid(1).join(QStringLiteral("\r\n"));
+    }
+    const bool crLf = lf > 0 && text.at(lf - 1) == QLatin1Char('\r');
+    entry.Title = text.left(crLf ? lf - 1 : lf);
+    if (!crLf)
+        entry.TitleEnd = QStringLiteral("\n");
+    QString body = text.mid(lf + 1);
+    if (body.endsWith(QStringLiteral("\r\n")))
+        body.chop(2);
+    else if (body.endsWith(QLatin1Char('\n')))
+        body.chop(1);
+    entry.Body = body;
     return entry;
 }
 

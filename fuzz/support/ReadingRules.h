@@ -14,11 +14,12 @@ namespace vorendel::fuzzing {
 QStringList linesOf(const QString &text);
 
 // An entry file read by the entry reading rule: the first line is the
-// title, the lines after it are the body, joined by CR LF with none after
-// the last.
+// title (its line end, CR LF or a lone LF, kept apart); the rest is the body
+// as the file holds it, less one line end at the very end of the file.
 struct ReadEntry {
     QString Title;
     QString Body;
+    QString TitleEnd = QStringLiteral("\r\n");
 };
 ReadEntry entryOf(const QString &text);
 

@@ -1,49 +1,85 @@
 #include "StartUp.h"
 
-#include "workspace/ProgramState.h"
-#include "workspace/Workspace.h"
+#include "app/ClosingRequest.h"
+#include "app/MainWindowWiring.h"
+#include "app/StartUpMessages.h"
+#include "credentials/KeychainCredentialStore.h"
 #include "diary/windows/frmMain.h"
 #include "sets/windows/frmSelectSet.h"
-#include "credentials/KeychainCredentialStore.h"
 #include "ui/Prompts.h"
+#include "workspace/ProgramState.h"
+#include "workspace/SetOpening.h"
+#include "workspace/Workspace.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
+
+#include <optional>
 
 namespace vorendel::app {
 
 namespace {
 
-QString chooseSet(workspace::ProgramState &state, ui::Prompts &prompts)
+QString chooseSet(workspace::ProgramState &state, ui::Prompts &prompts, ClosingRequest &closing)
 {
     const credentials::KeychainCredentialStore store;
     sets::frmSelectSet window(state.ProgramFolder, prompts, store);
     window.show();
     window.activateWindow();  // takes the keyboard even where no window manager gives focus
-    // The set list window stays fully usable; this only sleeps until the next event.
-    while (window.isVisible())
+    // The set list window stays fully usable; this only sleeps until the
+    // next event. Between events none of the window's handlers runs, so a
+    // request to end closes it here.
+    for (;;) {
+        closing.closeIfRequested(window);
+        if (!window.isVisible())
+            break;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
     return window.SetName();
+}
+
+// A set that another running copy has open is refused with a box, and the
+// set list comes back: the person can choose another set, or close the list
+// to end, as at the first choice.
+std::optional<workspace::OpenedSet> chooseAndOpenSet(workspace::ProgramState &state, ui::Prompts &prompts,
+                                                     ClosingRequest &closing)
+{
+    for (;;) {
+        state.SetName = chooseSet(state, prompts, closing);
+        if (state.SetName.isEmpty() || closing.requested())
+            return std::nullopt;
+        Result<workspace::OpenedSet> opened = workspace::OpenSetForThisCopy(
+            state.ProgramFolder, state.SetName, state.SetFolderLock, state.DefaultsFolder);
+        if (opened)
+            return std::move(opened).value();
+        prompts.message(nullptr, setInUseMessage(state.SetName));
+    }
 }
 
 }  // namespace
 
-bool StartUp(workspace::ProgramState &state, ui::Prompts &prompts)
+bool StartUp(workspace::ProgramState &state, ui::Prompts &prompts, ClosingRequest &closing)
 {
-    state.SetName = chooseSet(state, prompts);
-    if (state.SetName.isEmpty())
+    const std::optional<workspace::OpenedSet> chosen = chooseAndOpenSet(state, prompts, closing);
+    if (!chosen)
         return false;
-    workspace::OpenedSet opened = workspace::OpenSetWorkspace(state.ProgramFolder, state.SetName);
+    const workspace::OpenedSet &opened = *chosen;
     state.SetFolder = opened.SetFolder;
     state.FormatSettings = opened.FormatSettings;
     state.KeepFormatSettingsFile = opened.FormatSettingsUnreadable;
-    if (!opened.Problems.isEmpty())
-        prompts.message(nullptr, ui::errorMessage(opened.Problems.join(QStringLiteral("\r\n\r\n"))));
-    auto *main = new diary::frmMain(state, prompts);
+    if (!opened.Problems.empty())
+        prompts.message(nullptr, openingProblemsMessage(opened.Problems));
+    closing.setMainWindow(*ShowMainWindow(state, prompts));
+    return true;
+}
+
+diary::frmMain *ShowMainWindow(workspace::ProgramState &state, ui::Prompts &prompts)
+{
+    diary::frmMain *main = NewMainWindow(state, prompts);
     main->setAttribute(Qt::WA_DeleteOnClose);
     main->show();
     main->activateWindow();
-    return true;
+    return main;
 }
 
 }  // namespace vorendel::app

@@ -1,4 +1,9 @@
+#include "app/ClosingRequest.h"
+#include "app/CommandLine.h"
+#include "app/GuardedApplication.h"
+#include "app/ProgramFolderAtStart.h"
 #include "app/StartUp.h"
+#include "app/TerminationSignals.h"
 #include "workspace/ProgramState.h"
 #include "ui/AppIcon.h"
 #include "ui/FocusReturn.h"
@@ -10,8 +15,20 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
+    // Help, version and a wrong command line are answered before any display is needed.
+    const vorendel::Result<vorendel::app::CommandLine> commandLine = vorendel::app::ParseCommandLine(argc, argv);
+    if (const std::optional<int> exitCode = vorendel::app::AnswerOnTerminal(commandLine))
+        return *exitCode;
+
+    int qtArgumentCount = 1;  // Qt takes none of its own options: the command line is ours
+    vorendel::app::GuardedApplication application(qtArgumentCount, argv);
+    // Told to end from outside, the program closes its window as the person would.
+    vorendel::app::ClosingRequest closing;
+    vorendel::app::TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &vorendel::app::TerminationSignals::received, &closing,
+                     &vorendel::app::ClosingRequest::request);
     application.setApplicationName(QStringLiteral("Vorendel"));
+    application.setDesktopFileName(QStringLiteral("vorendel"));  // the menu entry's icon and name for its windows
     application.setWindowIcon(vorendel::ui::appIcon());
     // The main window ends the program itself, whatever other windows are open.
     application.setQuitOnLastWindowClosed(false);
@@ -22,10 +39,16 @@ int main(int argc, char *argv[])
     if (translator.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         application.installTranslator(&translator);
 
-    vorendel::workspace::ProgramState state;
-    state.ProgramFolder = QCoreApplication::applicationDirPath().toStdString();
     vorendel::ui::DialogPrompts prompts;
-    if (!vorendel::app::StartUp(state, prompts))
+    application.setPrompts(&prompts);
+    const std::optional<vorendel::workspace::ProgramFolderChoice> folder =
+        vorendel::app::OpenProgramFolder(vorendel::app::FactsOfThisRun(commandLine.value().Folder), prompts);
+    if (!folder)
+        return 1;
+    vorendel::workspace::ProgramState state;
+    state.ProgramFolder = folder->Folder;
+    state.DefaultsFolder = folder->DefaultsFolder;
+    if (!vorendel::app::StartUp(state, prompts, closing))
         return 0;
     return application.exec();
 }

@@ -16,23 +16,16 @@ QString describe(const fs::path &path, int errorNumber)
     return PathReason(path, textfile::systemReason(errorNumber));
 }
 
-bool hasLoneLineFeed(QStringView text)
+// The body as the file holds it after the title line; one line end at the
+// very end of the file (CR LF or a lone LF) ends the last line and is not
+// part of the body.
+QString bodyFromRest(QStringView rest)
 {
-    for (qsizetype lf = text.indexOf(u'\n'); lf >= 0; lf = text.indexOf(u'\n', lf + 1))
-        if (lf == 0 || text.at(lf - 1) != u'\r')
-            return true;
-    return false;
-}
-
-// The lines after the title, joined by CR LF with none after the last. Text
-// whose lines all end in CR LF is that already, less its final line end.
-QString bodyFromLines(QStringView lines)
-{
-    if (hasLoneLineFeed(lines))
-        return textfile::splitLines(lines.toString()).join(textfile::CrLf);
-    if (lines.endsWith(u"\r\n"))
-        lines.chop(2);
-    return lines.toString();
+    if (rest.endsWith(u"\r\n"))
+        rest.chop(2);
+    else if (rest.endsWith(u'\n'))
+        rest.chop(1);
+    return rest.toString();
 }
 
 Entry entryFromText(const QString &text)
@@ -40,8 +33,11 @@ Entry entryFromText(const QString &text)
     const qsizetype firstEnd = text.indexOf(u'\n');
     if (firstEnd < 0)
         return Entry{text, QString()};
-    const qsizetype titleLength = firstEnd > 0 && text.at(firstEnd - 1) == u'\r' ? firstEnd - 1 : firstEnd;
-    return Entry{text.left(titleLength), bodyFromLines(QStringView(text).mid(firstEnd + 1))};
+    const bool crLf = firstEnd > 0 && text.at(firstEnd - 1) == u'\r';
+    Entry entry{text.left(crLf ? firstEnd - 1 : firstEnd), bodyFromRest(QStringView(text).mid(firstEnd + 1))};
+    if (!crLf)
+        entry.TitleEnd = QStringLiteral("\n");
+    return entry;
 }
 
 }  // namespace
@@ -75,7 +71,7 @@ Result<Entry> ReadEntryFile(const fs::path &path)
     if (!text)
         return text.failure();
     if (text.value().isEmpty())
-        return Status::failure(PathReason(path, QStringLiteral("the file is empty, it has no title line")));
+        return Status::failure(PathReason(path, NoTitleLineReason), NoTitleLineCode);
     return entryFromText(text.value());
 }
 
@@ -103,7 +99,7 @@ Status SaveEntry(const fs::path &setFolder, QDate date, const Entry &entry)
 {
     if (Status folder = EnsureMonthFolder(setFolder, date); !folder)
         return folder;
-    return textfile::writeText(EntryPath(setFolder, date), entry.Title + textfile::CrLf + entry.Body);
+    return textfile::writeText(EntryPath(setFolder, date), entry.Title + entry.TitleEnd + entry.Body);
 }
 
 Status DeleteEntry(const fs::path &setFolder, QDate date)

@@ -10,9 +10,13 @@
 namespace vorendel::diary {
 
 // One day's entry: a one-line title and a body whose lines are joined by CR LF.
+// A file made by another tool may end lines in a lone LF (or hold a lone CR);
+// the body keeps them as they are, and TitleEnd how the title line ended, so
+// that saving gives back every line end the person did not touch.
 struct Entry {
     QString Title;
     QString Body;
+    QString TitleEnd = QStringLiteral("\r\n");
     bool operator==(const Entry &) const = default;
 };
 
@@ -28,9 +32,17 @@ std::filesystem::path EntryPath(const std::filesystem::path &setFolder, QDate da
 // True only for a regular file: a folder of that name is no entry.
 bool EntryExists(const std::filesystem::path &setFolder, QDate date);
 
+// A file with no line at all (zero bytes), which only another program can
+// make, has no title: ReadEntryFile fails with this code, and with the
+// reason PathReason(path, NoTitleLineReason). Other failures are the
+// system's, with code 0.
+inline constexpr int NoTitleLineCode = 1;
+inline const QString NoTitleLineReason = QStringLiteral("the file is empty, it has no title line");
+
 // The reading rule shared with the month page renderer: the first line is
-// the title; the lines after it are joined by CR LF, with none after the last.
-// A file with no line at all (zero bytes) has no title and is a failure here.
+// the title, up to the first line end (CR LF, or a lone LF); the rest is the
+// body as the file holds it, less one line end at the very end of the file.
+// A file with no line at all has no title and is a failure here.
 Result<Entry> ReadEntryFile(const std::filesystem::path &path);
 
 // As ReadEntryFile, except that a zero-byte file, which only another program
@@ -40,7 +52,8 @@ Result<Entry> LoadEntry(const std::filesystem::path &setFolder, QDate date);
 // Creates the month folder (one level) when no folder of that name exists.
 Status EnsureMonthFolder(const std::filesystem::path &setFolder, QDate date);
 
-// The title, CR LF, then the body unchanged; the file is replaced whole.
+// The title, its line end (CR LF unless the file read had a lone LF there),
+// then the body unchanged; the file is replaced whole.
 Status SaveEntry(const std::filesystem::path &setFolder, QDate date, const Entry &entry);
 
 // Removes the entry file; the month folder stays, even when empty.

@@ -1,12 +1,15 @@
 #include "MonthPageRenderer.h"
 
 #include "Placeholders.h"
+#include "RenderReasons.h"
 #include "diary/EntryFiles.h"
 #include "text/TextFile.h"
 
 #include <QDate>
 
 #include <bitset>
+#include <new>
+#include <optional>
 #include <string>
 
 namespace vorendel::output {
@@ -54,6 +57,33 @@ Result<std::bitset<32>> daysWithEntries(const fs::path &monthFolder)
     return days;
 }
 
+// What is left of the page's size limit after the text built so far.
+qsizetype roomLeft(const QString &page)
+{
+    return MaxPageLength - page.size();
+}
+
+// How one month's days are expanded. A loop without "%S" never shows the
+// body, so the body is not converted then (nor counted against the limit).
+struct DayExpansion {
+    const settings::FormatSettings &settings;
+    bool loopShowsBody;
+    const MonthFields &month;
+};
+
+// One day's loop block, or nothing when it would not fit in `room`.
+std::optional<QString> dayBlock(const DayExpansion &how, const diary::Entry &entry, int day, const QString &weekday,
+                                qsizetype room)
+{
+    const settings::FormatSettings &settings = how.settings;
+    std::optional<QString> bodyText =
+        how.loopShowsBody ? BodyText(entry.Body, settings.ReturnToBR, room) : QString();
+    if (!bodyText)
+        return std::nullopt;
+    return ExpandLoop(settings.Loop, DayFields{std::move(*bodyText), entry.Title, QString::number(day), weekday},
+                      how.month, room);
+}
+
 // Appends one loop block for every day number 1 to 31 (all of them, in every
 // month) whose entry file exists, in the page's day order.
 Status appendDayBlocks(QString &page, const fs::path &setFolder, QDate firstOfMonth,
@@ -62,23 +92,55 @@ Status appendDayBlocks(QString &page, const fs::path &setFolder, QDate firstOfMo
     const fs::path monthFolder = diary::MonthFolder(setFolder, firstOfMonth);
     Result<std::bitset<32>> days = daysWithEntries(monthFolder);
     if (!days)
-        return days.failure();
+        return Status::failure(MonthFolderUnreadableReason(days.failure()), days.failure().code);
+    const DayExpansion how{settings, settings.Loop.contains(QStringLiteral("%S")), month};
     for (int step = 0; step < 31; ++step) {
         const int day = settings.Reverse ? 31 - step : step + 1;
         if (!days.value().test(static_cast<size_t>(day)))
             continue;
         // The entry path rule, spelled out: a day such as 31 April has no
         // QDate, yet its file is rendered like any other.
-        Result<diary::Entry> entry = diary::ReadEntryFile(monthFolder / (std::to_string(day) + ".qhs"));
+        const fs::path entryPath = monthFolder / (std::to_string(day) + ".qhs");
+        Result<diary::Entry> entry = diary::ReadEntryFile(entryPath);
         if (!entry)
-            return entry.failure();
+            return Status::failure(
+                EntryUnreadableReason(firstOfMonth.year(), firstOfMonth.month(), day, entryPath, entry.failure()),
+                entry.failure().code);
         // A day the month does not have counts on into the next month.
-        const QDate date = firstOfMonth.addDays(day - 1);
-        const DayFields fields{BodyText(entry.value().Body, settings.ReturnToBR), entry.value().Title,
-                               QString::number(day), names.of(date)};
-        page += ExpandLoop(settings.Loop, fields, month);
+        const QString &weekday = names.of(firstOfMonth.addDays(day - 1));
+        std::optional<QString> block = dayBlock(how, entry.value(), day, weekday, roomLeft(page));
+        if (!block)
+            return Status::failure(EntryTooLargeReason(firstOfMonth.year(), firstOfMonth.month(), day, MaxPageLength));
+        page += *block;
     }
     return Status::success();
+}
+
+// Header and footer, each as far as the page still has room.
+Status appendPart(QString &page, PagePart part, const QString &templateText, const MonthFields &month)
+{
+    std::optional<QString> text = ExpandHeaderOrFooter(templateText, month, roomLeft(page));
+    if (!text)
+        return Status::failure(PartTooLargeReason(part, MaxPageLength));
+    page += *text;
+    return Status::success();
+}
+
+Result<QString> renderPage(const fs::path &setFolder, const settings::FormatSettings &settings, QDate firstOfMonth,
+                           const MonthPageNames &pageNames, const WeekdayNames &names, const fs::path &pagePath)
+{
+    const MonthFields fields{QString::number(firstOfMonth.year()), QString::number(firstOfMonth.month()),
+                             pageNames.PreviousPageName, pageNames.NextPageName};
+    QString page;
+    if (Status header = appendPart(page, PagePart::Header, settings.Header, fields); !header)
+        return header;
+    if (Status days = appendDayBlocks(page, setFolder, firstOfMonth, settings, fields, names); !days)
+        return days;
+    if (Status footer = appendPart(page, PagePart::Footer, settings.Footer, fields); !footer)
+        return footer;
+    if (Status written = textfile::writeText(pagePath, page); !written)
+        return written;
+    return pageNames.PageName;
 }
 
 }  // namespace
@@ -96,21 +158,25 @@ MonthPageNames MonthPageNamesFor(int year, int month)
 Result<QString> RenderMonthPage(const fs::path &setFolder, const settings::FormatSettings &settings, int year,
                                   int month, const WeekdayNames &names)
 {
+    return RenderMonthPageTo(setFolder, settings, year, month, names,
+                             setFolder / MonthPageNamesFor(year, month).PageName.toStdString());
+}
+
+Result<QString> RenderMonthPageTo(const fs::path &setFolder, const settings::FormatSettings &settings, int year,
+                                    int month, const WeekdayNames &names, const fs::path &pagePath)
+{
     const QDate firstOfMonth(year, month, 1);
     if (!firstOfMonth.isValid())
         return Status::failure(QStringLiteral("%1年%2月という月は暦にありません").arg(year).arg(month));
     const MonthPageNames pageNames = MonthPageNamesFor(year, month);
-    const MonthFields fields{QString::number(year), QString::number(month), pageNames.PreviousPageName,
-                             pageNames.NextPageName};
-
-    QString page = ExpandHeaderOrFooter(settings.Header, fields);
-    if (Status days = appendDayBlocks(page, setFolder, firstOfMonth, settings, fields, names); !days)
-        return days;
-    page += ExpandHeaderOrFooter(settings.Footer, fields);
-
-    if (Status written = textfile::writeText(setFolder / pageNames.PageName.toStdString(), page); !written)
-        return written;
-    return pageNames.PageName;
+    // The sizes are checked before each text is built, so this is memory
+    // short for a page within the limit: a failure like any other, never an
+    // exception into the window's event loop. What was built is freed by now.
+    try {
+        return renderPage(setFolder, settings, firstOfMonth, pageNames, names, pagePath);
+    } catch (const std::bad_alloc &) {
+        return Status::failure(OutOfMemoryReason(pageNames.PageName));
+    }
 }
 
 }  // namespace vorendel::output

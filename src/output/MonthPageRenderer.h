@@ -21,13 +21,32 @@ struct MonthPageNames {
 
 MonthPageNames MonthPageNamesFor(int year, int month);
 
+// The most characters a month page may hold: 64 Mi. Each takes at least one
+// byte in the page file, so a page refused by it would have been over 64 MB
+// on disk. No diary's month comes near it; it stops an entry or a template
+// that repeats "%T" or "%S" (each receiving a whole title or body) from
+// growing the page until memory runs out.
+inline constexpr qsizetype MaxPageLength = qsizetype(64) * 1024 * 1024;
+
 // Writes SetFolder/MonthKey.html from the templates and the month's entry
 // files (days 1 to 31, or 31 to 1 with Reverse) and gives the page name.
 // The page is built whole and then written atomically, so a failure (an
 // entry that cannot be read, a zero-byte entry file, a page that cannot be
-// written) leaves any earlier page of the month as it was; the reason names
-// the file and what went wrong. The month folder is never created.
+// written, a page that would grow past MaxPageLength, memory running out)
+// leaves any earlier page of the month as it was; the reason says in the
+// person's words what went wrong and names the file or the day. Sizes are
+// worked out before the text is built, so a page too large is refused
+// before its memory is taken; an allocation that fails all the same is a
+// failure too, never an exception out of here. The month folder is never
+// created.
 Result<QString> RenderMonthPage(const std::filesystem::path &setFolder, const settings::FormatSettings &settings,
                                   int year, int month, const WeekdayNames &names);
+
+// The same page written to pagePath instead, the entries still read from
+// setFolder: a preview of templates not yet saved lands outside the set and
+// leaves its pages as they are. Gives the page name the set would use.
+Result<QString> RenderMonthPageTo(const std::filesystem::path &setFolder, const settings::FormatSettings &settings,
+                                    int year, int month, const WeekdayNames &names,
+                                    const std::filesystem::path &pagePath);
 
 }  // namespace vorendel::output

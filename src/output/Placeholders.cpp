@@ -14,70 +14,120 @@ const QString BodyMark = QStringLiteral("%S");
 const QString LineBreak = QStringLiteral("\r\n");
 const QString LineBreakMark = QStringLiteral("<BR>");
 
-// Every occurrence of `what`, found left to right without overlap, becomes
-// `with`; the inserted text is not searched again. The scan looks for the
-// first character with a vectorised search and checks the rest there, which
-// is much cheaper than a general substring search for a two-character
-// placeholder in a block that holds a whole entry.
-void replaceEach(QString &text, const QString &what, const QString &with)
+// The next occurrence of `what` in `text` at or after `from`, or -1. The
+// scan looks for the first character with a vectorised search and checks
+// the rest there, which is much cheaper than a general substring search for
+// a two-character placeholder in a block that holds a whole entry.
+qsizetype nextOccurrence(QStringView text, const QString &what, qsizetype from)
+{
+    for (qsizetype at = text.indexOf(what.front(), from); at >= 0; at = text.indexOf(what.front(), at + 1))
+        if (text.sliced(at).startsWith(what))
+            return at;
+    return -1;
+}
+
+// How often `what` occurs, left to right without overlap, and where the
+// first few are. A text may hold millions, and a list of them all would take
+// more memory than the text; a block usually holds a placeholder a few
+// times, and then its places are at hand and the text is scanned only once.
+struct Occurrences {
+    static constexpr qsizetype Remembered = 64;
+    qsizetype count = 0;
+    qsizetype first[Remembered];  // the first min(count, Remembered) places
+};
+
+void findOccurrences(QStringView text, const QString &what, Occurrences &found)
+{
+    found.count = 0;
+    for (qsizetype at = nextOccurrence(text, what, 0); at >= 0; at = nextOccurrence(text, what, at + what.size())) {
+        if (found.count < Occurrences::Remembered)
+            found.first[found.count] = at;
+        ++found.count;
+    }
+}
+
+// Whether a text of `length` characters with `count` occurrences of a
+// `what`-long placeholder, each replaced by `withLength` characters, stays
+// within `limit`; worked out without overflow, whatever the counts.
+bool fitsWithin(qsizetype length, qsizetype count, qsizetype whatLength, qsizetype withLength, qsizetype limit)
+{
+    const qsizetype growth = withLength - whatLength;
+    if (growth <= 0)
+        return length + count * growth <= limit;  // count is at most length, growth at least -whatLength
+    return length <= limit && count <= (limit - length) / growth;
+}
+
+// Every occurrence of `what` becomes `with`; the inserted text is not
+// searched again. The result's length is known before it is built, so a
+// result past the limit is refused without taking its memory, and one
+// within it is built at its exact length.
+bool replaceEach(QString &text, const QString &what, const QString &with, qsizetype limit)
 {
     const QStringView whole(text);
-    const auto next = [&](qsizetype from) {
-        for (qsizetype at = whole.indexOf(what.front(), from); at >= 0; at = whole.indexOf(what.front(), at + 1))
-            if (whole.sliced(at).startsWith(what))
-                return at;
-        return qsizetype(-1);
-    };
-    qsizetype found = next(0);
-    if (found < 0)
-        return;  // the common case: no copy at all
+    Occurrences occurrences;
+    findOccurrences(whole, what, occurrences);
+    const qsizetype count = occurrences.count;
+    if (!fitsWithin(text.size(), count, what.size(), with.size(), limit))
+        return false;
+    if (count == 0)
+        return true;  // the common case: no copy at all
     QString result;
-    result.reserve(text.size() + with.size());
+    result.reserve(text.size() + count * (with.size() - what.size()));
     qsizetype from = 0;
-    for (; found >= 0; found = next(from)) {
+    const auto replaceAt = [&](qsizetype found) {
         result.append(whole.sliced(from, found - from)).append(with);
         from = found + what.size();
+    };
+    if (count <= Occurrences::Remembered) {
+        for (qsizetype i = 0; i < count; ++i)
+            replaceAt(occurrences.first[i]);
+    } else {
+        for (qsizetype found = nextOccurrence(whole, what, 0); found >= 0; found = nextOccurrence(whole, what, from))
+            replaceAt(found);
     }
     result.append(whole.sliced(from));
     text = std::move(result);
+    return true;
 }
 
 }  // namespace
 
-void ReplacePlaceholder(QString &text, const QString &placeholder, const QString &value)
+bool ReplacePlaceholder(QString &text, const QString &placeholder, const QString &value, qsizetype limit)
 {
-    replaceEach(text, placeholder, value);
+    return replaceEach(text, placeholder, value, limit);
 }
 
-QString ExpandHeaderOrFooter(const QString &templateText, const MonthFields &month)
+std::optional<QString> ExpandHeaderOrFooter(const QString &templateText, const MonthFields &month, qsizetype limit)
 {
     QString text = templateText;
-    ReplacePlaceholder(text, MonthMark, month.Month);
-    ReplacePlaceholder(text, YearMark, month.Year);
-    ReplacePlaceholder(text, PreviousMark, month.PreviousPageName);
-    ReplacePlaceholder(text, NextMark, month.NextPageName);
-    return text;
+    if (replaceEach(text, MonthMark, month.Month, limit) && replaceEach(text, YearMark, month.Year, limit) &&
+        replaceEach(text, PreviousMark, month.PreviousPageName, limit) &&
+        replaceEach(text, NextMark, month.NextPageName, limit))
+        return text;
+    return std::nullopt;
 }
 
-QString ExpandLoop(const QString &loop, const DayFields &day, const MonthFields &month)
+std::optional<QString> ExpandLoop(const QString &loop, const DayFields &day, const MonthFields &month,
+                                  qsizetype limit)
 {
     QString text = loop;
-    ReplacePlaceholder(text, BodyMark, day.BodyText);
-    ReplacePlaceholder(text, TitleMark, day.Title);
-    ReplacePlaceholder(text, DayMark, day.Day);
-    ReplacePlaceholder(text, MonthMark, month.Month);
-    ReplacePlaceholder(text, YearMark, month.Year);
-    ReplacePlaceholder(text, WeekdayMark, day.Weekday);
-    return text;
+    if (replaceEach(text, BodyMark, day.BodyText, limit) && replaceEach(text, TitleMark, day.Title, limit) &&
+        replaceEach(text, DayMark, day.Day, limit) && replaceEach(text, MonthMark, month.Month, limit) &&
+        replaceEach(text, YearMark, month.Year, limit) && replaceEach(text, WeekdayMark, day.Weekday, limit))
+        return text;
+    return std::nullopt;
 }
 
-QString BodyText(const QString &body, bool returnToBR)
+std::optional<QString> BodyText(const QString &body, bool returnToBR, qsizetype limit)
 {
-    if (!returnToBR)
-        return body;
     QString text = body;
-    replaceEach(text, LineBreak, LineBreakMark);
-    return text;
+    if (!returnToBR)
+        return text.size() <= limit ? std::optional<QString>(text) : std::nullopt;
+    // A lone LF left after the CR LF pairs ends a line of a file made by another tool.
+    if (replaceEach(text, LineBreak, LineBreakMark, limit) &&
+        replaceEach(text, QStringLiteral("\n"), LineBreakMark, limit))
+        return text;
+    return std::nullopt;
 }
 
 }  // namespace vorendel::output

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace vorendel::output {
 
 // What the header and the footer receive: the same for every block of a page.
@@ -20,19 +22,30 @@ struct DayFields {
     QString Weekday;
 };
 
+// Every expansion below is given the most characters its result may hold.
+// A pass knows its result's length before it builds it (the text's length
+// plus, for each occurrence, the value's length less the placeholder's), so
+// a text that would pass the limit is refused before anything is allocated:
+// the function gives nullopt (or false) and leaves the text as it was. A
+// pass never gives a longer text than its limit, even when a later pass
+// would shrink it again.
+
 // One left-to-right pass: every occurrence, matched exactly and without
 // overlap, is replaced; the inserted value is not searched by this pass,
 // though later passes see it. Stored titles rely on that order.
-void ReplacePlaceholder(QString &text, const QString &placeholder, const QString &value);
+[[nodiscard]] bool ReplacePlaceholder(QString &text, const QString &placeholder, const QString &value,
+                                      qsizetype limit);
 
 // Header and footer: "%M", "%Y", "%B", "%N" in that order.
-QString ExpandHeaderOrFooter(const QString &templateText, const MonthFields &month);
+std::optional<QString> ExpandHeaderOrFooter(const QString &templateText, const MonthFields &month, qsizetype limit);
 
 // Loop: "%S", "%T", "%D", "%M", "%Y", "%W" in that order, so a title's or
 // body's own "%D" or "%W" is expanded and a body's "%T" receives the title.
-QString ExpandLoop(const QString &loop, const DayFields &day, const MonthFields &month);
+std::optional<QString> ExpandLoop(const QString &loop, const DayFields &day, const MonthFields &month,
+                                  qsizetype limit);
 
-// The body as "%S" inserts it: with ReturnToBR each CR LF becomes "<BR>".
-QString BodyText(const QString &body, bool returnToBR);
+// The body as "%S" inserts it: with ReturnToBR each line break becomes
+// "<BR>", CR LF and the lone LF of a file made by another tool alike.
+std::optional<QString> BodyText(const QString &body, bool returnToBR, qsizetype limit);
 
 }  // namespace vorendel::output

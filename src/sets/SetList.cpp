@@ -1,8 +1,10 @@
 #include "SetList.h"
 
+#include "text/CodePage.h"
 #include "text/TextFile.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace vorendel::sets {
 namespace fs = std::filesystem;
@@ -19,6 +21,15 @@ bool sortsBefore(const QString &a, const QString &b)
 
 SetList::SetList(const QStringList &names)
 {
+    // SetList.txt as the program writes it is in order already: then the
+    // names are taken as they are, which is what inserting them one by one
+    // gives, at one comparison a name instead of a search.
+    const auto outOfOrder = std::adjacent_find(names.begin(), names.end(),
+                                               [](const QString &a, const QString &b) { return sortsBefore(b, a); });
+    if (outOfOrder == names.end()) {
+        m_names = names;
+        return;
+    }
     for (const QString &name : names)
         insert(name);
 }
@@ -38,11 +49,11 @@ fs::path SetListPath(const fs::path &programFolder)
 
 Result<SetList> ReadSetList(const fs::path &programFolder)
 {
-    const fs::path path = SetListPath(programFolder);
-    std::error_code error;
-    if (!fs::exists(path, error))
+    // Read straight away: only "no such file" means there is no list. A
+    // file that merely cannot be looked at is not missing.
+    Result<QStringList> lines = textfile::readLines(SetListPath(programFolder));
+    if (!lines && lines.failure().code == ENOENT)
         return SetList();
-    Result<QStringList> lines = textfile::readLines(path);
     if (!lines)
         return lines.failure();
     return SetList(lines.value());
@@ -53,7 +64,25 @@ Status WriteSetList(const fs::path &programFolder, const SetList &list)
     QString text;
     for (const QString &name : list.names())
         text += name + textfile::CrLf;
-    return textfile::writeText(SetListPath(programFolder), text);
+    const fs::path path = SetListPath(programFolder);
+    const QByteArray bytes = codepage::encode(text);
+    // A file that holds these bytes already is left as it is: closing the
+    // set list after only choosing a set costs no write and no fsync.
+    if (const Result<QByteArray> held = textfile::readBytes(path); held && held.value() == bytes)
+        return Status::success();
+    return textfile::writeBytes(path, bytes);
+}
+
+Result<SetList> SetListKeeper::Load()
+{
+    Result<SetList> read = ReadSetList(m_programFolder);
+    m_keepFile = !read;
+    return read;
+}
+
+Status SetListKeeper::Save(const SetList &list) const
+{
+    return m_keepFile ? Status::success() : WriteSetList(m_programFolder, list);
 }
 
 }  // namespace vorendel::sets

@@ -9,6 +9,7 @@
 namespace vorendel::sets {
 
 // A renamed set takes its stored FTP password along; a deleted set's goes.
+// Refused, touching nothing, for a name that is not usable (IsUsableSetName).
 Status MoveSetPassword(const credentials::CredentialStore &store, const std::filesystem::path &programFolder,
                        const QString &oldName, const QString &newName);
 Status RemoveSetPassword(const credentials::CredentialStore &store, const std::filesystem::path &programFolder,

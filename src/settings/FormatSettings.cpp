@@ -2,6 +2,9 @@
 
 #include "text/TextFile.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace vorendel::settings {
 namespace {
 
@@ -16,23 +19,109 @@ QString flagLine(const QString &key, bool on)
     return key + (on ? On : Off);
 }
 
-// Reads lines up to the marker (or the end) and moves `next` past the marker.
-QString readSection(const QStringList &lines, qsizetype &next, const QString &marker)
+// The lines of a list, one after the other.
+class ListLines {
+public:
+    explicit ListLines(const QStringList &lines) : m_lines(lines) {}
+    bool next(QStringView &line)
+    {
+        if (m_next >= m_lines.size())
+            return false;
+        line = m_lines.at(m_next++);
+        return true;
+    }
+
+private:
+    const QStringList &m_lines;
+    qsizetype m_next = 0;
+};
+
+// The lines of a text as textfile::splitLines cuts them, as views into the
+// text, so a large template is not first copied line by line.
+class TextLines {
+public:
+    explicit TextLines(QStringView text) : m_text(text) {}
+    bool next(QStringView &line)
+    {
+        if (m_start >= m_text.size())
+            return false;
+        const qsizetype lf = m_text.indexOf(QLatin1Char('\n'), m_start);
+        if (lf < 0) {
+            line = m_text.mid(m_start);
+            m_start = m_text.size();
+            return true;
+        }
+        const qsizetype end = (lf > m_start && m_text.at(lf - 1) == QLatin1Char('\r')) ? lf - 1 : lf;
+        line = m_text.mid(m_start, end - m_start);
+        m_start = lf + 1;
+        return true;
+    }
+
+    // When every line up to the marker ends in CR LF, their join is the text
+    // as it stands: taken in one piece, and the marker passed. Otherwise
+    // nothing is read.
+    std::optional<QString> sectionUpTo(const QString &marker)
+    {
+        const qsizetype start = m_start;
+        qsizetype end = start;
+        for (qsizetype at = start; at < m_text.size();) {
+            const qsizetype lf = m_text.indexOf(QLatin1Char('\n'), at);
+            if (lf < 0 || lf == at || m_text.at(lf - 1) != QLatin1Char('\r'))
+                return std::nullopt;  // a lone LF, an LF at the start, or the last line: line by line
+            if (m_text.sliced(at, lf - 1 - at) == marker) {
+                m_start = lf + 1;
+                return m_text.sliced(start, std::max<qsizetype>(end, start) - start).toString();
+            }
+            end = lf - 1;  // the section ends before this line's CR LF
+            at = lf + 1;
+        }
+        return std::nullopt;
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_start = 0;
+};
+
+// Reads lines up to the marker (or the end) and joins them with CR LF.
+template <typename Lines>
+QString readSection(Lines &lines, const QString &marker)
 {
-    QStringList section;
-    while (next < lines.size() && lines.at(next) != marker)
-        section.append(lines.at(next++));
-    if (next < lines.size())
-        ++next;  // the marker itself
-    return section.join(textfile::CrLf);
+    if constexpr (requires { lines.sectionUpTo(marker); }) {
+        if (std::optional<QString> section = lines.sectionUpTo(marker))
+            return *section;
+    }
+    QString section;
+    QStringView line;
+    bool first = true;
+    while (lines.next(line) && line != marker) {
+        if (!first)
+            section += textfile::CrLf;
+        section += line;
+        first = false;
+    }
+    return section;
 }
 
 // A flag is on only when its line, taken by position, is exactly key + "ON".
-bool readFlag(const QStringList &lines, qsizetype &next, const QString &key)
+template <typename Lines>
+bool readFlag(Lines &lines, const QString &key)
 {
-    if (next >= lines.size())
-        return false;
-    return lines.at(next++) == key + On;
+    QStringView line;
+    return lines.next(line) && line.size() == key.size() + On.size() && line.startsWith(key) && line.endsWith(On);
+}
+
+template <typename Lines>
+FormatSettings parse(Lines &lines)
+{
+    FormatSettings settings;
+    settings.Header = readSection(lines, HeaderEndMarker);
+    settings.Loop = readSection(lines, LoopEndMarker);
+    settings.Footer = readSection(lines, FooterEndMarker);
+    settings.Reverse = readFlag(lines, ReverseKey);
+    settings.AutoCreate = readFlag(lines, AutoCreateKey);
+    settings.ReturnToBR = readFlag(lines, ReturnToBRKey);
+    return settings;
 }
 
 }  // namespace
@@ -56,23 +145,17 @@ QString FormatSettingsText(const FormatSettings &s)
 
 FormatSettings ParseFormatSettings(const QStringList &lines)
 {
-    FormatSettings settings;
-    qsizetype next = 0;
-    settings.Header = readSection(lines, next, HeaderEndMarker);
-    settings.Loop = readSection(lines, next, LoopEndMarker);
-    settings.Footer = readSection(lines, next, FooterEndMarker);
-    settings.Reverse = readFlag(lines, next, ReverseKey);
-    settings.AutoCreate = readFlag(lines, next, AutoCreateKey);
-    settings.ReturnToBR = readFlag(lines, next, ReturnToBRKey);
-    return settings;
+    ListLines reader(lines);
+    return parse(reader);
 }
 
 Result<FormatSettings> LoadFormatSettings(const std::filesystem::path &path)
 {
-    Result<QStringList> lines = textfile::readLines(path);
-    if (!lines)
-        return lines.failure();
-    return ParseFormatSettings(lines.value());
+    Result<QString> text = textfile::readText(path);
+    if (!text)
+        return text.failure();
+    TextLines reader(text.value());
+    return parse(reader);
 }
 
 Status SaveFormatSettings(const std::filesystem::path &path, const FormatSettings &settings)

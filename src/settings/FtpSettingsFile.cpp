@@ -63,13 +63,18 @@ FtpSettingsRead ReadFtpSettingsFile(const fs::path &setFolder, FtpSettings &sett
                                     const std::function<QString()> &storedPassword)
 {
     FtpSettingsRead read;
-    if (!FtpSettingsFileExists(setFolder))
+    // Read straight away: only "no such file" means there is none. A file
+    // that merely cannot be looked at is not missing.
+    const Result<QStringList> lines = textfile::readLines(FtpSettingsPath(setFolder));
+    if (!lines && lines.failure().code == ENOENT)
         return read;
     read.FileFound = true;
-    const Result<QStringList> lines = textfile::readLines(FtpSettingsPath(setFolder));
-    const QStringList noLines;
+    if (!lines) {
+        read.Reading = lines;
+        return read;
+    }
     for (qsizetype index = 0; index < LineCount; ++index) {
-        if (!storeLine(lines ? lines.value() : noLines, index, settings, read, storedPassword)) {
+        if (!storeLine(lines.value(), index, settings, read, storedPassword)) {
             read.Damaged = true;
             read.Deletion = deleteFile(FtpSettingsPath(setFolder));
             break;

@@ -1,16 +1,9 @@
 #include "FtpSettingsKeeper.h"
 
 #include "settings/FtpSettingsFile.h"
+#include "settings/UrlCredentials.h"
 
 namespace vorendel::settings {
-
-namespace {
-
-const QString KeptForThisRunOnly =
-    QStringLiteral("\r\nFTPのパスワードはこの実行の間だけ保持され、保存されません。");
-const QString Line5Kept = QStringLiteral("\r\nFTP.cfg の5行目にあったパスワードは、そのまま残してあります。");
-
-}  // namespace
 
 FtpSettingsKeeper::FtpSettingsKeeper(std::filesystem::path setFolder, const credentials::CredentialStore &store)
     : m_setFolder(std::move(setFolder)), m_store(store), m_key(credentials::SetPasswordKey(m_setFolder))
@@ -20,30 +13,41 @@ FtpSettingsKeeper::FtpSettingsKeeper(std::filesystem::path setFolder, const cred
 FtpKeepingReport FtpSettingsKeeper::Load(FtpSettings &settings)
 {
     FtpKeepingReport report;
-    QString storeFailure;
+    Status storeFailure;
     const FtpSettingsRead read = ReadFtpSettingsFile(m_setFolder, settings, [&] {
         Result<std::optional<QString>> stored = m_store.read(m_key);
         if (!stored) {
             m_storedPasswordUnknown = true;
-            storeFailure = stored.reason();
+            storeFailure = stored.failure();
             return QString();
         }
         return stored.value().value_or(QString());
     });
-    if (read.PasswordFromFile)
+    // A hand-made line 2 may hold "user:password@": moved out here, it
+    // leaves the file at the next closing like a line-5 password.
+    if (read.PasswordFromFile | TakeCredentialsOutOfUrl(settings))
         m_passwordFromFile = settings.Password;
     m_passwordAtOpening = settings.Password;
-    if (!storeFailure.isEmpty())
-        report.StoreProblem = storeProblemOnce(storeFailure + KeptForThisRunOnly);
-    if (!read.Deletion)
-        report.FileProblem = QStringLiteral("読めなかった FTP.cfg を削除できませんでした。\r\n") + read.Deletion.reason();
+    if (!storeFailure)
+        report.Store = storeProblemOnce(storeFailure);
+    if (!read.Reading) {
+        m_keepFile = true;
+        report.FileStepFailed = FtpKeepingReport::FileStep::Read;
+        report.File = read.Reading;
+    }
+    if (!read.Deletion) {
+        report.FileStepFailed = FtpKeepingReport::FileStep::DeleteCutShort;
+        report.File = read.Deletion;
+    }
     return report;
 }
 
 FtpKeepingReport FtpSettingsKeeper::Save(const FtpSettings &settings)
 {
     FtpKeepingReport report;
-    if (!ShouldSaveFtpSettings(m_setFolder, settings))
+    // The unread file and the password that goes with it stay as they are;
+    // the person was told at opening.
+    if (m_keepFile || !ShouldSaveFtpSettings(m_setFolder, settings))
         return report;
     // Unknown to us, the store may hold a password that an unchanged record
     // would overwrite with nothing; the person was told at opening.
@@ -52,20 +56,24 @@ FtpKeepingReport FtpSettingsKeeper::Save(const FtpSettings &settings)
     // A password that came in line 5 stays there while the store cannot take
     // it: clearing the line would lose the only copy.
     const bool keepLine5 = !stored && m_passwordFromFile && *m_passwordFromFile == settings.Password;
-    if (!stored)
-        report.StoreProblem = storeProblemOnce(stored.reason() + (keepLine5 ? Line5Kept : KeptForThisRunOnly));
+    if (!stored) {
+        report.Store = storeProblemOnce(stored);
+        report.PasswordKeptInLine5 = keepLine5;
+    }
     if (Status written = WriteFtpSettingsFile(m_setFolder, settings, keepLine5 ? settings.Password : QString());
-        !written)
-        report.FileProblem = QStringLiteral("FTP設定 FTP.cfg を保存できませんでした。\r\n") + written.reason();
+        !written) {
+        report.FileStepFailed = FtpKeepingReport::FileStep::Write;
+        report.File = written;
+    }
     return report;
 }
 
-QString FtpSettingsKeeper::storeProblemOnce(const QString &text)
+Status FtpSettingsKeeper::storeProblemOnce(const Status &failed)
 {
     if (m_toldStoreProblem)
-        return {};
+        return Status::success();
     m_toldStoreProblem = true;
-    return text;
+    return failed;
 }
 
 }  // namespace vorendel::settings

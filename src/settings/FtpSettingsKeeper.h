@@ -10,13 +10,24 @@
 
 namespace vorendel::settings {
 
-// What the person should be told after a step; empty texts mean nothing.
+// What a step could not do, for the person to be told; success in both
+// fields when all went well.
 struct FtpKeepingReport {
-    // The credential store could not be used. Given once per run only: the
-    // person needs to hear it once, not at every step.
-    QString StoreProblem;
-    // FTP.cfg could not be deleted after a failed read, or not be written.
-    QString FileProblem;
+    // The credential store could not be used, so the password is kept for
+    // this run only (or stays in line 5, below). Given once per run only:
+    // the person needs to hear it once, not at every step.
+    Status Store;
+    // With a store failure at closing: the password that came in line 5 of
+    // FTP.cfg stays there, the only copy of it.
+    bool PasswordKeptInLine5 = false;
+
+    enum class FileStep {
+        Read,            // FTP.cfg is there but could not be read: kept as it is, never written over
+        DeleteCutShort,  // FTP.cfg ended before its sixth line and could not be deleted
+        Write,           // FTP.cfg could not be written at closing
+    };
+    FileStep FileStepFailed = FileStep::Read;
+    Status File;
 };
 
 // Keeps one set's FTP settings for a run: FTP.cfg in the set folder holds
@@ -30,11 +41,12 @@ public:
     FtpKeepingReport Load(FtpSettings &settings);
 
     // The closing step: when the upload is used or FTP.cfg exists, the
-    // password goes into the store and the rest into FTP.cfg.
+    // password goes into the store and the rest into FTP.cfg. Nothing at
+    // all when FTP.cfg was there at opening but could not be read.
     FtpKeepingReport Save(const FtpSettings &settings);
 
 private:
-    QString storeProblemOnce(const QString &text);
+    Status storeProblemOnce(const Status &failed);
 
     std::filesystem::path m_setFolder;
     const credentials::CredentialStore &m_store;
@@ -46,6 +58,9 @@ private:
     bool m_storedPasswordUnknown = false;
     QString m_passwordAtOpening;
     bool m_toldStoreProblem = false;
+    // FTP.cfg could not be read at opening: neither it nor the stored
+    // password is touched in this run.
+    bool m_keepFile = false;
 };
 
 }  // namespace vorendel::settings

@@ -316,6 +316,13 @@ QString decode(const QByteArray &bytes)
     const qsizetype size = bytes.size();
     qsizetype length = 0;
     for (qsizetype i = 0; i < size;) {
+        // Eight bytes at a time while they are ASCII: most of a template is markup.
+        for (std::uint64_t word; i + 8 <= size && (std::memcpy(&word, in + i, 8), (word & 0x8080808080808080u) == 0);
+             i += 8, length += 8)
+            for (int k = 0; k < 8; ++k)
+                out[length + k] = in[i + k];
+        if (i >= size)
+            break;
         const unsigned char byte = in[i];
         if (byte < 0x80) {
             out[length++] = byte;  // CP932 keeps ASCII as it is
@@ -347,10 +354,21 @@ QByteArray encode(const QString &text)
     const Tables &tables = Tables::instance();
     const qsizetype size = text.size();
     ByteWriter out(size);
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
     // A lead byte just written alone (a byte decode() kept), or 0: the next
     // character must not join it into a code.
     unsigned char keptLead = 0;
     for (qsizetype i = 0; i < size; ++i) {
+        // Eight units at a time while they are ASCII, each one byte.
+        for (std::uint64_t a, b; i + 8 <= size && (std::memcpy(&a, units + i, 8), std::memcpy(&b, units + i + 4, 8),
+                                                   ((a | b) & 0xFF80FF80FF80FF80u) == 0);
+             i += 8) {
+            for (int k = 0; k < 8; ++k)
+                out.put(static_cast<char>(units[i + k]));
+            keptLead = 0;
+        }
+        if (i >= size)
+            break;
         const QChar c = text.at(i);
         if (c.unicode() < 0x80) {
             out.put(static_cast<char>(c.unicode()));

@@ -4,8 +4,9 @@ namespace vorendel::textfile {
 
 // The steps by which textfile::writeBytes replaces a file: make the
 // temporary file beside the target, write the bytes into it, flush it to the
-// disk, and rename it over the target.
-enum class WriteStep { Open, Write, Sync, Rename };
+// disk, rename it over the target, and flush the folder to the disk (after
+// which the target holds the new bytes even when that last step fails).
+enum class WriteStep { Open, Write, Sync, Rename, SyncFolder };
 
 // For tests: while a FailingWrites lives, every writeBytes fails at its step
 // with its system error (ENOSPC for a full disk, EACCES for a refused

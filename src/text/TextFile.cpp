@@ -4,10 +4,20 @@
 #include "FailingWrites.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace vorendel::textfile {
 namespace fs = std::filesystem;
@@ -45,9 +55,68 @@ bool failedOnRequest(WriteStep step)
     return error != 0;
 }
 
-int makeTemporaryFile(std::string &name)
+constexpr std::string_view LeftoverPrefix = ".vorendel-save-";
+constexpr std::string_view LeftoverSuffix = ".tmp";
+constexpr size_t LeftoverRandomDigits = 16;
+
+// 64 random bits as 16 lowercase hex digits. Without the system's random
+// source the time and the process still make names that rarely meet; the
+// exclusive creation below settles the rest.
+std::string randomDigits()
 {
-    return failedOnRequest(WriteStep::Open) ? -1 : ::mkstemp(name.data());
+    std::uint64_t bits = 0;
+    if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+        static std::uint64_t counter = 0;
+        bits = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+               (static_cast<std::uint64_t>(::getpid()) << 40) ^ (++counter * 0x9E3779B97F4A7C15ULL);
+    }
+    char digits[LeftoverRandomDigits + 1];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(bits));
+    return digits;
+}
+
+// The folder a target lies in, "." for a bare file name.
+fs::path folderOf(const fs::path &target)
+{
+    const fs::path folder = target.parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+// A save holds an exclusive lock on its temporary file until the file has
+// taken the target's name or been removed, so the clean-up of another
+// copy of the program (or of this one) never takes a file still in use.
+// True once the lock is held on a file that still has its name: a clean-up
+// may have removed it between its creation and the lock.
+bool holdWhileSaving(int fd)
+{
+    int locked;
+    do
+        locked = ::flock(fd, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+    // A file system without locks: nobody can take the file from us then,
+    // since the clean-up removes only what it could lock.
+    if (locked != 0)
+        return true;
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && info.st_nlink > 0;
+}
+
+int makeTemporaryFile(const fs::path &folder, std::string &name)
+{
+    if (failedOnRequest(WriteStep::Open))
+        return -1;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = (folder / (std::string(LeftoverPrefix) + randomDigits() + std::string(LeftoverSuffix))).string();
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            return -1;
+        if (fd >= 0 && holdWhileSaving(fd))
+            return fd;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 bool writeChunk(int fd, const char *data, size_t size)
@@ -87,6 +156,114 @@ bool renameOver(const std::string &temporary, const fs::path &target)
     return !failedOnRequest(WriteStep::Rename) && ::rename(temporary.c_str(), target.c_str()) == 0;
 }
 
+// Makes the new name in the folder reach the disk, so that after a power cut
+// the target is the new file and not the earlier one (or none, for a new
+// file). 0 when done, or when the file system cannot sync a folder or the
+// folder cannot be opened for it; else the error of the sync.
+int syncFolder(const fs::path &folder)
+{
+    if (failedOnRequest(WriteStep::SyncFolder))
+        return errno;
+    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid())
+        return 0;
+    if (::fsync(fd.get()) == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP)
+        return 0;
+    return errno;
+}
+
+// Opens a file for its lock without changing it; a save may have given its
+// temporary file a mode without read permission.
+int openForLock(int folderFd, const char *name)
+{
+    const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    const int fd = ::openat(folderFd, name, O_RDONLY | flags);
+    return fd >= 0 || errno != EACCES ? fd : ::openat(folderFd, name, O_WRONLY | flags);
+}
+
+// Removes the file when it is a leftover: one of our temporary files, a
+// regular file that no running save holds.
+bool removeIfLeftover(int folderFd, const char *name)
+{
+    if (!isLeftoverName(name))
+        return false;
+    FileDescriptor fd(openForLock(folderFd, name));
+    struct stat opened {};
+    if (!fd.valid() || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
+        return false;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        return false;  // a save is writing it now, or the lock cannot tell
+    struct stat named {};
+    if (::fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != opened.st_dev ||
+        named.st_ino != opened.st_ino)
+        return false;
+    return ::unlinkat(folderFd, name, 0) == 0;
+}
+
+bool isSubfolder(int folderFd, const dirent &entry)
+{
+    const std::string_view name = entry.d_name;
+    if (name == "." || name == "..")
+        return false;
+    if (entry.d_type != DT_UNKNOWN)
+        return entry.d_type == DT_DIR;
+    struct stat info {};
+    return ::fstatat(folderFd, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Takes over the descriptor of an open folder.
+int removeLeftoversIn(int folderFd, bool withSubfolders)
+{
+    DIR *listing = ::fdopendir(folderFd);
+    if (listing == nullptr) {
+        ::close(folderFd);
+        return 0;
+    }
+    int removed = 0;
+    std::vector<std::string> subfolders;
+    while (const dirent *entry = ::readdir(listing)) {
+        if (removeIfLeftover(folderFd, entry->d_name))
+            ++removed;
+        else if (withSubfolders && isSubfolder(folderFd, *entry))
+            subfolders.emplace_back(entry->d_name);
+    }
+    for (const std::string &name : subfolders) {
+        const int subfolderFd = ::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (subfolderFd >= 0)
+            removed += removeLeftoversIn(subfolderFd, false);
+    }
+    ::closedir(listing);
+    return removed;
+}
+
+int removeLeftoversOf(const fs::path &folder, bool withSubfolders)
+{
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return folderFd < 0 ? 0 : removeLeftoversIn(folderFd, withSubfolders);
+}
+
+// A save looks for leftovers in its folder the first time in a run that it
+// writes there: one listing per folder and run, however often it saves.
+void removeLeftoversOnce(const fs::path &folder)
+{
+    static std::mutex guard;
+    static std::set<fs::path> looked;
+    {
+        const std::lock_guard lock(guard);
+        if (!looked.insert(folder).second)
+            return;
+    }
+    removeLeftoversOf(folder, false);
+}
+
+// A file that cannot be read is not replaced: what it holds is unknown to
+// the program, and may be all the person has of it.
+bool canBeRead(const fs::path &path)
+{
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    return fd.valid();
+}
+
 mode_t modeForNewFile()
 {
     const mode_t mask = ::umask(0);
@@ -103,7 +280,48 @@ Failure systemFailure(const fs::path &path, int errorNumber)
 
 QString systemReason(int errorNumber)
 {
-    return QString::fromLocal8Bit(std::strerror(errorNumber));
+    // The failures a person meets with a diary's files, in words of their own;
+    // the rest in the system's words.
+    switch (errorNumber) {
+    case ENOENT:
+        return QStringLiteral("ファイルかフォルダがありません");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("読み書きが許されていません");
+    case ENOSPC:
+        return QStringLiteral("ディスクに空きがありません");
+    case EDQUOT:
+        return QStringLiteral("使えるディスクの容量を超えました");
+    case EROFS:
+        return QStringLiteral("書き込みのできないディスクです");
+    case EISDIR:
+        return QStringLiteral("ファイルではなくフォルダです");
+    case ENOTDIR:
+        return QStringLiteral("途中の名前がフォルダではありません");
+    case EEXIST:
+        return QStringLiteral("同じ名前のファイルかフォルダがすでにあります");
+    case ENOTEMPTY:
+        return QStringLiteral("フォルダが空ではありません");
+    case EIO:
+        return QStringLiteral("ディスクの読み書きに失敗しました");
+    case ENAMETOOLONG:
+        return QStringLiteral("名前が長すぎます");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("開いているファイルが多すぎます");
+    case EBUSY:
+        return QStringLiteral("ほかのプログラムが使っています");
+    case ELOOP:
+        return QStringLiteral("リンクが循環しています");
+    case EXDEV:
+        return QStringLiteral("別のディスクへは移せません");
+    case EFBIG:
+        return QStringLiteral("ファイルが大きすぎます");
+    case ENOMEM:
+        return QStringLiteral("メモリが足りません");
+    default:
+        return QString::fromLocal8Bit(std::strerror(errorNumber));
+    }
 }
 
 QStringList splitLines(const QString &text)
@@ -171,23 +389,56 @@ Status writeBytes(const fs::path &path, const QByteArray &bytes)
 {
     struct stat target {};
     const bool exists = ::stat(path.c_str(), &target) == 0;
+    // Only a file that is not there is made anew: one that cannot even be
+    // looked at (a loop of links, a folder without search permission) is
+    // not missing.
+    if (!exists && errno != ENOENT)
+        return systemFailure(path, errno);
     if (exists && S_ISDIR(target.st_mode))
         return systemFailure(path, EISDIR);
     if (exists && (target.st_mode & S_IWUSR) == 0)
         return systemFailure(path, EACCES);
+    if (exists && !canBeRead(path))
+        return systemFailure(path, errno);
 
-    std::string temporary = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-    FileDescriptor fd(makeTemporaryFile(temporary));
+    const fs::path folder = folderOf(path);
+    removeLeftoversOnce(folder);
+    std::string temporary;
+    FileDescriptor fd(makeTemporaryFile(folder, temporary));
     if (!fd.valid())
         return systemFailure(path, errno);
     const mode_t mode = exists ? (target.st_mode & 07777) : modeForNewFile();
     const bool written = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), bytes) && syncToDisk(fd.get());
-    if (!written || fd.close() != 0 || !renameOver(temporary, path)) {
+    if (!written || !renameOver(temporary, path)) {
         const int error = errno;
         ::unlink(temporary.c_str());
         return systemFailure(path, error);
     }
+    // Closed only now: the lock guards the file until it has the target's
+    // name. Its bytes reached the disk with the sync above.
+    fd.close();
+    if (const int error = syncFolder(folder); error != 0)
+        return systemFailure(path, error);
     return Status::success();
+}
+
+bool isLeftoverName(std::string_view name)
+{
+    if (name.size() != LeftoverPrefix.size() + LeftoverRandomDigits + LeftoverSuffix.size() ||
+        !name.starts_with(LeftoverPrefix) || !name.ends_with(LeftoverSuffix))
+        return false;
+    const std::string_view digits = name.substr(LeftoverPrefix.size(), LeftoverRandomDigits);
+    return digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+int removeLeftovers(const fs::path &folder)
+{
+    return removeLeftoversOf(folder, false);
+}
+
+int removeLeftoversWithSubfolders(const fs::path &folder)
+{
+    return removeLeftoversOf(folder, true);
 }
 
 Status writeText(const fs::path &path, const QString &text)

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <string_view>
 
 namespace vorendel::textfile {
 
@@ -26,18 +27,40 @@ Result<QString> readText(const std::filesystem::path &path);
 Result<QStringList> readLines(const std::filesystem::path &path);
 
 // Replaces the file whole: the bytes go to a temporary file in the same
-// folder, reach the disk, and only then take the target's name, so a crash
-// or a full disk never leaves a half-written file behind, and a failed write
-// leaves no temporary file either. A target that is read-only is refused
-// rather than replaced. The failure names the target and the system's reason,
-// its code is errno. Tests make the steps fail with FailingWrites.
+// folder, reach the disk, and only then take the target's name; then the
+// folder reaches the disk too, so a new file or name also outlives a power
+// cut. A crash or a full disk never leaves a half-written target, and a
+// failed write leaves no temporary file either. A save killed half-way does
+// leave its temporary file; the first save into a folder in a run removes
+// such leftovers there (removeLeftovers). A target that is read-only, or
+// that is there but cannot be read or looked at, is refused rather than
+// replaced. The failure names the target and the
+// system's reason, its code is errno; only when the folder could not be
+// synced has the target already taken the new bytes. Tests make the steps
+// fail with FailingWrites.
 Status writeBytes(const std::filesystem::path &path, const QByteArray &bytes);
+
+// The names of writeBytes' temporary files: ".vorendel-save-", 16 lowercase
+// hex digits drawn at random, ".tmp". Nothing else has such a name, so a
+// file that has one is ours to remove.
+bool isLeftoverName(std::string_view name);
+
+// Removes from the folder the temporary files that saves killed half-way
+// have left: regular files with a leftover's name that no running save (of
+// this copy of the program or another) still writes. Best effort: what
+// cannot be removed stays for the next time. Returns how many were removed.
+int removeLeftovers(const std::filesystem::path &folder);
+
+// As removeLeftovers, in the folder and in each folder directly inside it
+// (a set folder and its month folders).
+int removeLeftoversWithSubfolders(const std::filesystem::path &folder);
 
 // The text encoded to CP932 (see codepage::encode) and written by writeBytes.
 Status writeText(const std::filesystem::path &path, const QString &text);
 
-// The system's reason for the failed call that set errno, in the language of
-// the person's locale (glibc's own texts): "No space left on device" in English.
+// Why the failed call that set errno failed, in plain Japanese for the
+// failures a diary's files meet (ENOENT, EACCES, ENOSPC, ...), in the
+// system's words otherwise.
 QString systemReason(int errorNumber);
 
 // "path: the system's reason", with errno as the failure's code.

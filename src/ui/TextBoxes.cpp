@@ -1,8 +1,118 @@
 #include "TextBoxes.h"
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QValidator>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <utility>
 
 namespace vorendel::ui {
+
+namespace {
+
+using LineBreak = KeptLineBreaks::LineBreak;
+
+// How the document holds a line break, whatever it was made from.
+constexpr char16_t BoxBreak = QChar::ParagraphSeparator;
+// Shift+Enter puts a line separator into the current line, which the system's
+// texts hold as a line break.
+constexpr char16_t TypedLineSeparator = QChar::LineSeparator;
+constexpr char16_t FrameStart = 0xFDD0;
+constexpr char16_t FrameEnd = 0xFDD1;
+
+QStringView breakText(LineBreak kind)
+{
+    switch (kind) {
+    case LineBreak::CrLf:
+        return u"\r\n";
+    case LineBreak::Cr:
+        return u"\r";
+    case LineBreak::Lf:
+        return u"\n";
+    case LineBreak::ParagraphSeparator:
+        return u"\u2029";
+    case LineBreak::FrameStart:
+        return u"\uFDD0";
+    case LineBreak::FrameEnd:
+        return u"\uFDD1";
+    }
+    return u"\r\n";
+}
+
+// The line break that starts at `at`, and how many characters it takes.
+std::optional<std::pair<LineBreak, int>> lineBreakAt(const QString &text, qsizetype at)
+{
+    switch (text.at(at).unicode()) {
+    case u'\r':
+        if (at + 1 < text.size() && text.at(at + 1) == u'\n')
+            return std::pair{LineBreak::CrLf, 2};
+        return std::pair{LineBreak::Cr, 1};
+    case u'\n':
+        return std::pair{LineBreak::Lf, 1};
+    case BoxBreak:
+        return std::pair{LineBreak::ParagraphSeparator, 1};
+    case FrameStart:
+        return std::pair{LineBreak::FrameStart, 1};
+    case FrameEnd:
+        return std::pair{LineBreak::FrameEnd, 1};
+    default:
+        return std::nullopt;
+    }
+}
+
+qsizetype breaksIn(QStringView text)
+{
+    return text.count(QChar(BoxBreak));
+}
+
+qsizetype commonPrefix(QStringView a, QStringView b)
+{
+    const qsizetype limit = std::min(a.size(), b.size());
+    qsizetype length = 0;
+    while (length < limit && a[length] == b[length])
+        ++length;
+    return length;
+}
+
+qsizetype commonSuffix(QStringView a, QStringView b)
+{
+    const qsizetype limit = std::min(a.size(), b.size());
+    qsizetype length = 0;
+    while (length < limit && a[a.size() - 1 - length] == b[b.size() - 1 - length])
+        ++length;
+    return length;
+}
+
+// Line breaks pasted into the title become spaces; a lone CR that the file
+// held in its first line is no line break there, and stays.
+class WholeLine final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &caret) const override
+    {
+        if (!input.contains(QLatin1Char('\n')))
+            return Acceptable;
+        QString line;
+        line.reserve(input.size());
+        int caretInLine = caret;
+        for (qsizetype at = 0; at < input.size(); ++at) {
+            const bool crBeforeLf = input.at(at) == u'\r' && at + 1 < input.size() && input.at(at + 1) == u'\n';
+            if (crBeforeLf && at < caret)
+                --caretInLine;
+            if (!crBeforeLf)
+                line.append(input.at(at) == u'\n' ? QChar(u' ') : input.at(at));
+        }
+        input = line;
+        caret = caretInLine;
+        return Acceptable;
+    }
+};
+
+}  // namespace
 
 QString plainTextWithCrLf(const QPlainTextEdit *box)
 {
@@ -11,11 +121,94 @@ QString plainTextWithCrLf(const QPlainTextEdit *box)
     return text;
 }
 
-void setPlainTextFromCrLf(QPlainTextEdit *box, const QString &text)
+KeptLineBreaks::KeptLineBreaks(QPlainTextEdit *box) : QObject(box), m_box(box)
 {
-    QString plain = text;
-    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    box->setPlainText(plain);
+    connect(box->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int) { followChange(position); });
+}
+
+void KeptLineBreaks::setText(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    std::vector<LineBreak> breaks;
+    for (qsizetype at = 0; at < text.size();) {
+        if (const auto lineBreak = lineBreakAt(text, at)) {
+            breaks.push_back(lineBreak->first);
+            shown.append(QLatin1Char('\n'));
+            at += lineBreak->second;
+        } else {
+            shown.append(text.at(at++));
+        }
+    }
+    m_filling = true;
+    m_box->setPlainText(shown);
+    m_filling = false;
+    m_boxText = m_box->document()->toRawText();
+    m_breaks = std::move(breaks);
+    // Should the box ever take another character as a line break, that one
+    // at least comes back as a line break.
+    m_breaks.resize(static_cast<size_t>(breaksIn(m_boxText)), LineBreak::CrLf);
+    m_text = text;
+}
+
+// The change lies between what stayed the same at the start and at the end.
+// Where those overlap (a line break typed beside another, a letter beside the
+// same letter) the change could stand in several places; the document's
+// report of where it began picks the one the person made.
+void KeptLineBreaks::followChange(int position)
+{
+    if (m_filling)
+        return;
+    const QString now = m_box->document()->toRawText();
+    const QStringView before(m_boxText);
+    const qsizetype shorter = std::min(before.size(), now.size());
+    const qsizetype prefix = commonPrefix(before, now);
+    const qsizetype suffix = commonSuffix(before, now);
+    qsizetype kept = prefix;
+    qsizetype keptAtEnd = suffix;
+    if (prefix + suffix >= shorter) {
+        kept = std::clamp<qsizetype>(position, shorter - suffix, prefix);
+        keptAtEnd = shorter - kept;
+    }
+    const qsizetype breaksBefore = breaksIn(before.first(kept));
+    const qsizetype breaksAfter = breaksIn(before.last(keptAtEnd));
+    const qsizetype breaksMade = breaksIn(QStringView(now).sliced(kept, now.size() - kept - keptAtEnd));
+
+    std::vector<LineBreak> breaks;
+    breaks.reserve(static_cast<size_t>(breaksBefore + breaksMade + breaksAfter));
+    breaks.insert(breaks.end(), m_breaks.begin(), m_breaks.begin() + breaksBefore);
+    breaks.insert(breaks.end(), static_cast<size_t>(breaksMade), LineBreak::CrLf);
+    breaks.insert(breaks.end(), m_breaks.end() - breaksAfter, m_breaks.end());
+    m_breaks = std::move(breaks);
+    m_boxText = now;
+    rebuildText();
+}
+
+void KeptLineBreaks::rebuildText()
+{
+    QString text;
+    text.reserve(m_boxText.size() + static_cast<qsizetype>(m_breaks.size()));
+    size_t next = 0;
+    qsizetype from = 0;
+    for (qsizetype at = 0; at < m_boxText.size(); ++at) {
+        const char16_t c = m_boxText.at(at).unicode();
+        if (c != BoxBreak && c != TypedLineSeparator)
+            continue;
+        text.append(QStringView(m_boxText).sliced(from, at - from));
+        text.append(c == BoxBreak && next < m_breaks.size() ? breakText(m_breaks[next]) : breakText(LineBreak::CrLf));
+        if (c == BoxBreak)
+            ++next;
+        from = at + 1;
+    }
+    text.append(QStringView(m_boxText).sliced(from));
+    m_text = std::move(text);
+}
+
+void makeWholeLineBox(QLineEdit *box)
+{
+    box->setMaxLength(std::numeric_limits<int>::max());
+    box->setValidator(new WholeLine(box));
 }
 
 }  // namespace vorendel::ui

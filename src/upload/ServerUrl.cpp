@@ -1,5 +1,6 @@
 #include "upload/ServerUrl.h"
 
+
 #include <QByteArrayList>
 #include <QRegularExpression>
 #include <QStringList>
@@ -53,6 +54,30 @@ Result<QByteArray> part(CURLU *url, CURLUPart which, const QString &typed)
     return value;
 }
 
+struct SchemeChoice {
+    const char *typed;
+    const char *forLibcurl;
+    Transport transport;
+};
+
+// libcurl knows no "ftpes": it is FTP with TLS demanded by an option.
+constexpr SchemeChoice Schemes[] = {
+    {"ftp", "ftp", Transport::Ftp},
+    {"ftpes", "ftp", Transport::FtpExplicitTls},
+    {"ftps", "ftps", Transport::FtpImplicitTls},
+    {"sftp", "sftp", Transport::Sftp},
+};
+
+const SchemeChoice *schemeOf(const QString &url)
+{
+    const qsizetype end = url.indexOf(QLatin1String("://"));
+    const QString scheme = url.left(end).toLower();
+    for (const SchemeChoice &choice : Schemes)
+        if (scheme == QLatin1String(choice.typed))
+            return &choice;
+    return nullptr;
+}
+
 // Whether libcurl reads the URL with exactly this host.
 bool readsBackAs(const QByteArray &server, const QByteArray &host)
 {
@@ -68,29 +93,29 @@ bool readsBackAs(const QByteArray &server, const QByteArray &host)
 
 }  // namespace
 
-Result<QByteArray> serverUrl(const QString &typed)
+Result<Server> parseServer(const QString &typed)
 {
     const QString trimmed = typed.trimmed();
     if (trimmed.isEmpty())
         return rejected(typed, QStringLiteral("no server is set"));
     // A person often types just the host; libcurl would guess HTTP for it.
     const QString withScheme = trimmed.contains(QLatin1String("://")) ? trimmed : QStringLiteral("ftp://") + trimmed;
+    const SchemeChoice *scheme = schemeOf(withScheme);
+    if (!scheme)
+        return rejected(typed, QStringLiteral("only ftp://, ftpes://, ftps:// and sftp:// are supported"));
+    const QString forLibcurl =
+        QLatin1String(scheme->forLibcurl) + withScheme.mid(withScheme.indexOf(QLatin1String("://")));
 
     UrlHandle url(curl_url());
     if (!url)
         return rejected(typed, QStringLiteral("out of memory"));
-    const CURLUcode code = curl_url_set(url.get(), CURLUPART_URL, withScheme.toUtf8().constData(), 0);
+    const CURLUcode code = curl_url_set(url.get(), CURLUPART_URL, forLibcurl.toUtf8().constData(), 0);
     if (code != CURLUE_OK)
         return rejected(typed, QString::fromUtf8(curl_url_strerror(code)));
 
-    const Result<QByteArray> scheme = part(url.get(), CURLUPART_SCHEME, typed);
-    if (!scheme)
-        return scheme;
-    if (scheme.value() != "ftp")
-        return rejected(typed, QStringLiteral("only ftp:// is supported"));
     const Result<QByteArray> host = part(url.get(), CURLUPART_HOST, typed);
     if (!host)
-        return host;
+        return host.failure();
     if (host.value().isEmpty())
         return rejected(typed, QStringLiteral("no host name"));
     // libcurl gives the host percent-decoded and reads the server URL made
@@ -99,29 +124,33 @@ Result<QByteArray> serverUrl(const QString &typed)
     if (host.value().contains('%'))
         return rejected(typed, QStringLiteral("a host name holds no \"%\""));
 
-    QByteArray server = "ftp://" + host.value();
+    Server server{scheme->transport, QByteArray(scheme->forLibcurl) + "://" + host.value()};
     char *port = nullptr;
     if (curl_url_get(url.get(), CURLUPART_PORT, &port, 0) == CURLUE_OK) {
-        server += ':' + QByteArray(port);
+        server.url += ':' + QByteArray(port);
         curl_free(port);
     }
     // The transfer reads the server URL once more: a host decoded into
     // bytes that a URL cannot carry ("%7F") or into another name ("%30",
     // which reads back as 0.0.0.0) is refused rather than contacted.
-    if (!readsBackAs(server, host.value()))
+    if (!readsBackAs(server.url, host.value()))
         return rejected(typed, QStringLiteral("the host name cannot be written into a server address"));
     return server;
 }
 
-QByteArray resourceUrl(const QByteArray &server, const QString &directory, const QString &fileName)
+QByteArray resourceUrl(const Server &server, const QString &directory, const QString &fileName)
 {
     QString rest = directory;
     QByteArray path;
-    // libcurl reads "%2F" at the start of the path as the server's root;
-    // without it the directory is relative to the login directory.
+    const bool sftp = server.transport == Transport::Sftp;
+    // For FTP libcurl reads "%2F" at the start of the path as the server's
+    // root, and without it the path is relative to the login directory; for
+    // SFTP every path is absolute, and "~/" names the login (home) directory.
     if (rest.startsWith(QLatin1Char('/'))) {
-        path = "%2F";
+        path = sftp ? "" : "%2F";
         rest.remove(0, 1);
+    } else if (sftp) {
+        path = "~/";
     }
     while (rest.endsWith(QLatin1Char('/')))
         rest.chop(1);
@@ -132,9 +161,9 @@ QByteArray resourceUrl(const QByteArray &server, const QString &directory, const
             encoded.append(QUrl::toPercentEncoding(segment));
         path += encoded.join('/');
     }
-    if (!path.isEmpty())
+    if (!path.isEmpty() && !path.endsWith('/'))
         path += '/';
-    return server + '/' + path + QUrl::toPercentEncoding(fileName);
+    return server.url + '/' + path + QUrl::toPercentEncoding(fileName);
 }
 
 }  // namespace vorendel::upload

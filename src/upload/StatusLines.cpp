@@ -55,7 +55,9 @@ QString sentenceFor(int code)
     case UnknownOperation:
         return QStringLiteral("送れない種類の要求です。送れるのは「CD 」と「SEND 」で始まる要求だけです");
     case CURLE_URL_MALFORMAT:
-        return QStringLiteral("FTP設定のURLを使えません。「ftp://サーバー名」か「サーバー名」の形で書いて下さい");
+        return QStringLiteral("FTP設定のURLを使えません。「ftp://サーバー名」「ftpes://サーバー名」「ftps://サーバー名」「sftp://サーバー名」か「サーバー名」の形で書いて下さい");
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return QStringLiteral("sftp:// はまだ使えません。FTP設定のURLを ftpes:// か ftps:// にして下さい");
     case CURLE_COULDNT_RESOLVE_HOST:
         return QStringLiteral("サーバー名が見つかりません。FTP設定のURLを確かめて下さい");
     case CURLE_COULDNT_CONNECT:
@@ -89,6 +91,14 @@ QString sentenceFor(int code)
         return QStringLiteral("サーバーからデータを受け取れませんでした");
     case CURLE_LOGIN_DENIED:
         return QStringLiteral("サーバーがログインを断りました。ユーザー名とパスワードを確かめて下さい");
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return QStringLiteral("サーバーの証明書を確かめられないため、パスワードを送らずに接続を切りました");
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        return QStringLiteral("サーバーの証明書が、信頼した時のものから変わっています。パスワードを送らずに接続を切りました");
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("サーバーが暗号化（TLS）に応じないため、パスワードを送らずに接続を切りました");
+    case CURLE_QUOTE_ERROR:
+        return QStringLiteral("サーバーが送ったファイルを頁の名前に変えられませんでした。前の頁はそのままです");
     case CURLE_REMOTE_FILE_NOT_FOUND:
         return QStringLiteral("サーバーにそのファイルかディレクトリがありません");
     default:
@@ -113,6 +123,11 @@ QString FileTransferLine()
     return QStringLiteral("**ファイルを転送します**") + CrLf;
 }
 
+QString PageProgressLine(int number, int total, const QString &fileName)
+{
+    return QStringLiteral("%1 / %2: %3").arg(number).arg(total).arg(fileName) + CrLf;
+}
+
 QString FailureLine(const Failure &failure)
 {
     return QStringLiteral("!!!") + FailureDescription(failure) + QLatin1Char('(') + QString::number(failure.code) +
@@ -128,6 +143,9 @@ QString FailureDescription(const Failure &failure)
     }
     if (failure.code == CURLE_FILE_COULDNT_READ_FILE)
         return sentenceFor(failure.code) + QStringLiteral("：") + failure.reason;
+    // The transfer control says how long the server was silent, already in words for the person.
+    if (failure.code == CURLE_OPERATION_TIMEDOUT && !failure.reason.isEmpty())
+        return failure.reason;
     const QString sentence = sentenceFor(failure.code);
     if (!sentence.isEmpty())
         return sentence;

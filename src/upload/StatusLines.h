@@ -19,6 +19,9 @@ QString StateLine(int state, const Status &outcome = Status::success());
 QString DirectoryChangeLine();
 QString FileTransferLine();
 
+// "3 / 12: 200404.html": where a run of several pages stands, before each page's lines.
+QString PageProgressLine(int number, int total, const QString &fileName);
+
 // "!!!" + description + "(" + code + ")": a request that could not start.
 QString FailureLine(const Failure &failure);
 

@@ -3,9 +3,12 @@
 #include "upload/FtpClient.h"
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 
 namespace vorendel::upload {
+
+class TrustQuestions;
 
 // The FTP client of the main window: one request at a time, run on the
 // thread the control lives on (which needs a QCoreApplication), reporting
@@ -26,10 +29,14 @@ namespace vorendel::upload {
 //    upload's report ends with 9 and 10.
 //  Names reach the server in UTF-8, exactly as given.
 //
-// URL forms: "ftp://host", "ftp://host:port", "ftp://host/", a bare "host" or
-// "host:port"; blanks around it are ignored, and a path or user part in it
-// is not used. setURL takes any text; Execute checks it. The password goes
-// to libcurl only, never into a URL, a failure's reason or a log.
+// URL forms (see parseServer): "ftp://host[:port]" or a bare "host[:port]"
+// (plain FTP), "ftpes://" (FTP with TLS demanded before the login, on the
+// control and the data connection, never falling back to clear text),
+// "ftps://" (implicit TLS); "sftp://" is recognised but refused at Execute
+// (code 1, unsupported protocol). Blanks around it are ignored, and
+// a path or user part in it is not used. setURL takes any text; Execute
+// checks it. The password goes to libcurl only, never into a URL, a
+// failure's reason or a log.
 //
 // States, emitted on the control's thread while the caller's wait processes
 // events (never during Execute): 1 resolving, 2 resolved, 3 connecting,
@@ -76,6 +83,14 @@ public:
     // Time-outs for connecting (and the server's greeting and login) and for
     // a server that stops answering during a request. 30 s each by default.
     void setTimeouts(std::chrono::seconds connect, std::chrono::seconds stall);
+
+    // ftpes:// and ftps://: a certificate that does not verify is put to
+    // questions (during Execute, before the password is sent); one the
+    // person trusts is pinned in pinsFile and from then on only its public
+    // key is accepted, a changed key ending the request (code 90) without a
+    // question. Without this call such a certificate is refused (code 60).
+    // questions must outlive the control's requests.
+    void setTrust(TrustQuestions *questions, const std::filesystem::path &pinsFile);
 
 private:
     struct Session;

@@ -7,7 +7,6 @@ namespace vorendel::upload {
 void TransferStates::beginRequest(bool isSend)
 {
     m_isSend = isSend;
-    m_serverAnswered = m_connectionOpen;
     m_emitted.reset();
     m_queued.clear();
     if (!m_connectionOpen)
@@ -18,7 +17,6 @@ void TransferStates::socketOpened(int socket)
 {
     if (m_connectionOpen)
         return;  // a data connection
-    m_serverAnswered = false;  // a new connection: answered once it greets
     queueOnce(Resolving);
     if (!emitted(Resolved)) {
         queue(Resolved);
@@ -46,7 +44,6 @@ void TransferStates::replyArrived()
     if (!m_connectionOpen) {
         // The greeting: of the addresses tried, the one that answered stays.
         m_connectionOpen = true;
-        m_serverAnswered = true;
         m_controlSocket = m_connectingSockets.empty() ? -1 : m_connectingSockets.back();
         m_connectingSockets.clear();
         queue(Connected);

@@ -39,8 +39,6 @@ public:
 
     std::optional<int> next();
     bool connectionOpen() const { return m_connectionOpen; }
-    // Whether the server has answered on this request's connection.
-    bool serverAnswered() const { return m_serverAnswered; }
 
 private:
     void queue(State state);
@@ -54,7 +52,6 @@ private:
     std::vector<int> m_connectingSockets;
 
     bool m_isSend = false;
-    bool m_serverAnswered = false;
     std::bitset<13> m_emitted;
     std::deque<int> m_queued;
 };

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <vector>
 
 namespace vorendel::upload {
 
@@ -47,6 +48,16 @@ QString SendOperation(const std::filesystem::path &setFolder, const QString &fil
 // Nothing is tested between the two requests: a refused directory still
 // lets the SEND follow. A request that cannot start ends the upload with
 // the "!!!" line and a beep; the main window is enabled again either way.
-void UploadFile(FtpClient &client, const UploadTarget &target, StatusText &status, TransferWindow &window);
+// True when the SEND ended without failure (state 12), the page landed.
+bool UploadFile(FtpClient &client, const UploadTarget &target, StatusText &status, TransferWindow &window);
+
+// Several files of one set folder in one run, each as UploadFile sends it
+// (CD, then SEND) after the progress line "n / total: name"; the status
+// text is replaced at the start of the run, not before each file. A file
+// that fails gets its "!!!" line and the others still go; one beep at the
+// end when any failed. Gives the names that landed, in order.
+std::vector<QString> UploadFiles(FtpClient &client, const QString &directory,
+                                 const std::filesystem::path &setFolder, const std::vector<QString> &fileNames,
+                                 StatusText &status, TransferWindow &window);
 
 }  // namespace vorendel::upload

@@ -2,6 +2,7 @@
 
 #include "settings/FormatSettings.h"
 #include "settings/FtpSettings.h"
+#include "workspace/SetLock.h"
 
 #include <QString>
 
@@ -13,6 +14,8 @@ namespace vorendel::workspace {
 // chosen set and its settings in memory.
 struct ProgramState {
     std::filesystem::path ProgramFolder;
+    // Where a new set's QH.default is read from; empty: the program folder.
+    std::filesystem::path DefaultsFolder;
     QString SetName;
     std::filesystem::path SetFolder;
     settings::FormatSettings FormatSettings;
@@ -21,6 +24,9 @@ struct ProgramState {
     bool KeepFormatSettingsFile = false;
     settings::FtpSettings FtpSettings;
     QString UploadFileName;
+    // Held from the opening of the set to the end of the run, so that no
+    // other copy of the program opens the same set meanwhile.
+    SetLock SetFolderLock;
 };
 
 }  // namespace vorendel::workspace

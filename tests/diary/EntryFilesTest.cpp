@@ -124,6 +124,7 @@ TEST_P(EntryReading, followsTheReadingRule)
     ASSERT_TRUE(loaded) << loaded.reason().toStdString();
     EXPECT_EQ(loaded.value().Title, GetParam().entry.Title);
     EXPECT_EQ(loaded.value().Body, GetParam().entry.Body);
+    EXPECT_EQ(loaded.value().TitleEnd, GetParam().entry.TitleEnd);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,8 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"titleLineOnly", QByteArray("Title\r\n"), {QStringLiteral("Title"), QString()}},
                       ReadCase{"titleThenOneEmptyLine", QByteArray("T\r\n\r\n"), {QStringLiteral("T"), QString()}},
                       ReadCase{"cp932Text", cp932("日記\r\n本文"), {QString::fromUtf8("日記"), QString::fromUtf8("本文")}},
-                      ReadCase{"loneLfFromOtherTools", QByteArray("T\na\nb\n"), {QStringLiteral("T"), QStringLiteral("a\r\nb")}},
-                      ReadCase{"mixedLineEnds", QByteArray("T\r\na\r\nb\nc"), {QStringLiteral("T"), QStringLiteral("a\r\nb\r\nc")}},
+                      ReadCase{"loneLfFromOtherTools", QByteArray("T\na\nb\n"),
+                               {QStringLiteral("T"), QStringLiteral("a\nb"), QStringLiteral("\n")}},
+                      ReadCase{"mixedLineEnds", QByteArray("T\r\na\r\nb\nc"), {QStringLiteral("T"), QStringLiteral("a\r\nb\nc")}},
+                      ReadCase{"crBeforeCrLf", QByteArray("T\r\r\na\r\r\nb\r\r\n"),
+                               {QStringLiteral("T\r"), QStringLiteral("a\r\r\nb\r")}},
                       ReadCase{"twoFinalLineEndsKeepOne", QByteArray("T\r\na\r\n\r\n"), {QStringLiteral("T"), QStringLiteral("a\r\n")}},
                       ReadCase{"emptyFirstBodyLine", QByteArray("T\r\n\r\nx\r\n"), {QStringLiteral("T"), QStringLiteral("\r\nx")}},
                       ReadCase{"loneCrStaysInTheBody", QByteArray("T\r\na\rb"), {QStringLiteral("T"), QStringLiteral("a\rb")}},
@@ -142,11 +146,50 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"zeroBytes", QByteArray(), {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct OtherToolCase {
+    const char *name;
+    QByteArray bytes;
+};
+
+class EntryOfAnotherTool : public EntryFiles, public ::testing::WithParamInterface<OtherToolCase> {};
+
+// Every line end the person does not touch is written back as it was read:
+// loaded and saved unchanged, the file is the same; with a new title, only
+// the title's own bytes differ.
+TEST_P(EntryOfAnotherTool, isSavedWithTheLineEndsItWasReadWith)
+{
+    const QByteArray &bytes = GetParam().bytes;
+    fs::create_directory(set / "200501");
+    writeFileBytes(EntryPath(set.path(), January5th2005), bytes);
+    Result<Entry> loaded = LoadEntry(set.path(), January5th2005);
+    ASSERT_TRUE(loaded) << loaded.reason().toStdString();
+
+    ASSERT_TRUE(SaveEntry(set.path(), January5th2005, loaded.value()));
+    EXPECT_EQ(bytesOf(January5th2005), bytes);
+
+    Entry retitled = loaded.value();
+    retitled.Title = QStringLiteral("New");
+    ASSERT_TRUE(SaveEntry(set.path(), January5th2005, retitled));
+    EXPECT_EQ(bytesOf(January5th2005), "New" + bytes.mid(bytes.indexOf("T") + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, EntryOfAnotherTool,
+    ::testing::Values(OtherToolCase{"lfOnly", QByteArray("T\na\n\nb")},
+                      OtherToolCase{"mixed", QByteArray("T\r\na\nb\r\nc\rd")},
+                      OtherToolCase{"crCrLf", QByteArray("T\r\na\r\r\nb")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(EntryFiles, theRenderersReadingOfAZeroByteFileFails)
 {
     fs::create_directory(set / "200501");
-    writeFileBytes(EntryPath(set.path(), January5th2005), QByteArray());
-    EXPECT_FALSE(ReadEntryFile(EntryPath(set.path(), January5th2005)));
+    const fs::path path = EntryPath(set.path(), January5th2005);
+    writeFileBytes(path, QByteArray());
+    Result<Entry> read = ReadEntryFile(path);
+    ASSERT_FALSE(read);
+    // Its own code, so the messages can say it in the person's words.
+    EXPECT_EQ(read.failure().code, NoTitleLineCode);
+    EXPECT_EQ(read.reason(), PathReason(path, NoTitleLineReason));
 }
 
 TEST_F(EntryFiles, aShorterSaveLeavesNothingOfTheLongerEntry)
@@ -187,7 +230,7 @@ TEST_F(EntryFiles, failuresComeBackWithTheirReason)
 {
     Status missing = DeleteEntry(set.path(), January5th2005);
     EXPECT_FALSE(missing);
-    EXPECT_TRUE(missing.reason().contains(QStringLiteral("No such file or directory")));
+    EXPECT_TRUE(missing.reason().contains(QStringLiteral("ファイルかフォルダがありません")));
 
     ASSERT_TRUE(SaveEntry(set.path(), January5th2005, {QStringLiteral("kept"), QString()}));
     ::chmod(EntryPath(set.path(), January5th2005).c_str(), 0444);

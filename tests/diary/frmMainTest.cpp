@@ -6,12 +6,12 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 #include "text/CodePage.h"
-#include "ui/Twips.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -71,6 +71,8 @@ private slots:
 
     void opensWithTheSetNameInTheCaption();
     void controlsAndMenusAreLaidOutAsDesigned();
+    void everyControlIsWhollyVisibleAndNoneCoversAnother();
+    void theCalendarShowsSevenWeekdaysAndSixWeeksUncut();
     void startsOnTodayInTheNoEntryView();
     void startsOnTodaysEntryInTheEntryView_data();
     void startsOnTodaysEntryInTheEntryView();
@@ -98,8 +100,11 @@ private slots:
     void closingInTheNoEntryViewWritesNoEntry();
     void aFailedSaveAtClosingIsRetriedOrDroppedOnlyByChoice();
     void textBoxesKeepTheirOwnCopyAndSelectAll();
+    void anUnrelatedEditSavesEveryOtherByteAsTheFileHeldIt_data();
+    void anUnrelatedEditSavesEveryOtherByteAsTheFileHeldIt();
     void outsideTheTextBoxesCtrlCCreatesAndCtrlASwitches();
     void daysWithEntriesAreBoldOnTheCalendar();
+    void characterCountsFollowTheShownEntryAndItsMonth();
 
 private:
     void openWindow();
@@ -216,7 +221,7 @@ void MainWindowTest::writeEntry(QDate date, const QByteArray &bytes) const
 
 void MainWindowTest::verifyNoEntryView(QDate date) const
 {
-    QCOMPARE(m_window->CurrentDate(), date);
+    QCOMPARE(m_window->editor().CurrentDate(), date);
     QCOMPARE(calendar()->selectedDate(), date);
     QCOMPARE(title()->text(), NoEntryTitle);
     QCOMPARE(body()->toPlainText(), QString());
@@ -226,12 +231,12 @@ void MainWindowTest::verifyNoEntryView(QDate date) const
     QVERIFY(menuItem("mnuFileCreate")->isEnabled());
     QVERIFY(!child<QPushButton>("btnDelete")->isEnabled());
     QVERIFY(!menuItem("mnuFileDelete")->isEnabled());
-    QVERIFY(!m_window->EntryChanged());
+    QVERIFY(!m_window->editor().EntryChanged());
 }
 
 void MainWindowTest::verifyEntryView(QDate date, const QString &titleText, const QString &bodyText) const
 {
-    QCOMPARE(m_window->CurrentDate(), date);
+    QCOMPARE(m_window->editor().CurrentDate(), date);
     QCOMPARE(calendar()->selectedDate(), date);
     QCOMPARE(title()->text(), titleText);
     QCOMPARE(body()->toPlainText(), bodyText);
@@ -258,25 +263,20 @@ void MainWindowTest::controlsAndMenusAreLaidOutAsDesigned()
     QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
     QVERIFY(m_window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!m_window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-    QCOMPARE(m_window->centralWidget()->size(), ui::twipsSize(6870, 7260, m_window.get()));
 
     struct Control {
         const char *name;
-        QRect place;
         QString toolTip;
     };
     const QList<Control> controls{
-        {"mvDate", ui::twipsRect(0, 0, 2385, 6240), QString::fromUtf8("クリックで選択、ダブルクリックで作成or削除")},
-        {"txtTitle", ui::twipsRect(2400, 0, 4455, 270), QString::fromUtf8("タイトル")},
-        {"txtDiary", ui::twipsRect(2400, 360, 4455, 6855), QString()},
-        {"btnCreate", ui::twipsRect(240, 6360, 1815, 375), QString()},
-        {"btnDelete", ui::twipsRect(240, 6840, 1815, 375), QString()},
+        {"mvDate", QString::fromUtf8("クリックで選択、ダブルクリックで作成or削除")},
+        {"txtTitle", QString::fromUtf8("タイトル")},
+        {"txtDiary", QString()},
+        {"btnCreate", QString()},
+        {"btnDelete", QString()},
     };
-    for (const Control &control : controls) {
-        auto *widget = child<QWidget>(control.name);
-        QCOMPARE(widget->geometry(), control.place);
-        QCOMPARE(widget->toolTip(), control.toolTip);
-    }
+    for (const Control &control : controls)
+        QCOMPARE(child<QWidget>(control.name)->toolTip(), control.toolTip);
     QCOMPARE(child<QPushButton>("btnCreate")->text(), QString::fromUtf8("作成(Ctrl+C)"));
     QCOMPARE(child<QPushButton>("btnDelete")->text(), QString::fromUtf8("削除(Ctrl+D)"));
     QCOMPARE(calendar()->minimumDate(), QDate(1753, 1, 1));
@@ -295,9 +295,11 @@ void MainWindowTest::controlsAndMenusAreLaidOutAsDesigned()
         {{"mnuFile", QString::fromUtf8("ファイル(&F)"), {}},
          {"mnuFileCreate", QString::fromUtf8("この日の日記の作成(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C)},
          {"mnuFileDelete", QString::fromUtf8("現在の文章を削除(&D)"), QKeySequence(Qt::CTRL | Qt::Key_D)},
+         {"mnuFileSearch", QString::fromUtf8("検索(&S)..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
          {"mnuSeparate1", QString(), {}},
          {"mnuFileOutput", QString::fromUtf8("HTML出力(&O)"), QKeySequence(Qt::CTRL | Qt::Key_H)},
          {"mnuFileUpload", QString::fromUtf8("FTPアップロード(&U)"), {}},
+         {"mnuFileUploadChanged", QString::fromUtf8("変更した月をアップロード(&A)"), {}},
          {"mnuSeparate2", QString(), {}},
          {"mnuFileQuit", QString::fromUtf8("終了(&Q)"), QKeySequence(Qt::CTRL | Qt::Key_Q)}},
         {{"mnuConfig", QString::fromUtf8("設定(&C)"), {}},
@@ -323,11 +325,79 @@ void MainWindowTest::controlsAndMenusAreLaidOutAsDesigned()
         }
     }
     QVERIFY(!m_window->uploadMenuItem()->isEnabled());
+    QVERIFY(!menuItem("mnuFileUploadChanged")->isEnabled());
     QCOMPARE(m_window->uploadMenuItem(), menuItem("mnuFileUpload"));
     QVERIFY(menuItem("mnuFileOutput")->isEnabled());
     QVERIFY(menuItem("mnuConfigFormat")->isEnabled());
     QVERIFY(menuItem("mnuConfigFTP")->isEnabled());
     QVERIFY(menuItem("mnuConfigAutoCreate")->isCheckable());
+}
+
+void MainWindowTest::everyControlIsWhollyVisibleAndNoneCoversAnother()
+{
+    openWindow();
+    const QRect client = m_window->centralWidget()->rect();
+    const QStringList names{QStringLiteral("mvDate"), QStringLiteral("txtTitle"), QStringLiteral("txtDiary"),
+                            QStringLiteral("btnCreate"), QStringLiteral("btnDelete"), QStringLiteral("lblCount")};
+    QList<QWidget *> widgets;
+    for (const QString &name : names) {
+        auto *widget = m_window->findChild<QWidget *>(name);
+        QVERIFY(widget);
+        QVERIFY2(widget->isVisible(), qPrintable(name));
+        QVERIFY2(client.contains(widget->geometry()), qPrintable(name));
+        widgets.append(widget);
+    }
+    for (qsizetype a = 0; a < widgets.size(); ++a)
+        for (qsizetype b = a + 1; b < widgets.size(); ++b)
+            QVERIFY2(!widgets[a]->geometry().intersects(widgets[b]->geometry()),
+                     qPrintable(names[a] + QStringLiteral(" covers ") + names[b]));
+
+    // The calendar at the left with the two buttons under it; the title
+    // above the body at the right.
+    const QRect calendarPlace = calendar()->geometry();
+    for (const char *button : {"btnCreate", "btnDelete"}) {
+        const QRect place = child<QPushButton>(button)->geometry();
+        QVERIFY(place.top() >= calendarPlace.bottom());
+        QVERIFY(place.right() <= calendarPlace.right());
+    }
+    QVERIFY(child<QPushButton>("btnCreate")->geometry().bottom() < child<QPushButton>("btnDelete")->geometry().top());
+    QVERIFY(title()->geometry().left() > calendarPlace.right());
+    QVERIFY(title()->geometry().bottom() < body()->geometry().top());
+    QCOMPARE(title()->geometry().left(), body()->geometry().left());
+    QCOMPARE(title()->width(), body()->width());
+
+    // Captions and the title's line are not cut off.
+    for (const char *name : {"btnCreate", "btnDelete"}) {
+        auto *button = child<QPushButton>(name);
+        QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) < button->width(), name);
+        QVERIFY2(button->fontMetrics().height() < button->height(), name);
+    }
+    QVERIFY(title()->fontMetrics().height() <= title()->height());
+    QVERIFY2(body()->height() > 20 * body()->fontMetrics().lineSpacing(), "the body box holds a long entry in view");
+}
+
+void MainWindowTest::theCalendarShowsSevenWeekdaysAndSixWeeksUncut()
+{
+    openWindow();
+    clickDay(January5th);
+    QAbstractItemModel *model = dayGrid()->model();
+    QCOMPARE(model->columnCount(), 7);
+    QCOMPARE(model->rowCount(), 7);  // the weekday names, then six weeks
+    const QRect visible = dayGrid()->viewport()->rect();
+    const QFontMetrics metrics = dayGrid()->fontMetrics();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            const QRect cell = dayGrid()->visualRect(index);
+            const QString text = model->data(index, Qt::DisplayRole).toString();
+            QVERIFY2(visible.contains(cell), qPrintable(QStringLiteral("cell %1,%2").arg(row).arg(column)));
+            QVERIFY2(!text.isEmpty(), qPrintable(QStringLiteral("cell %1,%2").arg(row).arg(column)));
+            QVERIFY2(metrics.horizontalAdvance(text) <= cell.width() && metrics.height() <= cell.height(),
+                     qPrintable(text));
+        }
+    }
+    QCOMPARE(model->data(model->index(0, 0), Qt::DisplayRole).toString(), QString::fromUtf8("日"));
+    QCOMPARE(model->data(model->index(0, 6), Qt::DisplayRole).toString(), QString::fromUtf8("土"));
 }
 
 void MainWindowTest::startsOnTodayInTheNoEntryView()
@@ -360,7 +430,7 @@ void MainWindowTest::startsOnTodaysEntryInTheEntryView()
     writeEntry(QDate::currentDate(), file);
     openWindow();
     verifyEntryView(QDate::currentDate(), titleText, bodyText);
-    QVERIFY(!m_window->EntryChanged());
+    QVERIFY(!m_window->editor().EntryChanged());
     QCOMPARE(m_prompts->script.messages.size(), 0);
 }
 
@@ -379,14 +449,14 @@ void MainWindowTest::anEditIsSavedWhenAnotherDayIsClicked()
     body()->moveCursor(QTextCursor::End);
     QTest::keyClick(body(), Qt::Key_Return);
     QTest::keyClicks(body(), QStringLiteral("second line"));
-    QVERIFY(m_window->EntryChanged());
+    QVERIFY(m_window->editor().EntryChanged());
     // nothing is written while typing
     QCOMPARE(entryBytes(January5th), QByteArray("Old\r\nold body"));
 
     clickDay(January20th);
     QCOMPARE(entryBytes(January5th), QByteArray("New\r\nold body\r\nsecond line"));
     verifyEntryView(January20th, QString::fromUtf8("二十日"), QString::fromUtf8("本文"));
-    QVERIFY(!m_window->EntryChanged());
+    QVERIFY(!m_window->editor().EntryChanged());
 }
 
 void MainWindowTest::withoutAnEditNothingIsWritten()
@@ -418,7 +488,7 @@ void MainWindowTest::clickingTheShownDayAgainSavesAndReloadsIt()
     QCOMPARE(entryBytes(January5th), QByteArray("T\r\na\r\n"));
     // The reading rule drops the line end at the very end of the file.
     verifyEntryView(January5th, QStringLiteral("T"), QStringLiteral("a"));
-    QVERIFY(!m_window->EntryChanged());
+    QVERIFY(!m_window->editor().EntryChanged());
 }
 
 void MainWindowTest::createThenAnotherDayWritesTheDefaultTitle()
@@ -428,7 +498,7 @@ void MainWindowTest::createThenAnotherDayWritesTheDefaultTitle()
     verifyNoEntryView(January5th);
     QTest::mouseClick(child<QPushButton>("btnCreate"), Qt::LeftButton);
     verifyEntryView(January5th, NewEntryTitle, QString());
-    QVERIFY(m_window->EntryChanged());
+    QVERIFY(m_window->editor().EntryChanged());
     QVERIFY2(!fs::exists(entryFile(January5th)), "nothing is written on Create");
     clickDay(January20th);
     QCOMPARE(entryBytes(January5th), cp932("%M月%D日(%W)の日記\r\n"));
@@ -440,7 +510,7 @@ void MainWindowTest::doubleClickCreatesInTheNoEntryView()
     openWindow();
     doubleClickDay(January5th);
     verifyEntryView(January5th, NewEntryTitle, QString());
-    QVERIFY(m_window->EntryChanged());
+    QVERIFY(m_window->editor().EntryChanged());
     QCOMPARE(m_prompts->script.messages.size(), 0);
 }
 
@@ -498,7 +568,7 @@ void MainWindowTest::deleteAnsweredNoChangesNothing()
     QCOMPARE(asked.defaultButton, QMessageBox::No);
     QCOMPARE(entryBytes(January5th), QByteArray("T\r\nb"));
     verifyEntryView(January5th, QStringLiteral("Tx"), QStringLiteral("b"));
-    QVERIFY(m_window->EntryChanged());
+    QVERIFY(m_window->editor().EntryChanged());
 }
 
 void MainWindowTest::deleteAnsweredYesRemovesTheFileAndDropsTheEdits()
@@ -540,7 +610,7 @@ void MainWindowTest::deleteActsOnTheShownDayNotOnAKeyMovedSelection()
     QTest::keyClick(dayGrid(), Qt::Key_Right);
     QCOMPARE(calendar()->selectedDate(), January5th.addDays(1));
     // keys select no date in the window's sense
-    QCOMPARE(m_window->CurrentDate(), January5th);
+    QCOMPARE(m_window->editor().CurrentDate(), January5th);
 
     m_prompts->script.answerMessage(QMessageBox::Yes);
     QTest::mouseClick(child<QPushButton>("btnDelete"), Qt::LeftButton);
@@ -566,7 +636,7 @@ void MainWindowTest::aDeleteThatFailsKeepsTheEntry()
     QVERIFY2(error.text.startsWith(QString::fromUtf8("2005年1月5日の日記を削除できませんでした。")), qPrintable(error.text));
     QCOMPARE(entryBytes(January5th), QByteArray("T\r\nb"));
     verifyEntryView(January5th, QStringLiteral("Tx"), QStringLiteral("b"));
-    QVERIFY(m_window->EntryChanged());
+    QVERIFY(m_window->editor().EntryChanged());
 }
 
 void MainWindowTest::aSaveThatFailsKeepsTheTextAndTheDay_data()
@@ -598,7 +668,7 @@ void MainWindowTest::aSaveThatFailsKeepsTheTextAndTheDay()
              qPrintable(error.text));
     QVERIFY2(error.text.contains(QString::fromStdString(monthFolder.filename().string())), qPrintable(error.text));
     verifyEntryView(January5th, NewEntryTitle, QStringLiteral("keep me"));
-    QVERIFY(m_window->EntryChanged());
+    QVERIFY(m_window->editor().EntryChanged());
 
     // Once the cause is gone, the next selection saves the kept text.
     if (blocker == 0)
@@ -632,16 +702,16 @@ void MainWindowTest::aLoadThatFailsStaysOnTheShownDay()
     // the shown entry was saved first
     QCOMPARE(entryBytes(January5th), QByteArray("Tx\r\nb"));
     verifyEntryView(January5th, QStringLiteral("Tx"), QStringLiteral("b"));
-    QVERIFY(!m_window->EntryChanged());
+    QVERIFY(!m_window->editor().EntryChanged());
 }
 
 void MainWindowTest::autoCreateFromStartToCloseWritesTodaysEntry()
 {
     m_state.FormatSettings.AutoCreate = true;
     openWindow();
-    const QDate today = m_window->CurrentDate();
+    const QDate today = m_window->editor().CurrentDate();
     verifyEntryView(today, NewEntryTitle, QString());
-    QVERIFY(m_window->EntryChanged());
+    QVERIFY(m_window->editor().EntryChanged());
     QVERIFY(menuItem("mnuConfigAutoCreate")->isChecked());
     QVERIFY(!fs::exists(entryFile(today)));
     closeWindow();
@@ -654,7 +724,7 @@ void MainWindowTest::autoCreateCreatesNothingWhenTodayHasAnEntry()
     writeEntry(QDate::currentDate(), QByteArray("Mine\r\n"));
     openWindow();
     verifyEntryView(QDate::currentDate(), QStringLiteral("Mine"), QString());
-    QVERIFY(!m_window->EntryChanged());
+    QVERIFY(!m_window->editor().EntryChanged());
     closeWindow();
     QCOMPARE(entryBytes(QDate::currentDate()), QByteArray("Mine\r\n"));
 }
@@ -784,6 +854,41 @@ void MainWindowTest::aFailedSaveAtClosingIsRetriedOrDroppedOnlyByChoice()
     QCOMPARE(readFileBytes(monthFolder), QByteArray("blocker"));
 }
 
+void MainWindowTest::anUnrelatedEditSavesEveryOtherByteAsTheFileHeldIt_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("typedIn");  // "title" or "body", typed at its end
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("loneCr") << QByteArray("T\r\na\rb\r\nc") << "body" << QByteArray("T\r\na\rb\r\nc!");
+    QTest::newRow("loneLf") << QByteArray("T\na\nb\n\nc") << "body" << QByteArray("T\na\nb\n\nc!");
+    QTest::newRow("crCrLf") << QByteArray("T\r\na\r\r\nb") << "body" << QByteArray("T\r\na\r\r\nb!");
+    QTest::newRow("lineEndsOfTheBodyWhenTheTitleIsEdited")
+        << QByteArray("T\na\rb\nc\r\r\nd") << "title" << QByteArray("T!\na\rb\nc\r\r\nd");
+    const QByteArray longTitle(40000, 'x');
+    QTest::newRow("titleOf40000CharactersEdited") << longTitle + "\r\nbody" << "title" << longTitle + "!\r\nbody";
+}
+
+void MainWindowTest::anUnrelatedEditSavesEveryOtherByteAsTheFileHeldIt()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, typedIn);
+    QFETCH(QByteArray, saved);
+    writeEntry(January5th, file);
+    openWindow();
+    clickDay(January5th);
+    if (typedIn == QLatin1String("title")) {
+        title()->setFocus();
+        title()->end(false);
+        QTest::keyClicks(title(), QStringLiteral("!"));
+    } else {
+        body()->setFocus();
+        body()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(body(), QStringLiteral("!"));
+    }
+    clickDay(January20th);
+    QCOMPARE(entryBytes(January5th), saved);
+}
+
 void MainWindowTest::textBoxesKeepTheirOwnCopyAndSelectAll()
 {
     writeEntry(January5th, QByteArray("Copy me\r\nline one\r\nline two"));
@@ -852,6 +957,45 @@ void MainWindowTest::daysWithEntriesAreBoldOnTheCalendar()
     writeEntry(february27th, QByteArray("T\r\n"));
     calendar()->setCurrentPage(2005, 3);
     QVERIFY2(bold(february27th), "a grey day of the previous month on the page");
+}
+
+// Line breaks are not counted, a character beyond the BMP counts once; the
+// month's count holds the shown body as typed in place of its file.
+void MainWindowTest::characterCountsFollowTheShownEntryAndItsMonth()
+{
+    const QDate january25th(2005, 1, 25);
+    const QDate february1st(2005, 2, 1);
+    writeEntry(January20th, cp932("T\r\nあい\r\nう\r\n"));
+    writeEntry(january25th, cp932("T\r\n鮭\r\n"));
+    writeEntry(february1st, cp932("T\r\nabcde\r\n"));
+    openWindow();
+    auto *count = child<QLabel>("lblCount");
+    const auto counts = [](int entry, int month) {
+        return QString::fromUtf8("文字数: %1（この月: %2）").arg(entry).arg(month);
+    };
+    QVERIFY(count->isVisible());
+    QVERIFY(count->geometry().top() > body()->geometry().bottom());
+    QCOMPARE(count->geometry().left(), body()->geometry().left());
+    QVERIFY(count->fontMetrics().horizontalAdvance(counts(10000, 100000)) < count->width());
+
+    clickDay(January5th);
+    QCOMPARE(count->text(), counts(0, 4));
+    clickDay(January20th);
+    QCOMPARE(count->text(), counts(3, 4));
+    body()->moveCursor(QTextCursor::End);
+    body()->insertPlainText(QString::fromUtf8("😀\nx"));
+    QCOMPARE(count->text(), counts(5, 6));
+    QTest::keyClick(body(), Qt::Key_Backspace);
+    QCOMPARE(count->text(), counts(4, 5));
+
+    clickDay(february1st);
+    QCOMPARE(count->text(), counts(5, 5));
+    // CP932 has no 😀: the saved January 20th holds "&#128512;" in its place.
+    clickDay(january25th);
+    QCOMPARE(count->text(), counts(1, 13));
+    m_prompts->script.answerMessage(QMessageBox::Yes);
+    menuItem("mnuFileDelete")->trigger();
+    QCOMPARE(count->text(), counts(0, 12));
 }
 
 QTEST_MAIN(MainWindowTest)

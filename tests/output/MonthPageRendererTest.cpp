@@ -1,11 +1,16 @@
 #include "output/MonthPageRenderer.h"
+#include "diary/EntryFiles.h"
 
 #include "support/TempFolder.h"
 #include "support/WriteFailures.h"
+#include "text/CodePage.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sys/resource.h>
 #include <string>
 #include <vector>
 
@@ -58,6 +63,46 @@ void makeFiles(const fs::path &setFolder, const std::vector<SetFile> &files)
             writeFileBytes(path, file.bytes);
     }
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VORENDEL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORENDEL_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef VORENDEL_ADDRESS_SANITIZER
+#define VORENDEL_ADDRESS_SANITIZER 0
+#endif
+
+// While it lives, the process may map only `room` bytes more than it has.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(rlim_t room)
+    {
+        ::getrlimit(RLIMIT_AS, &m_earlier);
+        const rlimit held{mappedBytes() + room, m_earlier.rlim_max};
+        EXPECT_EQ(::setrlimit(RLIMIT_AS, &held), 0);
+    }
+    ~AddressSpaceLimit() { ::setrlimit(RLIMIT_AS, &m_earlier); }
+    AddressSpaceLimit(const AddressSpaceLimit &) = delete;
+    AddressSpaceLimit &operator=(const AddressSpaceLimit &) = delete;
+
+private:
+    // VmSize of /proc/self/status, what the limit is measured against.
+    static rlim_t mappedBytes()
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmSize:"))
+                return line.mid(7).trimmed().split(' ').front().toULongLong() * 1024;
+        return 0;
+    }
+
+    rlimit m_earlier{};
+};
 
 // The loop part that shows every value a block can take.
 const char *const AllLoopValues = "[%D %W|%T|%S|%M %Y]";
@@ -132,6 +177,14 @@ INSTANTIATE_TEST_SUITE_P(
                    2004, 4, templates("<p>\r\n", "%T\r\n%S\r\n", "</p>", false, true),
                    {{"200404/3.qhs", cp932("a\r\nb\r\nc\r\nd")}},
                    "200404.html", "<p>\r\na\r\nb<BR>c<BR>d\r\n</p>"},
+        RenderCase{"returnToBrTurnsTheLoneLfOfAnotherToolIntoBrToo",
+                   2004, 4, templates("", "%S\r\n", "", false, true),
+                   {{"200404/3.qhs", cp932("t\na\nb\r\nc\rd\n")}},
+                   "200404.html", "a<BR>b<BR>c\rd\r\n"},
+        RenderCase{"withoutReturnToBrTheLoneLfOfAnotherToolReachesThePage",
+                   2004, 4, templates("", "%S|", ""),
+                   {{"200404/3.qhs", cp932("t\na\nb\n")}},
+                   "200404.html", "a\nb|"},
         RenderCase{"returnToBrLeavesAOneLineBodyAlone",
                    2004, 4, templates("", "%S\r\n", "", false, true),
                    {{"200404/3.qhs", cp932("t\r\nonly")}},
@@ -206,9 +259,10 @@ TEST_F(RenderMonthPageFiles, aZeroByteEntryFailsNamingItAndLeavesTheEarlierPageI
 
     Result<QString> result = render();
 
-    EXPECT_FALSE(result);
-    EXPECT_TRUE(result.reason().contains(QString::fromStdString((set / "200404/5.qhs").string())))
-        << result.reason().toStdString();
+    EXPECT_EQ(result.failure(), (Failure{QString::fromUtf8("2004年4月5日の日記を読み込めません（") +
+                                        QString::fromStdString((set / "200404/5.qhs").string()) +
+                                        QString::fromUtf8(": ファイルが空で、タイトルの行がありません）。"),
+                                        vorendel::diary::NoTitleLineCode}));
     EXPECT_EQ(readFileBytes(set / "200404.html"), QByteArray("H[3 good]F"));
     EXPECT_EQ(everythingIn(set.path()),
               (std::set<std::string>{"200404", "200404/3.qhs", "200404/5.qhs", "200404.html"}));
@@ -258,6 +312,169 @@ TEST(RenderMonthPage, aMonthOutsideTheCalendarIsAFailure)
     Result<QString> result = output::RenderMonthPage(set.path(), templates("H", "", "F"), 2004, 13, japaneseNames());
     EXPECT_EQ(result.failure(), Failure{QString::fromUtf8("2004年13月という月は暦にありません")});
     EXPECT_TRUE(everythingIn(set.path()).empty());
+}
+
+// A page that would pass MaxPageLength, from every text that a person's
+// entries and templates can make grow. The texts are described by what they
+// repeat and made inside the test, so other tests do not pay for them.
+struct Repeated {
+    const char *text = "";
+    int times = 1;
+    QString made() const { return QString::fromUtf8(text).repeated(times); }
+};
+
+enum class TemplatePart { Header, Footer };
+
+struct GrowthCase {
+    const char *name;
+    Repeated header, loop, footer;
+    Repeated title, body;  // the entry, CP932 in the file
+    std::vector<int> days;  // of April 2004
+    bool returnToBR;
+    int tooLargeAtDay;  // 0: in the part below
+    TemplatePart part = TemplatePart::Header;
+};
+
+void PrintTo(const GrowthCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+QString dayTooLarge(int day)
+{
+    return QString::fromUtf8("2004年4月%1日の日記を入れるとページが大きくなりすぎます（64 MB を超えます）。"
+                             "この日のタイトルや本文が長すぎないか、本文やループ部分に %T や %S "
+                             "を繰り返し書いていないか確かめて下さい。")
+        .arg(day);
+}
+
+QString partTooLarge(TemplatePart part)
+{
+    const QString name = QString::fromUtf8(part == TemplatePart::Header ? "ヘッダ" : "フッタ");
+    return name + QString::fromUtf8("を入れるとページが大きくなりすぎます（64 MB を超えます）。HTML書式設定の") +
+           name + QString::fromUtf8("が長すぎないか、%B や %N を繰り返し書いていないか確かめて下さい。");
+}
+
+QByteArray entryOf(const QString &title, const QString &body)
+{
+    return codepage::encode(title + QStringLiteral("\r\n") + body);
+}
+
+// The reproduction: a 290 KB entry whose body holds 100,000 "%T", each to
+// receive the whole title of 45,000 characters.
+const Repeated LongTitle{"長い題", 15000};
+const Repeated HundredThousandTitles{"%T", 100000};
+
+class RenderMonthPageTooLarge : public ::testing::TestWithParam<GrowthCase> {};
+
+TEST_P(RenderMonthPageTooLarge, failsNamingWhereItGrewAndLeavesTheEarlierPage)
+{
+    const GrowthCase &c = GetParam();
+    TempFolder set;
+    const QByteArray entry = entryOf(c.title.made(), c.body.made());
+    for (const int day : c.days)
+        makeFiles(set.path(), {{"200404/" + std::to_string(day) + ".qhs", entry}});
+    makeFiles(set.path(), {{"200404.html", QByteArray("the earlier page")}});
+    const std::set<std::string> before = everythingIn(set.path());
+    settings::FormatSettings settings;
+    settings.Header = c.header.made();
+    settings.Loop = c.loop.made();
+    settings.Footer = c.footer.made();
+    settings.ReturnToBR = c.returnToBR;
+
+    Result<QString> result = output::RenderMonthPage(set.path(), settings, 2004, 4, japaneseNames());
+
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.reason(), c.tooLargeAtDay != 0 ? dayTooLarge(c.tooLargeAtDay) : partTooLarge(c.part));
+    EXPECT_EQ(readFileBytes(set / "200404.html"), QByteArray("the earlier page"));
+    EXPECT_EQ(everythingIn(set.path()), before) << "no temporary file is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWayToGrow, RenderMonthPageTooLarge,
+    ::testing::Values(
+        GrowthCase{"aBodyRepeatingTheTitle", {}, {"<p>%S</p>"}, {}, LongTitle, HundredThousandTitles, {3}, false, 3},
+        GrowthCase{"aLoopRepeatingTheBody", {}, {"%S", 1000}, {}, {"t"}, {"b", 70000}, {5}, false, 5},
+        // 40 million characters as read, 80 million once each CR LF is "<BR>".
+        GrowthCase{"bodyLineBreaksTurnedIntoBr", {}, {"%S", 1000}, {}, {"t"}, {"\r\n", 20001}, {7}, true, 7},
+        // 60 million characters after "%T", 90 million once each "%W" is 土曜日.
+        GrowthCase{"titleWeekdaysExpandedByALaterPass", {}, {"%T", 2000}, {}, {"%W", 15000}, {}, {3}, false, 3},
+        // 3 million characters a day: the 23rd day is one too many.
+        GrowthCase{"manyDaysTogether", {}, {"%T", 1000}, {}, {"x", 3000}, {},
+                   {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25},
+                   false, 23},
+        GrowthCase{"aHeaderRepeatingThePreviousPage", {"%B", 6200000}, {"%T"}, {}, {"t"}, {}, {3}, false, 0,
+                   TemplatePart::Header},
+        GrowthCase{"aFooterAfterAHeaderOfHalfTheLimit", {"%N", 3100000}, {"%T"}, {"%B", 3100000}, {"t"}, {},
+                   {3}, false, 0, TemplatePart::Footer}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The reproduction is refused before its memory is taken: rendering it
+// raises the process's peak memory by a small part of the gigabytes that
+// building it would need.
+TEST(RenderMonthPageTooLarge, theReproductionTakesNoMoreMemoryThanItsEntry)
+{
+    TempFolder set;
+    makeFiles(set.path(), {{"200404/3.qhs", entryOf(LongTitle.made(), HundredThousandTitles.made())}});
+    const auto peakKilobytes = [] {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
+    };
+    const long before = peakKilobytes();
+
+    EXPECT_FALSE(output::RenderMonthPage(set.path(), templates("", "%S", ""), 2004, 4, japaneseNames()));
+
+    EXPECT_LT(peakKilobytes() - before, 32 * 1024);
+}
+
+// A page of exactly MaxPageLength characters: a title of 65,536 characters
+// received by the 1,024 "%T" of its body.
+class RenderMonthPageAtTheLimit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        makeFiles(set.path(), {{"200404/3.qhs", entryOf(QString(65536, QLatin1Char('a')),
+                                                          QStringLiteral("%T").repeated(1024))}});
+    }
+
+    TempFolder set;
+    settings::FormatSettings settings = templates("", "%S", "");
+};
+
+TEST_F(RenderMonthPageAtTheLimit, aPageOf64MbIsWrittenWholeAndOneCharacterMoreIsNot)
+{
+    ASSERT_EQ(output::MaxPageLength, 64 * 1024 * 1024);
+    Result<QString> atLimit = output::RenderMonthPage(set.path(), settings, 2004, 4, japaneseNames());
+    ASSERT_TRUE(atLimit) << atLimit.reason().toStdString();
+    const QByteArray page(output::MaxPageLength, 'a');
+    EXPECT_TRUE(readFileBytes(set / "200404.html") == page);
+
+    settings.Footer = QStringLiteral("!");
+    Result<QString> beyond = output::RenderMonthPage(set.path(), settings, 2004, 4, japaneseNames());
+    EXPECT_EQ(beyond.reason(), partTooLarge(TemplatePart::Footer));
+    EXPECT_TRUE(readFileBytes(set / "200404.html") == page);
+    EXPECT_EQ(everythingIn(set.path()), (std::set<std::string>{"200404", "200404/3.qhs", "200404.html"}));
+}
+
+// Memory running out for a page within the limit is a failure like any
+// other. The address space is held to a little more than the test has
+// already taken, so building the page (128 MB of text) cannot get its memory.
+TEST_F(RenderMonthPageAtTheLimit, memoryRunningOutIsAFailureAndLeavesTheEarlierPage)
+{
+#if VORENDEL_ADDRESS_SANITIZER
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit would leave";
+#endif
+    makeFiles(set.path(), {{"200404.html", QByteArray("the earlier page")}});
+    Result<QString> result = Status::success();
+    {
+        const AddressSpaceLimit limit(64 * 1024 * 1024);
+        result = output::RenderMonthPage(set.path(), settings, 2004, 4, japaneseNames());
+    }
+    EXPECT_EQ(result.failure(), Failure{QString::fromUtf8("メモリが足りないため 200404.html を作れませんでした。"
+                                                          "ほかのプログラムを閉じてから、もう一度出力して下さい。")});
+    EXPECT_EQ(readFileBytes(set / "200404.html"), QByteArray("the earlier page"));
+    EXPECT_EQ(everythingIn(set.path()), (std::set<std::string>{"200404", "200404/3.qhs", "200404.html"}));
 }
 
 TEST(WeekdayNames, comeFromTheLocaleSundayFirstInFullForm)

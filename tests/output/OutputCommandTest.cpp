@@ -1,14 +1,15 @@
 #include "output/windows/OutputCommand.h"
 
-#include "workspace/ProgramState.h"
+#include "app/MainWindowWiring.h"
 #include "diary/EntryFiles.h"
 #include "diary/windows/frmMain.h"
+#include "workspace/ProgramState.h"
 #include "support/FtpServer.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 #include "support/UploadReport.h"
 #include "upload/StatusLines.h"
-#include "upload/TransferControl.h"
+#include "upload/FtpClient.h"
 #include "upload/windows/UploadCommand.h"
 #include "upload/windows/frmSendState.h"
 
@@ -108,7 +109,7 @@ private slots:
         saveEntry(April10, QString::fromUtf8("十日"), QStringLiteral("ten"));
         openWindow(false, false);
         body()->setPlainText(QString::fromUtf8("書いたばかり\n二行目"));
-        QVERIFY(m_window->EntryChanged());
+        QVERIFY(m_window->editor().EntryChanged());
 
         m_prompts->answerMessage(QMessageBox::Retry);
         runOutputCommand();
@@ -117,7 +118,7 @@ private slots:
         QCOMPARE(m_prompts->messages.size(), 1);
         compareBox(m_prompts->messages[0], Report);
         QCOMPARE(m_opened, std::vector<fs::path>{m_state.SetFolder / "200404.html"});
-        QVERIFY(!m_window->EntryChanged());
+        QVERIFY(!m_window->editor().EntryChanged());
         QCOMPARE(readFileBytes(diary::EntryPath(m_state.SetFolder, April3)), cp932("三日\r\n書いたばかり\r\n二行目"));
     }
 
@@ -186,10 +187,26 @@ private slots:
         QCOMPARE(m_beeps, 0);
     }
 
+    void output_failedRendering_showsTheErrorAndOffersNoUpload_data()
+    {
+        QTest::addColumn<QString>("blocker");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder where the page goes") << QStringLiteral("200404.html") << QString();
+        // Only another program makes an empty entry file; the page cannot use it.
+        QTest::newRow("a zero-byte entry") << QStringLiteral("200404/5.qhs")
+                                           << QString::fromUtf8("5.qhs: ファイルが空で、タイトルの行がありません）。");
+    }
+
     void output_failedRendering_showsTheErrorAndOffersNoUpload()
     {
+        QFETCH(QString, blocker);
+        QFETCH(QString, reason);
         saveEntry(April3, QString::fromUtf8("三日"), QStringLiteral("body"));
-        fs::create_directory(m_state.SetFolder / "200404.html");  // where the page must go
+        const fs::path blocked = m_state.SetFolder / blocker.toStdString();
+        if (reason.isEmpty())
+            fs::create_directory(blocked);
+        else
+            writeFileBytes(blocked, QByteArray());
         openWindow(true, true);
 
         runOutputCommand();
@@ -200,9 +217,39 @@ private slots:
         QCOMPARE(error.icon, QMessageBox::Critical);
         const QString intro = QString::fromUtf8("200404.html を出力できませんでした。\r\n");
         QVERIFY2(error.text.startsWith(intro) && error.text.size() > intro.size(), qPrintable(error.text));
+        QVERIFY2(error.text.endsWith(reason), qPrintable(error.text));
         QVERIFY(m_opened.empty());
         QVERIFY(!statusWindow());
         QVERIFY(!fs::exists(onServer()));
+    }
+
+    // A 290 KB entry whose body holds 100,000 "%T", each to receive its title
+    // of 45,000 characters: gigabytes of page, refused before they are built.
+    void output_aPageThatWouldPass64Mb_showsWhyAndKeepsTheEarlierPage()
+    {
+        writeFileBytes(m_state.SetFolder / "200404.html", "the earlier page");
+        fs::create_directory(m_state.SetFolder / "200404");
+        writeFileBytes(diary::EntryPath(m_state.SetFolder, April10),
+                       cp932("長い題").repeated(15000) + "\r\n" + QByteArray("%T").repeated(100000));
+        openWindow(true, true);
+
+        runOutputCommand();
+
+        QCOMPARE(m_prompts->messages.size(), 1);
+        const ui::Message &error = m_prompts->messages[0];
+        QCOMPARE(error.title, QStringLiteral("QH"));
+        QCOMPARE(error.icon, QMessageBox::Critical);
+        QCOMPARE(error.text, QString::fromUtf8("200404.html を出力できませんでした。\r\n"
+                                               "2004年4月10日の日記を入れるとページが大きくなりすぎます"
+                                               "（64 MB を超えます）。この日のタイトルや本文が長すぎないか、"
+                                               "本文やループ部分に %T や %S を繰り返し書いていないか確かめて下さい。"));
+        QCOMPARE(page(), QByteArray("the earlier page"));
+        QCOMPARE(QDir(QString::fromStdString(m_state.SetFolder.string())).entryList(QDir::AllEntries | QDir::Hidden |
+                                                                                    QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral("200404"), QStringLiteral("200404.html")}));
+        QVERIFY(!statusWindow());
+        QVERIFY(!fs::exists(onServer()));
+        QVERIFY(m_window->isEnabled());
     }
 
     void output_stopsWhenTheShownEntryCannotBeSaved()
@@ -274,17 +321,18 @@ private:
     void openWindow(bool useFtp, bool autoUpload)
     {
         m_window = std::make_unique<frmMain>(m_state, *m_prompts);
+        m_wiring = new app::MainWindowWiring(*m_window, m_state, *m_prompts);
         // As the FTP settings would have set them up.
         m_state.FtpSettings = {useFtp,           m_server->url(),     QStringLiteral("www"),
                                m_server->user(), m_server->password(), autoUpload};
-        upload::TransferControl *control = m_window->transferControl();
-        control->setURL(m_server->url());
-        control->setUserName(m_server->user());
-        control->setPassword(m_server->password());
+        upload::FtpClient &control = m_wiring->transferControl();
+        control.setURL(m_server->url());
+        control.setUserName(m_server->user());
+        control.setPassword(m_server->password());
         m_window->uploadMenuItem()->setEnabled(useFtp && !autoUpload);
-        m_window->outputCommand().setPageOpener([this](const fs::path &page) { m_opened.push_back(page); });
-        m_window->uploadCommand().setBeep([this] { ++m_beeps; });
-        QVERIFY(m_window->SelectDate(April3));
+        m_wiring->outputCommand().setPageOpener([this](const fs::path &page) { m_opened.push_back(page); });
+        m_wiring->uploadCommand().setBeep([this] { ++m_beeps; });
+        QVERIFY(m_window->editor().SelectDate(April3).ok());
         m_window->show();
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -299,7 +347,7 @@ private:
     QCalendarWidget *calendar() const { return m_window->findChild<QCalendarWidget *>(QStringLiteral("mvDate")); }
     QByteArray page() const { return readFileBytes(m_state.SetFolder / "200404.html"); }
     fs::path onServer() const { return m_server->root() / "www" / "200404.html"; }
-    upload::frmSendState *statusWindow() const { return m_window->uploadCommand().statusWindow().window(); }
+    upload::frmSendState *statusWindow() const { return m_wiring->uploadCommand().statusWindow().window(); }
     QString statusText() const { return statusWindow() ? statusWindow()->Text() : QString(); }
 
     std::unique_ptr<TempFolder> m_folder;
@@ -307,6 +355,7 @@ private:
     workspace::ProgramState m_state;
     std::unique_ptr<ScriptedPrompts> m_prompts;
     std::unique_ptr<frmMain> m_window;
+    app::MainWindowWiring *m_wiring = nullptr;  // a child of the window
     std::vector<fs::path> m_opened;
     int m_beeps = 0;
 };

@@ -2,12 +2,17 @@
 
 #include "support/TempFolder.h"
 
+#include <QCryptographicHash>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 using namespace vorendel;
 using vorendel::testing::cp932;
+using vorendel::testing::everythingIn;
 using vorendel::testing::readFileBytes;
 using vorendel::testing::TempFolder;
 using vorendel::testing::writeFileBytes;
@@ -86,6 +91,33 @@ TEST_F(RenderCommand, allRendersEveryMonthFolderOldestFirst)
     EXPECT_FALSE(fs::exists(set / "200405.html"));
 }
 
+// The pages are rendered as the changed-months upload renders them; only
+// those that differ from the upload record are printed, and nothing more
+// is written: no record, no connection.
+TEST_F(RenderCommand, changedPrintsThePagesThatDifferFromTheLastUpload)
+{
+    writeEntry(set.path(), "200403/2.qhs", "t\r\n");
+    writeEntry(set.path(), "200404/1.qhs", "t\r\n");
+    writeEntry(set.path(), "200405/1.qhs", "t\r\n");
+    fs::create_directory(set / "200406");  // no entries: no page
+    const QByteArray march = cp932("<2004/3 200402.html 200404.html>[2 火曜日 t ]</3>");
+    const QByteArray april = cp932("<2004/4 200403.html 200405.html>[1 木曜日 t ]</4>");
+    const auto digest = [](const QByteArray &bytes) {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    };
+    const QByteArray record = "200403.html " + digest(march) + "\r\n200404.html " + digest("an older page") + "\r\n";
+    writeFileBytes(set / ".vorendel-uploaded", record);
+
+    const ProgramRun run = runRender({setArgument(), QStringLiteral("--changed")});
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("200404.html\n200405.html\n"));
+    EXPECT_EQ(readFileBytes(set / "200403.html"), march);
+    EXPECT_EQ(readFileBytes(set / "200404.html"), april);
+    EXPECT_FALSE(fs::exists(set / "200406.html"));
+    EXPECT_EQ(readFileBytes(set / ".vorendel-uploaded"), record);
+}
+
 TEST_F(RenderCommand, aFailingMonthAmongGoodOnesIsReportedAndTheOthersAreRendered)
 {
     writeEntry(set.path(), "200403/2.qhs", "t\r\n");
@@ -104,6 +136,31 @@ TEST_F(RenderCommand, aFailingMonthAmongGoodOnesIsReportedAndTheOthersAreRendere
     EXPECT_EQ(readFileBytes(set / "200404.html"), QByteArray("the earlier page"));
     EXPECT_EQ(readFileBytes(set / "200403.html"), cp932("<2004/3 200402.html 200404.html>[2 火曜日 t ]</3>"));
     EXPECT_EQ(readFileBytes(set / "200405.html"), cp932("<2004/5 200404.html 200406.html></5>"));
+}
+
+// The reproduction of a page that grows without bound: a 290 KB entry whose
+// body holds 100,000 "%T", each to receive a title of 45,000 characters.
+TEST_F(RenderCommand, aPageThatWouldPass64MbIsRefusedWithItsReasonAndTheOthersAreRendered)
+{
+    writeEntry(set.path(), "200403/2.qhs", "t\r\n");
+    writeEntry(set.path(), "200404/1.qhs", "t\r\n");
+    writeFileBytes(set / "200404/3.qhs",
+                   cp932("長い題").repeated(15000) + "\r\n" + QByteArray("%T").repeated(100000));
+    writeFileBytes(set / "200404.html", "the earlier page");
+    const std::set<std::string> before = everythingIn(set.path());
+
+    const ProgramRun run = runRender({setArgument(), QStringLiteral("200404"), QStringLiteral("200403")});
+
+    EXPECT_EQ(run.exitCode, 1) << "a normal exit, not a crash";
+    EXPECT_EQ(run.out, QStringLiteral("200403.html\n"));
+    EXPECT_EQ(run.err, QString::fromUtf8("vorendel-render: 200404.html not written: "
+                                         "2004年4月3日の日記を入れるとページが大きくなりすぎます（64 MB を超えます）。"
+                                         "この日のタイトルや本文が長すぎないか、本文やループ部分に %T や %S "
+                                         "を繰り返し書いていないか確かめて下さい。\n"));
+    EXPECT_EQ(readFileBytes(set / "200404.html"), QByteArray("the earlier page"));
+    std::set<std::string> after = everythingIn(set.path());
+    after.erase("200403.html");
+    EXPECT_EQ(after, before) << "no temporary file is left";
 }
 
 TEST(RenderCommandSettings, aSetWithoutQhCfgRendersWithTheStartValues)
@@ -153,6 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
                          "unknown option --every"},
         WrongCommandLine{"monthsAndAll", {QStringLiteral("SET"), QStringLiteral("200404"), QStringLiteral("--all")},
                          2, "not both"},
+        WrongCommandLine{"changedAndMonths", {QStringLiteral("SET"), QStringLiteral("--changed"), QStringLiteral("200404")},
+                         2, "give --changed alone"},
         WrongCommandLine{"missingSetFolder", {QStringLiteral("SET/gone"), QStringLiteral("200404")}, 1,
                          "/gone does not exist"},
         WrongCommandLine{"monthThirteen", {QStringLiteral("SET"), QStringLiteral("200413")}, 1,

@@ -1,4 +1,5 @@
 #include "sets/SetChanges.h"
+#include "sets/SetPasswords.h"
 
 #include "credentials/CredentialStore.h"
 #include "support/MemoryCredentialStore.h"
@@ -141,6 +142,42 @@ TEST_F(SetChanges, namesThatCanBeNoFolderTouchNothing)
     }
     EXPECT_EQ(everythingIn(program), before);
     EXPECT_EQ(store.entries, entries({{"diary", "pw"}, {"travel", "other"}}));
+}
+
+// Once, a hand-written SetList.txt line "../other/diary", renamed in the set
+// list window, moved the stored password of a set folder outside the
+// program folder, and a later Delete erased it.
+TEST(SetNamesOutsideTheProgramFolder, leadToNoFolderAndNoStoredPassword)
+{
+    TempFolder folder;
+    const fs::path program = folder / "program";
+    const fs::path outside = folder / "other" / "diary";
+    fs::create_directories(program);
+    fs::create_directories(outside / "200404");
+    writeFileBytes(outside / "200404" / "3.qhs", "t\r\nb");
+    MemoryCredentialStore store;
+    store.entries[credentials::SetPasswordKey(outside)] = QStringLiteral("outside pw");
+    store.entries[credentials::SetPasswordKey(program)] = QStringLiteral("not a set's");
+    const std::map<QString, QString> storeBefore = store.entries;
+    const std::set<std::string> before = everythingIn(folder.path());
+    const QString handWritten = QStringLiteral("../other/diary");
+
+    const SetChange renamed = RenameSet(program, handWritten, QStringLiteral("diary"), store);
+    EXPECT_TRUE(renamed.folder && renamed.password);
+    const SetChange deleted = DeleteSet(program, QStringLiteral("diary"), store);
+    EXPECT_TRUE(deleted.folder && deleted.password);
+    EXPECT_TRUE(DeleteSet(program, handWritten, store).folder);
+    EXPECT_FALSE(RenameSet(program, QStringLiteral("diary"), handWritten, store).folder);
+
+    for (const QString &name : {handWritten, QString(), QStringLiteral(".."), QStringLiteral(".")}) {
+        EXPECT_FALSE(MoveSetPassword(store, program, name, QStringLiteral("diary"))) << name.toStdString();
+        EXPECT_FALSE(MoveSetPassword(store, program, QStringLiteral("diary"), name)) << name.toStdString();
+        EXPECT_FALSE(RemoveSetPassword(store, program, name)) << name.toStdString();
+    }
+
+    EXPECT_EQ(store.entries, storeBefore);
+    EXPECT_EQ(store.writes, 0);
+    EXPECT_EQ(everythingIn(folder.path()), before);
 }
 
 }  // namespace

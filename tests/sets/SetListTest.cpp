@@ -1,9 +1,14 @@
 #include "sets/SetList.h"
 
 #include "support/TempFolder.h"
+#include "support/UnreadableFiles.h"
 #include "support/WriteFailures.h"
+#include "text/FailingWrites.h"
+#include "text/TextFile.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace vorendel;
 using namespace vorendel::sets;
@@ -15,6 +20,11 @@ using vorendel::testing::EveryWriteFailure;
 using vorendel::testing::WriteFailure;
 using vorendel::testing::WriteFailureName;
 using vorendel::testing::expectSaveFailsCleanly;
+using vorendel::testing::EveryUnreadableFile;
+using vorendel::testing::OrdinaryFileAccess;
+using vorendel::testing::UnreadableFile;
+using vorendel::testing::UnreadableFileName;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -51,6 +61,17 @@ TEST(SetListFile, writesEveryNameInSortedOrderEachEndedByCrLf)
     EXPECT_EQ(readFileBytes(folder / "SetList.txt"), QByteArray("\r\nAlpha\r\nwork\r\n") + cp932("旅行\r\n"));
 }
 
+TEST(SetListFile, aFileThatHoldsTheListAlreadyIsNotWrittenAgain)
+{
+    TempFolder folder;
+    writeFileBytes(folder / "SetList.txt", "Alpha\r\nwork\r\n");
+    // Any write would fail here: the list as it stands needs none.
+    const textfile::FailingWrites noDisk(textfile::WriteStep::Open, ENOSPC);
+    EXPECT_TRUE(WriteSetList(folder.path(), SetList({QStringLiteral("work"), QStringLiteral("Alpha")})));
+    EXPECT_FALSE(WriteSetList(folder.path(), SetList({QStringLiteral("work")})));
+    EXPECT_EQ(readFileBytes(folder / "SetList.txt"), QByteArray("Alpha\r\nwork\r\n"));
+}
+
 class SetListSaveFailure : public ::testing::TestWithParam<WriteFailure> {};
 
 TEST_P(SetListSaveFailure, givesSetListTxtsPathAndTheReasonAndLeavesTheEarlierList)
@@ -64,5 +85,46 @@ TEST_P(SetListSaveFailure, givesSetListTxtsPathAndTheReasonAndLeavesTheEarlierLi
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, SetListSaveFailure, ::testing::ValuesIn(EveryWriteFailure()),
                          WriteFailureName());
+
+TEST(SetListKeeper, writesBackTheListItReadOrMadeAnew)
+{
+    TempFolder folder;
+    SetListKeeper fresh(folder.path());
+    ASSERT_TRUE(fresh.Load());
+    EXPECT_FALSE(fresh.KeepsFile());
+    ASSERT_TRUE(fresh.Save(SetList({QStringLiteral("b"), QStringLiteral("a")})));
+    EXPECT_EQ(readFileBytes(folder / "SetList.txt"), QByteArray("a\r\nb\r\n"));
+
+    SetListKeeper again(folder.path());
+    Result<SetList> read = again.Load();
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(again.Save(SetList()));
+    EXPECT_EQ(readFileBytes(folder / "SetList.txt"), QByteArray());
+}
+
+class UnreadableSetList : public ::testing::TestWithParam<UnreadableFile> {};
+
+// Once, a list that could not be read opened empty and its closing wrote
+// that empty list over every set name in the file.
+TEST_P(UnreadableSetList, namesTheFileAndTheReasonAndIsLeftAsItWasAtClosing)
+{
+    TempFolder folder;
+    const OrdinaryFileAccess asAPerson;
+    const fs::path path = folder / "SetList.txt";
+    const QByteArray names = cp932("work\r\n旅行\r\n");
+    GetParam().make(path, names);
+
+    SetListKeeper keeper(folder.path());
+    const Result<SetList> read = keeper.Load();
+    EXPECT_EQ(read.failure(), textfile::systemFailure(path, GetParam().errorNumber));
+    EXPECT_TRUE(keeper.KeepsFile());
+
+    EXPECT_TRUE(keeper.Save(SetList({QStringLiteral("made while the list was unread")})));
+    EXPECT_TRUE(GetParam().isAsMade(path, names));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 1) << "no temporary file either";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, UnreadableSetList, ::testing::ValuesIn(EveryUnreadableFile()),
+                         UnreadableFileName());
 
 }  // namespace

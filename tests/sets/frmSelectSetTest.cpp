@@ -3,6 +3,7 @@
 #include "support/MemoryCredentialStore.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
+#include "support/UnreadableFiles.h"
 #include "text/TextFile.h"
 
 #include <QListWidget>
@@ -14,6 +15,7 @@
 
 using namespace vorendel;
 using vorendel::testing::MemoryCredentialStore;
+using vorendel::testing::OrdinaryFileAccess;
 using vorendel::testing::ScriptedPrompts;
 using vorendel::testing::TempFolder;
 using vorendel::testing::cp932;
@@ -25,13 +27,18 @@ namespace {
 
 const QString Duplicate = QStringLiteral("既に同名のセットが存在します。\r\n別の名前を入力して下さい。");
 
-// One set list window over a temporary program folder, shown as start-up shows it.
+// One set list window over a temporary program folder, shown as start-up
+// shows it. The program folder is the temporary folder itself, or a folder
+// of the given name in it (so that a name like "../other" leads to a folder
+// that the test owns).
 struct Fixture {
-    explicit Fixture(const QByteArray *setList = nullptr)
+    explicit Fixture(const QByteArray *setList = nullptr, const char *programFolderName = nullptr)
+        : program(programFolderName ? folder / programFolderName : folder.path())
     {
+        fs::create_directories(program);
         if (setList)
-            writeFileBytes(folder / "SetList.txt", *setList);
-        window = std::make_unique<sets::frmSelectSet>(folder.path(), prompts, store);
+            writeFileBytes(program / "SetList.txt", *setList);
+        window = std::make_unique<sets::frmSelectSet>(program, prompts, store);
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -65,9 +72,11 @@ struct Fixture {
         return !button("btnOpen")->isEnabled() && !button("btnRename")->isEnabled() &&
                !button("btnDelete")->isEnabled();
     }
-    QByteArray setListBytes() const { return readFileBytes(folder / "SetList.txt"); }
+    QByteArray setListBytes() const { return readFileBytes(program / "SetList.txt"); }
+    QString key(const fs::path &setFolder) const { return credentials::SetPasswordKey(setFolder); }
 
     TempFolder folder;
+    fs::path program;
     ScriptedPrompts prompts;
     MemoryCredentialStore store;
     std::unique_ptr<sets::frmSelectSet> window;
@@ -360,6 +369,74 @@ private slots:
         QTest::keyClick(f.list(), Qt::Key_Return);
         QVERIFY(!f.window->isVisible());
         QCOMPARE(f.window->SetName(), QStringLiteral("a"));
+    }
+
+    // Once, a SetList.txt that could not be read (mode 0200) opened as an
+    // empty list, and closing wrote that empty list over every set name.
+    void aSetListThatCannotBeReadIsToldAndLeftAsItWasAtClosing()
+    {
+        TempFolder folder;
+        const OrdinaryFileAccess asAPerson;
+        const fs::path path = folder / "SetList.txt";
+        const testing::UnreadableFile &writeOnly = testing::EveryUnreadableFile().front();
+        const QByteArray names = cp932("work\r\n旅行\r\n");
+        writeOnly.make(path, names);
+        ScriptedPrompts prompts;
+        MemoryCredentialStore store;
+        sets::frmSelectSet window(folder.path(), prompts, store);
+        window.show();
+
+        QCOMPARE(window.findChild<QListWidget *>(QStringLiteral("lstSetList"))->count(), 0);
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages[0].title, QStringLiteral("QH"));
+        QCOMPARE(prompts.messages[0].icon, QMessageBox::Critical);
+        QCOMPARE(prompts.messages[0].text,
+                 QStringLiteral("セット一覧 SetList.txt を読めませんでした。一覧は空のまま始めます。\r\n"
+                                "SetList.txt は消さずにそのまま残し、この画面を閉じるときにも書き換えません"
+                                "（この一覧での変更は SetList.txt に保存されません）。\r\n") +
+                     textfile::systemFailure(path, EACCES).reason);
+
+        prompts.answerInput(QStringLiteral("made meanwhile"));
+        window.findChild<QPushButton *>(QStringLiteral("btnNew"))->click();
+        window.close();
+        QVERIFY(!window.isVisible());
+        QCOMPARE(prompts.messages.size(), 1);
+        QVERIFY(writeOnly.isAsMade(path, names));
+    }
+
+    // Once, a hand-written line "../other/diary", renamed here, moved the
+    // stored FTP password of a folder outside the program folder, and a later
+    // Delete erased it. Such a name leads to no folder and no stored password.
+    void aNameLeadingOutsideTheProgramFolderNeverReachesTheStore()
+    {
+        const QByteArray list = "../other/diary\r\nmine\r\n";
+        Fixture f(&list, "program");
+        const fs::path outside = f.folder / "other" / "diary";
+        fs::create_directories(outside / "200404");
+        writeFileBytes(outside / "200404" / "3.qhs", "t\r\nb");
+        f.store.entries[f.key(outside)] = QStringLiteral("outside pw");
+        f.store.entries[f.key(f.program / "mine")] = QStringLiteral("mine pw");
+        const auto storeBefore = f.store.entries;
+        const std::set<std::string> outsideBefore = testing::everythingIn(f.folder / "other");
+
+        f.select(QStringLiteral("../other/diary"));
+        f.button("btnOpen")->click();
+        QVERIFY(f.window->isVisible());
+        QCOMPARE(f.prompts.messages.size(), 1);
+        QVERIFY(f.prompts.messages[0].text.startsWith(
+            QStringLiteral("「../other/diary」はフォルダ名に使えないため、このセットは開けません。\r\n")));
+
+        f.prompts.answerInput(QStringLiteral("diary"));
+        f.button("btnRename")->click();
+        QCOMPARE(f.shownNames(), (QStringList{QStringLiteral("diary"), QStringLiteral("mine")}));
+        f.select(QStringLiteral("diary"));
+        f.prompts.answerMessage(QMessageBox::Retry);
+        f.button("btnDelete")->click();
+        QCOMPARE(f.shownNames(), QStringList{QStringLiteral("mine")});
+
+        QCOMPARE(f.store.entries, storeBefore);
+        QCOMPARE(testing::everythingIn(f.folder / "other"), outsideBefore);
+        QCOMPARE(f.prompts.messages.size(), 2);  // the refusal to open and the delete question
     }
 
     void escapeDoesNotCloseAndTheCloseBoxWritesTheList()

@@ -1,6 +1,8 @@
 #include "settings/FtpSettingsFile.h"
 
 #include "support/TempFolder.h"
+#include "support/UnreadableFiles.h"
+#include "text/TextFile.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,10 @@ using vorendel::testing::TempFolder;
 using vorendel::testing::cp932;
 using vorendel::testing::readFileBytes;
 using vorendel::testing::writeFileBytes;
+using vorendel::testing::EveryUnreadableFile;
+using vorendel::testing::OrdinaryFileAccess;
+using vorendel::testing::UnreadableFile;
+using vorendel::testing::UnreadableFileName;
 namespace fs = std::filesystem;
 
 namespace {
@@ -196,19 +202,29 @@ INSTANTIATE_TEST_SUITE_P(
         ShortFileCase{"empty", "", {}, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(FtpSettingsFile, aFileThatCannotBeReadGivesTheDefaultsAndReportsWhyItStays)
+class UnreadableFtpFile : public ::testing::TestWithParam<UnreadableFile> {};
+
+// Once, a FTP.cfg that could not be read was deleted, and the person's
+// settings with it. Now it stays as it is, and the reading says why.
+TEST_P(UnreadableFtpFile, givesTheDefaultsAndTheReasonAndIsLeftAsItIs)
 {
     TempFolder folder;
-    fs::create_directories(folder / "FTP.cfg" / "inside");
+    const OrdinaryFileAccess asAPerson;
+    const QByteArray bytes("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n\r\nAutoUpload = ON\r\n");
+    GetParam().make(folder / "FTP.cfg", bytes);
     StoredPassword stored;
     FtpSettings read;
     const FtpSettingsRead outcome = ReadFtpSettingsFile(folder.path(), read, stored.source());
     EXPECT_EQ(read, FtpSettings{});
-    EXPECT_TRUE(outcome.Damaged);
-    EXPECT_FALSE(outcome.Deletion);
-    EXPECT_FALSE(outcome.Deletion.reason().isEmpty());
-    EXPECT_TRUE(fs::exists(folder / "FTP.cfg" / "inside"));
+    EXPECT_TRUE(outcome.FileFound);
+    EXPECT_EQ(outcome.Reading.failure(), textfile::systemFailure(folder / "FTP.cfg", GetParam().errorNumber));
+    EXPECT_FALSE(outcome.Damaged);
+    EXPECT_EQ(stored.asked, 0);
+    EXPECT_TRUE(GetParam().isAsMade(folder / "FTP.cfg", bytes));
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, UnreadableFtpFile, ::testing::ValuesIn(EveryUnreadableFile()),
+                         UnreadableFileName());
 
 TEST(FtpSettingsFile, isSavedOnlyWhenTheUploadIsUsedOrTheFileExists)
 {

@@ -1,7 +1,10 @@
 #include "settings/FtpSettingsKeeper.h"
+#include "settings/windows/FtpSettingsMessages.h"
 
 #include "support/MemoryCredentialStore.h"
 #include "support/TempFolder.h"
+#include "support/UnreadableFiles.h"
+#include "text/TextFile.h"
 
 #include <gtest/gtest.h>
 
@@ -43,12 +46,12 @@ TEST_F(KeeperWithFailingStore, anUnreadableStoreAtOpening_isToldOnceAndItsPasswo
     writeFileBytes(ftpCfg(), EmptyLine5);
 
     const FtpKeepingReport opening = keeper.Load(settings);
-    EXPECT_EQ(opening.StoreProblem, KeptForThisRun);
-    EXPECT_EQ(opening.FileProblem, QString());
+    EXPECT_EQ(storeProblemText(opening), KeptForThisRun);
+    EXPECT_EQ(fileProblemText(opening), QString());
     EXPECT_EQ(settings, (FtpSettings{true, QStringLiteral("ftp://h"), QStringLiteral("/d"), QStringLiteral("n"), {}, false}));
 
     const FtpKeepingReport closing = keeper.Save(settings);
-    EXPECT_EQ(closing.StoreProblem, QString()) << "told once only";
+    EXPECT_EQ(storeProblemText(closing), QString()) << "told once only";
     EXPECT_EQ(store.writes, 0);
     EXPECT_EQ(store.entries[key()], QStringLiteral("kept"));
     EXPECT_EQ(readFileBytes(ftpCfg()), EmptyLine5);
@@ -62,7 +65,7 @@ TEST_F(KeeperWithFailingStore, aPasswordTypedAfterAnUnreadableOpening_isThePerso
     (void)keeper.Load(settings);
 
     settings.Password = QStringLiteral("new");
-    EXPECT_EQ(keeper.Save(settings).StoreProblem, QString());
+    EXPECT_EQ(storeProblemText(keeper.Save(settings)), QString());
     EXPECT_EQ(store.entries[key()], QStringLiteral("new"));
 }
 
@@ -72,12 +75,12 @@ TEST_F(KeeperWithFailingStore, aStoreThatCannotBeWritten_keepsThePasswordForTheR
     (void)keeper.Load(settings);
 
     const FtpKeepingReport closing = keeper.Save(Used);
-    EXPECT_EQ(closing.StoreProblem, KeptForThisRun);
-    EXPECT_EQ(closing.FileProblem, QString());
+    EXPECT_EQ(storeProblemText(closing), KeptForThisRun);
+    EXPECT_EQ(fileProblemText(closing), QString());
     EXPECT_EQ(readFileBytes(ftpCfg()), QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n\r\nAutoUpload = OFF\r\n"));
     EXPECT_TRUE(store.entries.empty());
 
-    EXPECT_EQ(keeper.Save(Used).StoreProblem, QString()) << "told once only";
+    EXPECT_EQ(storeProblemText(keeper.Save(Used)), QString()) << "told once only";
     EXPECT_EQ(store.writes, 2);
 }
 
@@ -88,10 +91,10 @@ TEST_F(KeeperWithFailingStore, aPasswordFromLine5StaysThereWhileTheStoreCannotTa
     store.readFails = StoreReason;
     store.writeFails = StoreReason;
 
-    EXPECT_EQ(keeper.Load(settings).StoreProblem, QString()) << "line 5 needs no store";
+    EXPECT_EQ(storeProblemText(keeper.Load(settings)), QString()) << "line 5 needs no store";
     EXPECT_EQ(store.reads, 0);
     EXPECT_EQ(settings.Password, QStringLiteral("old pw"));
-    EXPECT_EQ(keeper.Save(settings).StoreProblem, Line5Kept);
+    EXPECT_EQ(storeProblemText(keeper.Save(settings)), Line5Kept);
     EXPECT_EQ(readFileBytes(ftpCfg()), fromElsewhere);
 
     // A new password typed in the run never reaches the file.
@@ -111,7 +114,7 @@ TEST_F(KeeperWithFailingStore, aSetThatNeverUsedTheUpload_neverAsksTheStore)
     settings.Password = QStringLiteral("typed but not used");
     const FtpKeepingReport closing = keeper.Save(settings);
 
-    EXPECT_EQ(opening.StoreProblem + closing.StoreProblem, QString());
+    EXPECT_EQ(storeProblemText(opening) + storeProblemText(closing), QString());
     EXPECT_EQ(store.reads + store.writes + store.removals, 0);
     EXPECT_FALSE(fs::exists(ftpCfg()));
 }
@@ -123,10 +126,35 @@ TEST_F(KeeperWithFailingStore, aFileThatCannotBeWrittenIsToldBesideTheStore)
 
     const FtpKeepingReport closing = keeper.Save(Used);
 
-    EXPECT_EQ(closing.StoreProblem, KeptForThisRun);
-    EXPECT_TRUE(closing.FileProblem.startsWith(QStringLiteral("FTP設定 FTP.cfg を保存できませんでした。\r\n") +
+    EXPECT_EQ(storeProblemText(closing), KeptForThisRun);
+    EXPECT_TRUE(fileProblemText(closing).startsWith(QStringLiteral("FTP設定 FTP.cfg を保存できませんでした。\r\n") +
                                                QString::fromStdString(ftpCfg().string()) + QStringLiteral(": ")))
-        << closing.FileProblem.toStdString();
+        << fileProblemText(closing).toStdString();
+}
+
+// The reading cannot vouch for the password stored with the file either:
+// the closing touches neither, whatever the record holds by then.
+TEST_F(KeeperWithFailingStore, anFtpCfgThatCannotBeRead_isToldOnceAndNeitherItNorTheStoreIsTouched)
+{
+    const testing::OrdinaryFileAccess asAPerson;
+    const testing::UnreadableFile &writeOnly = testing::EveryUnreadableFile().front();
+    writeOnly.make(ftpCfg(), EmptyLine5);
+    store.entries[key()] = QStringLiteral("kept");
+
+    const FtpKeepingReport opening = keeper.Load(settings);
+    EXPECT_EQ(settings, FtpSettings{});
+    EXPECT_EQ(storeProblemText(opening), QString());
+    EXPECT_EQ(fileProblemText(opening),
+              QStringLiteral("FTP設定 FTP.cfg を読めませんでした。FTP設定は空のまま始めます。\r\n"
+                             "FTP.cfg は消さずにそのまま残し、終了するときにも書き換えません"
+                             "（この実行中に変えたFTP設定とパスワードは保存されません）。\r\n") +
+                  textfile::systemFailure(ftpCfg(), EACCES).reason);
+
+    const FtpKeepingReport closing = keeper.Save(Used);
+    EXPECT_EQ(storeProblemText(closing) + fileProblemText(closing), QString()) << "told once only";
+    EXPECT_EQ(store.reads + store.writes + store.removals, 0);
+    EXPECT_EQ(store.entries[key()], QStringLiteral("kept"));
+    EXPECT_TRUE(writeOnly.isAsMade(ftpCfg(), EmptyLine5));
 }
 
 }  // namespace

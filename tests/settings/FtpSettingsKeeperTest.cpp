@@ -1,12 +1,16 @@
 #include "credentials/KeychainCredentialStore.h"
 #include "settings/FtpSettingsKeeper.h"
+#include "settings/windows/FtpSettingsMessages.h"
 
 #include "settings/FtpSettingsFile.h"
 #include "support/TempFolder.h"
+#include "support/UnreadableFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <sys/stat.h>
 
 using namespace vorendel;
 using namespace vorendel::settings;
@@ -39,14 +43,14 @@ protected:
         if (report)
             *report = got;
         else
-            EXPECT_TRUE(got.StoreProblem.isEmpty() && got.FileProblem.isEmpty()) << got.StoreProblem.toStdString();
+            EXPECT_TRUE(storeProblemText(got).isEmpty() && fileProblemText(got).isEmpty()) << storeProblemText(got).toStdString();
         return settings;
     }
     void close(const FtpSettings &settings)
     {
         FtpKeepingReport got = m_keeper->Save(settings);
-        EXPECT_TRUE(got.StoreProblem.isEmpty()) << got.StoreProblem.toStdString();
-        EXPECT_TRUE(got.FileProblem.isEmpty()) << got.FileProblem.toStdString();
+        EXPECT_TRUE(storeProblemText(got).isEmpty()) << storeProblemText(got).toStdString();
+        EXPECT_TRUE(fileProblemText(got).isEmpty()) << fileProblemText(got).toStdString();
     }
 
     TempFolder m_folder;
@@ -116,15 +120,23 @@ TEST_F(FtpSettingsKeeping, aFiveLineFileComesBackWithSixLinesOnlyWhenTheUploadIs
     EXPECT_EQ(stored(), QStringLiteral("pw"));
 }
 
-TEST_F(FtpSettingsKeeping, aFileThatCannotBeDeletedIsReported)
+TEST_F(FtpSettingsKeeping, aFileThatCannotBeReadStaysWithItsStoredPasswordForTheNextRun)
 {
-    fs::create_directories(setFolder() / "FTP.cfg" / "inside");
-    FtpKeepingReport report;
-    EXPECT_EQ(open(&report), FtpSettings{});
-    EXPECT_TRUE(report.StoreProblem.isEmpty());
-    EXPECT_TRUE(report.FileProblem.contains(QStringLiteral("FTP.cfg"))) << report.FileProblem.toStdString();
-    report = m_keeper->Save(Typical);
-    EXPECT_TRUE(report.FileProblem.contains(QStringLiteral("FTP.cfg"))) << report.FileProblem.toStdString();
+    open();
+    close(Typical);
+    const QByteArray saved = readFileBytes(setFolder() / "FTP.cfg");
+    {
+        const vorendel::testing::OrdinaryFileAccess asAPerson;
+        ::chmod((setFolder() / "FTP.cfg").c_str(), 0200);
+        FtpKeepingReport report;
+        EXPECT_EQ(open(&report), FtpSettings{});
+        EXPECT_TRUE(fileProblemText(report).contains(QStringLiteral("FTP.cfg を読めませんでした"))) << fileProblemText(report).toStdString();
+        report = m_keeper->Save(FtpSettings{});
+        EXPECT_TRUE(storeProblemText(report).isEmpty() && fileProblemText(report).isEmpty());
+    }
+    ::chmod((setFolder() / "FTP.cfg").c_str(), 0600);
+    EXPECT_EQ(readFileBytes(setFolder() / "FTP.cfg"), saved);
+    EXPECT_EQ(open(), Typical);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "diary/windows/frmMain.h"
 
+#include "app/MainWindowWiring.h"
 #include "workspace/ProgramState.h"
 #include "credentials/KeychainCredentialStore.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
+#include "support/UnreadableFiles.h"
+#include "text/TextFile.h"
 #include "ui/Twips.h"
-#include "upload/TransferControl.h"
+#include "upload/FtpClient.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,10 +89,11 @@ private slots:
         QCOMPARE(m_state.FtpSettings,
                  (settings::FtpSettings{true, QStringLiteral("ftp://127.0.0.1:2121"), QStringLiteral("/diary"),
                                         QStringLiteral("taro"), QStringLiteral("秘密"), false}));
-        QCOMPARE(m_window->transferControl()->URL(), QStringLiteral("ftp://127.0.0.1:2121"));
-        QCOMPARE(m_window->transferControl()->UserName(), QStringLiteral("taro"));
+        QCOMPARE(inetFTP().URL(), QStringLiteral("ftp://127.0.0.1:2121"));
+        QCOMPARE(inetFTP().UserName(), QStringLiteral("taro"));
         QVERIFY(upload()->isEnabled());
         QCOMPARE(upload()->text(), QStringLiteral("FTPアップロード(&U)"));
+        QVERIFY(uploadChanged()->isEnabled());
         QVERIFY(m_prompts->messages.isEmpty());
     }
 
@@ -98,6 +102,7 @@ private slots:
         openWindow();
         QVERIFY(!upload()->isEnabled());
         QCOMPARE(upload()->text(), QStringLiteral("FTPアップロード(&U)"));
+        QVERIFY(!uploadChanged()->isEnabled());
         QVERIFY(m_window->close());
         QVERIFY(!fs::exists(ftpFile()));
         QCOMPARE(stored(), std::nullopt);
@@ -118,14 +123,41 @@ private slots:
         });
         QVERIFY(!upload()->isEnabled());
         QCOMPARE(upload()->text(), QStringLiteral("FTPアップロード（自動）"));
-        QCOMPARE(m_window->transferControl()->URL(), QStringLiteral("ftp://h"));
-        QCOMPARE(m_window->transferControl()->UserName(), QStringLiteral("hanako"));
+        // The changed months go with UseFTP, AutoUpload or not.
+        QVERIFY(uploadChanged()->isEnabled());
+        QCOMPARE(inetFTP().URL(), QStringLiteral("ftp://h"));
+        QCOMPARE(inetFTP().UserName(), QStringLiteral("hanako"));
         QVERIFY(!fs::exists(ftpFile()));
 
         QVERIFY(m_window->close());
         QCOMPARE(readFileBytes(ftpFile()), QByteArray("UseFTP = ON\r\nftp://h\r\n\r\nhanako\r\n\r\nAutoUpload = ON\r\n"));
         QCOMPARE(stored(), QStringLiteral("pw 2"));
         QVERIFY(m_prompts->messages.isEmpty());
+    }
+
+    // Once, a FTP.cfg that could not be read was deleted at opening, and
+    // the person's settings with it.
+    void anFtpCfgThatCannotBeReadIsToldOnceAndLeftWithItsPasswordAsItWas()
+    {
+        const vorendel::testing::OrdinaryFileAccess asAPerson;
+        const vorendel::testing::UnreadableFile &writeOnly = vorendel::testing::EveryUnreadableFile().front();
+        writeOnly.make(ftpFile(), SavedFile);
+        QVERIFY(m_store.write(key(), QStringLiteral("秘密")));
+        openWindow();
+        QCOMPARE(m_state.FtpSettings, settings::FtpSettings{});
+        QVERIFY(!upload()->isEnabled());
+        QCOMPARE(m_prompts->messages.size(), 1);
+        QCOMPARE(m_prompts->messages[0].title, QStringLiteral("QH"));
+        QCOMPARE(m_prompts->messages[0].icon, QMessageBox::Critical);
+        QCOMPARE(m_prompts->messages[0].text,
+                 QStringLiteral("FTP設定 FTP.cfg を読めませんでした。FTP設定は空のまま始めます。\r\n"
+                                "FTP.cfg は消さずにそのまま残し、終了するときにも書き換えません"
+                                "（この実行中に変えたFTP設定とパスワードは保存されません）。\r\n") +
+                     textfile::systemFailure(ftpFile(), EACCES).reason);
+        QVERIFY(m_window->close());
+        QCOMPARE(m_prompts->messages.size(), 1);
+        QVERIFY(writeOnly.isAsMade(ftpFile(), SavedFile));
+        QCOMPARE(stored(), QStringLiteral("秘密"));
     }
 
     void aLine5PasswordIsUsedAndMovesToTheKeyringAtClosing()
@@ -188,6 +220,7 @@ private:
     void openWindow()
     {
         m_window = new frmMain(m_state, *m_prompts);
+        m_wiring = new app::MainWindowWiring(*m_window, m_state, *m_prompts);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.data()));
     }
@@ -199,6 +232,8 @@ private:
         return read ? read.value() : std::optional<QString>(QStringLiteral("<store failed>"));
     }
     QAction *upload() const { return m_window->uploadMenuItem(); }
+    QAction *uploadChanged() const { return m_window->findChild<QAction *>(QStringLiteral("mnuFileUploadChanged")); }
+    upload::FtpClient &inetFTP() const { return m_wiring->transferControl(); }
     QAction *mnuConfigFTP() const { return child<QAction>(m_window.data(), "mnuConfigFTP"); }
     QAction *mnuConfigFormat() const { return child<QAction>(m_window.data(), "mnuConfigFormat"); }
 
@@ -206,6 +241,7 @@ private:
     workspace::ProgramState m_state;
     std::unique_ptr<ScriptedPrompts> m_prompts;
     QPointer<frmMain> m_window;
+    app::MainWindowWiring *m_wiring = nullptr;  // a child of the window
     credentials::KeychainCredentialStore m_store;
 };
 

@@ -1,5 +1,6 @@
 #include "credentials/KeychainCredentialStore.h"
 #include "settings/FtpSettingsKeeper.h"
+#include "settings/windows/FtpSettingsMessages.h"
 
 #include "settings/FtpSettingsFile.h"
 #include "support/TempFolder.h"
@@ -40,22 +41,22 @@ TEST(NoCredentialStore, thePasswordIsKeptForTheRunOnlyAndThePersonIsToldOnce)
     FtpSettingsKeeper keeper(folder.path(), store);
     FtpSettings settings;
     const FtpKeepingReport opening = keeper.Load(settings);
-    EXPECT_TRUE(opening.StoreProblem.isEmpty()) << "without FTP.cfg the store is not asked";
+    EXPECT_TRUE(storeProblemText(opening).isEmpty()) << "without FTP.cfg the store is not asked";
 
     settings = {true, QStringLiteral("ftp://h"), QStringLiteral("/d"), QStringLiteral("n"), QStringLiteral("typed"), true};
     const FtpKeepingReport closing = keeper.Save(settings);
-    EXPECT_TRUE(closing.StoreProblem.contains(QStringLiteral("この実行の間だけ"))) << closing.StoreProblem.toStdString();
-    EXPECT_TRUE(closing.FileProblem.isEmpty());
+    EXPECT_TRUE(storeProblemText(closing).contains(QStringLiteral("この実行の間だけ"))) << storeProblemText(closing).toStdString();
+    EXPECT_TRUE(fileProblemText(closing).isEmpty());
     EXPECT_EQ(readFileBytes(folder / "FTP.cfg"), QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n\r\nAutoUpload = ON\r\n"));
-    EXPECT_TRUE(keeper.Save(settings).StoreProblem.isEmpty()) << "told once only";
+    EXPECT_TRUE(storeProblemText(keeper.Save(settings)).isEmpty()) << "told once only";
 
     FtpSettingsKeeper nextRun(folder.path(), store);
     FtpSettings reopened;
     const FtpKeepingReport next = nextRun.Load(reopened);
-    EXPECT_FALSE(next.StoreProblem.isEmpty());
+    EXPECT_FALSE(storeProblemText(next).isEmpty());
     EXPECT_EQ(reopened.Password, QString());
     EXPECT_EQ(reopened.URL, QStringLiteral("ftp://h"));
-    EXPECT_TRUE(nextRun.Save(reopened).StoreProblem.isEmpty()) << "told at opening already";
+    EXPECT_TRUE(storeProblemText(nextRun.Save(reopened)).isEmpty()) << "told at opening already";
 }
 
 TEST(NoCredentialStore, aPasswordFromLine5StaysThereRatherThanBeingLost)
@@ -66,10 +67,10 @@ TEST(NoCredentialStore, aPasswordFromLine5StaysThereRatherThanBeingLost)
     const credentials::KeychainCredentialStore store;
     FtpSettingsKeeper keeper(folder.path(), store);
     FtpSettings settings;
-    EXPECT_TRUE(keeper.Load(settings).StoreProblem.isEmpty()) << "line 5 needs no store";
+    EXPECT_TRUE(storeProblemText(keeper.Load(settings)).isEmpty()) << "line 5 needs no store";
     EXPECT_EQ(settings.Password, QStringLiteral("old pw"));
     const FtpKeepingReport closing = keeper.Save(settings);
-    EXPECT_FALSE(closing.StoreProblem.isEmpty());
+    EXPECT_FALSE(storeProblemText(closing).isEmpty());
     EXPECT_EQ(readFileBytes(folder / "FTP.cfg"), fromElsewhere);
 
     // A new password typed in the run never reaches the file.

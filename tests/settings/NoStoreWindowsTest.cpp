@@ -1,3 +1,4 @@
+#include "app/MainWindowWiring.h"
 #include "diary/windows/frmMain.h"
 #include "sets/windows/frmSelectSet.h"
 
@@ -40,7 +41,7 @@ private slots:
         fs::create_directory(state.SetFolder);
         writeFileBytes(state.SetFolder / "FTP.cfg", QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n\r\nAutoUpload = OFF\r\n"));
         ScriptedPrompts prompts;
-        auto *window = new diary::frmMain(state, prompts);
+        diary::frmMain *window = app::NewMainWindow(state, prompts);
         QCOMPARE(prompts.messages.size(), 1);
         const ui::Message told = prompts.messages.first();
         QCOMPARE(told.title, ui::ProgramShortName);

@@ -104,13 +104,14 @@ private slots:
         QCOMPARE(f.check("optCrLfToBR")->text(), QStringLiteral("改行を<br>に変換"));
         QCOMPARE(f.check("optReverse")->text(), QStringLiteral("日付逆順(31日→1日）(&R)"));
         QCOMPARE(f.button("btnFTP")->text(), QStringLiteral("&FTP設定"));
+        QCOMPARE(f.button("btnPreview")->text(), QStringLiteral("プレビュー(&P)"));
         QCOMPARE(f.button("btnOK")->text(), QStringLiteral("&OK"));
         QCOMPARE(f.button("btnCancel")->text(), QStringLiteral("キャンセル"));
         for (const char *name : {"txtHeader", "txtLoop", "txtFooter"}) {
             QVERIFY(f.box(name)->isVisible());
             QCOMPARE(f.box(name)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         }
-        for (const char *name : {"btnFTP", "btnOK", "btnCancel"})
+        for (const char *name : {"btnFTP", "btnPreview", "btnOK", "btnCancel"})
             QVERIFY(!f.button(name)->isDefault() && !f.button(name)->autoDefault());
     }
 
@@ -137,7 +138,8 @@ private slots:
         f.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
         testing::verifyTabOrder(f.window.get(), {QStringLiteral("optCrLfToBR"), QStringLiteral("optReverse"),
-                                                 QStringLiteral("btnFTP"), QStringLiteral("btnOK"),
+                                                 QStringLiteral("btnFTP"), QStringLiteral("btnPreview"),
+                                                 QStringLiteral("btnOK"),
                                                  QStringLiteral("btnCancel"), QStringLiteral("txtHeader")});
     }
 
@@ -284,6 +286,25 @@ private slots:
         QCOMPARE(told.icon, QMessageBox::Critical);
         QVERIFY2(told.text.startsWith(section), qPrintable(told.text));
         QCOMPARE(f.box(box.constData())->toPlainText(), text);
+    }
+
+    void templatesKeepTheLineBreaksOfTheRecordThroughAnEditElsewhere()
+    {
+        Fixture f;
+        f.format.Header = QStringLiteral("<p>\ra</p>\r\n");
+        f.format.Loop = QStringLiteral("%T\n%S\r\r\n");
+        f.format.Footer = QStringLiteral("</html>\r");
+        f.window = std::make_unique<frmConfig>(f.format, f.ftp, [] {}, f.prompts, &f.owner);
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        QPlainTextEdit *loop = f.box("txtLoop");
+        loop->setFocus();
+        loop->moveCursor(QTextCursor::End);
+        QTest::keyClicks(loop, QStringLiteral("<hr>"));
+        QTest::mouseClick(f.button("btnOK"), Qt::LeftButton);
+        QCOMPARE(f.format.Header, QStringLiteral("<p>\ra</p>\r\n"));
+        QCOMPARE(f.format.Loop, QStringLiteral("%T\n%S\r\r\n<hr>"));
+        QCOMPARE(f.format.Footer, QStringLiteral("</html>\r"));
     }
 
     void aLineEqualToAnotherSectionsMarkerIsKept()

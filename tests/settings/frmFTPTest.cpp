@@ -16,6 +16,8 @@
 using namespace vorendel;
 using namespace vorendel::settings;
 
+Q_DECLARE_METATYPE(vorendel::settings::FtpSettings)
+
 namespace {
 
 const FtpSettings Typical{true, QStringLiteral("ftp://example.jp"), QStringLiteral("/www"), QStringLiteral("taro"),
@@ -186,6 +188,72 @@ private slots:
         QCOMPARE(f.applied, 1);
         QVERIFY(!f.window->isVisible());
         QCOMPARE(f.window->result(), int(QDialog::Accepted));
+    }
+
+    void okTakesCredentialsOutOfTheUrl_data()
+    {
+        QTest::addColumn<QString>("typedUrl");
+        QTest::addColumn<QString>("typedUser");
+        QTest::addColumn<FtpSettings>("stored");
+        QTest::newRow("empty user name") << QStringLiteral("ftp://taro:secret@host") << QString()
+                                         << FtpSettings{true, QStringLiteral("ftp://host"), QStringLiteral("/www"),
+                                                        QStringLiteral("taro"), QStringLiteral("secret"), false};
+        QTest::newRow("another user name kept") << QStringLiteral("ftp://taro:secret@host/") << QStringLiteral("hanako")
+                                                << FtpSettings{true, QStringLiteral("ftp://host/"), QStringLiteral("/www"),
+                                                               QStringLiteral("hanako"), QStringLiteral("secret"), false};
+        QTest::newRow("user alone") << QStringLiteral("sftp://jiro@host:22") << QString()
+                                    << FtpSettings{true, QStringLiteral("sftp://host:22"), QStringLiteral("/www"),
+                                                   QStringLiteral("jiro"), QStringLiteral("pw"), false};
+    }
+    void okTakesCredentialsOutOfTheUrl()
+    {
+        QFETCH(QString, typedUrl);
+        QFETCH(QString, typedUser);
+        QFETCH(FtpSettings, stored);
+        Fixture f;
+        f.type("txtURL", typedUrl);
+        f.type("txtUserName", typedUser);
+        QTest::mouseClick(f.button("btnOK"), Qt::LeftButton);
+        QCOMPARE(f.settings, stored);
+        QCOMPARE(f.applied, 1);
+    }
+
+    void aWarningUnderThePlainFtpUrl_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("ftp://") << QStringLiteral("ftp://example.jp") << true;
+        QTest::newRow("FTP:// with a port") << QStringLiteral("FTP://example.jp:2121") << true;
+        QTest::newRow("bare host") << QStringLiteral("example.jp") << true;
+        QTest::newRow("ftpes://") << QStringLiteral("ftpes://example.jp") << false;
+        QTest::newRow("ftps://") << QStringLiteral("ftps://example.jp") << false;
+        QTest::newRow("sftp://") << QStringLiteral("sftp://example.jp") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    // Shown once, under the URL box, as the person types; whole and apart
+    // from the other controls.
+    void aWarningUnderThePlainFtpUrl()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, warned);
+        FtpSettings start = Typical;
+        start.URL = QStringLiteral("sftp://example.jp");
+        Fixture f(start);
+        auto *warning = f.find<QLabel>("lblPlainFtpWarning");
+        QVERIFY(!warning->isVisible());
+
+        f.type("txtURL", url);
+        QCOMPARE(warning->isVisible(), warned);
+        QCOMPARE(warning->text(), QStringLiteral("パスワードが暗号化されません。ftpes:// か ftps:// なら安全です"));
+        QCOMPARE(f.window->findChildren<QLabel *>(QStringLiteral("lblPlainFtpWarning")).size(), 1);
+        QVERIFY(warning->y() > f.text("txtURL")->geometry().bottom());
+        QVERIFY(warning->geometry().bottom() < f.text("txtUserName")->y());
+        testing::verifyControlsApartAndInside(f.window.get());
+        testing::verifyEveryCaptionWhole(f.window.get());
+
+        QTest::mouseClick(f.box("optUseFTP"), Qt::LeftButton);
+        QVERIFY(!warning->isVisible());
+        QCOMPARE(f.window->frameGeometry().height(), ui::twips(1305));
     }
 
     void autoUploadIsTakenWhileTheFrameIsHidden()

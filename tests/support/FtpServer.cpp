@@ -1,6 +1,8 @@
 #include "FtpServer.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 
 #include <stdexcept>
 #include <string>
@@ -31,10 +33,19 @@ FtpServer::FtpServer(Options options) : m_options(std::move(options))
         QDir(m_root.path()).mkpath(folder);
         arguments << QStringLiteral("--refuse") << folder;
     }
-    if (!m_options.unansweredCommand.isEmpty())
-        arguments << QStringLiteral("--stall-command") << m_options.unansweredCommand;
+    if (!m_options.silentAt.isEmpty())
+        arguments << QStringLiteral("--silent-at") << m_options.silentAt;
+    for (const QString &command : m_options.refusedCommands)
+        arguments << QStringLiteral("--refuse-command") << command;
     if (m_options.silent)
         arguments << QStringLiteral("--stall");
+    if (!m_options.loginFolder.isEmpty()) {
+        QDir(m_root.path()).mkpath(m_options.loginFolder);
+        arguments << QStringLiteral("--login-folder") << m_options.loginFolder;
+    }
+    arguments << QStringLiteral("--command-log") << commandLogPath();
+    if (m_options.unconnectable)
+        arguments << QStringLiteral("--unconnectable");
 
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(Interpreter, arguments);
@@ -55,6 +66,33 @@ FtpServer::~FtpServer()
 {
     m_process.kill();
     m_process.waitForFinished(5000);
+}
+
+bool FtpServer::wentSilent(int waitMs)
+{
+    const QDeadlineTimer deadline(waitMs);
+    while (!m_wentSilent) {
+        if (m_process.canReadLine())
+            m_wentSilent = m_process.readLine().startsWith("SILENT ");
+        else if (!m_process.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+            break;
+    }
+    return m_wentSilent;
+}
+
+QString FtpServer::commandLogPath() const
+{
+    return m_work.filePath(QStringLiteral("commands.log"));
+}
+
+QStringList FtpServer::commands() const
+{
+    QFile log(commandLogPath());
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'));
+    lines.removeAll(QString());
+    return lines;
 }
 
 QString FtpServer::url() const

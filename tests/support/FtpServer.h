@@ -20,10 +20,23 @@ public:
         // Folders under the root (made by the server object) that the user may
         // not enter, list or write to: a CWD there is refused with 550.
         QStringList refusedFolders;
-        // A command the server never answers (e.g. "STOR"); all others work.
-        QString unansweredCommand;
+        // Where the server stops answering: a command word it never answers
+        // ("CWD", "STOR", ...), or "greeting", "data-unaccepted",
+        // "data-unread", "226" (see ftp_server.py). Empty: it always answers.
+        QString silentAt;
+        // Commands answered with 502, e.g. "EPSV" so that the client falls
+        // back to PASV.
+        QStringList refusedCommands;
         // Accepts connections and never sends a byte: not even a greeting.
         bool silent = false;
+        // Listens, but its queue of connections waiting to be accepted is
+        // full, so the system drops every new attempt: connecting never
+        // completes.
+        bool unconnectable = false;
+        // A folder under the root (made by the server object) where every
+        // session starts; the rest of the root stays reachable, so "../x"
+        // leads out of it.
+        QString loginFolder;
     };
 
     FtpServer();
@@ -38,11 +51,23 @@ public:
     QString user() const { return m_options.user; }
     QString password() const { return m_options.password; }
 
+    // Every command the server has received so far, in order, as the client
+    // sent it; a PASS line is logged as "PASS" alone.
+    QStringList commands() const;
+
+    // Whether the server has gone silent at its silentAt phase, waiting up
+    // to the given time for it to say so.
+    bool wentSilent(int waitMs = 2000);
+
 private:
+    QString commandLogPath() const;
+
     Options m_options;
     QTemporaryDir m_root;
+    QTemporaryDir m_work;  // the command log, outside what the client can reach
     QProcess m_process;
     int m_port = 0;
+    bool m_wentSilent = false;
 };
 
 }  // namespace vorendel::testing

@@ -6,8 +6,21 @@ test that started it) or it is killed.
 
   ftp_server.py --root DIR --user U --password P
                 [--refuse SUBDIR]...   the user may not enter, list or write there
-                [--stall-command CMD]  answers everything but never CMD (e.g. STOR)
+                [--refuse-command CMD] answers CMD with 502 (e.g. EPSV, so PASV follows)
+                [--silent-at PHASE]    works normally up to PHASE, then says nothing more
                 [--stall]              accepts connections and never answers
+                [--unconnectable]      listens with a full accept queue: connecting never completes
+                [--login-folder SUB]   the session starts in SUB under the root (which stays reachable)
+                [--command-log FILE]   appends every command received, one a line (PASS without its word)
+
+PHASE is a command word (USER, PASS, PWD, CWD, TYPE, EPSV, PASV, STOR, QUIT:
+the command is never answered) or one of
+  greeting         no "220" greeting on a new connection
+  data-unaccepted  the passive data connection is never accepted
+  data-unread      the data connection is accepted, its bytes are never read
+  226              the upload is received in full, its "226" never sent
+Each time the server goes silent it prints "SILENT <PHASE>" on its own line,
+so a test can tell that its request met the silence it meant.
 """
 
 import argparse
@@ -24,8 +37,12 @@ def parse_arguments():
     parser.add_argument("--user")
     parser.add_argument("--password")
     parser.add_argument("--refuse", action="append", default=[])
-    parser.add_argument("--stall-command")
+    parser.add_argument("--refuse-command", action="append", default=[])
+    parser.add_argument("--silent-at")
     parser.add_argument("--stall", action="store_true")
+    parser.add_argument("--unconnectable", action="store_true")
+    parser.add_argument("--login-folder")
+    parser.add_argument("--command-log")
     return parser.parse_args()
 
 
@@ -42,6 +59,11 @@ def announce(port):
     sys.stdout.flush()
 
 
+def tell_silent(phase):
+    sys.stdout.write("SILENT %s\n" % phase)
+    sys.stdout.flush()
+
+
 def serve_silence():
     # Completes the TCP handshake (the kernel does) and never sends a byte.
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -54,9 +76,21 @@ def serve_silence():
         held.append(connection)
 
 
+def serve_unconnectable():
+    # With a backlog of 0 one connection fills the accept queue; while it is
+    # full, the kernel drops every further SYN, so other clients wait in
+    # their connect until they give up.
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(0)
+    filler = socket.create_connection(listener.getsockname(), timeout=10)
+    announce(listener.getsockname()[1])
+    threading.Event().wait()  # holds the filler until the process ends
+    filler.close()
+
+
 def serve_ftp(options):
     from pyftpdlib.authorizers import DummyAuthorizer
-    from pyftpdlib.handlers import FTPHandler
     from pyftpdlib.servers import FTPServer
 
     logging.basicConfig(level=logging.WARNING)
@@ -65,18 +99,66 @@ def serve_ftp(options):
     for folder in options.refuse:
         authorizer.override_perm(options.user, os.path.join(options.root, folder), perm="", recursive=True)
 
-    class Handler(FTPHandler):
-        pass
-
+    Handler = handler_class(options)
     Handler.authorizer = authorizer
     Handler.banner = "test server ready"
     Handler.auth_failed_timeout = 0  # no brute-force delay: tests wait for the refusal
-    if options.stall_command:
-        setattr(Handler, "ftp_" + options.stall_command.upper(), lambda self, line: None)
 
     server = FTPServer(("127.0.0.1", 0), Handler)
     announce(server.socket.getsockname()[1])
     server.serve_forever(handle_exit=False)
+
+
+def handler_class(options):
+    from pyftpdlib.handlers import DTPHandler, FTPHandler, PassiveDTP
+
+    phase = options.silent_at or ""
+
+    class UnreadData(DTPHandler):
+        def enable_receiving(self, type, cmd):
+            tell_silent(phase)
+            self.del_channel()  # the socket stays open, nobody reads it
+
+    class UnacceptedData(PassiveDTP):
+        held = []
+
+        def handle_accepted(self, sock, addr):
+            tell_silent(phase)
+            self.held.append(sock)  # connected by the kernel, never served
+
+    class Handler(FTPHandler):
+        def on_login(self, username):
+            if options.login_folder:
+                self.fs.cwd = "/" + options.login_folder
+
+        def pre_process_command(self, line, cmd, arg):
+            if options.command_log:
+                with open(options.command_log, "a", encoding="utf-8", errors="surrogateescape") as log:
+                    log.write(("PASS" if cmd == "PASS" else line) + "\n")
+            FTPHandler.pre_process_command(self, line, cmd, arg)
+
+        def handle(self):
+            if phase == "greeting":
+                tell_silent(phase)
+            else:
+                FTPHandler.handle(self)
+
+        def respond(self, resp, logfun=None):
+            if phase == "226" and resp.startswith("226"):
+                tell_silent(phase)
+                return
+            FTPHandler.respond(self, resp)
+
+    if phase == "data-unread":
+        Handler.dtp_handler = UnreadData
+    if phase == "data-unaccepted":
+        Handler.passive_dtp = UnacceptedData
+    if phase.isalpha() and phase.isupper():
+        setattr(Handler, "ftp_" + phase, lambda self, line: tell_silent(phase))
+    for command in options.refuse_command:
+        setattr(Handler, "ftp_" + command.upper(),
+                lambda self, line: self.respond("502 Command not implemented."))
+    return Handler
 
 
 def main():
@@ -84,6 +166,8 @@ def main():
     end_when_parent_goes()
     if options.stall:
         serve_silence()
+    elif options.unconnectable:
+        serve_unconnectable()
     else:
         serve_ftp(options)
 

@@ -1,13 +1,17 @@
 #include "text/TextFile.h"
 
 #include "support/TempFolder.h"
+#include "support/UnreadableFiles.h"
 #include "support/WriteFailures.h"
 #include "text/FailingWrites.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vorendel;
 using vorendel::testing::TempFolder;
@@ -17,6 +21,11 @@ using vorendel::testing::EveryWriteFailure;
 using vorendel::testing::WriteFailure;
 using vorendel::testing::WriteFailureName;
 using vorendel::testing::expectSaveFailsCleanly;
+using vorendel::testing::everythingIn;
+using vorendel::testing::EveryUnreadableFile;
+using vorendel::testing::OrdinaryFileAccess;
+using vorendel::testing::UnreadableFile;
+using vorendel::testing::UnreadableFileName;
 namespace fs = std::filesystem;
 
 namespace {
@@ -138,4 +147,114 @@ TEST(TextFile, readingAMissingFileOrAFolderFails)
     EXPECT_FALSE(textfile::readLines(folder.path()));
 }
 
+class UnreadableTarget : public ::testing::TestWithParam<UnreadableFile> {};
+
+TEST_P(UnreadableTarget, isRefusedRatherThanReplaced)
+{
+    TempFolder folder;
+    const OrdinaryFileAccess asAPerson;
+    GetParam().make(folder / "a.txt", "what the person had");
+    EXPECT_EQ(textfile::writeText(folder / "a.txt", QStringLiteral("new")).failure(),
+              textfile::systemFailure(folder / "a.txt", GetParam().errorNumber));
+    EXPECT_TRUE(GetParam().isAsMade(folder / "a.txt", "what the person had"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, UnreadableTarget, ::testing::ValuesIn(EveryUnreadableFile()),
+                         UnreadableFileName());
+
+// A leftover: the name of a save's temporary file.
+const char *const Leftover = ".vorendel-save-0123456789abcdef.tmp";
+const char *const OtherLeftover = ".vorendel-save-fedcba9876543210.tmp";
+
+TEST(LeftoverNames, areOnlyOurOwnTemporaryFilesNames)
+{
+    EXPECT_TRUE(textfile::isLeftoverName(Leftover));
+    EXPECT_TRUE(textfile::isLeftoverName(OtherLeftover));
+    for (const char *name : {"vorendel-save-0123456789abcdef.tmp", ".vorendel-save-0123456789ABCDEF.tmp",
+                             ".vorendel-save-0123456789abcde.tmp", ".vorendel-save-0123456789abcdef0.tmp",
+                             ".vorendel-save-0123456789abcdef.tmp~", ".vorendel-save-0123456789abcdeg.tmp",
+                             ".vorendel-save-0123456789abcdef", ".QH.cfg.Ab12Cd", ".tmp", "", "QH.cfg"})
+        EXPECT_FALSE(textfile::isLeftoverName(name)) << name;
+}
+
+TEST(Leftovers, onlyOurOwnUnheldTemporaryFilesAreRemoved)
+{
+    TempFolder folder;
+    writeFileBytes(folder / Leftover, QByteArray(1000, 'x'));
+    writeFileBytes(folder / "keep.txt", "the person's");
+    writeFileBytes(folder / ".vorendel-save-0123456789ABCDEF.tmp", "looks alike, is not ours");
+    fs::create_directory(folder / ".vorendel-save-1111111111111111.tmp");
+    fs::create_symlink("keep.txt", folder / ".vorendel-save-2222222222222222.tmp");
+    fs::create_directories(folder / "200501");
+    writeFileBytes(folder / "200501" / Leftover, "in a folder below");
+    // A save that is running holds its temporary file locked.
+    writeFileBytes(folder / OtherLeftover, "being written");
+    const int held = ::open((folder / OtherLeftover).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    EXPECT_EQ(textfile::removeLeftovers(folder.path()), 1);
+    // (everythingIn lists the link under the name of the file it leads to.)
+    EXPECT_EQ(everythingIn(folder.path()),
+              (std::set<std::string>{"keep.txt", ".vorendel-save-0123456789ABCDEF.tmp",
+                                     ".vorendel-save-1111111111111111.tmp", OtherLeftover, "200501",
+                                     std::string("200501/") + Leftover}));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / ".vorendel-save-2222222222222222.tmp")));
+    EXPECT_EQ(readFileBytes(folder / "keep.txt"), QByteArray("the person's"));
+
+    ::close(held);
+    EXPECT_EQ(textfile::removeLeftoversWithSubfolders(folder.path()), 2);
+    EXPECT_FALSE(fs::exists(folder / OtherLeftover));
+    EXPECT_TRUE(fs::is_empty(folder / "200501"));
+}
+
+TEST(Leftovers, areLookedForOnlyOneFolderDown)
+{
+    TempFolder folder;
+    fs::create_directories(folder / "set" / "200501");
+    writeFileBytes(folder / "set" / Leftover, "x");
+    writeFileBytes(folder / "set" / "200501" / Leftover, "x");
+    EXPECT_EQ(textfile::removeLeftoversWithSubfolders(folder.path()), 1);
+    EXPECT_TRUE(fs::exists(folder / "set" / "200501" / Leftover));
+}
+
+// Saves look for leftovers in their folder once per run: the first save
+// into a folder lists it, later ones do not.
+TEST(Leftovers, areRemovedByTheFirstSaveIntoTheirFolder)
+{
+    TempFolder folder;
+    fs::create_directory(folder / "below");
+    writeFileBytes(folder / Leftover, "killed half-way");
+    writeFileBytes(folder / "below" / Leftover, "another folder");
+    ASSERT_TRUE(textfile::writeText(folder / "a.txt", QStringLiteral("new")));
+    EXPECT_EQ(everythingIn(folder.path()), (std::set<std::string>{"a.txt", "below", std::string("below/") + Leftover}));
+
+    writeFileBytes(folder / OtherLeftover, "after the folder's first save");
+    ASSERT_TRUE(textfile::writeText(folder / "a.txt", QStringLiteral("newer")));
+    EXPECT_TRUE(fs::exists(folder / OtherLeftover));
+}
+
+// After the rename, the folder too is flushed to the disk, so that a power
+// cut cannot take the new name back.
+TEST(TextFile, aFolderThatCannotBeFlushedFailsTheSaveWithTheNewBytesInPlace)
+{
+    TempFolder folder;
+    writeFileBytes(folder / "a.txt", "earlier");
+    textfile::FailingWrites failing(textfile::WriteStep::SyncFolder, EIO);
+    EXPECT_EQ(textfile::writeText(folder / "a.txt", QStringLiteral("new")).failure(),
+              textfile::systemFailure(folder / "a.txt", EIO));
+    EXPECT_EQ(failing.failedWrites(), 1);
+    EXPECT_EQ(readFileBytes(folder / "a.txt"), QByteArray("new"));
+    EXPECT_EQ(everythingIn(folder.path()), std::set<std::string>{"a.txt"});
+}
+
 }  // namespace
+
+TEST(SystemReason, namesTheFailuresOfADiarysFilesInJapaneseAndTheRestInTheSystemsWords)
+{
+    EXPECT_EQ(vorendel::textfile::systemReason(ENOSPC), QStringLiteral("ディスクに空きがありません"));
+    EXPECT_EQ(vorendel::textfile::systemReason(EACCES), QStringLiteral("読み書きが許されていません"));
+    EXPECT_EQ(vorendel::textfile::systemReason(ENOENT), QStringLiteral("ファイルかフォルダがありません"));
+    EXPECT_EQ(vorendel::textfile::systemReason(EPROTO), QString::fromLocal8Bit(std::strerror(EPROTO)));
+}

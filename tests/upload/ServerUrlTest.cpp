@@ -8,6 +8,7 @@ namespace {
 struct UrlCase {
     const char *typed;
     const char *server;  // nullptr: refused
+    Transport transport = Transport::Ftp;
 };
 
 void PrintTo(const UrlCase &url, std::ostream *out) { *out << '"' << url.typed << '"'; }
@@ -16,10 +17,11 @@ class ServerUrlForms : public ::testing::TestWithParam<UrlCase> {};
 
 TEST_P(ServerUrlForms, giveTheServerOrARefusal)
 {
-    const Result<QByteArray> result = serverUrl(QString::fromUtf8(GetParam().typed));
+    const Result<Server> result = parseServer(QString::fromUtf8(GetParam().typed));
     if (GetParam().server) {
         ASSERT_TRUE(result) << result.reason().toStdString();
-        EXPECT_EQ(result.value(), QByteArray(GetParam().server));
+        EXPECT_EQ(result.value().url, QByteArray(GetParam().server));
+        EXPECT_EQ(result.value().transport, GetParam().transport);
     } else {
         ASSERT_FALSE(result);
         EXPECT_EQ(result.failure().code, 3);  // libcurl's "URL malformat"
@@ -39,11 +41,20 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"ftp://[::1]:2121/", "ftp://[::1]:2121"},
                       // A path or a user typed into the address is not used.
                       UrlCase{"ftp://someone:pw@ftp.example.jp/www/", "ftp://ftp.example.jp"},
+                      UrlCase{"ftpes://ftp.example.jp", "ftp://ftp.example.jp", Transport::FtpExplicitTls},
+                      UrlCase{"FTPES://ftp.example.jp:2121/www", "ftp://ftp.example.jp:2121", Transport::FtpExplicitTls},
+                      UrlCase{"ftps://ftp.example.jp", "ftps://ftp.example.jp", Transport::FtpImplicitTls},
+                      UrlCase{"ftps://ftp.example.jp:9990", "ftps://ftp.example.jp:9990", Transport::FtpImplicitTls},
+                      UrlCase{"sftp://ssh.example.jp", "sftp://ssh.example.jp", Transport::Sftp},
+                      UrlCase{"sftp://taro@ssh.example.jp:2222/", "sftp://ssh.example.jp:2222", Transport::Sftp},
                       UrlCase{"", nullptr},
                       UrlCase{"   ", nullptr},
                       UrlCase{"ftp://", nullptr},
                       UrlCase{"ftp://bad host", nullptr},
                       UrlCase{"ftp://host:99999", nullptr},
+                      UrlCase{"http://www.example.jp", nullptr},
+                      UrlCase{"ftpes://", nullptr},
+                      UrlCase{"scp://ssh.example.jp", nullptr},
                       // libcurl decodes the host; one still holding "%" would be decoded again.
                       UrlCase{"ftp://%41bc.example.jp", "ftp://Abc.example.jp"},
                       UrlCase{"ftp://%f%41b", nullptr},
@@ -51,8 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Nor may it decode into bytes a URL cannot carry, or into another name.
                       UrlCase{"ftp://%7F", nullptr},
                       UrlCase{"ftp://%30", nullptr},
-                      UrlCase{"ftp://0", "ftp://0.0.0.0"},
-                      UrlCase{"http://www.example.jp", nullptr}));
+                      UrlCase{"ftp://0", "ftp://0.0.0.0"}));
 
 struct RefusedWithPassword {
     const char *typed;
@@ -66,7 +76,7 @@ class RefusedUrlsWithPassword : public ::testing::TestWithParam<RefusedWithPassw
 
 TEST_P(RefusedUrlsWithPassword, showTheAddressWithoutThePassword)
 {
-    const Result<QByteArray> result = serverUrl(QString::fromUtf8(GetParam().typed));
+    const Result<Server> result = parseServer(QString::fromUtf8(GetParam().typed));
     ASSERT_FALSE(result);
     EXPECT_FALSE(result.reason().contains(QString::fromUtf8(GetParam().password))) << result.reason().toStdString();
     EXPECT_TRUE(result.reason().contains(QLatin1Char('"') + QString::fromUtf8(GetParam().shown) + QLatin1Char('"')))
@@ -88,6 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedWithPassword{"taro:himitsu@ftp://bad host", "himitsu", "taro:***@ftp://bad host"}));
 
 struct ResourceCase {
+    Transport transport;
     const char *directory;
     const char *fileName;
     const char *url;
@@ -102,19 +113,41 @@ class ResourceUrls : public ::testing::TestWithParam<ResourceCase> {};
 
 TEST_P(ResourceUrls, encodeEveryNameAndMarkTheRoot)
 {
-    EXPECT_EQ(resourceUrl("ftp://h", QString::fromUtf8(GetParam().directory), QString::fromUtf8(GetParam().fileName)),
+    const Server server{GetParam().transport, GetParam().transport == Transport::Sftp ? "sftp://h" : "ftp://h"};
+    EXPECT_EQ(resourceUrl(server, QString::fromUtf8(GetParam().directory), QString::fromUtf8(GetParam().fileName)),
               QByteArray(GetParam().url));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, ResourceUrls,
-    ::testing::Values(ResourceCase{"", "", "ftp://h/"}, ResourceCase{"", "a.html", "ftp://h/a.html"},
-                      ResourceCase{"www", "", "ftp://h/www/"}, ResourceCase{"www/", "a.html", "ftp://h/www/a.html"},
-                      ResourceCase{"a/b", "a.html", "ftp://h/a/b/a.html"},
-                      ResourceCase{"/", "", "ftp://h/%2F/"},
-                      ResourceCase{"/home/u/www", "a.html", "ftp://h/%2Fhome/u/www/a.html"},
-                      ResourceCase{"my pages", "my page#1?.html", "ftp://h/my%20pages/my%20page%231%3F.html"},
-                      ResourceCase{"日記", "", "ftp://h/%E6%97%A5%E8%A8%98/"}));
+    ::testing::Values(ResourceCase{Transport::Ftp, "", "", "ftp://h/"}, ResourceCase{Transport::Ftp, "", "a.html", "ftp://h/a.html"},
+                      ResourceCase{Transport::Ftp, "www", "", "ftp://h/www/"}, ResourceCase{Transport::Ftp, "www/", "a.html", "ftp://h/www/a.html"},
+                      ResourceCase{Transport::Ftp, "a/b", "a.html", "ftp://h/a/b/a.html"},
+                      ResourceCase{Transport::Ftp, "/", "", "ftp://h/%2F/"},
+                      ResourceCase{Transport::Ftp, "/home/u/www", "a.html", "ftp://h/%2Fhome/u/www/a.html"},
+                      ResourceCase{Transport::Ftp, "my pages", "my page#1?.html", "ftp://h/my%20pages/my%20page%231%3F.html"},
+                      ResourceCase{Transport::Ftp, "日記", "", "ftp://h/%E6%97%A5%E8%A8%98/"},
+                      ResourceCase{Transport::Ftp, "../www", "a.html", "ftp://h/../www/a.html"},
+                      // SFTP paths are absolute; "~/" is the login (home) directory.
+                      ResourceCase{Transport::Sftp, "", "a.html", "sftp://h/~/a.html"},
+                      ResourceCase{Transport::Sftp, "www", "", "sftp://h/~/www/"},
+                      ResourceCase{Transport::Sftp, "../www", "a.html", "sftp://h/~/../www/a.html"},
+                      ResourceCase{Transport::Sftp, "/var/www", "a.html", "sftp://h/var/www/a.html"},
+                      ResourceCase{Transport::Sftp, "/", "a.html", "sftp://h/a.html"}));
+
+}  // namespace
+}  // namespace vorendel::upload
+
+namespace vorendel::upload {
+namespace {
+
+TEST(ServerUrlRefusal, neverEchoesAPasswordTypedIntoTheAddress)
+{
+    const Result<Server> refused = parseServer(QStringLiteral("http://taro:secret@www.example.jp"));
+    ASSERT_FALSE(refused);
+    EXPECT_FALSE(refused.reason().contains(QLatin1String("secret"))) << refused.reason().toStdString();
+    EXPECT_TRUE(refused.reason().contains(QLatin1String("taro:***@www.example.jp")));
+}
 
 }  // namespace
 }  // namespace vorendel::upload

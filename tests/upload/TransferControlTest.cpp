@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
 
@@ -170,6 +171,110 @@ INSTANTIATE_TEST_SUITE_P(
                       Destination{"my pages", "my page.html", "my pages/my page.html"},
                       Destination{"日記", "五月 の頁.html", "日記/五月 の頁.html"}));
 
+// The directory reaches the server exactly as typed, in one change of
+// directory; the session starts in "login", one level below the server's root.
+struct TypedDirectory {
+    const char *directory;
+    const char *cwd;      // the one CWD the server receives; "" for none
+    const char *landsAt;  // under the server's root
+};
+
+void PrintTo(const TypedDirectory &typed, std::ostream *out) { *out << "CD \"" << typed.directory << '"'; }
+
+class DirectoriesAsTyped : public TransferControlTest, public ::testing::WithParamInterface<TypedDirectory> {
+protected:
+    static FtpServer::Options startingBelowTheRoot()
+    {
+        FtpServer::Options options;
+        options.loginFolder = QStringLiteral("login");
+        return options;
+    }
+
+    DirectoriesAsTyped() { useServer(nested); }
+
+    FtpServer nested{startingBelowTheRoot()};
+};
+
+TEST_P(DirectoriesAsTyped, reachTheServerInOneCwdAndTheSendLandsThere)
+{
+    const QString landsAt = QString::fromUtf8(GetParam().landsAt);
+    QDir(QString::fromStdString(nested.root().string())).mkpath(QFileInfo(landsAt).path());
+
+    EXPECT_EQ(run(QStringLiteral("CD ") + QString::fromUtf8(GetParam().directory)), NewConnectionCd);
+    EXPECT_EQ(run(sendOperation(QStringLiteral("p.html"), "page")), SendOnOpenConnection);
+
+    const QStringList cwds = nested.commands().filter(QRegularExpression(QStringLiteral("^(CWD|CDUP|XCWD)")));
+    const QString cwd = QString::fromUtf8(GetParam().cwd);
+    EXPECT_EQ(cwds, cwd.isEmpty() ? QStringList() : QStringList{cwd}) << cwds.join(QLatin1String(" | ")).toStdString();
+    EXPECT_EQ(testing::readFileBytes(nested.root() / landsAt.toStdString()), QByteArray("page"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, DirectoriesAsTyped,
+    ::testing::Values(TypedDirectory{"a/b", "CWD a/b", "login/a/b/p.html"},
+                      TypedDirectory{"../www", "CWD ../www", "www/p.html"},
+                      TypedDirectory{"/abs", "CWD /abs", "abs/p.html"},
+                      TypedDirectory{"", "", "login/p.html"},
+                      TypedDirectory{"日記", "CWD 日記", "login/日記/p.html"},
+                      TypedDirectory{"a b", "CWD a b", "login/a b/p.html"}));
+
+// The folder's names, hidden ones included.
+QStringList namesIn(const std::filesystem::path &folder)
+{
+    QStringList names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.append(QString::fromStdString(entry.path().filename().string()));
+    names.sort();
+    return names;
+}
+
+TEST_F(TransferControlTest, send_replacesThePageWholeByRenamingATemporaryFileOverIt)
+{
+    QDir(QString::fromStdString(server.root().string())).mkpath(QStringLiteral("www"));
+    testing::writeFileBytes(onServer(QStringLiteral("www/my page.html")), "earlier page");
+
+    run(QStringLiteral("CD www"));
+    EXPECT_EQ(run(sendOperation(QStringLiteral("my page.html"), "new page")), SendOnOpenConnection);
+
+    EXPECT_EQ(testing::readFileBytes(onServer(QStringLiteral("www/my page.html"))), QByteArray("new page"));
+    EXPECT_EQ(namesIn(onServer(QStringLiteral("www"))), QStringList{QStringLiteral("my page.html")});
+    const QStringList commands = server.commands();
+    EXPECT_TRUE(commands.contains(QStringLiteral("STOR .my page.html.vorendel-part"))) << commands.join(QLatin1String(" | ")).toStdString();
+    EXPECT_TRUE(commands.contains(QStringLiteral("RNFR .my page.html.vorendel-part")));
+    EXPECT_TRUE(commands.contains(QStringLiteral("RNTO my page.html")));
+}
+
+// A transfer the server refuses, or a rename it refuses: the request ends
+// with state 11 and visitors keep seeing the earlier page.
+class FailedReplacements : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(FailedReplacements, leaveTheEarlierPageUntouched)
+{
+    FtpServer::Options options;
+    options.refusedCommands = {QString::fromUtf8(GetParam())};
+    FtpServer refusing(options);
+    testing::writeFileBytes(refusing.root() / "p.html", "earlier page");
+    testing::TempFolder local;
+    testing::writeFileBytes(local / "p.html", "new page");
+    TransferControl control;
+    control.setURL(refusing.url());
+    control.setUserName(refusing.user());
+    control.setPassword(refusing.password());
+    States states;
+    QObject::connect(&control, &TransferControl::StateChanged, [&](int state) { states.push_back(state); });
+
+    ASSERT_TRUE(control.Execute(control.URL(), QStringLiteral("SEND ") + QString::fromStdString((local / "p.html").string()) +
+                                                   QStringLiteral(" p.html")));
+    control.waitWhileExecuting();
+
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), 11);
+    EXPECT_FALSE(control.lastOutcome());
+    EXPECT_EQ(testing::readFileBytes(refusing.root() / "p.html"), QByteArray("earlier page"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Refused, FailedReplacements, ::testing::Values("STOR", "RNTO"));
+
 TEST_F(TransferControlTest, secondUpload_selectsItsOwnDirectoryAfterTheFirstClosedTheConnection)
 {
     QDir root(QString::fromStdString(server.root().string()));
@@ -242,56 +347,139 @@ TEST_F(TransferControlTest, unreachablePort_failsWhileConnecting)
     EXPECT_FALSE(control.lastOutcome().reason().isEmpty());
 }
 
-struct StalledRequest {
-    bool silentServer;
-    const char *unansweredCommand;
-    const char *describedAs;
+// Where a server stops answering, which request of an upload ("CD pub", then
+// "SEND") meets the silence, and the states that request reports.
+struct SilentPhase {
+    const char *silentAt;        // see FtpServer::Options::silentAt
+    const char *refusedCommand;  // answered with 502, or ""
+    bool cdMeetsIt;              // otherwise the SEND after a completed CD
+    States states;
 };
 
-void PrintTo(const StalledRequest &request, std::ostream *out)
+void PrintTo(const SilentPhase &phase, std::ostream *out)
 {
-    if (request.silentServer)
-        *out << "a server that never answers";
-    else
-        *out << "a server that never answers " << request.unansweredCommand;
+    *out << "a server silent at " << phase.silentAt;
+    if (*phase.refusedCommand != '\0')
+        *out << " after refusing " << phase.refusedCommand;
 }
 
-class StalledServers : public TransferControlTest, public ::testing::WithParamInterface<StalledRequest> {};
+class SilentServers : public TransferControlTest, public ::testing::WithParamInterface<SilentPhase> {
+protected:
+    // Far more than the socket buffers of both ends hold, so that a data
+    // connection nobody reads stalls the upload before its end.
+    static constexpr qsizetype PageSize = 32 * 1024 * 1024;
+};
 
-// The wait must end with a failure instead of keeping the main window
-// disabled, and must sleep meanwhile instead of spinning.
-TEST_P(StalledServers, endTheRequestWithinTheTimeOutWithoutSpinning)
+// Whichever command or phase the server falls silent in, the wait ends with
+// a time-out instead of keeping the main window disabled, and sleeps
+// meanwhile instead of spinning.
+TEST_P(SilentServers, endTheRequestWithinTheStallTimeOutWithoutSpinning)
 {
     FtpServer::Options options;
-    options.silent = GetParam().silentServer;
-    options.unansweredCommand = QString::fromUtf8(GetParam().unansweredCommand);
-    FtpServer stalled(options);
-    useServer(stalled);
-    control.setTimeouts(2s, 2s);
-    if (!options.silent)
-        run(QStringLiteral("CD "));
+    options.silentAt = QString::fromUtf8(GetParam().silentAt);
+    if (*GetParam().refusedCommand != '\0')
+        options.refusedCommands = {QString::fromUtf8(GetParam().refusedCommand)};
+    FtpServer silent(options);
+    QDir(QString::fromStdString(silent.root().string())).mkpath(QStringLiteral("pub"));
+    useServer(silent);
+    // A connect time-out far beyond the stall one: libcurl's own timer for
+    // it, which wakes libcurl now and then, must not be what ends the request.
+    control.setTimeouts(20s, 2s);
+    const QString request = GetParam().cdMeetsIt ? QStringLiteral("CD pub")
+                                                 : sendOperation(QStringLiteral("p.html"), QByteArray(PageSize, 'x'));
+    if (!GetParam().cdMeetsIt) {
+        ASSERT_EQ(run(QStringLiteral("CD pub")), NewConnectionCd);
+    }
 
     QElapsedTimer clock;
     clock.start();
     const double cpuBefore = processCpuSeconds();
-    const States states = run(sendOperation(QStringLiteral("p.html"), QByteArray(100000, 'x')));
+    const States states = run(request);
     const double cpuUsed = processCpuSeconds() - cpuBefore;
     const double elapsed = static_cast<double>(clock.elapsed()) / 1000.0;
+    RecordProperty("secondsToEnd", QString::number(elapsed, 'f', 3).toStdString());
 
-    EXPECT_EQ(states.back(), 11);
-    ASSERT_FALSE(control.lastOutcome());
-    EXPECT_EQ(control.lastOutcome().failure().code, 28);  // libcurl: timed out
-    EXPECT_TRUE(control.lastOutcome().reason().contains(QLatin1String(GetParam().describedAs)))
-        << control.lastOutcome().reason().toStdString();
+    EXPECT_TRUE(silent.wentSilent()) << "the request never met the silence";
+    EXPECT_EQ(states, GetParam().states);
+    EXPECT_EQ(control.lastOutcome().failure(), (Failure{QStringLiteral("サーバーが 2 秒応答しません"), 28}));
     EXPECT_GE(elapsed, 1.5);
-    EXPECT_LT(elapsed, 10.0);
+    EXPECT_LT(elapsed, 2.0 + 8.0);
     EXPECT_LT(cpuUsed, elapsed / 4) << "the wait spins";
 }
 
+const States SilentLogin{1, 2, 3, 4, 5, 9, 10, 11};
+const States SilentBeforeTheFileIsSent{5, 9, 10, 11};
+
 INSTANTIATE_TEST_SUITE_P(
-    Stalls, StalledServers,
-    ::testing::Values(StalledRequest{true, "", "No answer from the server while connecting"},
-                      StalledRequest{false, "STOR", "stopped answering"}));
+    Phases, SilentServers,
+    ::testing::Values(SilentPhase{"greeting", "", true, {1, 2, 3, 11}}, SilentPhase{"USER", "", true, SilentLogin},
+                      SilentPhase{"PASS", "", true, SilentLogin}, SilentPhase{"PWD", "", true, SilentLogin},
+                      SilentPhase{"CWD", "", true, {1, 2, 3, 4, 5, 6, 9, 10, 11}},
+                      SilentPhase{"EPSV", "", false, SilentBeforeTheFileIsSent},
+                      SilentPhase{"PASV", "EPSV", false, SilentBeforeTheFileIsSent},
+                      SilentPhase{"TYPE", "", false, SilentBeforeTheFileIsSent},
+                      SilentPhase{"STOR", "", false, SilentBeforeTheFileIsSent},
+                      SilentPhase{"data-unaccepted", "", false, SilentBeforeTheFileIsSent},
+                      SilentPhase{"data-unread", "", false, SilentBeforeTheFileIsSent},
+                      SilentPhase{"226", "", false, {5, 6, 9, 10, 11}}));
+
+// The upload goes on after a time-out: its SEND opens a new connection and
+// stores the file in the login directory, as after any failed CD.
+TEST_F(TransferControlTest, sendAfterACdThatMetASilentServer_landsInTheLoginDirectory)
+{
+    FtpServer::Options options;
+    options.silentAt = QStringLiteral("CWD");
+    FtpServer silent(options);
+    useServer(silent);
+    control.setTimeouts(20s, 2s);
+
+    EXPECT_EQ(run(QStringLiteral("CD pub")).back(), 11);
+    EXPECT_EQ(run(sendOperation(QStringLiteral("p.html"), "page")), (States{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}));
+
+    EXPECT_TRUE(control.lastOutcome());
+    EXPECT_EQ(testing::readFileBytes(silent.root() / "p.html"), QByteArray("page"));
+}
+
+// The file is stored and confirmed before the QUIT: a server that never
+// answers it does not hold the upload up for the stall time-out, and the
+// upload counts as done.
+TEST_F(TransferControlTest, serverSilentAtQuit_endsTheUploadAsDoneWithoutWaitingForTheStallTimeOut)
+{
+    FtpServer::Options options;
+    options.silentAt = QStringLiteral("QUIT");
+    FtpServer silent(options);
+    useServer(silent);
+    control.setTimeouts(20s, 20s);
+    run(QStringLiteral("CD "));
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(run(sendOperation(QStringLiteral("p.html"), "page")), SendOnOpenConnection);
+
+    EXPECT_LT(clock.elapsed(), 10 * 1000);
+    EXPECT_TRUE(silent.wentSilent());
+    EXPECT_TRUE(control.lastOutcome());
+    EXPECT_EQ(testing::readFileBytes(silent.root() / "p.html"), QByteArray("page"));
+}
+
+// A server whose connection never completes is given the connect time-out,
+// not the longer stall time-out.
+TEST_F(TransferControlTest, connectionThatNeverCompletes_endsAfterTheConnectTimeOut)
+{
+    FtpServer::Options options;
+    options.unconnectable = true;
+    FtpServer unconnectable(options);
+    useServer(unconnectable);
+    control.setTimeouts(2s, 20s);
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(run(QStringLiteral("CD pub")), (States{1, 2, 3, 11}));
+
+    EXPECT_EQ(control.lastOutcome().failure(), (Failure{QStringLiteral("サーバーに 2 秒接続できません"), 28}));
+    EXPECT_GE(clock.elapsed(), 1500);
+    EXPECT_LT(clock.elapsed(), (2 + 8) * 1000);
+}
 
 struct RefusedStart {
     const char *url;  // "<server>" stands for the test server
@@ -327,7 +515,7 @@ INSTANTIATE_TEST_SUITE_P(
     Refusals, RequestsThatCannotStart,
     ::testing::Values(RefusedStart{"", "CD www", 3}, RefusedStart{"ftp://", "CD www", 3},
                       RefusedStart{"ftp://bad host", "CD www", 3}, RefusedStart{"http://127.0.0.1", "CD www", 3},
-                      RefusedStart{"<server>", "LIST", -1},
+                      RefusedStart{"<server>", "LIST", -1}, RefusedStart{"sftp://127.0.0.1", "CD www", 1},
                       RefusedStart{"<server>", "SEND <missing> missing.html", 37}));
 
 TEST_F(TransferControlTest, executeWhileARequestRuns_isRefused)
@@ -356,6 +544,27 @@ TEST_F(TransferControlTest, endingTheControlDuringARequest_returnsAtOnce)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 
     hanging.reset();
+
+    EXPECT_LT(clock.elapsed(), 1500);
+}
+
+// The program may also end with the connection of a CD still open, to a
+// server that never answers the QUIT.
+TEST_F(TransferControlTest, endingTheControlWithAConnectionOpen_doesNotWaitForTheQuit)
+{
+    FtpServer::Options options;
+    options.silentAt = QStringLiteral("QUIT");
+    FtpServer silent(options);
+    auto closing = std::make_unique<TransferControl>();
+    closing->setUserName(silent.user());
+    closing->setPassword(silent.password());
+    ASSERT_TRUE(closing->Execute(silent.url(), QStringLiteral("CD ")));
+    closing->waitWhileExecuting();
+    ASSERT_TRUE(closing->lastOutcome());
+    QElapsedTimer clock;
+    clock.start();
+
+    closing.reset();
 
     EXPECT_LT(clock.elapsed(), 1500);
 }

@@ -104,7 +104,7 @@ TEST_F(UploadSequenceServerTest, noServerToAskForTheDirectory_stopsBeforeTheSend
 
     EXPECT_EQ(recorded.text,
               QString::fromUtf8("**ディレクトリ変更要求をします**\r\n"
-                                "!!!FTP設定のURLを使えません。「ftp://サーバー名」か「サーバー名」の形で書いて下さい(3)\r\n"));
+                                "!!!FTP設定のURLを使えません。「ftp://サーバー名」「ftpes://サーバー名」「ftps://サーバー名」「sftp://サーバー名」か「サーバー名」の形で書いて下さい(3)\r\n"));
     EXPECT_EQ(recorded.steps, (Steps{QStringLiteral("show"), QStringLiteral("busy"), QStringLiteral("text"),
                                      QStringLiteral("text"), QStringLiteral("beep"), QStringLiteral("idle")}));
 }

@@ -175,7 +175,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {ScriptedFtpClient::cannotStart({QStringLiteral("The server address \"\" cannot be used"), 3})},
                     {Cd},
                     DirectoryLine +
-                        lines("!!!FTP設定のURLを使えません。「ftp://サーバー名」か「サーバー名」の形で書いて下さい(3)\r\n"),
+                        lines("!!!FTP設定のURLを使えません。「ftp://サーバー名」「ftpes://サーバー名」「ftps://サーバー名」「sftp://サーバー名」か「サーバー名」の形で書いて下さい(3)\r\n"),
+                    true},
+        FailurePath{"sftpRefused",
+                    {ScriptedFtpClient::cannotStart({QStringLiteral("SFTP uploads are not available yet"), 1})},
+                    {Cd},
+                    DirectoryLine + lines("!!!sftp:// はまだ使えません。FTP設定のURLを ftpes:// か ftps:// にして下さい(1)\r\n"),
                     true},
         FailurePath{"cdWhileARequestRuns",
                     {ScriptedFtpClient::cannotStart({QStringLiteral("The previous request is still running"), -2})},
@@ -236,12 +241,53 @@ INSTANTIATE_TEST_SUITE_P(
         FailurePath{"serverStopsAnswering",
                     {ScriptedFtpClient::completes(ScriptedFtpClient::NewConnectionCd),
                      ScriptedFtpClient::endsInError(
-                         {5, 6, 11}, {QStringLiteral("The server stopped answering; the request was given up after 30 s"), 28})},
+                         {5, 6, 11}, {QStringLiteral("サーバーが 30 秒応答しません"), 28})},
                     {Cd, Send},
                     testing::directoryChangeReport() + TransferLine + lines("データ送受信中\r\nデータ送受信中\r\n") +
-                        ErrorLine + lines("サーバーから応答がないため、要求を打ち切りました\r\n"),
+                        ErrorLine + lines("サーバーが 30 秒応答しません\r\n"),
                     false}),
     [](const ::testing::TestParamInfo<FailurePath> &info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vorendel::upload
+
+namespace vorendel::upload {
+namespace {
+
+// Three pages in one run: the second cannot even start its SEND, the third
+// is refused by the server; each gets its "!!!" line, the run goes on to the
+// end, the first alone has landed, and there is one beep, before the window
+// is idle again.
+TEST_F(UploadSequenceTest, severalPages_eachFailureIsReportedAndTheOthersGoOn)
+{
+    const Failure cannotStart{QStringLiteral("busy"), RequestStillRunning};
+    const Failure refused{QStringLiteral("550 no"), 25};
+    client.script({ScriptedFtpClient::completes(ScriptedFtpClient::NewConnectionCd),
+                   ScriptedFtpClient::completes(ScriptedFtpClient::SendOnOpenConnection),
+                   ScriptedFtpClient::completes(ScriptedFtpClient::NewConnectionCd),
+                   ScriptedFtpClient::cannotStart(cannotStart),
+                   ScriptedFtpClient::completes(ScriptedFtpClient::NewConnectionCd),
+                   ScriptedFtpClient::endsInError(ScriptedFtpClient::RefusedSend, refused)});
+    const std::vector<QString> pages{QStringLiteral("200403.html"), QStringLiteral("200404.html"),
+                                     QStringLiteral("200405.html")};
+
+    const std::vector<QString> landed = UploadFiles(client, QStringLiteral("www"), SetFolder, pages, recorded, recorded);
+
+    EXPECT_EQ(landed, std::vector<QString>{QStringLiteral("200403.html")});
+    ASSERT_EQ(client.requests().size(), 6u);
+    EXPECT_EQ(client.requests()[5].operation,
+              QString::fromUtf8("SEND /home/a/Vorendel/日記/200405.html 200405.html"));
+    const QString &text = recorded.text;
+    EXPECT_TRUE(text.startsWith(PageProgressLine(1, 3, pages[0]) + DirectoryChangeLine())) << text.toStdString();
+    const qsizetype second = text.indexOf(PageProgressLine(2, 3, pages[1]));
+    const qsizetype third = text.indexOf(PageProgressLine(3, 3, pages[2]));
+    ASSERT_TRUE(second > 0 && third > second) << text.toStdString();
+    EXPECT_TRUE(text.mid(second, third - second).endsWith(FileTransferLine() + FailureLine(cannotStart)))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(FailureLine(refused))) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("!!!")), 2);
+    expectBusyFromShowToEnd(true);
+}
 
 }  // namespace
 }  // namespace vorendel::upload

@@ -1,8 +1,12 @@
 #include "workspace/Workspace.h"
 
 #include "support/TempFolder.h"
+#include "text/CodePage.h"
+#include "workspace/ProgramState.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 using namespace vorendel;
 using namespace vorendel::workspace;
@@ -26,7 +30,7 @@ TEST_F(Workspace, aNewSetGetsItsFolderAndAnExactCopyOfTheDefaults)
 {
     writeFileBytes(program / "QH.default", DefaultBytes);
     const OpenedSet opened = OpenSetWorkspace(program, QString::fromUtf8("日記"));
-    EXPECT_TRUE(opened.Problems.isEmpty()) << opened.Problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(opened.Problems.empty()) << opened.Problems.front().failure.reason.toStdString();
     EXPECT_EQ(opened.SetFolder, program / "日記");
     EXPECT_EQ(readFileBytes(program / "日記" / "QH.cfg"), DefaultBytes);
     EXPECT_EQ(opened.FormatSettings.Header, QStringLiteral("<h1>%Y</h1>"));
@@ -43,7 +47,7 @@ TEST_F(Workspace, anExistingSetReadsItsOwnSettingsAndNeverTheDefaults)
                            "Reverse = OFF\r\nAutoCreate = ON\r\nReturnToBR = OFF";
     writeFileBytes(program / "set" / "QH.cfg", own);
     const OpenedSet opened = OpenSetWorkspace(program, QStringLiteral("set"));
-    EXPECT_TRUE(opened.Problems.isEmpty());
+    EXPECT_TRUE(opened.Problems.empty());
     EXPECT_EQ(opened.FormatSettings.Header, QStringLiteral("mine"));
     EXPECT_TRUE(opened.FormatSettings.AutoCreate);
     EXPECT_EQ(readFileBytes(program / "set" / "QH.cfg"), own);
@@ -54,7 +58,7 @@ TEST_F(Workspace, anExistingFolderWithoutSettingsStartsEmptyAndCopiesNothing)
     writeFileBytes(program / "QH.default", DefaultBytes);
     fs::create_directory(program / "set");
     const OpenedSet opened = OpenSetWorkspace(program, QStringLiteral("set"));
-    EXPECT_TRUE(opened.Problems.isEmpty());
+    EXPECT_TRUE(opened.Problems.empty());
     EXPECT_EQ(opened.FormatSettings, settings::FormatSettings{});
     EXPECT_FALSE(fs::exists(program / "set" / "QH.cfg"));
 }
@@ -63,8 +67,9 @@ TEST_F(Workspace, aSettingsFileThatCannotBeReadIsReportedAndKept)
 {
     fs::create_directories(program / "set" / "QH.cfg");  // there, but no file to read
     const OpenedSet opened = OpenSetWorkspace(program, QStringLiteral("set"));
-    ASSERT_EQ(opened.Problems.size(), 1);
-    EXPECT_TRUE(opened.Problems.first().contains(QStringLiteral("QH.cfg")));
+    ASSERT_EQ(opened.Problems.size(), 1u);
+    EXPECT_EQ(opened.Problems.front().step, OpeningProblem::Step::ReadSettings);
+    EXPECT_TRUE(opened.Problems.front().failure.reason.contains(QStringLiteral("QH.cfg")));
     EXPECT_TRUE(opened.FormatSettingsUnreadable);
     EXPECT_EQ(opened.FormatSettings, settings::FormatSettings{});
 }
@@ -72,8 +77,9 @@ TEST_F(Workspace, aSettingsFileThatCannotBeReadIsReportedAndKept)
 TEST_F(Workspace, aMissingDefaultFileIsReportedAndTheSetStartsEmpty)
 {
     const OpenedSet opened = OpenSetWorkspace(program, QStringLiteral("set"));
-    ASSERT_EQ(opened.Problems.size(), 1);
-    EXPECT_TRUE(opened.Problems.first().contains(QStringLiteral("QH.default")));
+    ASSERT_EQ(opened.Problems.size(), 1u);
+    EXPECT_EQ(opened.Problems.front().step, OpeningProblem::Step::ReadDefaults);
+    EXPECT_TRUE(opened.Problems.front().failure.reason.contains(QStringLiteral("QH.default")));
     EXPECT_TRUE(fs::is_directory(program / "set"));
     EXPECT_FALSE(fs::exists(program / "set" / "QH.cfg"));
     EXPECT_EQ(opened.FormatSettings, settings::FormatSettings{});
@@ -84,9 +90,55 @@ TEST_F(Workspace, aFolderThatCannotBeMadeIsReported)
     writeFileBytes(program / "QH.default", DefaultBytes);
     writeFileBytes(program / "set", "a file, not a folder");
     const OpenedSet opened = OpenSetWorkspace(program, QStringLiteral("set"));
-    ASSERT_EQ(opened.Problems.size(), 1);
-    EXPECT_TRUE(opened.Problems.first().contains(QStringLiteral("File exists")));
+    ASSERT_EQ(opened.Problems.size(), 1u);
+    EXPECT_EQ(opened.Problems.front().step, OpeningProblem::Step::MakeSetFolder);
+    EXPECT_TRUE(opened.Problems.front().failure.reason.contains(QStringLiteral("同じ名前のファイルかフォルダがすでにあります")));
     EXPECT_EQ(readFileBytes(program / "set"), QByteArray("a file, not a folder"));
+}
+
+// At closing, QH.cfg is written from the record, unless start-up could not read it.
+struct ClosingCase {
+    const char *name;
+    bool unreadableAtStart;
+    bool written;
+};
+
+void PrintTo(const ClosingCase &sample, std::ostream *out)
+{
+    *out << sample.name;
+}
+
+class FormatSettingsAtClosing : public Workspace, public ::testing::WithParamInterface<ClosingCase> {};
+
+TEST_P(FormatSettingsAtClosing, writesQhCfgUnlessItWasUnreadableAtStart)
+{
+    ProgramState state;
+    state.SetFolder = program;
+    state.FormatSettings.Header = QStringLiteral("<h1>");
+    state.FormatSettings.AutoCreate = true;
+    state.KeepFormatSettingsFile = GetParam().unreadableAtStart;
+    writeFileBytes(program / "QH.cfg", "what start-up found");
+
+    EXPECT_TRUE(SaveFormatSettingsAtClosing(state));
+
+    const QByteArray expected = GetParam().written ? codepage::encode(settings::FormatSettingsText(state.FormatSettings))
+                                                   : QByteArray("what start-up found");
+    EXPECT_EQ(readFileBytes(program / "QH.cfg"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FormatSettingsAtClosing,
+                         ::testing::Values(ClosingCase{"readAtStart", false, true},
+                                           ClosingCase{"unreadableAtStart", true, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Workspace, aQhCfgThatCannotBeWrittenAtClosingIsAFailureWithItsPath)
+{
+    ProgramState state;
+    state.SetFolder = program;
+    fs::create_directory(program / "QH.cfg");
+    const Status saved = SaveFormatSettingsAtClosing(state);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(saved.reason().contains(QStringLiteral("QH.cfg"))) << saved.reason().toStdString();
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 #include "diary/windows/EntryMessages.h"
 
+#include "diary/EntryFiles.h"
+
 namespace vorendel::diary {
 
 namespace {
 
-QString failureText(QDate date, const QString &what, const QString &reason)
+QString failureText(QDate date, const QString &what, const Failure &failure)
 {
-    return entryDayName(date) + QStringLiteral("の日記を") + what + QStringLiteral("。\r\n") + reason;
+    return entryDayName(date) + QStringLiteral("の日記を") + what + QStringLiteral("。\r\n") +
+           entryFailureReason(failure);
 }
+
+const QString NotSaved = QStringLiteral("保存できませんでした");
 
 }  // namespace
 
@@ -23,34 +28,55 @@ QString entryDayName(QDate date)
            QString::number(date.day()) + QStringLiteral("日");
 }
 
-ui::Message saveFailedMessage(QDate date, const QString &reason)
+QString entryFailureReason(const Failure &failure)
 {
-    return ui::errorMessage(failureText(date, QStringLiteral("保存できませんでした"), reason) +
-                            QStringLiteral("\r\n\r\n書いた文章は消えずに画面に残っています。"));
+    if (failure.code == NoTitleLineCode && failure.reason.endsWith(NoTitleLineReason))
+        return failure.reason.chopped(NoTitleLineReason.size()) +
+               QStringLiteral("ファイルが空で、タイトルの行がありません。");
+    return failure.reason;
 }
 
-ui::Message loadFailedMessage(QDate date, const QString &reason)
+ui::Message entryFailureMessage(const EntryFailure &failure)
 {
-    return ui::errorMessage(failureText(date, QStringLiteral("読み込めませんでした"), reason));
+    switch (failure.step) {
+    case EntryFailure::Step::Save:
+        return ui::errorMessage(failureText(failure.date, NotSaved, failure.failure) +
+                                QStringLiteral("\r\n\r\n書いた文章は消えずに画面に残っています。"));
+    case EntryFailure::Step::Load:
+        return ui::errorMessage(failureText(failure.date, QStringLiteral("読み込めませんでした"), failure.failure));
+    case EntryFailure::Step::Delete:
+        return ui::errorMessage(failureText(failure.date, QStringLiteral("削除できませんでした"), failure.failure));
+    }
+    return ui::errorMessage(failure.failure.reason);
 }
 
-ui::Message deleteFailedMessage(QDate date, const QString &reason)
-{
-    return ui::errorMessage(failureText(date, QStringLiteral("削除できませんでした"), reason));
-}
-
-ui::Message saveFailedAtClosingQuestion(QDate date, const QString &reason)
+ui::Message saveFailedAtClosingQuestion(QDate date, const Failure &failure)
 {
     return {ui::ProgramShortName,
-            failureText(date, QStringLiteral("保存できませんでした"), reason) +
+            failureText(date, NotSaved, failure) +
                 QStringLiteral("\r\n\r\n再試行を押すともう一度保存します。"
                                "キャンセルを押すと、この日の変更を保存せずに終了します。"),
             QMessageBox::Warning, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry};
 }
 
-ui::Message formatSettingsNotSavedMessage(const QString &reason)
+ui::Message formatSettingsNotSavedMessage(const Failure &failure)
 {
-    return ui::errorMessage(QStringLiteral("書式設定 QH.cfg を保存できませんでした。\r\n") + reason);
+    return ui::errorMessage(QStringLiteral("書式設定 QH.cfg を保存できませんでした。\r\n") + failure.reason);
+}
+
+ui::Message recoveryCopyQuestion(const RecoveryCopy &copy)
+{
+    // Enough of a title to know it again; a box is no place for a whole page.
+    constexpr qsizetype LongestFirstLine = 60;
+    QString firstLine = copy.Texts.Title;
+    if (firstLine.size() > LongestFirstLine)
+        firstLine = firstLine.left(LongestFirstLine) + QStringLiteral("…");
+    return {ui::ProgramShortName,
+            QStringLiteral("前回 Vorendel が終了したとき、保存されていない日記が残っていました。\r\n\r\n") +
+                entryDayName(copy.Date) + QStringLiteral("\r\n") + firstLine +
+                QStringLiteral("\r\n\r\n再試行を押すと、この日記を書きかけの状態に戻します（次に日付を選んだときや"
+                               "終了するときに保存されます）。キャンセルを押すと、この書きかけを破棄します。"),
+            QMessageBox::Question, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry};
 }
 
 }  // namespace vorendel::diary

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+#include "diary/EntryEditor.h"
 #include "ui/Prompts.h"
 
 #include <QDate>
@@ -15,13 +17,21 @@ ui::Message deleteQuestion();
 // "2005年1月5日", the way the boxes name an entry.
 QString entryDayName(QDate date);
 
-ui::Message saveFailedMessage(QDate date, const QString &reason);
-ui::Message loadFailedMessage(QDate date, const QString &reason);
-ui::Message deleteFailedMessage(QDate date, const QString &reason);
+// The reason of an entry file's failure in the person's words: the entry
+// module's own reasons in Japanese, the system's as the system gives them.
+QString entryFailureReason(const Failure &failure);
+
+// What the person is told when a step of the entry editor failed.
+ui::Message entryFailureMessage(const EntryFailure &failure);
 
 // Asked at closing: Retry saves again, Cancel closes without saving.
-ui::Message saveFailedAtClosingQuestion(QDate date, const QString &reason);
+ui::Message saveFailedAtClosingQuestion(QDate date, const Failure &failure);
 
-ui::Message formatSettingsNotSavedMessage(const QString &reason);
+ui::Message formatSettingsNotSavedMessage(const Failure &failure);
+
+// Asked at opening when an earlier run left a recovery copy: Retry restores
+// it as unsaved edits, Cancel discards it. The box names the day and the
+// entry's first line (its title; cut when it is long).
+ui::Message recoveryCopyQuestion(const RecoveryCopy &copy);
 
 }  // namespace vorendel::diary

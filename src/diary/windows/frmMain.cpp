@@ -1,27 +1,24 @@
 #include "diary/windows/frmMain.h"
 
-#include "workspace/ProgramState.h"
-#include "workspace/Workspace.h"
 #include "diary/windows/CalendarDoubleClick.h"
 #include "diary/windows/CalendarMarks.h"
+#include "diary/windows/CharacterCountLabel.h"
 #include "diary/windows/EntryMessages.h"
-#include "ui/Placement.h"
 #include "settings/UploadMenu.h"
-#include "settings/windows/frmConfig.h"
-#include "settings/windows/frmFTP.h"
 #include "ui/AppIcon.h"
 #include "ui/Prompts.h"
 #include "ui/TextBoxes.h"
 #include "ui/Twips.h"
-#include "upload/TransferControl.h"
+#include "workspace/ProgramState.h"
+#include "workspace/Workspace.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QHeaderView>
 #include <QTableView>
@@ -30,9 +27,8 @@ namespace vorendel::diary {
 
 namespace {
 
+// The title box of the no-entry view.
 const QString NoEntryTitle = QStringLiteral("File not exist.");
-// The month page renderer replaces the placeholders; the box shows them as they are.
-const QString NewEntryTitle = QStringLiteral("%M月%D日(%W)の日記");
 
 QAction *addMenuItem(QMenu *menu, const char *name, const QString &caption, QKeySequence shortcut = {})
 {
@@ -60,15 +56,11 @@ QMenu *addMenu(QMenuBar *bar, const char *name, const QString &caption)
 frmMain::frmMain(workspace::ProgramState &state, ui::Prompts &prompts, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      m_state(state), m_prompts(prompts)
+      m_state(state), m_prompts(prompts), m_editor(new EntryEditor(state.SetFolder, state.FormatSettings, this))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Vorendel"));
     setWindowIcon(ui::appIcon());
-    inetFTP = new upload::TransferControl(this);
-    inetFTP->setObjectName(QStringLiteral("inetFTP"));
-    m_upload = std::make_unique<upload::UploadCommand>(m_state, *inetFTP, *this);
-    m_output = std::make_unique<output::OutputCommand>(*this, m_state, m_prompts, *m_upload);
     buildControls();
     buildMenus();
     connectEvents();
@@ -82,7 +74,8 @@ frmMain::frmMain(workspace::ProgramState &state, ui::Prompts &prompts, QWidget *
 void frmMain::buildControls()
 {
     auto *client = new QWidget(this);
-    client->setFixedSize(ui::twipsSize(6870, 7260, this));
+    // 270 twips under the body box hold the character counts.
+    client->setFixedSize(ui::twipsSize(6870, 7530, this));
     setCentralWidget(client);
 
     mvDate = new QCalendarWidget(client);
@@ -103,6 +96,7 @@ void frmMain::buildControls()
     txtTitle->setObjectName(QStringLiteral("txtTitle"));
     txtTitle->setGeometry(ui::twipsRect(2400, 0, 4455, 270, this));
     txtTitle->setToolTip(QStringLiteral("タイトル"));
+    ui::makeWholeLineBox(txtTitle);
 
     txtDiary = new QPlainTextEdit(client);
     txtDiary->setObjectName(QStringLiteral("txtDiary"));
@@ -112,6 +106,7 @@ void frmMain::buildControls()
     body.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("Noto Sans Mono CJK JP")});
     body.setPointSize(9);
     txtDiary->setFont(body);
+    m_bodyText = new ui::KeptLineBreaks(txtDiary);
 
     btnCreate = new QPushButton(QStringLiteral("作成(Ctrl+C)"), client);
     btnCreate->setObjectName(QStringLiteral("btnCreate"));
@@ -120,6 +115,11 @@ void frmMain::buildControls()
     btnDelete = new QPushButton(QStringLiteral("削除(Ctrl+D)"), client);
     btnDelete->setObjectName(QStringLiteral("btnDelete"));
     btnDelete->setGeometry(ui::twipsRect(240, 6840, 1815, 375, this));
+
+    auto *lblCount = new QLabel(client);
+    lblCount->setObjectName(QStringLiteral("lblCount"));
+    lblCount->setGeometry(ui::twipsRect(2400, 7260, 4455, 255, this));
+    new CharacterCountLabel(lblCount, *m_editor, m_state.SetFolder);
 
     // Until a day is shown, neither view: nothing can be created over an
     // entry that could not be read.
@@ -134,10 +134,13 @@ void frmMain::buildMenus()
     mnuFile = addMenu(menuBar(), "mnuFile", QStringLiteral("ファイル(&F)"));
     mnuFileCreate = addMenuItem(mnuFile, "mnuFileCreate", QStringLiteral("この日の日記の作成(&C)"), Qt::CTRL | Qt::Key_C);
     mnuFileDelete = addMenuItem(mnuFile, "mnuFileDelete", QStringLiteral("現在の文章を削除(&D)"), Qt::CTRL | Qt::Key_D);
+    mnuFileSearch = addMenuItem(mnuFile, "mnuFileSearch", QStringLiteral("検索(&S)..."), Qt::CTRL | Qt::SHIFT | Qt::Key_F);
     addSeparator(mnuFile, "mnuSeparate1");
     mnuFileOutput = addMenuItem(mnuFile, "mnuFileOutput", QStringLiteral("HTML出力(&O)"), Qt::CTRL | Qt::Key_H);
     mnuFileUpload = addMenuItem(mnuFile, "mnuFileUpload", QStringLiteral("FTPアップロード(&U)"));
     mnuFileUpload->setEnabled(false);
+    mnuFileUploadChanged = addMenuItem(mnuFile, "mnuFileUploadChanged", QStringLiteral("変更した月をアップロード(&A)"));
+    mnuFileUploadChanged->setEnabled(false);
     addSeparator(mnuFile, "mnuSeparate2");
     mnuFileQuit = addMenuItem(mnuFile, "mnuFileQuit", QStringLiteral("終了(&Q)"), Qt::CTRL | Qt::Key_Q);
 
@@ -154,21 +157,28 @@ void frmMain::buildMenus()
 
 void frmMain::connectEvents()
 {
+    connect(m_editor, &EntryEditor::stepEnded, this, &frmMain::showOutcome);
     connect(mvDate, &QCalendarWidget::clicked, this, &frmMain::mvDate_DateClick);
     connect(new CalendarDoubleClick(mvDate), &CalendarDoubleClick::doubleClicked, this, &frmMain::mvDate_DblClick);
-    const auto entryChanged = [this] { m_entryChanged = true; };
-    connect(txtTitle, &QLineEdit::textChanged, this, entryChanged);
-    connect(txtDiary, &QPlainTextEdit::textChanged, this, entryChanged);
-    connect(btnCreate, &QPushButton::clicked, this, &frmMain::Create);
-    connect(mnuFileCreate, &QAction::triggered, this, &frmMain::Create);
-    connect(btnDelete, &QPushButton::clicked, this, &frmMain::Delete);
-    connect(mnuFileDelete, &QAction::triggered, this, &frmMain::Delete);
-    connect(mnuFileOutput, &QAction::triggered, this, &frmMain::mnuFileOutput_Click);
-    connect(mnuFileUpload, &QAction::triggered, this, &frmMain::mnuFileUpload_Click);
-    connect(inetFTP, &upload::TransferControl::StateChanged, this, &frmMain::inetFTP_StateChanged);
+    connect(txtTitle, &QLineEdit::textChanged, this, [this](const QString &title) {
+        if (!m_fillingBoxes)
+            m_editor->EditTitle(title);
+    });
+    connect(txtDiary, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_fillingBoxes)
+            m_editor->EditBody(m_bodyText->text());
+    });
+    connect(btnCreate, &QPushButton::clicked, this, &frmMain::createClicked);
+    connect(mnuFileCreate, &QAction::triggered, this, &frmMain::createClicked);
+    connect(btnDelete, &QPushButton::clicked, this, &frmMain::deleteClicked);
+    connect(mnuFileDelete, &QAction::triggered, this, &frmMain::deleteClicked);
+    connect(mnuFileSearch, &QAction::triggered, this, &frmMain::searchRequested);
+    connect(mnuFileOutput, &QAction::triggered, this, &frmMain::outputRequested);
+    connect(mnuFileUpload, &QAction::triggered, this, &frmMain::uploadRequested);
+    connect(mnuFileUploadChanged, &QAction::triggered, this, &frmMain::uploadChangedRequested);
     connect(mnuFileQuit, &QAction::triggered, this, &QWidget::close);
-    connect(mnuConfigFormat, &QAction::triggered, this, &frmMain::mnuConfigFormat_Click);
-    connect(mnuConfigFTP, &QAction::triggered, this, &frmMain::mnuConfigFTP_Click);
+    connect(mnuConfigFormat, &QAction::triggered, this, &frmMain::formatSettingsRequested);
+    connect(mnuConfigFTP, &QAction::triggered, this, &frmMain::ftpSettingsRequested);
     connect(mnuConfigAutoCreate, &QAction::triggered, this, &frmMain::mnuConfigAutoCreate_Click);
 }
 
@@ -177,43 +187,22 @@ QDate frmMain::calendarDate() const
     return mvDate->selectedDate();
 }
 
-void frmMain::Form_Load()
+void frmMain::showUploadMenuItem(const settings::UploadMenuItem &item)
 {
-    setWindowTitle(QStringLiteral("Vorendel - ") + m_state.SetName);
-    m_currentDate = QDate::currentDate();
-    mnuConfigAutoCreate->setChecked(m_state.FormatSettings.AutoCreate);
-    SelectDate(m_currentDate);
-    if (m_state.FormatSettings.AutoCreate && btnCreate->isEnabled())
-        Create();
-    LoadFtpSettings();
-}
-
-void frmMain::LoadFtpSettings()
-{
-    m_ftpKeeper = std::make_unique<settings::FtpSettingsKeeper>(m_state.SetFolder, m_credentialStore);
-    const settings::FtpKeepingReport report = m_ftpKeeper->Load(m_state.FtpSettings);
-    ApplyFtpSettings();
-    tellFtpKeepingProblems(report);
-}
-
-void frmMain::ApplyFtpSettings()
-{
-    const settings::FtpSettings &ftp = m_state.FtpSettings;
-    inetFTP->setURL(ftp.URL);
-    inetFTP->setUserName(ftp.UserName);
-    inetFTP->setPassword(ftp.Password);
-    const settings::UploadMenuItem item = settings::UploadMenuFor(ftp);
     mnuFileUpload->setEnabled(item.Enabled);
     mnuFileUpload->setText(item.Caption);
 }
 
-void frmMain::tellFtpKeepingProblems(const settings::FtpKeepingReport &report)
+void frmMain::enableUploadChangedMenuItem(bool enabled)
 {
-    if (!report.StoreProblem.isEmpty())
-        m_prompts.message(this, {ui::ProgramShortName, report.StoreProblem, QMessageBox::Warning, QMessageBox::Ok,
-                                 QMessageBox::Ok});
-    if (!report.FileProblem.isEmpty())
-        m_prompts.message(this, ui::errorMessage(report.FileProblem));
+    mnuFileUploadChanged->setEnabled(enabled);
+}
+
+void frmMain::Form_Load()
+{
+    setWindowTitle(QStringLiteral("Vorendel - ") + m_state.SetName);
+    mnuConfigAutoCreate->setChecked(m_editor->AutoCreate());
+    m_editor->Open(QDate::currentDate());
 }
 
 void frmMain::closeEvent(QCloseEvent *event)
@@ -229,214 +218,101 @@ void frmMain::closeEvent(QCloseEvent *event)
 
 void frmMain::Form_Unload()
 {
-    CloseSettingsWindows();
+    emit closingStarted();
     saveFormatSettings();
-    if (m_entryChanged)
-        saveShownEntryAtClosing();
-    SaveFtpSettings();
-}
-
-void frmMain::CloseSettingsWindows()
-{
-    // The innermost first: the FTP settings window may stand over the format settings window.
-    const QList<QDialog *> windows = findChildren<QDialog *>();
-    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
-        if ((qobject_cast<settings::frmConfig *>(*it) || qobject_cast<settings::frmFTP *>(*it)) && (*it)->isVisible())
-            (*it)->reject();
-    }
-}
-
-void frmMain::SaveFtpSettings()
-{
-    if (m_ftpKeeper)
-        tellFtpKeepingProblems(m_ftpKeeper->Save(m_state.FtpSettings));
+    saveShownEntryAtClosing();
+    emit closingFinishing();
 }
 
 void frmMain::saveFormatSettings()
 {
-    if (m_state.KeepFormatSettingsFile)
-        return;
     // The person is told, and the window goes on closing: the entry still has to be saved.
-    const auto path = m_state.SetFolder / workspace::FormatSettingsFileName;
-    if (Status saved = settings::SaveFormatSettings(path, m_state.FormatSettings); !saved)
-        m_prompts.message(this, formatSettingsNotSavedMessage(saved.reason()));
+    if (Status saved = workspace::SaveFormatSettingsAtClosing(m_state); !saved)
+        m_prompts.message(this, formatSettingsNotSavedMessage(saved.failure()));
 }
 
 void frmMain::saveShownEntryAtClosing()
 {
     // The edits are dropped only when the person chooses so.
     for (;;) {
-        Status saved = saveShownEntry();
+        Status saved = m_editor->SaveAtClosing();
         if (saved)
-            break;
-        if (m_prompts.message(this, saveFailedAtClosingQuestion(m_currentDate, saved.reason())) != QMessageBox::Retry)
             return;
+        const ui::Message question = saveFailedAtClosingQuestion(m_editor->CurrentDate(), saved.failure());
+        if (m_prompts.message(this, question) != QMessageBox::Retry) {
+            m_editor->DropEditsAtClosing();
+            return;
+        }
     }
-    m_entryChanged = false;
 }
 
-bool frmMain::SelectDate(QDate date)
+void frmMain::showOutcome(const EntryOutcome &outcome)
 {
     const int yearShown = mvDate->yearShown();
     const int monthShown = mvDate->monthShown();
-    bool fileWritten = false;
-    if (m_entryChanged) {
-        if (Status saved = saveShownEntry(); !saved) {
-            m_prompts.message(this, saveFailedMessage(m_currentDate, saved.reason()));
-            moveCalendarTo(m_currentDate);
-            return false;
-        }
-        m_entryChanged = false;
-        fileWritten = true;
-    }
-    bool shown = true;
-    if (!EntryExists(m_state.SetFolder, date)) {
-        showNoEntryView(date);
-    } else if (Result<Entry> loaded = LoadEntry(m_state.SetFolder, date); loaded) {
-        showEntryView(date, loaded.value());
-    } else {
-        // The shown entry is safe on disk by now; stay on it rather than
-        // offer to create an entry over the file that could not be read.
-        m_prompts.message(this, loadFailedMessage(date, loaded.reason()));
-        moveCalendarTo(m_currentDate);
-        shown = false;
-    }
+    if (outcome.failure)
+        m_prompts.message(this, entryFailureMessage(*outcome.failure));
+    if (outcome.show)
+        showScreen(*outcome.show);
+    if (outcome.selectCurrentDate)
+        // Sets year, month and day at once, turning the page when needed.
+        mvDate->setSelectedDate(m_editor->CurrentDate());
     // Turning the page refreshed the marks already.
-    if (fileWritten && mvDate->yearShown() == yearShown && mvDate->monthShown() == monthShown)
+    if (outcome.entryFilesChanged && mvDate->yearShown() == yearShown && mvDate->monthShown() == monthShown)
         m_marks->refresh();
-    return shown;
 }
 
-void frmMain::showNoEntryView(QDate date)
+void frmMain::showScreen(const EntryScreen &screen)
 {
-    m_currentDate = date;
-    enableForEntryView(false);
-    txtDiary->setPlainText(QString());
-    txtTitle->setText(NoEntryTitle);
-    m_entryChanged = false;
-    moveCalendarTo(date);
+    m_fillingBoxes = true;
+    m_bodyText->setText(QString());
+    txtTitle->setText(screen.view == EntryView::NoEntry ? NoEntryTitle : screen.texts.Title);
+    m_bodyText->setText(screen.texts.Body);
+    m_fillingBoxes = false;
+    enableForView(screen.view);
 }
 
-void frmMain::showEntryView(QDate date, const Entry &entry)
+void frmMain::enableForView(EntryView view)
 {
-    txtDiary->setPlainText(QString());
-    txtTitle->setText(entry.Title);
-    ui::setPlainTextFromCrLf(txtDiary, entry.Body);
-    enableForEntryView(true);
-    m_entryChanged = false;
-    moveCalendarTo(date);
-    m_currentDate = date;
-}
-
-void frmMain::enableForEntryView(bool entryView)
-{
-    btnCreate->setEnabled(!entryView);
-    mnuFileCreate->setEnabled(!entryView);
+    const bool entryView = view == EntryView::Entry;
+    const bool noEntryView = view == EntryView::NoEntry;
+    btnCreate->setEnabled(noEntryView);
+    mnuFileCreate->setEnabled(noEntryView);
     btnDelete->setEnabled(entryView);
     mnuFileDelete->setEnabled(entryView);
     txtTitle->setEnabled(entryView);
     txtDiary->setEnabled(entryView);
 }
 
-void frmMain::moveCalendarTo(QDate date)
+void frmMain::createClicked()
 {
-    // Sets year, month and day at once, turning the page when needed.
-    mvDate->setSelectedDate(date);
+    m_editor->Create();
 }
 
-Entry frmMain::shownEntry() const
+void frmMain::deleteClicked()
 {
-    return {txtTitle->text(), ui::plainTextWithCrLf(txtDiary)};
-}
-
-Status frmMain::saveShownEntry()
-{
-    return SaveEntry(m_state.SetFolder, m_currentDate, shownEntry());
-}
-
-void frmMain::Create()
-{
-    m_entryChanged = true;
-    btnCreate->setEnabled(false);
-    mnuFileCreate->setEnabled(false);
-    btnDelete->setEnabled(true);
-    mnuFileDelete->setEnabled(true);
-    txtTitle->setText(NewEntryTitle);
-    txtTitle->setEnabled(true);
-    txtDiary->setEnabled(true);
-}
-
-void frmMain::Delete()
-{
-    if (m_prompts.message(this, deleteQuestion()) != QMessageBox::Yes)
-        return;
-    // The entry the person sees, even when keys have moved the calendar's
-    // selection to another day since.
-    const QDate date = m_currentDate;
-    // After Create there is no file yet: nothing to remove.
-    if (EntryExists(m_state.SetFolder, date)) {
-        if (Status removed = DeleteEntry(m_state.SetFolder, date); !removed) {
-            m_prompts.message(this, deleteFailedMessage(date, removed.reason()));
-            return;
-        }
-    }
-    m_entryChanged = false;
-    SelectDate(date);
-    m_marks->refresh();
+    if (m_prompts.message(this, deleteQuestion()) == QMessageBox::Yes)
+        m_editor->Delete();
 }
 
 void frmMain::mvDate_DateClick(QDate date)
 {
-    SelectDate(date);
+    m_editor->SelectDate(date);
 }
 
 void frmMain::mvDate_DblClick()
 {
     // The first click has run SelectDate already; the view says what to do.
-    if (btnCreate->isEnabled())
-        Create();
-    else if (btnDelete->isEnabled())
-        Delete();
+    if (m_editor->view() == EntryView::NoEntry)
+        createClicked();
+    else if (m_editor->view() == EntryView::Entry)
+        deleteClicked();
 }
 
 void frmMain::mnuConfigAutoCreate_Click()
 {
     // The item is checkable: Qt has flipped the check mark already.
-    m_state.FormatSettings.AutoCreate = mnuConfigAutoCreate->isChecked();
-}
-
-void frmMain::mnuFileOutput_Click()
-{
-    m_output->Run();
-}
-
-void frmMain::mnuFileUpload_Click()
-{
-    m_upload->Upload();
-}
-
-void frmMain::inetFTP_StateChanged(int state)
-{
-    m_upload->appendStateLine(state);
-}
-
-// The settings windows live on the heap, watched: should this window close
-// while one is open, it closes that one and deletes it with its children.
-void frmMain::mnuConfigFormat_Click()
-{
-    QPointer<settings::frmConfig> window = new settings::frmConfig(
-        m_state.FormatSettings, m_state.FtpSettings, [this] { ApplyFtpSettings(); }, m_prompts, this);
-    ui::PlaceBelowRightOfOwner(*window, *this);
-    window->exec();
-    delete window.data();
-}
-
-void frmMain::mnuConfigFTP_Click()
-{
-    // At the system's default position, unlike from the format settings window.
-    QPointer<settings::frmFTP> window = new settings::frmFTP(m_state.FtpSettings, [this] { ApplyFtpSettings(); }, this);
-    window->exec();
-    delete window.data();
+    m_editor->SetAutoCreate(mnuConfigAutoCreate->isChecked());
 }
 
 }  // namespace vorendel::diary

@@ -1,15 +1,9 @@
 #pragma once
 
-#include "diary/EntryFiles.h"
-#include "output/windows/OutputCommand.h"
-#include "credentials/KeychainCredentialStore.h"
-#include "settings/FtpSettingsKeeper.h"
-#include "upload/windows/UploadCommand.h"
+#include "diary/EntryEditor.h"
 
 #include <QDate>
 #include <QMainWindow>
-
-#include <memory>
 
 class QAction;
 class QCalendarWidget;
@@ -21,11 +15,12 @@ class QPushButton;
 namespace vorendel::workspace {
 struct ProgramState;
 }
-namespace vorendel::ui {
-class Prompts;
+namespace vorendel::settings {
+struct UploadMenuItem;
 }
-namespace vorendel::upload {
-class TransferControl;
+namespace vorendel::ui {
+class KeptLineBreaks;
+class Prompts;
 }
 
 namespace vorendel::diary {
@@ -33,8 +28,11 @@ namespace vorendel::diary {
 class CalendarMarks;
 
 // The main window: the calendar picks the day, the two boxes hold that
-// day's entry while it is edited, and the entry reaches its file when
-// another date is selected or the window closes. Closing it ends the program.
+// day's entry while it is edited. The rules of editing live in its
+// EntryEditor; the window shows the editor's outcomes and hands it the
+// person's intent. The commands of other subsystems (output, upload, the
+// settings windows) leave the window as signals, for whoever wires it.
+// Closing it ends the program.
 //
 // Shortcuts work in the whole window, except that a text box with the focus
 // keeps its own editing keys: there Ctrl+C copies and Ctrl+A selects all,
@@ -42,29 +40,33 @@ class CalendarMarks;
 class frmMain final : public QMainWindow {
     Q_OBJECT
 public:
-    // Runs the opening steps: the caption, today's entry, AutoCreate.
+    // Runs the window's opening steps: the caption, today's entry, AutoCreate.
     frmMain(workspace::ProgramState &state, ui::Prompts &prompts, QWidget *parent = nullptr);
 
-    // Saves the shown entry when it has unsaved edits, then shows the entry
-    // of date, or its no-entry view, and moves the calendar to it. False
-    // when that save or the load failed: the person has been told, and the
-    // window still shows CurrentDate with its texts and EntryChanged as
-    // they were.
-    bool SelectDate(QDate date);
-
-    // The day whose entry (or no-entry view) is shown.
-    QDate CurrentDate() const { return m_currentDate; }
-    // True while the box texts still have to be written to CurrentDate's file.
-    bool EntryChanged() const { return m_entryChanged; }
+    EntryEditor &editor() const { return *m_editor; }
     // The date selected on the calendar; the output command renders its month.
     QDate calendarDate() const;
-    // The FTP settings set its caption and enabled state.
+
+    // The FTP settings decide the Upload item's caption and enabled state.
+    void showUploadMenuItem(const settings::UploadMenuItem &item);
     QAction *uploadMenuItem() const { return mnuFileUpload; }
-    // The FTP client that the upload uses, set up from the FTP settings.
-    upload::TransferControl *transferControl() const { return inetFTP; }
-    // The Upload and output commands, where tests reach their seams.
-    upload::UploadCommand &uploadCommand() const { return *m_upload; }
-    output::OutputCommand &outputCommand() const { return *m_output; }
+    // The changed-months upload goes wherever the upload is used, AutoUpload or not.
+    void enableUploadChangedMenuItem(bool enabled);
+
+signals:
+    // The person's commands that other subsystems carry out.
+    void searchRequested();
+    void outputRequested();
+    void uploadRequested();
+    void uploadChangedRequested();
+    void formatSettingsRequested();
+    void ftpSettingsRequested();
+    // The first closing step, before anything is saved: the settings
+    // windows close without applying anything.
+    void closingStarted();
+    // The last closing step, once the format settings and the shown entry
+    // are saved: the FTP settings' turn.
+    void closingFinishing();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -72,12 +74,7 @@ protected:
 private slots:
     void mvDate_DateClick(QDate date);
     void mvDate_DblClick();
-    void mnuFileOutput_Click();
-    void mnuFileUpload_Click();
-    void mnuConfigFormat_Click();
-    void mnuConfigFTP_Click();
     void mnuConfigAutoCreate_Click();
-    void inetFTP_StateChanged(int state);
 
 private:
     void buildControls();
@@ -86,50 +83,42 @@ private:
 
     void Form_Load();
     void Form_Unload();
-    // Hooks for the FTP settings: the last opening step, and the first and
-    // last closing steps.
-    void LoadFtpSettings();
-    void CloseSettingsWindows();
-    void SaveFtpSettings();
-    // Hands the FTP settings to the transfer control and the Upload item.
-    void ApplyFtpSettings();
-    void tellFtpKeepingProblems(const settings::FtpKeepingReport &report);
-
-    void Create();
-    void Delete();
-
-    void showNoEntryView(QDate date);
-    void showEntryView(QDate date, const Entry &entry);
-    void enableForEntryView(bool entryView);
-    void moveCalendarTo(QDate date);
-    Entry shownEntry() const;
-    Status saveShownEntry();
-    void saveShownEntryAtClosing();
     void saveFormatSettings();
+    void saveShownEntryAtClosing();
+
+    // Create and Delete, from their button, menu item, shortcut or the
+    // double-click; Delete asks first.
+    void createClicked();
+    void deleteClicked();
+
+    void showOutcome(const EntryOutcome &outcome);
+    void showScreen(const EntryScreen &screen);
+    void enableForView(EntryView view);
 
     workspace::ProgramState &m_state;
     ui::Prompts &m_prompts;
-    QDate m_currentDate;
-    bool m_entryChanged = false;
+    EntryEditor *m_editor = nullptr;
+    // True while the window fills the boxes itself: that is no edit.
+    bool m_fillingBoxes = false;
     bool m_closingStepsDone = false;
     CalendarMarks *m_marks = nullptr;
-    credentials::KeychainCredentialStore m_credentialStore;
-    std::unique_ptr<settings::FtpSettingsKeeper> m_ftpKeeper;
-    upload::TransferControl *inetFTP = nullptr;
-    std::unique_ptr<upload::UploadCommand> m_upload;
-    std::unique_ptr<output::OutputCommand> m_output;
 
     QCalendarWidget *mvDate = nullptr;
     QLineEdit *txtTitle = nullptr;
     QPlainTextEdit *txtDiary = nullptr;
+    // The body as the box gives it back: line breaks the person did not
+    // touch as the entry file held them.
+    ui::KeptLineBreaks *m_bodyText = nullptr;
     QPushButton *btnCreate = nullptr;
     QPushButton *btnDelete = nullptr;
 
     QMenu *mnuFile = nullptr;
     QAction *mnuFileCreate = nullptr;
     QAction *mnuFileDelete = nullptr;
+    QAction *mnuFileSearch = nullptr;
     QAction *mnuFileOutput = nullptr;
     QAction *mnuFileUpload = nullptr;
+    QAction *mnuFileUploadChanged = nullptr;
     QAction *mnuFileQuit = nullptr;
     QMenu *mnuConfig = nullptr;
     QAction *mnuConfigFormat = nullptr;

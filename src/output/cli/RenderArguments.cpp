@@ -46,8 +46,12 @@ Result<RenderArguments> ParseRenderArguments(int argc, const char *const *argv)
             optionsEnded = true;
         } else if (!optionsEnded && (argument == "--help" || argument == "-h")) {
             arguments.Help = true;
+        } else if (!optionsEnded && argument == "--version") {
+            arguments.Version = true;
         } else if (!optionsEnded && argument == "--all") {
             arguments.All = true;
+        } else if (!optionsEnded && argument == "--changed") {
+            arguments.Changed = true;
         } else if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
             unknownOption = QString::fromLocal8Bit(argv[i]);
         } else if (!haveSetFolder) {
@@ -57,15 +61,17 @@ Result<RenderArguments> ParseRenderArguments(int argc, const char *const *argv)
             arguments.Months.emplace_back(argument);
         }
     }
-    if (arguments.Help)
+    if (arguments.Help || arguments.Version)
         return arguments;
     if (!unknownOption.isEmpty())
         return Status::failure(QStringLiteral("unknown option %1").arg(unknownOption));
     if (!haveSetFolder)
         return Status::failure(QStringLiteral("no set folder given"));
+    if (arguments.Changed && (arguments.All || !arguments.Months.empty()))
+        return Status::failure(QStringLiteral("give --changed alone, without months or --all"));
     if (arguments.All && !arguments.Months.empty())
         return Status::failure(QStringLiteral("give either months or --all, not both"));
-    if (!arguments.All && arguments.Months.empty())
+    if (!arguments.All && !arguments.Changed && arguments.Months.empty())
         return Status::failure(QStringLiteral("no months given: name them (YYYYMM) or give --all"));
     return arguments;
 }
@@ -75,14 +81,18 @@ QString UsageText()
     return QStringLiteral(
         "Usage: vorendel-render SETFOLDER YYYYMM [YYYYMM ...]\n"
         "       vorendel-render SETFOLDER --all\n"
+        "       vorendel-render SETFOLDER --changed\n"
         "\n"
         "Writes the month pages of a diary set (SETFOLDER/YYYYMM.html) from the\n"
         "set's templates in SETFOLDER/QH.cfg and its entries, the same pages the\n"
         "diary writes, for example to rebuild them all after a template changed.\n"
         "\n"
-        "  YYYYMM   a month, six digits, from 175301 to 999912\n"
-        "  --all    every month folder of the set, oldest first\n"
-        "  --help   show this text\n"
+        "  YYYYMM     a month, six digits, from 175301 to 999912\n"
+        "  --all      every month folder of the set, oldest first\n"
+        "  --changed  every month with entries; prints only the pages that differ\n"
+        "             from those last uploaded (nothing is uploaded)\n"
+        "  --help     show this text\n"
+        "  --version  show the version\n"
         "\n"
         "Prints the name of each page written. Exits with 1 when any month could\n"
         "not be rendered (after rendering all the others), 2 on a wrong command line.");

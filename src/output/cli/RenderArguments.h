@@ -27,12 +27,17 @@ std::optional<YearMonth> ParseMonthKey(std::string_view text);
 // one is reported while the good ones are still rendered.
 struct RenderArguments {
     bool Help = false;
+    bool Version = false;
     bool All = false;
+    // Every month with entries rendered, and the names printed only of the
+    // pages that differ from the set's upload record; nothing is uploaded.
+    bool Changed = false;
     std::filesystem::path SetFolder;
     std::vector<std::string> Months;
 };
 
-// Fails with what is wrong with the command line, unless it asks for help.
+// Fails with what is wrong with the command line, unless it asks for help
+// or the version.
 Result<RenderArguments> ParseRenderArguments(int argc, const char *const *argv);
 
 QString UsageText();

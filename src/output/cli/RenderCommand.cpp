@@ -1,11 +1,19 @@
 #include "RenderCommand.h"
 
+#include "base/Version.h"
+#include "output/EveryMonth.h"
 #include "output/MonthPageRenderer.h"
 #include "settings/FormatSettings.h"
 #include "text/CodePage.h"
+#include "upload/ChangedPages.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <unistd.h>
 
 namespace vorendel::output::cli {
@@ -145,21 +153,111 @@ Result<settings::FormatSettings> loadSettings(const fs::path &setFolder, Reporte
     return settings::LoadFormatSettings(path);
 }
 
+// The months' pages rendered on the machine's cores: each worker takes the
+// next month not yet taken. Rendering only reads the set's files and writes
+// its own page, and the code page tables are built once before any thread
+// starts, so the workers share nothing else.
+class PagePool {
+public:
+    PagePool(const fs::path &setFolder, const settings::FormatSettings &settings, const std::vector<YearMonth> &months,
+             const WeekdayNames &names)
+        : m_setFolder(setFolder), m_settings(settings), m_months(months), m_names(names), m_pages(months.size())
+    {
+        (void)codepage::decode(QByteArray());  // the tables, before the threads
+        const size_t workers = std::min<size_t>(months.size(), std::max(1u, std::thread::hardware_concurrency()));
+        for (size_t i = 0; i < workers; ++i)
+            m_workers.emplace_back([this] { work(); });
+    }
+    ~PagePool()
+    {
+        m_next = m_months.size();  // a worker takes no month after this
+        for (std::thread &worker : m_workers)
+            worker.join();
+    }
+    PagePool(const PagePool &) = delete;
+    PagePool &operator=(const PagePool &) = delete;
+
+    // The outcome of the month at this index, once its page is done.
+    Result<QString> take(size_t index)
+    {
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [&] { return m_pages[index].has_value(); });
+        return std::move(*m_pages[index]);
+    }
+
+private:
+    void work()
+    {
+        for (size_t index = m_next++; index < m_months.size(); index = m_next++) {
+            Result<QString> page = RenderMonthPage(m_setFolder, m_settings, m_months[index].Year, m_months[index].Month, m_names);
+            {
+                const std::lock_guard lock(m_mutex);
+                m_pages[index].emplace(std::move(page));
+            }
+            m_done.notify_all();
+        }
+    }
+
+    const fs::path &m_setFolder;
+    const settings::FormatSettings &m_settings;
+    const std::vector<YearMonth> &m_months;
+    const WeekdayNames &m_names;
+    std::vector<std::optional<Result<QString>>> m_pages;
+    std::atomic<size_t> m_next = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    std::vector<std::thread> m_workers;
+};
+
 // Renders every month, whatever failed before it; true when all were written.
+// Pages and failures are reported in the order of the months.
 bool renderMonths(const fs::path &setFolder, const settings::FormatSettings &settings,
                   const std::vector<YearMonth> &months)
 {
     const WeekdayNames names = SystemWeekdayNames();
     Reporter reporter(months.size());
+    PagePool pool(setFolder, settings, months, names);
     for (size_t i = 0; i < months.size(); ++i) {
         const MonthPageNames pageNames = MonthPageNamesFor(months[i].Year, months[i].Month);
         reporter.progress(i + 1, pageNames.MonthKey);
-        Result<QString> page = RenderMonthPage(setFolder, settings, months[i].Year, months[i].Month, names);
+        Result<QString> page = pool.take(i);
         if (page)
             reporter.page(page.value());
         else
             reporter.error(QStringLiteral("%1 not written: %2").arg(pageNames.PageName, page.reason()));
     }
+    return !reporter.failed();
+}
+
+// Renders every month with entries, as the changed-months upload does, and
+// prints the pages that differ from the upload record, oldest first.
+bool printChangedPages(const fs::path &setFolder, const settings::FormatSettings &settings)
+{
+    Reporter reporter(0);
+    const Result<std::vector<RenderedMonth>> months = RenderEveryMonth(setFolder, settings, SystemWeekdayNames());
+    if (!months) {
+        reporter.error(QStringLiteral("cannot list the set folder: %1").arg(months.reason()));
+        return false;
+    }
+    std::vector<QString> pages;
+    for (const RenderedMonth &month : months.value()) {
+        if (month.Outcome)
+            pages.push_back(month.PageName);
+        else
+            reporter.error(QStringLiteral("%1 not written: %2").arg(month.PageName, month.Outcome.reason()));
+    }
+    const Result<upload::UploadRecord> record = upload::ReadUploadRecord(setFolder);
+    if (!record) {
+        reporter.error(QStringLiteral("cannot read the upload record: %1").arg(record.reason()));
+        return false;
+    }
+    const Result<std::vector<QString>> changed = upload::ChangedPages(setFolder, pages, record.value());
+    if (!changed) {
+        reporter.error(changed.reason());
+        return false;
+    }
+    for (const QString &page : changed.value())
+        reporter.page(page);
     return !reporter.failed();
 }
 
@@ -175,6 +273,10 @@ int RunRenderCommand(const Result<RenderArguments> &parsed)
     const RenderArguments &arguments = parsed.value();
     if (arguments.Help) {
         writeLine(stdout, UsageText());
+        return ExitSuccess;
+    }
+    if (arguments.Version) {
+        writeLine(stdout, QStringLiteral("vorendel-render %1").arg(QLatin1String(ProgramVersion)));
         return ExitSuccess;
     }
 
@@ -195,6 +297,8 @@ int RunRenderCommand(const Result<RenderArguments> &parsed)
         return ExitFailure;
     }
 
+    if (arguments.Changed)
+        return !setup.failed() && printChangedPages(arguments.SetFolder, settings.value()) ? ExitSuccess : ExitFailure;
     const std::vector<YearMonth> months = arguments.All ? monthFoldersOf(arguments.SetFolder, setup)
                                                         : monthsFromArguments(arguments.Months, setup);
     const bool rendered = renderMonths(arguments.SetFolder, settings.value(), months);

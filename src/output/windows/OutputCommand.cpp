@@ -1,10 +1,11 @@
 #include "output/windows/OutputCommand.h"
 
-#include "workspace/ProgramState.h"
-#include "diary/windows/frmMain.h"
+#include "diary/EntryEditor.h"
+#include "diary/windows/EntryMessages.h"
 #include "output/MonthPageRenderer.h"
 #include "ui/Prompts.h"
 #include "upload/windows/UploadCommand.h"
+#include "workspace/ProgramState.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -31,16 +32,19 @@ ui::Message uploadQuestion()
             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok};
 }
 
-ui::Message renderFailedMessage(const QString &pageName, const QString &reason)
+ui::Message renderFailedMessage(const QString &pageName, const Failure &failure)
 {
-    return ui::errorMessage(pageName + QStringLiteral(" を出力できませんでした。\r\n") + reason);
+    // An entry file that cannot be read is the usual cause: its reason reads as the main window's do.
+    return ui::errorMessage(pageName + QStringLiteral(" を出力できませんでした。\r\n") +
+                            diary::entryFailureReason(failure));
 }
 
 }  // namespace
 
-OutputCommand::OutputCommand(diary::frmMain &window, workspace::ProgramState &state, ui::Prompts &prompts,
-                             upload::UploadCommand &upload)
-    : m_window(window), m_state(state), m_prompts(prompts), m_upload(upload), m_openPage(openInDesktop)
+OutputCommand::OutputCommand(diary::EntryEditor &editor, CalendarDate calendarDate, workspace::ProgramState &state,
+                             ui::Prompts &prompts, upload::UploadCommand &upload, QWidget &owner)
+    : m_editor(editor), m_calendarDate(std::move(calendarDate)), m_state(state), m_prompts(prompts), m_upload(upload),
+      m_owner(owner), m_openPage(openInDesktop)
 {
 }
 
@@ -48,23 +52,23 @@ void OutputCommand::Run()
 {
     // Saves the edits so they are in the page, and brings the calendar back
     // to CurrentDate; when that fails the person has been told already.
-    if (!m_window.SelectDate(m_window.CurrentDate()))
+    if (!m_editor.SelectDate(m_editor.CurrentDate()).ok())
         return;
-    const QDate month = m_window.calendarDate();
+    const QDate month = m_calendarDate();
     const Result<QString> page =
         RenderMonthPage(m_state.SetFolder, m_state.FormatSettings, month.year(), month.month(), SystemWeekdayNames());
     if (!page) {
-        m_prompts.message(&m_window,
-                          renderFailedMessage(MonthPageNamesFor(month.year(), month.month()).PageName, page.reason()));
+        m_prompts.message(&m_owner,
+                          renderFailedMessage(MonthPageNamesFor(month.year(), month.month()).PageName, page.failure()));
         return;
     }
     const QString &pageName = page.value();
-    if (m_prompts.message(&m_window, reportMessage(pageName)) == QMessageBox::Retry)
+    if (m_prompts.message(&m_owner, reportMessage(pageName)) == QMessageBox::Retry)
         m_openPage(m_state.SetFolder / pageName.toStdString());
     const settings::FtpSettings &ftp = m_state.FtpSettings;
     if (!(ftp.UseFTP && ftp.AutoUpload))
         return;
-    if (m_prompts.message(&m_window, uploadQuestion()) != QMessageBox::Ok)
+    if (m_prompts.message(&m_owner, uploadQuestion()) != QMessageBox::Ok)
         return;
     m_upload.uploadPage(pageName);
 }

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <QDate>
+
 #include <filesystem>
 #include <functional>
+
+class QWidget;
 
 namespace vorendel::workspace {
 struct ProgramState;
 }
 namespace vorendel::diary {
-class frmMain;
+class EntryEditor;
 }
 namespace vorendel::ui {
 class Prompts;
@@ -25,20 +29,27 @@ class OutputCommand final {
 public:
     // Hands a written page to the person's browser.
     using PageOpener = std::function<void(const std::filesystem::path &page)>;
+    // The date selected on the main window's calendar, whose month is rendered.
+    using CalendarDate = std::function<QDate()>;
 
-    OutputCommand(diary::frmMain &window, workspace::ProgramState &state, ui::Prompts &prompts,
-                  upload::UploadCommand &upload);
+    // The boxes stand over owner, the main window.
+    OutputCommand(diary::EntryEditor &editor, CalendarDate calendarDate, workspace::ProgramState &state,
+                  ui::Prompts &prompts, upload::UploadCommand &upload, QWidget &owner);
 
     void Run();
 
     // The desktop's default application by default; tests look here instead.
     void setPageOpener(PageOpener opener) { m_openPage = std::move(opener); }
+    // Through the opener above, for the template preview too.
+    void openPage(const std::filesystem::path &page) const { m_openPage(page); }
 
 private:
-    diary::frmMain &m_window;
+    diary::EntryEditor &m_editor;
+    CalendarDate m_calendarDate;
     workspace::ProgramState &m_state;
     ui::Prompts &m_prompts;
     upload::UploadCommand &m_upload;
+    QWidget &m_owner;
     PageOpener m_openPage;
 };
 

@@ -32,7 +32,10 @@ ui::Message deleteSetQuestion()
 
 ui::Message setListNotReadMessage(const QString &reason)
 {
-    return failed(QStringLiteral("セット一覧 SetList.txt を読めませんでした。"), reason);
+    return failed(QStringLiteral("セット一覧 SetList.txt を読めませんでした。一覧は空のまま始めます。") + CrLf +
+                      QStringLiteral("SetList.txt は消さずにそのまま残し、この画面を閉じるときにも書き換えません"
+                                     "（この一覧での変更は SetList.txt に保存されません）。"),
+                  reason);
 }
 
 ui::Message setListNotSavedMessage(const QString &reason)

@@ -23,7 +23,7 @@ frmSelectSet::frmSelectSet(fs::path programFolder, ui::Prompts &prompts, const c
                            QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      m_programFolder(std::move(programFolder)), m_prompts(prompts), m_store(store)
+      m_programFolder(std::move(programFolder)), m_prompts(prompts), m_store(store), m_listFile(m_programFolder)
 {
     setObjectName(QStringLiteral("frmSelectSet"));
     setWindowTitle(QStringLiteral("Vorendel - セット選択"));
@@ -68,7 +68,7 @@ void frmSelectSet::buildControls()
 
 void frmSelectSet::Form_Load()
 {
-    Result<SetList> read = ReadSetList(m_programFolder);
+    Result<SetList> read = m_listFile.Load();
     if (read)
         m_list = read.value();
     else
@@ -188,7 +188,7 @@ void frmSelectSet::btnOpen_Click()
 
 void frmSelectSet::done(int result)
 {
-    if (Status written = WriteSetList(m_programFolder, m_list); !written)
+    if (Status written = m_listFile.Save(m_list); !written)
         showMessage(setListNotSavedMessage(written.reason()));
     QDialog::done(result);
 }

@@ -22,7 +22,8 @@ class CredentialStore;
 namespace vorendel::sets {
 
 // The set list window: make, rename, delete and choose the set to open.
-// SetList.txt is read as it opens and written whole whenever it closes.
+// SetList.txt is read as it opens and written whole whenever it closes,
+// unless it was there but could not be read: then it is left as it was.
 // Renaming and deleting a set (its folder and its stored FTP password) are
 // the core's RenameSet and DeleteSet; the window shows what they did.
 class frmSelectSet final : public QDialog {
@@ -63,6 +64,7 @@ private:
     ui::Prompts &m_prompts;
     const credentials::CredentialStore &m_store;
     bool m_storeFailureTold = false;
+    SetListKeeper m_listFile;
     SetList m_list;
     QString m_setName;
 

@@ -1,10 +1,9 @@
 #include "settings/windows/frmConfig.h"
 
-#include "ui/Placement.h"
 #include "settings/windows/frmFTP.h"
+#include "ui/Placement.h"
 #include "ui/Prompts.h"
 #include "ui/TextBoxes.h"
-#include "ui/Placement.h"
 #include "ui/Twips.h"
 
 #include <QCheckBox>
@@ -41,6 +40,7 @@ QLabel *placeholderList(const QString &text, QWidget *frame)
 struct TemplateSection {
     QString caption;
     QPlainTextEdit *box;
+    const ui::KeptLineBreaks *text;
     const QString &marker;
 };
 
@@ -66,6 +66,9 @@ void frmConfig::buildControls()
     txtLoop = ui::place(templateBox(this), "txtLoop", 1320, 1560, 7560, 1815);
     Label3 = ui::place(new QLabel(QStringLiteral("フッタ："), this), "Label3", 120, 3480, 1200, 255);
     txtFooter = ui::place(templateBox(this), "txtFooter", 1320, 3480, 7560, 1335);
+    m_headerText = new ui::KeptLineBreaks(txtHeader);
+    m_loopText = new ui::KeptLineBreaks(txtLoop);
+    m_footerText = new ui::KeptLineBreaks(txtFooter);
     optCrLfToBR = ui::place(new QCheckBox(QStringLiteral("改行を<br>に変換"), this), "optCrLfToBR", 1320, 4920, 2400, 255);
     optReverse = ui::place(new QCheckBox(QStringLiteral("日付逆順(31日→1日）(&R)"), this), "optReverse", 3960, 4920, 3000, 255);
     Frame1 = ui::place(new QGroupBox(QStringLiteral("ループ部分の特殊文字"), this), "Frame1", 120, 5280, 4320, 1215);
@@ -78,24 +81,26 @@ void frmConfig::buildControls()
                                    Frame2),
                    "Label6", 120, 240, 4080, 855);
     btnFTP = ui::place(new QPushButton(QStringLiteral("&FTP設定"), this), "btnFTP", 120, 6600, 1335, 375);
+    btnPreview = ui::place(new QPushButton(QStringLiteral("プレビュー(&P)"), this), "btnPreview", 1560, 6600, 1335, 375);
     btnOK = ui::place(new QPushButton(QStringLiteral("&OK"), this), "btnOK", 6120, 6600, 1335, 375);
     btnCancel = ui::place(new QPushButton(QStringLiteral("キャンセル"), this), "btnCancel", 7560, 6600, 1335, 375);
 
     // No default button: Enter in a template box is a line break.
-    for (QPushButton *button : {btnFTP, btnOK, btnCancel}) {
+    for (QPushButton *button : {btnFTP, btnPreview, btnOK, btnCancel}) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
     connect(btnFTP, &QPushButton::clicked, this, &frmConfig::btnFTP_Click);
+    connect(btnPreview, &QPushButton::clicked, this, &frmConfig::btnPreview_Click);
     connect(btnOK, &QPushButton::clicked, this, &frmConfig::btnOK_Click);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmConfig::Form_Load()
 {
-    ui::setPlainTextFromCrLf(txtHeader, m_format.Header);
-    ui::setPlainTextFromCrLf(txtLoop, m_format.Loop);
-    ui::setPlainTextFromCrLf(txtFooter, m_format.Footer);
+    m_headerText->setText(m_format.Header);
+    m_loopText->setText(m_format.Loop);
+    m_footerText->setText(m_format.Footer);
     optReverse->setChecked(m_format.Reverse);
     optCrLfToBR->setChecked(m_format.ReturnToBR);
 }
@@ -103,12 +108,12 @@ void frmConfig::Form_Load()
 bool frmConfig::refuseMarkerLine()
 {
     const TemplateSection sections[] = {
-        {QStringLiteral("ヘッダ"), txtHeader, HeaderEndMarker},
-        {QStringLiteral("ループ部分"), txtLoop, LoopEndMarker},
-        {QStringLiteral("フッタ"), txtFooter, FooterEndMarker},
+        {QStringLiteral("ヘッダ"), txtHeader, m_headerText, HeaderEndMarker},
+        {QStringLiteral("ループ部分"), txtLoop, m_loopText, LoopEndMarker},
+        {QStringLiteral("フッタ"), txtFooter, m_footerText, FooterEndMarker},
     };
     for (const TemplateSection &section : sections) {
-        if (!TemplateHoldsItsMarker(ui::plainTextWithCrLf(section.box), section.marker))
+        if (!TemplateHoldsItsMarker(section.text->text(), section.marker))
             continue;
         m_prompts.message(this, ui::errorMessage(QStringLiteral("「") + section.caption +
                                                  QStringLiteral("」に、区切りの行「") + section.marker +
@@ -124,12 +129,29 @@ void frmConfig::btnOK_Click()
 {
     if (refuseMarkerLine())
         return;
-    m_format.Footer = ui::plainTextWithCrLf(txtFooter);
-    m_format.Header = ui::plainTextWithCrLf(txtHeader);
-    m_format.Loop = ui::plainTextWithCrLf(txtLoop);
+    m_format.Footer = m_footerText->text();
+    m_format.Header = m_headerText->text();
+    m_format.Loop = m_loopText->text();
     m_format.Reverse = optReverse->checkState() != Qt::Unchecked;
     m_format.ReturnToBR = optCrLfToBR->checkState() != Qt::Unchecked;
     accept();
+}
+
+FormatSettings frmConfig::shownSettings() const
+{
+    FormatSettings shown = m_format;
+    shown.Header = m_headerText->text();
+    shown.Loop = m_loopText->text();
+    shown.Footer = m_footerText->text();
+    shown.Reverse = optReverse->checkState() != Qt::Unchecked;
+    shown.ReturnToBR = optCrLfToBR->checkState() != Qt::Unchecked;
+    return shown;
+}
+
+void frmConfig::btnPreview_Click()
+{
+    if (m_preview)
+        m_preview(shownSettings(), *this);
 }
 
 void frmConfig::btnFTP_Click()

@@ -14,6 +14,7 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace vorendel::ui {
+class KeptLineBreaks;
 class Prompts;
 }
 
@@ -29,6 +30,11 @@ public:
     frmConfig(FormatSettings &format, FtpSettings &ftp, std::function<void()> applyFtpSettings, ui::Prompts &prompts,
               QWidget *parent = nullptr);
 
+    // What the preview button does with the templates and flags as the
+    // window shows them, not yet applied; without it the button does nothing.
+    using Preview = std::function<void(const FormatSettings &shown, QWidget &window)>;
+    void setPreview(Preview preview) { m_preview = std::move(preview); }
+
 protected:
     // Neither Enter nor Esc closes the window: Enter belongs to the template boxes.
     void keyPressEvent(QKeyEvent *event) override;
@@ -38,6 +44,9 @@ private:
     void Form_Load();
     void btnOK_Click();
     void btnFTP_Click();
+    void btnPreview_Click();
+    // FormatSettings with the window's boxes in place of its templates and flags.
+    FormatSettings shownSettings() const;
     // A template line equal to its section's end marker cannot be kept in
     // QH.cfg; the person is told and the window stays open.
     bool refuseMarkerLine();
@@ -46,6 +55,7 @@ private:
     FtpSettings &m_ftp;
     std::function<void()> m_applyFtpSettings;
     ui::Prompts &m_prompts;
+    Preview m_preview;
 
     QLabel *Label1 = nullptr;
     QPlainTextEdit *txtHeader = nullptr;
@@ -60,8 +70,14 @@ private:
     QGroupBox *Frame2 = nullptr;
     QLabel *Label6 = nullptr;
     QPushButton *btnFTP = nullptr;
+    QPushButton *btnPreview = nullptr;
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;
+    // The templates as the boxes give them back: line breaks the person did
+    // not touch as QH.cfg held them.
+    ui::KeptLineBreaks *m_headerText = nullptr;
+    ui::KeptLineBreaks *m_loopText = nullptr;
+    ui::KeptLineBreaks *m_footerText = nullptr;
 };
 
 }  // namespace vorendel::settings

@@ -1,9 +1,11 @@
 #include "settings/windows/frmFTP.h"
 
+#include "settings/UrlCredentials.h"
 #include "ui/Placement.h"
 #include "ui/Twips.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +24,19 @@ constexpr int OuterHeightWithoutFrame = 1305;
 constexpr int ButtonTopWithFrame = 3240;
 constexpr int ButtonTopWithoutFrame = 480;
 
+const QString PlainFtpWarning = QStringLiteral("パスワードが暗号化されません。ftpes:// か ftps:// なら安全です");
+
+// The row between the URL and the user name holds one line across the
+// frame: a caption wider than that is set in a smaller font until it fits.
+QLabel *fittedToWidth(QLabel *label, int width)
+{
+    QFont font = label->font();
+    while (QFontMetrics(font).horizontalAdvance(label->text()) > width && font.pointSizeF() > 6)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    label->setFont(font);
+    return label;
+}
+
 }  // namespace
 
 frmFTP::frmFTP(FtpSettings &settings, std::function<void()> applyFtpSettings, QWidget *parent)
@@ -39,6 +54,9 @@ void frmFTP::buildControls()
     Frame1 = ui::place(new QGroupBox(QStringLiteral("設定"), this), "Frame1", 120, 480, 4815, 2655);
     Label1 = ui::place(new QLabel(QStringLiteral("&URL"), Frame1), "Label1", 120, 240, 375, 255);
     txtURL = ui::place(new QLineEdit(Frame1), "txtURL", 360, 600, 1815, 270);
+    // In the free row between the URL and the user name, across the frame.
+    lblPlainFtpWarning = ui::place(fittedToWidth(new QLabel(PlainFtpWarning, Frame1), ui::twips(4575, this)),
+                                   "lblPlainFtpWarning", 120, 900, 4575, 255);
     Label4 = ui::place(new QLabel(QStringLiteral("ディレクトリ(&D)"), Frame1), "Label4", 2640, 240, 1095, 255);
     txtDirectory = ui::place(new QLineEdit(Frame1), "txtDirectory", 2760, 600, 1815, 270);
     Label2 = ui::place(new QLabel(QStringLiteral("ユーザー名(&N)"), Frame1), "Label2", 120, 1200, 1215, 255);
@@ -60,6 +78,7 @@ void frmFTP::buildControls()
     btnOK->setDefault(true);  // Enter; Esc rejects the dialog, which is Cancel
 
     connect(optUseFTP, &QCheckBox::clicked, this, &frmFTP::applyLayoutRule);
+    connect(txtURL, &QLineEdit::textChanged, this, &frmFTP::showPlainFtpWarning);
     connect(btnOK, &QPushButton::clicked, this, &frmFTP::btnOK_Click);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -72,7 +91,13 @@ void frmFTP::Form_Load()
     txtUserName->setText(m_settings.UserName);
     txtPassword->setText(m_settings.Password);
     optAutoUpload->setChecked(m_settings.AutoUpload);
+    showPlainFtpWarning();
     applyLayoutRule();
+}
+
+void frmFTP::showPlainFtpWarning()
+{
+    lblPlainFtpWarning->setVisible(IsPlainFtpUrl(txtURL->text()));
 }
 
 void frmFTP::applyLayoutRule()
@@ -131,6 +156,9 @@ void frmFTP::btnOK_Click()
     m_settings.Directory = txtDirectory->text();
     m_settings.Password = txtPassword->text();
     m_settings.AutoUpload = optAutoUpload->isChecked();
+    // "ftp://taro:secret@host" keeps no password in the address, which is
+    // written to FTP.cfg and shown in messages.
+    TakeCredentialsOutOfUrl(m_settings);
     if (m_applyFtpSettings)
         m_applyFtpSettings();
     accept();

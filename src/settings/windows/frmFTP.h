@@ -31,6 +31,8 @@ private:
     // Shows the settings frame only while the upload is used, and fits the
     // window and its buttons around what is shown.
     void applyLayoutRule();
+    // Under the URL box while it names plain FTP: the password goes unencrypted.
+    void showPlainFtpWarning();
     void fitOuterHeight(int outerTwips);
     void fitToReportedFrame();
     void btnOK_Click();
@@ -43,6 +45,7 @@ private:
     QGroupBox *Frame1 = nullptr;
     QLabel *Label1 = nullptr;
     QLineEdit *txtURL = nullptr;
+    QLabel *lblPlainFtpWarning = nullptr;
     QLabel *Label4 = nullptr;
     QLineEdit *txtDirectory = nullptr;
     QLabel *Label2 = nullptr;

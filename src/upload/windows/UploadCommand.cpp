@@ -2,6 +2,7 @@
 
 #include "workspace/ProgramState.h"
 #include "upload/StatusLines.h"
+#include "upload/UploadRecord.h"
 #include "upload/FtpClient.h"
 #include "upload/windows/frmSelectFile.h"
 
@@ -50,7 +51,26 @@ void UploadCommand::Upload()
 void UploadCommand::uploadPage(const QString &fileName)
 {
     MainWindowDuringTransfer mainWindow(m_mainWindow, m_beep);
-    UploadFile(m_client, {m_state.FtpSettings.Directory, m_state.SetFolder, fileName}, m_status, mainWindow);
+    if (UploadFile(m_client, {m_state.FtpSettings.Directory, m_state.SetFolder, fileName}, m_status, mainWindow))
+        recordLanded(fileName);
+}
+
+std::vector<QString> UploadCommand::uploadPages(const std::vector<QString> &fileNames)
+{
+    MainWindowDuringTransfer mainWindow(m_mainWindow, m_beep);
+    const std::vector<QString> landed =
+        UploadFiles(m_client, m_state.FtpSettings.Directory, m_state.SetFolder, fileNames, m_status, mainWindow);
+    for (const QString &fileName : landed)
+        recordLanded(fileName);
+    return landed;
+}
+
+void UploadCommand::recordLanded(const QString &fileName)
+{
+    // The page is on the server all the same; the next run of the changed
+    // months would send it once more.
+    if (const Status recorded = RecordUploadedPage(m_state.SetFolder, fileName); !recorded)
+        m_status.append(FailureLine(recorded.failure()));
 }
 
 void UploadCommand::appendStateLine(int state)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -29,7 +30,11 @@ public:
     void Upload();
     // Runs UploadFile for fileName, a file of the set folder, into
     // FtpSettings.Directory, with the main window and the status window.
+    // A page that landed goes into the set's upload record.
     void uploadPage(const QString &fileName);
+    // Several pages of the set folder in one run (UploadFiles), each that
+    // landed into the upload record; gives those that landed.
+    std::vector<QString> uploadPages(const std::vector<QString> &fileNames);
     // inetFTP_StateChanged: one status line per state change, whether an
     // upload runs or not.
     void appendStateLine(int state);
@@ -40,6 +45,8 @@ public:
 
 private:
     class MainWindowDuringTransfer;
+
+    void recordLanded(const QString &fileName);
 
     workspace::ProgramState &m_state;
     FtpClient &m_client;

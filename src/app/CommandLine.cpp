@@ -1,0 +1,126 @@
+#include "app/CommandLine.h"
+
+#include "base/Version.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace vorendel::app {
+namespace {
+
+constexpr std::string_view FolderOption = "--folder";
+constexpr std::string_view FolderOptionWithValue = "--folder=";
+
+QString argumentText(const char *argument)
+{
+    return QString::fromLocal8Bit(argument);
+}
+
+void writeText(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = (text + QLatin1Char('\n')).toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+}
+
+// Remembers the first thing wrong; the rest of the line is still read, for
+// --help or --version.
+class Problems {
+public:
+    void add(QString problem)
+    {
+        if (m_first.isEmpty())
+            m_first = std::move(problem);
+    }
+    bool any() const { return !m_first.isEmpty(); }
+    const QString &first() const { return m_first; }
+
+private:
+    QString m_first;
+};
+
+void takeFolder(CommandLine &line, std::string_view value, Problems &problems)
+{
+    if (line.Folder)
+        problems.add(QStringLiteral("--folder given twice"));
+    else if (value.empty())
+        problems.add(QStringLiteral("--folder needs a folder"));
+    else
+        line.Folder = std::filesystem::path(std::string(value));
+}
+
+}  // namespace
+
+Result<CommandLine> ParseCommandLine(int argc, const char *const *argv)
+{
+    CommandLine line;
+    Problems problems;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            line.Help = true;
+        } else if (argument == "--version") {
+            line.Version = true;
+        } else if (argument == FolderOption) {
+            if (i + 1 < argc)
+                takeFolder(line, argv[++i], problems);
+            else
+                problems.add(QStringLiteral("--folder needs a folder"));
+        } else if (argument.substr(0, FolderOptionWithValue.size()) == FolderOptionWithValue) {
+            takeFolder(line, argument.substr(FolderOptionWithValue.size()), problems);
+        } else if (argument.size() > 1 && argument.front() == '-') {
+            problems.add(QStringLiteral("unknown option %1").arg(argumentText(argv[i])));
+        } else {
+            problems.add(QStringLiteral("unexpected argument \"%1\": a folder is given with --folder")
+                             .arg(argumentText(argv[i])));
+        }
+    }
+    if (problems.any() && !line.Help && !line.Version)
+        return Status::failure(problems.first());
+    return line;
+}
+
+QString UsageText()
+{
+    return QStringLiteral(
+        "Usage: vorendel [--folder DIR]\n"
+        "\n"
+        "Vorendel is a desktop diary with a Japanese interface: one entry a day,\n"
+        "picked on a month calendar, each month rendered into an HTML page from\n"
+        "templates of your own and uploaded by FTP.\n"
+        "\n"
+        "The diaries live in the program folder: the program's own folder when it\n"
+        "can be written (a portable install), otherwise $XDG_DATA_HOME/Vorendel\n"
+        "(by default ~/.local/share/Vorendel), made on the first start.\n"
+        "\n"
+        "  --folder DIR  keep the diaries in DIR instead (made when missing)\n"
+        "  --help        show this text\n"
+        "  --version     show the version\n"
+        "\n"
+        "See vorendel(1). Month pages can be rebuilt from a terminal with\n"
+        "vorendel-render(1).");
+}
+
+QString VersionText()
+{
+    return QStringLiteral("vorendel %1").arg(QLatin1String(ProgramVersion));
+}
+
+std::optional<int> AnswerOnTerminal(const Result<CommandLine> &parsed)
+{
+    if (!parsed) {
+        writeText(stderr, QStringLiteral("vorendel: ") + parsed.reason() + QLatin1Char('\n'));
+        writeText(stderr, UsageText());
+        return ExitUsage;
+    }
+    if (parsed.value().Help) {
+        writeText(stdout, UsageText());
+        return 0;
+    }
+    if (parsed.value().Version) {
+        writeText(stdout, VersionText());
+        return 0;
+    }
+    return std::nullopt;
+}
+
+}  // namespace vorendel::app

@@ -1,0 +1,162 @@
+#include "app/MainWindowWiring.h"
+
+#include "settings/windows/FtpSettingsMessages.h"
+
+#include "app/HeldClose.h"
+#include "credentials/KeychainCredentialStore.h"
+#include "diary/windows/EntryRecovery.h"
+#include "diary/windows/frmMain.h"
+#include "diary/windows/frmSearch.h"
+#include "settings/UploadMenu.h"
+#include "settings/windows/frmConfig.h"
+#include "settings/windows/frmFTP.h"
+#include "ui/Placement.h"
+#include "ui/Prompts.h"
+#include "upload/CertificatePins.h"
+#include "upload/TransferControl.h"
+#include "workspace/ProgramState.h"
+
+#include <QPointer>
+
+namespace vorendel::app {
+
+MainWindowWiring::MainWindowWiring(diary::frmMain &window, workspace::ProgramState &state, ui::Prompts &prompts)
+    : MainWindowWiring(window, state, prompts, std::make_unique<credentials::KeychainCredentialStore>(), nullptr)
+{
+}
+
+MainWindowWiring::MainWindowWiring(diary::frmMain &window, workspace::ProgramState &state, ui::Prompts &prompts,
+                                   const credentials::CredentialStore &store)
+    : MainWindowWiring(window, state, prompts, nullptr, &store)
+{
+}
+
+MainWindowWiring::MainWindowWiring(diary::frmMain &window, workspace::ProgramState &state, ui::Prompts &prompts,
+                                   std::unique_ptr<credentials::KeychainCredentialStore> keyring,
+                                   const credentials::CredentialStore *store)
+    : QObject(&window), m_window(window), m_state(state), m_prompts(prompts), m_keyring(std::move(keyring)),
+      m_store(store ? *store : *m_keyring), m_inetFTP(new upload::TransferControl(&window)),
+      m_trustQuestions(prompts, &window),
+      m_heldClose(new HeldClose(window)),
+      m_ftpKeeper(state.SetFolder, m_store), m_upload(state, *m_inetFTP, window),
+      m_output(
+          window.editor(), [&window] { return window.calendarDate(); }, state, prompts, m_upload, window),
+      m_preview([&window] { return window.calendarDate(); }, state.SetFolder, prompts,
+                [this](const std::filesystem::path &page) { m_output.openPage(page); }),
+      m_uploadChanged(window.editor(), state, prompts, m_upload, window)
+{
+    m_inetFTP->setObjectName(QStringLiteral("inetFTP"));
+    m_inetFTP->setTrust(&m_trustQuestions, state.SetFolder / upload::CertificatePinsFileName);
+    connectIntents();
+    loadFtpSettingsAtOpening();
+}
+
+MainWindowWiring::~MainWindowWiring() = default;
+
+upload::FtpClient &MainWindowWiring::transferControl() const
+{
+    return *m_inetFTP;
+}
+
+diary::frmSearch *MainWindowWiring::searchWindow() const
+{
+    return m_search;
+}
+
+void MainWindowWiring::connectIntents()
+{
+    // Each command runs under the held close. A settings window still open
+    // when the window is closed is closed as by its close box, applying nothing.
+    connect(&m_window, &diary::frmMain::outputRequested, this, [this] { m_heldClose->run([this] { m_output.Run(); }); });
+    connect(&m_window, &diary::frmMain::uploadRequested, this, [this] { m_heldClose->run([this] { m_upload.Upload(); }); });
+    connect(&m_window, &diary::frmMain::uploadChangedRequested, this,
+            [this] { m_heldClose->run([this] { m_uploadChanged.Run(); }); });
+    connect(&m_window, &diary::frmMain::formatSettingsRequested, this,
+            [this] { m_heldClose->run([this] { openFormatSettingsWindow(); }); });
+    connect(&m_window, &diary::frmMain::ftpSettingsRequested, this,
+            [this] { m_heldClose->run([this] { openFtpSettingsWindow(); }); });
+    connect(&m_window, &diary::frmMain::searchRequested, this, &MainWindowWiring::openSearchWindow);
+    connect(&m_window, &diary::frmMain::closingFinishing, this, &MainWindowWiring::keepFtpSettingsAtClosing);
+    // inetFTP_StateChanged: one status line per state change, whether an upload runs or not.
+    connect(m_inetFTP, &upload::TransferControl::StateChanged, this,
+            [this](int state) { m_upload.appendStateLine(state); });
+}
+
+void MainWindowWiring::loadFtpSettingsAtOpening()
+{
+    const settings::FtpKeepingReport report = m_ftpKeeper.Load(m_state.FtpSettings);
+    ApplyFtpSettings();
+    tellFtpKeepingProblems(report);
+}
+
+void MainWindowWiring::ApplyFtpSettings()
+{
+    const settings::FtpSettings &ftp = m_state.FtpSettings;
+    m_inetFTP->setURL(ftp.URL);
+    m_inetFTP->setUserName(ftp.UserName);
+    m_inetFTP->setPassword(ftp.Password);
+    m_window.showUploadMenuItem(settings::UploadMenuFor(ftp));
+    m_window.enableUploadChangedMenuItem(ftp.UseFTP);
+}
+
+void MainWindowWiring::tellFtpKeepingProblems(const settings::FtpKeepingReport &report)
+{
+    if (const QString store = settings::storeProblemText(report); !store.isEmpty())
+        m_prompts.message(&m_window,
+                          {ui::ProgramShortName, store, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok});
+    if (const QString file = settings::fileProblemText(report); !file.isEmpty())
+        m_prompts.message(&m_window, ui::errorMessage(file));
+}
+
+void MainWindowWiring::keepFtpSettingsAtClosing()
+{
+    tellFtpKeepingProblems(m_ftpKeeper.Save(m_state.FtpSettings));
+}
+
+// The settings windows live on the heap, watched, in case the main window
+// goes while one is open.
+void MainWindowWiring::openFormatSettingsWindow()
+{
+    QPointer<settings::frmConfig> window = new settings::frmConfig(
+        m_state.FormatSettings, m_state.FtpSettings, [this] { ApplyFtpSettings(); }, m_prompts, &m_window);
+    window->setPreview(
+        [this](const settings::FormatSettings &shown, QWidget &over) { m_preview.Run(shown, over); });
+    ui::PlaceBelowRightOfOwner(*window, m_window);
+    window->exec();
+    delete window.data();
+}
+
+void MainWindowWiring::openFtpSettingsWindow()
+{
+    // At the system's default position, unlike from the format settings window.
+    QPointer<settings::frmFTP> window =
+        new settings::frmFTP(m_state.FtpSettings, [this] { ApplyFtpSettings(); }, &m_window);
+    window->exec();
+    delete window.data();
+}
+
+// One search window at a time, beside the main window, which stays usable:
+// the menu item brings back the one open. A hit chosen there selects its
+// day as a click on the calendar does, saving the shown entry first.
+void MainWindowWiring::openSearchWindow()
+{
+    if (!m_search) {
+        m_search = new diary::frmSearch(m_state.SetFolder, m_window.editor(), &m_window);
+        m_search->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_search, &diary::frmSearch::daySelected, this, [this](QDate date) { m_window.editor().SelectDate(date); });
+        ui::PlaceBelowRightOfOwner(*m_search, m_window);
+    }
+    m_search->show();
+    m_search->raise();
+    m_search->activateWindow();
+}
+
+diary::frmMain *NewMainWindow(workspace::ProgramState &state, ui::Prompts &prompts)
+{
+    auto *window = new diary::frmMain(state, prompts);
+    new MainWindowWiring(*window, state, prompts);
+    (new diary::EntryRecovery(window->editor(), prompts, *window))->OfferCopyLeftBehind();
+    return window;
+}
+
+}  // namespace vorendel::app

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "output/windows/ChangedMonthsCommand.h"
+#include "output/windows/OutputCommand.h"
+#include "output/windows/PreviewCommand.h"
+#include "settings/FtpSettingsKeeper.h"
+#include "upload/windows/CertificateQuestion.h"
+#include "upload/windows/UploadCommand.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+namespace vorendel::credentials {
+class CredentialStore;
+class KeychainCredentialStore;
+}
+namespace vorendel::diary {
+class frmMain;
+class frmSearch;
+}
+namespace vorendel::ui {
+class Prompts;
+}
+namespace vorendel::upload {
+class FtpClient;
+class TransferControl;
+}
+namespace vorendel::workspace {
+struct ProgramState;
+}
+
+namespace vorendel::app {
+
+class HeldClose;
+
+// Connects the main window to what its menus lead to in other subsystems:
+// the transfer control inetFTP (a child of the window, as its hidden
+// control), the Upload, output and changed-months commands, the template
+// preview, the FTP settings with their keeper and windows, the search window,
+// and the closing steps of the FTP settings. A close that comes while one of
+// these commands runs waits for its end
+// (HeldClose). A child of the window, it goes with it.
+class MainWindowWiring final : public QObject {
+    Q_OBJECT
+public:
+    // With the desktop's keyring as the credential store.
+    MainWindowWiring(diary::frmMain &window, workspace::ProgramState &state, ui::Prompts &prompts);
+    // With another credential store, which must outlive the window.
+    MainWindowWiring(diary::frmMain &window, workspace::ProgramState &state, ui::Prompts &prompts,
+                     const credentials::CredentialStore &store);
+    ~MainWindowWiring() override;
+
+    upload::FtpClient &transferControl() const;
+    upload::UploadCommand &uploadCommand() { return m_upload; }
+    output::OutputCommand &outputCommand() { return m_output; }
+    output::PreviewCommand &previewCommand() { return m_preview; }
+    output::ChangedMonthsCommand &changedMonthsCommand() { return m_uploadChanged; }
+    // The search window while it is open.
+    diary::frmSearch *searchWindow() const;
+
+private:
+    MainWindowWiring(diary::frmMain &window, workspace::ProgramState &state, ui::Prompts &prompts,
+                     std::unique_ptr<credentials::KeychainCredentialStore> keyring,
+                     const credentials::CredentialStore *store);
+
+    void connectIntents();
+    // The last opening step, after the window's own: FTP.cfg and the password, then applied.
+    void loadFtpSettingsAtOpening();
+    // Hands the FTP settings to the transfer control and the Upload item.
+    void ApplyFtpSettings();
+    // The last closing step: FTP.cfg and the password.
+    void keepFtpSettingsAtClosing();
+    void tellFtpKeepingProblems(const settings::FtpKeepingReport &report);
+    void openFormatSettingsWindow();
+    void openFtpSettingsWindow();
+    void openSearchWindow();
+
+    diary::frmMain &m_window;
+    workspace::ProgramState &m_state;
+    ui::Prompts &m_prompts;
+    std::unique_ptr<credentials::KeychainCredentialStore> m_keyring;
+    const credentials::CredentialStore &m_store;
+    upload::TransferControl *m_inetFTP;
+    upload::PromptedTrustQuestions m_trustQuestions;
+    HeldClose *m_heldClose;
+    settings::FtpSettingsKeeper m_ftpKeeper;
+    upload::UploadCommand m_upload;
+    output::OutputCommand m_output;
+    output::PreviewCommand m_preview;
+    output::ChangedMonthsCommand m_uploadChanged;
+    QPointer<diary::frmSearch> m_search;
+};
+
+// The main window as the program shows it, not yet shown: frmMain after
+// its own opening steps, wired to the desktop's keyring and a transfer
+// control, its FTP settings loaded, and last a recovery copy that an
+// earlier run left offered; from then on it keeps one while the person types.
+diary::frmMain *NewMainWindow(workspace::ProgramState &state, ui::Prompts &prompts);
+
+}  // namespace vorendel::app

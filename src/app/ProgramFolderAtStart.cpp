@@ -1,0 +1,72 @@
+#include "app/ProgramFolderAtStart.h"
+
+#include "app/InstalledFolders.h"
+#include "ui/Prompts.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace vorendel::app {
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path environmentPath(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value ? fs::path(value) : fs::path();
+}
+
+fs::path homeFolder()
+{
+    fs::path home = environmentPath("HOME");
+    if (home.empty())
+        if (const passwd *account = ::getpwuid(::geteuid()); account && account->pw_dir)
+            home = account->pw_dir;
+    return home;
+}
+
+void tell(ui::Prompts &prompts, const Failure &failure)
+{
+    const QByteArray line = (QStringLiteral("vorendel: no program folder: ") + failure.reason + QLatin1Char('\n'))
+                                .toLocal8Bit();
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+    prompts.message(nullptr, ui::errorMessage(QStringLiteral("日記を置くフォルダを用意できないため、終了します。\r\n") +
+                                              failure.reason));
+}
+
+}  // namespace
+
+workspace::ProgramFolderFacts FactsOfThisRun(const std::optional<fs::path> &folderOption)
+{
+    workspace::ProgramFolderFacts facts;
+    facts.ProgramDirectory = QCoreApplication::applicationDirPath().toStdString();
+    facts.ProgramDirectoryWritable = workspace::IsWritableFolder(facts.ProgramDirectory);
+    facts.SystemProgramDirectory = SystemProgramDirectory;
+    facts.InstalledDataFolder = InstalledDataFolder;
+    facts.XdgDataHome = environmentPath("XDG_DATA_HOME");
+    facts.Home = homeFolder();
+    facts.FolderOption = folderOption;
+    return facts;
+}
+
+std::optional<workspace::ProgramFolderChoice> OpenProgramFolder(const workspace::ProgramFolderFacts &facts,
+                                                                ui::Prompts &prompts)
+{
+    const Result<workspace::ProgramFolderChoice> choice = workspace::ChooseProgramFolder(facts);
+    if (!choice) {
+        tell(prompts, choice.failure());
+        return std::nullopt;
+    }
+    if (const Status made = workspace::MakeProgramFolder(choice.value().Folder); !made) {
+        tell(prompts, made.failure());
+        return std::nullopt;
+    }
+    return choice.value();
+}
+
+}  // namespace vorendel::app

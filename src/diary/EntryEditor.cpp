@@ -1,0 +1,213 @@
+#include "diary/EntryEditor.h"
+
+#include "settings/FormatSettings.h"
+
+namespace vorendel::diary {
+
+namespace {
+
+// The month page renderer replaces the placeholders; the entry keeps them as they are.
+QString newEntryTitle()
+{
+    return QStringLiteral("%M月%D日(%W)の日記");
+}
+
+}  // namespace
+
+EntryEditor::EntryEditor(std::filesystem::path setFolder, settings::FormatSettings &format, QObject *parent)
+    : QObject(parent), m_setFolder(std::move(setFolder)), m_format(format)
+{
+}
+
+void EntryEditor::Open(QDate today)
+{
+    m_currentDate = today;
+    SelectDate(today);
+    if (m_format.AutoCreate && m_view == EntryView::NoEntry)
+        Create();
+}
+
+EntryOutcome EntryEditor::SelectDate(QDate date)
+{
+    return ended(select(date));
+}
+
+EntryOutcome EntryEditor::select(QDate date)
+{
+    EntryOutcome outcome;
+    outcome.selectCurrentDate = true;
+    if (m_entryChanged) {
+        if (Status saved = saveShownEntry(); !saved) {
+            outcome.failure = EntryFailure{EntryFailure::Step::Save, m_currentDate, saved.failure()};
+            return outcome;
+        }
+        m_entryChanged = false;
+        forgetRecoveryCopy();
+        outcome.entryFilesChanged = true;
+    }
+    if (!EntryExists(m_setFolder, date)) {
+        outcome.show = showView(date, EntryView::NoEntry, {});
+    } else if (Result<Entry> loaded = LoadEntry(m_setFolder, date); loaded) {
+        outcome.show = showView(date, EntryView::Entry, loaded.value());
+    } else {
+        outcome.failure = EntryFailure{EntryFailure::Step::Load, date, loaded.failure()};
+    }
+    return outcome;
+}
+
+EntryScreen EntryEditor::showView(QDate date, EntryView view, Entry texts)
+{
+    m_currentDate = date;
+    m_view = view;
+    m_shown = std::move(texts);
+    m_entryChanged = false;
+    return {m_view, m_shown};
+}
+
+void EntryEditor::EditTitle(const QString &title)
+{
+    if (m_view != EntryView::Entry)
+        return;
+    m_shown.Title = title;
+    m_entryChanged = true;
+    emit textsEdited();
+}
+
+void EntryEditor::EditBody(const QString &body)
+{
+    if (m_view != EntryView::Entry)
+        return;
+    m_shown.Body = body;
+    m_entryChanged = true;
+    emit textsEdited();
+}
+
+EntryOutcome EntryEditor::Create()
+{
+    if (m_view != EntryView::NoEntry)
+        return {};
+    m_view = EntryView::Entry;
+    // The body stays as the no-entry view left it: empty.
+    m_shown.Title = newEntryTitle();
+    m_entryChanged = true;
+    EntryOutcome outcome;
+    outcome.show = EntryScreen{m_view, m_shown};
+    return ended(outcome);
+}
+
+EntryOutcome EntryEditor::Delete()
+{
+    if (m_view != EntryView::Entry)
+        return {};
+    // The entry the person sees, even when keys have moved the calendar's
+    // selection to another day since.
+    const QDate date = m_currentDate;
+    bool removed = false;
+    // After Create there is no file yet: nothing to remove.
+    if (EntryExists(m_setFolder, date)) {
+        if (Status deleted = DeleteEntry(m_setFolder, date); !deleted) {
+            EntryOutcome outcome;
+            outcome.failure = EntryFailure{EntryFailure::Step::Delete, date, deleted.failure()};
+            return ended(outcome);
+        }
+        removed = true;
+    }
+    m_entryChanged = false;
+    forgetRecoveryCopy();
+    EntryOutcome outcome = select(date);
+    outcome.entryFilesChanged = outcome.entryFilesChanged || removed;
+    return ended(outcome);
+}
+
+bool EntryEditor::AutoCreate() const
+{
+    return m_format.AutoCreate;
+}
+
+void EntryEditor::SetAutoCreate(bool on)
+{
+    m_format.AutoCreate = on;
+}
+
+Status EntryEditor::SaveAtClosing()
+{
+    if (!m_entryChanged)
+        return Status::success();
+    if (Status saved = saveShownEntry(); !saved)
+        return saved;
+    m_entryChanged = false;
+    forgetRecoveryCopy();
+    return Status::success();
+}
+
+void EntryEditor::DropEditsAtClosing()
+{
+    m_entryChanged = false;
+    forgetRecoveryCopy();
+}
+
+Status EntryEditor::KeepRecoveryCopy()
+{
+    if (!m_entryChanged || m_view != EntryView::Entry)
+        return Status::success();
+    RecoveryCopy copy{m_currentDate, m_shown};
+    if (m_recoveryCopy == copy)
+        return Status::success();
+    if (Status written = WriteRecoveryCopy(m_setFolder, copy); !written)
+        return written;
+    m_recoveryCopy = std::move(copy);
+    return Status::success();
+}
+
+Result<std::optional<RecoveryCopy>> EntryEditor::FindRecoveryCopy() const
+{
+    return ReadRecoveryCopy(m_setFolder);
+}
+
+EntryOutcome EntryEditor::RestoreRecoveryCopy(const RecoveryCopy &copy)
+{
+    EntryOutcome outcome;
+    outcome.selectCurrentDate = true;
+    // The copy is newer than the shown texts of its own day (an entry that
+    // AutoCreate has just started, say): those are not saved first.
+    if (copy.Date != m_currentDate || m_view != EntryView::Entry) {
+        outcome = select(copy.Date);
+        if (!outcome.ok())
+            return ended(outcome);
+    }
+    m_view = EntryView::Entry;
+    m_shown = copy.Texts;
+    m_entryChanged = true;
+    m_recoveryCopy = copy;
+    outcome.show = EntryScreen{m_view, m_shown};
+    return ended(outcome);
+}
+
+Status EntryEditor::DiscardRecoveryCopy()
+{
+    m_recoveryCopy.reset();
+    return RemoveRecoveryCopy(m_setFolder);
+}
+
+void EntryEditor::forgetRecoveryCopy()
+{
+    if (!m_recoveryCopy)
+        return;
+    m_recoveryCopy.reset();
+    // Should it stay behind, the next opening offers texts that are saved by
+    // now, which costs the person a question and nothing else.
+    (void)RemoveRecoveryCopy(m_setFolder);
+}
+
+Status EntryEditor::saveShownEntry()
+{
+    return SaveEntry(m_setFolder, m_currentDate, m_shown);
+}
+
+EntryOutcome EntryEditor::ended(EntryOutcome outcome)
+{
+    emit stepEnded(outcome);
+    return outcome;
+}
+
+}  // namespace vorendel::diary

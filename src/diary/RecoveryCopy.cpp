@@ -1,0 +1,74 @@
+#include "diary/RecoveryCopy.h"
+
+#include "text/TextFile.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace vorendel::diary {
+namespace fs = std::filesystem;
+
+namespace {
+
+const QDate FirstDay(1753, 1, 1);
+const QDate LastDay(9999, 12, 31);
+
+Failure notACopy(const fs::path &path, const QString &why)
+{
+    return {PathReason(path, why), NotARecoveryCopyCode};
+}
+
+// The entry after the date line, as WriteRecoveryCopy wrote it: the title up
+// to the first line end, then the body to the very end of the file.
+Entry textsFrom(QStringView rest)
+{
+    const qsizetype titleEnd = rest.indexOf(u'\n');
+    if (titleEnd < 0)
+        return Entry{rest.toString(), QString()};
+    const bool crLf = titleEnd > 0 && rest.at(titleEnd - 1) == u'\r';
+    Entry texts{rest.first(crLf ? titleEnd - 1 : titleEnd).toString(), rest.sliced(titleEnd + 1).toString()};
+    if (!crLf)
+        texts.TitleEnd = QStringLiteral("\n");
+    return texts;
+}
+
+}  // namespace
+
+fs::path RecoveryCopyPath(const fs::path &setFolder)
+{
+    return setFolder / RecoveryCopyFileName;
+}
+
+Status WriteRecoveryCopy(const fs::path &setFolder, const RecoveryCopy &copy)
+{
+    const QString text = copy.Date.toString(Qt::ISODate) + textfile::CrLf + copy.Texts.Title + copy.Texts.TitleEnd +
+                         copy.Texts.Body;
+    return textfile::writeText(RecoveryCopyPath(setFolder), text);
+}
+
+Result<std::optional<RecoveryCopy>> ReadRecoveryCopy(const fs::path &setFolder)
+{
+    const fs::path path = RecoveryCopyPath(setFolder);
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(path, error)))
+        return std::optional<RecoveryCopy>();
+    Result<QString> text = textfile::readText(path);
+    if (!text)
+        return text.failure();
+    const QString &whole = text.value();
+    const qsizetype dateEnd = whole.indexOf(textfile::CrLf);
+    const QDate date = QDate::fromString(QStringView(whole).first(std::max<qsizetype>(dateEnd, 0)), Qt::ISODate);
+    if (dateEnd < 0 || !date.isValid() || date < FirstDay || date > LastDay)
+        return notACopy(path, QStringLiteral("the first line is no date"));
+    return std::optional<RecoveryCopy>(RecoveryCopy{date, textsFrom(QStringView(whole).sliced(dateEnd + 2))});
+}
+
+Status RemoveRecoveryCopy(const fs::path &setFolder)
+{
+    const fs::path path = RecoveryCopyPath(setFolder);
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        return textfile::systemFailure(path, errno);
+    return Status::success();
+}
+
+}  // namespace vorendel::diary

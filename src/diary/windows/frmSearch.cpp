@@ -1,0 +1,139 @@
+#include "diary/windows/frmSearch.h"
+
+#include "diary/EntryEditor.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace vorendel::diary {
+
+namespace {
+
+// Hits gathered in the worker reach the window at most this often, apart
+// from the first ones, which go at once.
+const qint64 BatchMilliseconds = 30;
+
+QListWidgetItem *hitItem(const SearchHit &hit)
+{
+    auto *item = new QListWidgetItem(SearchHitDate(hit.date) + QStringLiteral("　") + hit.title + u'\n' +
+                                     hit.excerpt);
+    item->setData(Qt::UserRole, hit.date);
+    return item;
+}
+
+}  // namespace
+
+frmSearch::frmSearch(std::filesystem::path setFolder, const EntryEditor &editor, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_setFolder(std::move(setFolder)), m_editor(editor)
+{
+    setObjectName(QStringLiteral("frmSearch"));
+    setWindowTitle(QStringLiteral("検索"));
+    txtSearch = new QLineEdit(this);
+    txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    lstHits = new QListWidget(this);
+    lstHits->setObjectName(QStringLiteral("lstHits"));
+    lstHits->setWordWrap(false);
+    // Every hit is two lines: the list need not measure each one.
+    lstHits->setUniformItemSizes(true);
+    lstHits->setTextElideMode(Qt::ElideRight);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(txtSearch);
+    layout->addWidget(lstHits);
+    resize(480, 420);
+
+    connect(txtSearch, &QLineEdit::textChanged, this, &frmSearch::startSearch);
+    // Enter in the text box goes to the hit the list stands on, the newest at first.
+    connect(txtSearch, &QLineEdit::returnPressed, this, [this] {
+        activateHit(lstHits->currentItem() ? lstHits->currentItem() : lstHits->item(0));
+    });
+    connect(lstHits, &QListWidget::itemActivated, this, &frmSearch::activateHit);
+}
+
+frmSearch::~frmSearch()
+{
+    stopSearch();
+}
+
+void frmSearch::activateHit(QListWidgetItem *item)
+{
+    if (item)
+        emit daySelected(item->data(Qt::UserRole).toDate());
+}
+
+std::optional<ShownEntry> frmSearch::shownEntry() const
+{
+    if (m_editor.view() != EntryView::Entry)
+        return std::nullopt;
+    return ShownEntry{m_editor.CurrentDate(), m_editor.shownEntry()};
+}
+
+void frmSearch::startSearch(const QString &typed)
+{
+    stopSearch();
+    lstHits->clear();
+    const quint64 generation = ++m_generation;
+    const QStringList words = SearchWords(typed);
+    if (words.isEmpty()) {
+        emit searchEnded();
+        return;
+    }
+    m_cancelled = std::make_shared<std::atomic<bool>>(false);
+    m_worker = std::thread(&frmSearch::runSearch, this, words, shownEntry(), generation, m_cancelled);
+}
+
+// Cancelling takes effect at the next entry file, so the wait is short.
+void frmSearch::stopSearch()
+{
+    if (m_cancelled)
+        m_cancelled->store(true);
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+// In the worker thread: only the queued calls reach the window.
+void frmSearch::runSearch(QStringList words, std::optional<ShownEntry> shown, quint64 generation,
+                          std::shared_ptr<std::atomic<bool>> cancelled)
+{
+    std::vector<SearchHit> pending;
+    QElapsedTimer sinceSent;
+    bool sentAny = false;
+    auto send = [&] {
+        QMetaObject::invokeMethod(
+            this, [this, generation, hits = std::move(pending)] { addHits(generation, hits); }, Qt::QueuedConnection);
+        pending.clear();
+        sinceSent.start();
+        sentAny = true;
+    };
+    const bool whole = SearchSet(m_setFolder, words, shown, *cancelled, [&](std::vector<SearchHit> hits) {
+        pending.insert(pending.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
+        if (!sentAny || sinceSent.elapsed() >= BatchMilliseconds)
+            send();
+    });
+    if (!whole)
+        return;
+    if (!pending.empty())
+        send();
+    QMetaObject::invokeMethod(this, [this, generation] { endSearch(generation); }, Qt::QueuedConnection);
+}
+
+void frmSearch::addHits(quint64 generation, const std::vector<SearchHit> &hits)
+{
+    if (generation != m_generation)
+        return;
+    const bool first = lstHits->count() == 0;
+    for (const SearchHit &hit : hits)
+        lstHits->addItem(hitItem(hit));
+    if (first && lstHits->count() > 0)
+        lstHits->setCurrentRow(0);
+}
+
+void frmSearch::endSearch(quint64 generation)
+{
+    if (generation == m_generation)
+        emit searchEnded();
+}
+
+}  // namespace vorendel::diary

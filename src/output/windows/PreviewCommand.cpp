@@ -1,0 +1,66 @@
+#include "output/windows/PreviewCommand.h"
+
+#include "diary/windows/EntryMessages.h"
+#include "output/MonthPageRenderer.h"
+#include "output/StrayPlaceholders.h"
+#include "ui/Prompts.h"
+
+#include <QTemporaryDir>
+
+namespace vorendel::output {
+namespace {
+
+ui::Message strayPlaceholdersMessage(const std::vector<StrayPlaceholder> &strays)
+{
+    QString text = QStringLiteral("次の特殊文字は、その部分では置き換えられず、そのままページに出ます：\r\n");
+    for (const StrayPlaceholder &stray : strays)
+        text += QStringLiteral("  ") + TemplatePartName(stray.Part) + QStringLiteral("：") + stray.Placeholder +
+                QStringLiteral("\r\n");
+    text += QStringLiteral("[OK]を押すとこのままプレビューを表示します。");
+    return {ui::ProgramShortName, text, QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok};
+}
+
+}  // namespace
+
+PreviewCommand::PreviewCommand(OutputCommand::CalendarDate calendarDate, const std::filesystem::path &setFolder,
+                               ui::Prompts &prompts, OutputCommand::PageOpener openPage)
+    : m_calendarDate(std::move(calendarDate)), m_setFolder(setFolder), m_prompts(prompts),
+      m_openPage(std::move(openPage))
+{
+}
+
+PreviewCommand::~PreviewCommand() = default;
+
+bool PreviewCommand::acceptStrayPlaceholders(const settings::FormatSettings &unsaved, QWidget &owner)
+{
+    const std::vector<StrayPlaceholder> strays = StrayPlaceholders(unsaved);
+    return strays.empty() || m_prompts.message(&owner, strayPlaceholdersMessage(strays)) == QMessageBox::Ok;
+}
+
+void PreviewCommand::Run(const settings::FormatSettings &unsaved, QWidget &owner)
+{
+    if (!acceptStrayPlaceholders(unsaved, owner))
+        return;
+    // A fresh folder each time: the browser may still show the last page.
+    auto folder = std::make_unique<QTemporaryDir>();
+    if (!folder->isValid()) {
+        m_prompts.message(&owner, ui::errorMessage(QStringLiteral("プレビューを置く一時フォルダを作れませんでした。\r\n") +
+                                                   folder->errorString()));
+        return;
+    }
+    const QDate month = m_calendarDate();
+    const MonthPageNames names = MonthPageNamesFor(month.year(), month.month());
+    const std::filesystem::path page = std::filesystem::path(folder->path().toStdString()) / names.PageName.toStdString();
+    const Result<QString> rendered =
+        RenderMonthPageTo(m_setFolder, unsaved, month.year(), month.month(), SystemWeekdayNames(), page);
+    if (!rendered) {
+        m_prompts.message(&owner, ui::errorMessage(names.PageName + QStringLiteral(" のプレビューを作れませんでした。\r\n") +
+                                                   diary::entryFailureReason(rendered.failure())));
+        return;
+    }
+    m_folder = std::move(folder);
+    m_lastPage = page;
+    m_openPage(page);
+}
+
+}  // namespace vorendel::output

@@ -1,0 +1,33 @@
+#include "settings/windows/FtpSettingsMessages.h"
+
+namespace vorendel::settings {
+
+QString storeProblemText(const FtpKeepingReport &report)
+{
+    if (report.Store)
+        return {};
+    return report.Store.reason() +
+           (report.PasswordKeptInLine5
+                ? QStringLiteral("\r\nFTP.cfg の5行目にあったパスワードは、そのまま残してあります。")
+                : QStringLiteral("\r\nFTPのパスワードはこの実行の間だけ保持され、保存されません。"));
+}
+
+QString fileProblemText(const FtpKeepingReport &report)
+{
+    if (report.File)
+        return {};
+    switch (report.FileStepFailed) {
+    case FtpKeepingReport::FileStep::Read:
+        return QStringLiteral("FTP設定 FTP.cfg を読めませんでした。FTP設定は空のまま始めます。\r\n"
+                              "FTP.cfg は消さずにそのまま残し、終了するときにも書き換えません"
+                              "（この実行中に変えたFTP設定とパスワードは保存されません）。\r\n") +
+               report.File.reason();
+    case FtpKeepingReport::FileStep::DeleteCutShort:
+        return QStringLiteral("途中で終わっている FTP.cfg を削除できませんでした。\r\n") + report.File.reason();
+    case FtpKeepingReport::FileStep::Write:
+        return QStringLiteral("FTP設定 FTP.cfg を保存できませんでした。\r\n") + report.File.reason();
+    }
+    return report.File.reason();
+}
+
+}  // namespace vorendel::settings

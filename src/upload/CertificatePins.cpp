@@ -1,0 +1,45 @@
+#include "upload/CertificatePins.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace vorendel::upload {
+namespace {
+
+QByteArrayList pinLines(const std::filesystem::path &file)
+{
+    QFile in(QString::fromStdString(file.string()));
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    QByteArrayList lines = in.readAll().split('\n');
+    lines.removeAll(QByteArray());
+    return lines;
+}
+
+}  // namespace
+
+std::optional<QByteArray> CertificatePins::pinFor(const QByteArray &server) const
+{
+    for (const QByteArray &line : pinLines(m_file)) {
+        const QByteArrayList fields = line.trimmed().split(' ');
+        if (fields.size() == 2 && fields[0] == server && fields[1].startsWith("sha256//"))
+            return fields[1];
+    }
+    return std::nullopt;
+}
+
+Status CertificatePins::trust(const QByteArray &server, const QByteArray &pin) const
+{
+    QByteArray text;
+    for (const QByteArray &line : pinLines(m_file))
+        if (!line.startsWith(server + ' '))
+            text += line + '\n';
+    text += server + ' ' + pin + '\n';
+    const QString path = QString::fromStdString(m_file.string());
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+        return Status::failure(PathReason(m_file.string(), out.errorString()), 0);
+    return Status::success();
+}
+
+}  // namespace vorendel::upload

@@ -1,0 +1,41 @@
+#include "upload/PageReplacement.h"
+
+namespace vorendel::upload {
+namespace {
+
+// A path as libcurl's SFTP quote commands read it: in double quotes, with
+// quotes and backslashes escaped; "/~/" is the login (home) directory.
+QByteArray quotedSftpPath(const QString &directory, const QString &name)
+{
+    QString path = directory;
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    if (!directory.startsWith(QLatin1Char('/')))
+        path = path.isEmpty() ? QStringLiteral("/~") : QStringLiteral("/~/") + path;
+    path += QLatin1Char('/') + name;
+    QByteArray quoted = "\"";
+    for (const char byte : path.toUtf8()) {
+        if (byte == '"' || byte == '\\')
+            quoted += '\\';
+        quoted += byte;
+    }
+    return quoted + '"';
+}
+
+}  // namespace
+
+QString TemporaryPageName(const QString &remoteName)
+{
+    return QLatin1Char('.') + remoteName + QStringLiteral(".vorendel-part");
+}
+
+QByteArrayList PageReplacementCommands(const Server &server, const QString &directory, const QString &remoteName)
+{
+    const QString temporary = TemporaryPageName(remoteName);
+    if (server.transport != Transport::Sftp)
+        return {"RNFR " + temporary.toUtf8(), "RNTO " + remoteName.toUtf8()};
+    const QByteArray page = quotedSftpPath(directory, remoteName);
+    return {"*rm " + page, "rename " + quotedSftpPath(directory, temporary) + ' ' + page};
+}
+
+}  // namespace vorendel::upload

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "upload/ServerUrl.h"
+
+#include <QByteArrayList>
+#include <QString>
+
+namespace vorendel::upload {
+
+// A visitor must never see half a page: the SEND stores the file under a
+// temporary name beside the page and then renames it over the page. These
+// are the names and the commands that libcurl runs after the transfer
+// (CURLOPT_POSTQUOTE); a failed transfer never reaches them, so the earlier
+// page stays as it was.
+
+// The hidden name a page is stored under until it is complete.
+QString TemporaryPageName(const QString &remoteName);
+
+// FTP: RNFR and RNTO in the directory of the transfer. SFTP: the old page
+// removed first (servers following the SFTP draft refuse to rename over a
+// file; its absence is no failure), then the rename, both by full path.
+QByteArrayList PageReplacementCommands(const Server &server, const QString &directory, const QString &remoteName);
+
+}  // namespace vorendel::upload

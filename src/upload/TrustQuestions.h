@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace vorendel::upload {
+
+// A server certificate that did not verify, as the person is asked about it.
+struct UntrustedCertificate {
+    QString server;       // "host:port"
+    QString reason;       // why it did not verify, in OpenSSL's words
+    QString fingerprint;  // SHA-256 of the certificate, "AB:CD:…"
+};
+
+// Who answers when the upload meets something only the person can decide
+// on. The windows ask with a box; tests answer with a double.
+class TrustQuestions {
+public:
+    virtual ~TrustQuestions() = default;
+    // True: trust this certificate for this server from now on.
+    virtual bool trustCertificate(const UntrustedCertificate &certificate) = 0;
+};
+
+}  // namespace vorendel::upload

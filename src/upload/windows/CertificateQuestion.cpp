@@ -1,0 +1,20 @@
+#include "upload/windows/CertificateQuestion.h"
+
+namespace vorendel::upload {
+
+ui::Message CertificateQuestionMessage(const UntrustedCertificate &certificate)
+{
+    const QString text = QStringLiteral("サーバー %1 の証明書を確かめられません（%2）。\n\n"
+                                        "証明書の SHA-256 指紋：\n%3\n\n"
+                                        "この証明書をこのサーバーのものとして信頼し、送信を続けますか？\n"
+                                        "（「はい」なら、以後この証明書だけを受け入れます）")
+                             .arg(certificate.server, certificate.reason, certificate.fingerprint);
+    return {ui::ProgramShortName, text, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No};
+}
+
+bool PromptedTrustQuestions::trustCertificate(const UntrustedCertificate &certificate)
+{
+    return m_prompts.message(m_parent, CertificateQuestionMessage(certificate)) == QMessageBox::Yes;
+}
+
+}  // namespace vorendel::upload

@@ -1,0 +1,110 @@
+#include "workspace/ProgramFolder.h"
+
+#include "text/TextFile.h"
+#include "workspace/Workspace.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace vorendel::workspace {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isSameFolder(const fs::path &a, const fs::path &b)
+{
+    if (a.empty() || b.empty())
+        return false;
+    std::error_code error;
+    return fs::equivalent(a, b, error);
+}
+
+bool isPortable(const ProgramFolderFacts &facts)
+{
+    return facts.ProgramDirectoryWritable && !isSameFolder(facts.ProgramDirectory, facts.SystemProgramDirectory);
+}
+
+// $XDG_DATA_HOME, or ~/.local/share where it is unset; a relative path does
+// not count, as the base directory rules say.
+std::optional<fs::path> userDataFolder(const ProgramFolderFacts &facts)
+{
+    if (facts.XdgDataHome.is_absolute())
+        return facts.XdgDataHome;
+    if (facts.Home.is_absolute())
+        return facts.Home / ".local" / "share";
+    return std::nullopt;
+}
+
+bool holdsDefaults(const fs::path &folder)
+{
+    std::error_code error;
+    return !folder.empty() && fs::exists(folder / DefaultSettingsFileName, error);
+}
+
+fs::path defaultsFolderFor(const fs::path &folder, const ProgramFolderFacts &facts)
+{
+    for (const fs::path &candidate : {folder, facts.ProgramDirectory, facts.InstalledDataFolder})
+        if (holdsDefaults(candidate))
+            return candidate;
+    // None holds one: the person is told about the program folder's, where
+    // one of their own would be read.
+    return folder;
+}
+
+Result<fs::path> folderFor(const ProgramFolderFacts &facts)
+{
+    if (facts.FolderOption) {
+        std::error_code error;
+        fs::path absolute = fs::absolute(*facts.FolderOption, error);
+        if (error)
+            return Result<fs::path>::failure(
+                PathReason(*facts.FolderOption, QString::fromLocal8Bit(error.message().c_str())), error.value());
+        return absolute.lexically_normal();
+    }
+    if (isPortable(facts))
+        return facts.ProgramDirectory;
+    if (const std::optional<fs::path> data = userDataFolder(facts))
+        return *data / UserProgramFolderName;
+    return Result<fs::path>::failure(
+        QStringLiteral("no folder for the diaries: the program's folder cannot be written, and neither "
+                       "XDG_DATA_HOME nor HOME names an absolute folder"));
+}
+
+}  // namespace
+
+Result<ProgramFolderChoice> ChooseProgramFolder(const ProgramFolderFacts &facts)
+{
+    Result<fs::path> folder = folderFor(facts);
+    if (!folder)
+        return folder.failure();
+    return ProgramFolderChoice{folder.value(), defaultsFolderFor(folder.value(), facts)};
+}
+
+Status MakeProgramFolder(const fs::path &folder)
+{
+    std::vector<fs::path> missing;
+    std::error_code error;
+    for (fs::path level = folder; !level.empty() && !fs::exists(level, error); level = level.parent_path()) {
+        missing.push_back(level);
+        if (level == level.parent_path())
+            break;
+    }
+    for (auto level = missing.rbegin(); level != missing.rend(); ++level)
+        if (::mkdir(level->c_str(), 0700) != 0 && errno != EEXIST)
+            return textfile::systemFailure(*level, errno);
+    if (!fs::is_directory(folder, error))
+        return textfile::systemFailure(folder, ENOTDIR);
+    return Status::success();
+}
+
+bool IsWritableFolder(const fs::path &folder)
+{
+    std::error_code error;
+    return fs::is_directory(folder, error) && ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+}  // namespace vorendel::workspace

@@ -1,0 +1,91 @@
+#include "workspace/SetLock.h"
+
+#include "text/TextFile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vorendel::workspace {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Another copy may remove the file between our open and our lock (it lets go
+// at its end that way); a few tries always find a file that stays.
+constexpr int Attempts = 8;
+
+int openLockFile(const fs::path &path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0 || (errno != EACCES && errno != EROFS))
+        return fd;
+    // A folder that cannot be written: a lock file left there can still be locked.
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+}
+
+// True when the descriptor is still the file of that name, not one removed since.
+bool stillNamed(int fd, const fs::path &path)
+{
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+SetLock::~SetLock()
+{
+    Release();
+}
+
+SetLock::SetLock(SetLock &&other) noexcept : m_fd(other.m_fd), m_path(std::move(other.m_path))
+{
+    other.m_fd = -1;
+}
+
+SetLock &SetLock::operator=(SetLock &&other) noexcept
+{
+    if (this != &other) {
+        Release();
+        m_fd = other.m_fd;
+        m_path = std::move(other.m_path);
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+Result<SetLock> SetLock::Take(const fs::path &setFolder)
+{
+    const fs::path path = setFolder / SetLockFileName;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        const int fd = openLockFile(path);
+        if (fd < 0)
+            return textfile::systemFailure(path, errno);
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK)
+                return Failure{PathReason(path, QStringLiteral("the set is open in another copy of the program")),
+                               SetInUseCode};
+            return textfile::systemFailure(path, error);
+        }
+        if (stillNamed(fd, path))
+            return SetLock(fd, path);
+        ::close(fd);
+    }
+    return textfile::systemFailure(path, EAGAIN);
+}
+
+void SetLock::Release()
+{
+    if (m_fd < 0)
+        return;
+    ::unlink(m_path.c_str());
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+}  // namespace vorendel::workspace

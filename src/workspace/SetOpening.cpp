@@ -1,0 +1,42 @@
+#include "workspace/SetOpening.h"
+
+#include "sets/SetFolders.h"
+#include "workspace/SetLock.h"
+
+namespace vorendel::workspace {
+namespace fs = std::filesystem;
+
+namespace {
+
+// False only when another copy holds the lock.
+bool lockUnlessInUse(const fs::path &setFolder, SetLock &lock, Failure &inUse)
+{
+    Result<SetLock> taken = SetLock::Take(setFolder);
+    if (taken) {
+        lock = std::move(taken).value();
+        return true;
+    }
+    if (taken.failure().code != SetInUseCode)
+        return true;
+    inUse = taken.failure();
+    return false;
+}
+
+}  // namespace
+
+Result<OpenedSet> OpenSetForThisCopy(const fs::path &programFolder, const QString &setName, SetLock &lock,
+                                     const fs::path &defaultsFolder)
+{
+    const fs::path setFolder = sets::SetFolderPath(programFolder, setName);
+    Failure inUse;
+    std::error_code error;
+    const bool folderThere = fs::is_directory(setFolder, error);
+    if (folderThere && !lockUnlessInUse(setFolder, lock, inUse))
+        return inUse;
+    OpenedSet opened = OpenSetWorkspace(programFolder, setName, defaultsFolder);
+    if (!folderThere && fs::is_directory(opened.SetFolder, error) && !lockUnlessInUse(opened.SetFolder, lock, inUse))
+        return inUse;
+    return opened;
+}
+
+}  // namespace vorendel::workspace

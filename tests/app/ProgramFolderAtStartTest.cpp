@@ -1,0 +1,122 @@
+#include "app/ProgramFolderAtStart.h"
+
+#include "support/ScriptedPrompts.h"
+#include "support/TempFolder.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace vorendel;
+using vorendel::testing::ScriptedPrompts;
+using vorendel::testing::TempFolder;
+using vorendel::testing::writeFileBytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets an environment variable for one test, or unsets it, and puts back
+// what was there.
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(const char *name, const char *value) : m_name(name)
+    {
+        if (const char *old = std::getenv(name))
+            m_old = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~EnvironmentVariable() { m_old ? ::setenv(m_name, m_old->c_str(), 1) : ::unsetenv(m_name); }
+    EnvironmentVariable(const EnvironmentVariable &) = delete;
+    EnvironmentVariable &operator=(const EnvironmentVariable &) = delete;
+
+private:
+    const char *m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST(FactsOfThisRun, areReadFromTheProgramsPlaceAndItsEnvironment)
+{
+    TempFolder temp;
+    const EnvironmentVariable xdg("XDG_DATA_HOME", (temp / "xdg").c_str());
+    const EnvironmentVariable home("HOME", (temp / "home").c_str());
+
+    const workspace::ProgramFolderFacts facts = app::FactsOfThisRun(fs::path("/chosen"));
+
+    EXPECT_EQ(facts.ProgramDirectory, fs::path(QCoreApplication::applicationDirPath().toStdString()));
+    EXPECT_TRUE(facts.ProgramDirectoryWritable) << "the tests run from the build folder";
+    // The install's folders as this build installs them: /usr/bin and
+    // /usr/share/vorendel for the package.
+    EXPECT_EQ(facts.SystemProgramDirectory, fs::path(VORENDEL_INSTALL_BINDIR));
+    EXPECT_TRUE(facts.SystemProgramDirectory.is_absolute() && facts.SystemProgramDirectory.filename() == "bin")
+        << facts.SystemProgramDirectory;
+    EXPECT_EQ(facts.InstalledDataFolder, fs::path(VORENDEL_INSTALLED_DATA_FOLDER));
+    EXPECT_TRUE(facts.InstalledDataFolder.is_absolute() &&
+                facts.InstalledDataFolder.parent_path().filename() == "share" &&
+                facts.InstalledDataFolder.filename() == "vorendel")
+        << facts.InstalledDataFolder;
+    EXPECT_EQ(facts.XdgDataHome, temp / "xdg");
+    EXPECT_EQ(facts.Home, temp / "home");
+    EXPECT_EQ(facts.FolderOption, fs::path("/chosen"));
+}
+
+TEST(FactsOfThisRun, withoutHomeTakeTheAccountsHomeFolder)
+{
+    const EnvironmentVariable xdg("XDG_DATA_HOME", nullptr);
+    const EnvironmentVariable home("HOME", nullptr);
+
+    const workspace::ProgramFolderFacts facts = app::FactsOfThisRun(std::nullopt);
+
+    EXPECT_TRUE(facts.XdgDataHome.empty());
+    EXPECT_TRUE(facts.Home.is_absolute()) << facts.Home;
+    EXPECT_FALSE(facts.FolderOption);
+}
+
+workspace::ProgramFolderFacts systemInstallUnder(const fs::path &home)
+{
+    workspace::ProgramFolderFacts facts;
+    facts.ProgramDirectory = "/usr/bin";
+    facts.ProgramDirectoryWritable = false;
+    facts.InstalledDataFolder = "/usr/share/vorendel";
+    facts.Home = home;
+    return facts;
+}
+
+TEST(OpenProgramFolder, makesTheDataFolderOnTheFirstStartAndTellsNothing)
+{
+    TempFolder temp;
+    ScriptedPrompts prompts;
+
+    const std::optional<workspace::ProgramFolderChoice> folder =
+        app::OpenProgramFolder(systemInstallUnder(temp.path()), prompts);
+
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->Folder, temp / ".local/share/Vorendel");
+    EXPECT_TRUE(fs::is_directory(folder->Folder));
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+TEST(OpenProgramFolder, thatCannotBeMadeIsToldInABoxAndOnTheTerminal)
+{
+    TempFolder temp;
+    writeFileBytes(temp / ".local", "a file where the folder goes");
+    ScriptedPrompts prompts;
+
+    ::testing::internal::CaptureStderr();
+    const std::optional<workspace::ProgramFolderChoice> folder =
+        app::OpenProgramFolder(systemInstallUnder(temp.path()), prompts);
+    const std::string terminal = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_FALSE(folder);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    const ui::Message &box = prompts.messages.first();
+    EXPECT_EQ(box.title, QStringLiteral("QH"));
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    const QString path = QString::fromStdString((temp / ".local/share").string());
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("日記を置くフォルダを用意できないため、終了します。\r\n") + path))
+        << box.text.toStdString();
+    EXPECT_EQ(terminal.rfind("vorendel: no program folder: " + path.toStdString(), 0), 0u) << terminal;
+}
+
+}  // namespace

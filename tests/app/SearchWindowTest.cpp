@@ -1,0 +1,258 @@
+// The search window as the person meets it: opened from the File menu of
+// the wired main window, hits while typing, and a hit chosen shows its day.
+#include "app/MainWindowWiring.h"
+
+#include "diary/EntryFiles.h"
+#include "diary/windows/frmMain.h"
+#include "diary/windows/frmSearch.h"
+#include "support/MemoryCredentialStore.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempFolder.h"
+#include "workspace/ProgramState.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using namespace vorendel;
+using vorendel::diary::frmMain;
+using vorendel::diary::frmSearch;
+using vorendel::testing::cp932;
+using vorendel::testing::readFileBytes;
+using vorendel::testing::TempFolder;
+using vorendel::testing::writeFileBytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+const QDate April3rd(2004, 4, 3);
+const QDate April21st(2004, 4, 21);
+const QDate May2nd(2004, 5, 2);
+
+QString u8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+}  // namespace
+
+class SearchWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void theMenuItemOpensOneSearchWindowBesideAUsableMainWindow();
+    void typingShowsTheHitsNewestFirstWithDateTitleAndExcerpt();
+    void typingOnReplacesTheHitsOfTheEarlierWords();
+    void theShownEntryIsSearchedAsTyped();
+    void enterOnAHitSavesTheShownEditsAndShowsThatDay();
+    void doubleClickOnAHitShowsThatDay();
+    void aSaveThatFailsKeepsTheShownDayAsACalendarClickDoes();
+
+private:
+    void writeEntry(QDate date, const char *utf8) const;
+    frmSearch *openSearch();
+    void type(const QString &text);
+    QStringList hitTexts() const;
+    QLineEdit *searchBox() const { return m_search->findChild<QLineEdit *>(QStringLiteral("txtSearch")); }
+    QListWidget *hits() const { return m_search->findChild<QListWidget *>(QStringLiteral("lstHits")); }
+    QPlainTextEdit *body() const { return m_window->findChild<QPlainTextEdit *>(QStringLiteral("txtDiary")); }
+
+    std::unique_ptr<TempFolder> m_folder;
+    workspace::ProgramState m_state;
+    std::unique_ptr<testing::ScriptedPrompts> m_prompts;
+    std::unique_ptr<testing::MemoryCredentialStore> m_store;
+    std::unique_ptr<frmMain> m_window;
+    app::MainWindowWiring *m_wiring = nullptr;
+    frmSearch *m_search = nullptr;
+};
+
+void SearchWindowTest::init()
+{
+    m_folder = std::make_unique<TempFolder>();
+    m_state = {};
+    m_state.ProgramFolder = m_folder->path();
+    m_state.SetName = QStringLiteral("set");
+    m_state.SetFolder = m_folder->path() / "set";
+    fs::create_directory(m_state.SetFolder);
+    m_prompts = std::make_unique<testing::ScriptedPrompts>();
+    m_store = std::make_unique<testing::MemoryCredentialStore>();
+    writeEntry(April3rd, "川辺の散歩\r\n朝から晴れ。ｶﾞﾗｽ玉を拾った。\r\n");
+    writeEntry(April21st, "雨の日\r\n家でガラス瓶を洗った。\r\n");
+    writeEntry(May2nd, "連休\r\nGLASS と書いた札。\r\n");
+    m_window = std::make_unique<frmMain>(m_state, *m_prompts);
+    m_wiring = new app::MainWindowWiring(*m_window, m_state, *m_prompts, *m_store);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    // Today is no day of these entries: the window starts in the no-entry view.
+    QCOMPARE(m_window->editor().view(), diary::EntryView::NoEntry);
+}
+
+void SearchWindowTest::cleanup()
+{
+    m_window.reset();
+    m_search = nullptr;
+    m_store.reset();
+    m_prompts.reset();
+    m_folder.reset();
+}
+
+void SearchWindowTest::writeEntry(QDate date, const char *utf8) const
+{
+    const fs::path path = diary::EntryPath(m_state.SetFolder, date);
+    fs::create_directories(path.parent_path());
+    writeFileBytes(path, cp932(utf8));
+}
+
+frmSearch *SearchWindowTest::openSearch()
+{
+    m_window->findChild<QAction *>(QStringLiteral("mnuFileSearch"))->trigger();
+    m_search = m_wiring->searchWindow();
+    if (m_search && !QTest::qWaitForWindowExposed(m_search))
+        return nullptr;
+    return m_search;
+}
+
+// Types into the search box as the person does, and waits for the search to end.
+void SearchWindowTest::type(const QString &text)
+{
+    QSignalSpy ended(m_search, &frmSearch::searchEnded);
+    // One key event a character, as an input method hands over Japanese.
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const qsizetype length = text.at(at).isHighSurrogate() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, searchBox(), Qt::Key_unknown, text.mid(at, length), Qt::NoModifier);
+        at += length - 1;
+    }
+    QVERIFY(ended.count() > 0 || ended.wait(10000));
+    // The last keystroke's search is the one that ended last.
+    while (ended.wait(200)) {
+    }
+}
+
+QStringList SearchWindowTest::hitTexts() const
+{
+    QStringList texts;
+    for (int row = 0; row < hits()->count(); ++row)
+        texts << hits()->item(row)->text();
+    return texts;
+}
+
+void SearchWindowTest::theMenuItemOpensOneSearchWindowBesideAUsableMainWindow()
+{
+    QVERIFY(openSearch());
+    QCOMPARE(m_search->windowTitle(), u8("検索"));
+    QVERIFY(!m_search->isModal());
+    QVERIFY(searchBox());
+    QVERIFY(hits());
+    QVERIFY(searchBox()->geometry().bottom() < hits()->geometry().top());
+    QVERIFY(m_window->isEnabled());
+    frmSearch *first = m_search;
+    QVERIFY(openSearch());
+    QCOMPARE(m_search, first);
+    QCOMPARE(m_window->findChildren<frmSearch *>().size(), 1);
+    // Closed, it goes; the menu item opens a new one.
+    m_search->close();
+    QTRY_VERIFY(!m_wiring->searchWindow());
+    QVERIFY(openSearch());
+}
+
+void SearchWindowTest::typingShowsTheHitsNewestFirstWithDateTitleAndExcerpt()
+{
+    QVERIFY(openSearch());
+    type(u8("ｶﾞﾗｽ"));
+    QCOMPARE(hitTexts(), (QStringList{u8("2004年4月21日　雨の日\n家でガラス瓶を洗った。"),
+                                      u8("2004年4月3日　川辺の散歩\n朝から晴れ。ｶﾞﾗｽ玉を拾った。")}));
+    QCOMPARE(hits()->currentRow(), 0);
+}
+
+void SearchWindowTest::typingOnReplacesTheHitsOfTheEarlierWords()
+{
+    QVERIFY(openSearch());
+    type(u8("ｇｌａｓｓ"));
+    QCOMPARE(hitTexts(), (QStringList{u8("2004年5月2日　連休\nGLASS と書いた札。")}));
+    searchBox()->clear();
+    QTRY_COMPARE(hits()->count(), 0);
+    type(u8("雨 洗"));
+    QCOMPARE(hitTexts(), (QStringList{u8("2004年4月21日　雨の日\n家でガラス瓶を洗った。")}));
+    type(u8("\u3000無い"));
+    QCOMPARE(hits()->count(), 0);
+}
+
+void SearchWindowTest::theShownEntryIsSearchedAsTyped()
+{
+    m_window->editor().SelectDate(April3rd);
+    body()->moveCursor(QTextCursor::End);
+    body()->insertPlainText(u8("夕方に虹。"));
+    QVERIFY(m_window->editor().EntryChanged());
+    QVERIFY(openSearch());
+    type(u8("虹"));
+    QCOMPARE(hitTexts(), (QStringList{u8("2004年4月3日　川辺の散歩\n朝から晴れ。ｶﾞﾗｽ玉を拾った。夕方に虹。")}));
+    QVERIFY2(m_window->editor().EntryChanged(), "searching saves nothing");
+}
+
+void SearchWindowTest::enterOnAHitSavesTheShownEditsAndShowsThatDay()
+{
+    m_window->editor().SelectDate(May2nd);
+    body()->moveCursor(QTextCursor::End);
+    body()->insertPlainText(u8("追記"));
+    QVERIFY(openSearch());
+    type(u8("ガラス"));
+    QCOMPARE(hits()->count(), 2);
+    QTest::keyClick(hits(), Qt::Key_Down);
+    QCOMPARE(hits()->currentRow(), 1);
+    QTest::keyClick(hits(), Qt::Key_Return);
+    QCOMPARE(m_window->editor().CurrentDate(), April3rd);
+    QCOMPARE(m_window->findChild<QCalendarWidget *>(QStringLiteral("mvDate"))->selectedDate(), April3rd);
+    QCOMPARE(body()->toPlainText(), u8("朝から晴れ。ｶﾞﾗｽ玉を拾った。"));
+    QCOMPARE(readFileBytes(diary::EntryPath(m_state.SetFolder, May2nd)), cp932("連休\r\nGLASS と書いた札。追記"));
+    QVERIFY(m_search->isVisible());
+    // Enter in the search box shows the hit the list stands on, the newest at first.
+    QSignalSpy ended(m_search, &frmSearch::searchEnded);
+    QTest::keyClick(searchBox(), Qt::Key_Backspace);
+    QVERIFY(ended.wait(10000));
+    QCOMPARE(hits()->count(), 2);
+    QTest::keyClick(searchBox(), Qt::Key_Return);
+    QCOMPARE(m_window->editor().CurrentDate(), April21st);
+    QVERIFY(m_search->isVisible());
+}
+
+void SearchWindowTest::doubleClickOnAHitShowsThatDay()
+{
+    QVERIFY(openSearch());
+    type(u8("glass"));
+    QListWidgetItem *hit = hits()->item(0);
+    const QPoint place = hits()->visualItemRect(hit).center();
+    QTest::mouseClick(hits()->viewport(), Qt::LeftButton, {}, place);
+    QTest::mouseDClick(hits()->viewport(), Qt::LeftButton, {}, place);
+    QCOMPARE(m_window->editor().CurrentDate(), May2nd);
+    QCOMPARE(m_window->editor().view(), diary::EntryView::Entry);
+    QCOMPARE(body()->toPlainText(), u8("GLASS と書いた札。"));
+}
+
+void SearchWindowTest::aSaveThatFailsKeepsTheShownDayAsACalendarClickDoes()
+{
+    m_window->editor().SelectDate(May2nd);
+    body()->moveCursor(QTextCursor::End);
+    body()->insertPlainText(u8("追記"));
+    const fs::path shownFile = diary::EntryPath(m_state.SetFolder, May2nd);
+    ::chmod(shownFile.c_str(), 0444);
+    m_prompts->answerMessage(QMessageBox::Ok);
+    QVERIFY(openSearch());
+    type(u8("ガラス"));
+    QTest::keyClick(hits(), Qt::Key_Return);
+    QCOMPARE(m_prompts->messages.size(), 1);
+    QCOMPARE(m_window->editor().CurrentDate(), May2nd);
+    QVERIFY(m_window->editor().EntryChanged());
+    QCOMPARE(body()->toPlainText(), u8("GLASS と書いた札。追記"));
+    ::chmod(shownFile.c_str(), 0644);
+}
+
+QTEST_MAIN(SearchWindowTest)
+#include "SearchWindowTest.moc"

@@ -1,0 +1,90 @@
+#include "output/Placeholders.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+using namespace vorendel;
+
+namespace {
+
+// One expansion under a limit: it gives exactly `expected` when the limit is
+// that text's length, and nothing, before building it, at one character less.
+struct LimitCase {
+    const char *name;
+    std::function<std::optional<QString>(qsizetype limit)> expand;
+    const char *expected;  // UTF-8
+};
+
+void PrintTo(const LimitCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// ReplacePlaceholder in the same shape; the text is left alone when refused.
+std::function<std::optional<QString>(qsizetype)> replacing(const char *text, const char *placeholder,
+                                                             const char *value)
+{
+    return [=](qsizetype limit) -> std::optional<QString> {
+        QString replaced = QString::fromUtf8(text);
+        if (output::ReplacePlaceholder(replaced, QString::fromUtf8(placeholder), QString::fromUtf8(value), limit))
+            return replaced;
+        EXPECT_EQ(replaced, QString::fromUtf8(text)) << "a refused pass leaves the text as it was";
+        return std::nullopt;
+    };
+}
+
+const output::MonthFields April2004{QStringLiteral("2004"), QStringLiteral("4"), QStringLiteral("200403.html"),
+                                    QStringLiteral("200405.html")};
+
+output::DayFields april3(const char *bodyText, const char *title)
+{
+    return output::DayFields{QString::fromUtf8(bodyText), QString::fromUtf8(title), QStringLiteral("3"),
+                             QString::fromUtf8("土曜日")};
+}
+
+class PlaceholderLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(PlaceholderLimit, holdsExactlyAtTheLimitAndIsRefusedOneCharacterBelow)
+{
+    const LimitCase &c = GetParam();
+    const QString expected = QString::fromUtf8(c.expected);
+
+    const std::optional<QString> atLimit = c.expand(expected.size());
+    ASSERT_TRUE(atLimit.has_value());
+    EXPECT_EQ(*atLimit, expected);
+    EXPECT_FALSE(c.expand(expected.size() - 1).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryPass, PlaceholderLimit,
+    ::testing::Values(
+        LimitCase{"aGrowingPassCountsEveryOccurrence", replacing("a%Tb%T", "%T", "xyz"), "axyzbxyz"},
+        LimitCase{"theInsertedTextIsNotSearchedAgain", replacing("%T", "%T", "%T%T"), "%T%T"},
+        LimitCase{"aShrinkingPassMayStartAboveTheLimit", replacing("%D%D%D", "%D", "3"), "333"},
+        LimitCase{"aTextWithoutThePlaceholderCountsAsItIs", replacing("abc", "%T", "long value"), "abc"},
+        LimitCase{"returnToBrCountsEachLineBreak",
+                  [](qsizetype limit) { return output::BodyText(QStringLiteral("a\r\nb\r\n"), true, limit); },
+                  "a<BR>b<BR>"},
+        LimitCase{"aBodyWithoutReturnToBrCountsAsItIs",
+                  [](qsizetype limit) { return output::BodyText(QStringLiteral("a\r\nb"), false, limit); },
+                  "a\r\nb"},
+        LimitCase{"aLaterPassGrowsWhatAnEarlierOneInserted",
+                  [](qsizetype limit) {
+                      return output::ExpandLoop(QStringLiteral("%T"), april3("", "%W"), April2004, limit);
+                  },
+                  "土曜日"},
+        LimitCase{"aBodyRepeatingTheTitleInALoopRepeatingTheBody",
+                  [](qsizetype limit) {
+                      return output::ExpandLoop(QStringLiteral("%S|%S"), april3("%T%T%S", "ab"), April2004, limit);
+                  },
+                  "abab%S|abab%S"},
+        LimitCase{"theHeaderCountsEachPageName",
+                  [](qsizetype limit) {
+                      return output::ExpandHeaderOrFooter(QStringLiteral("%B %N %M"), April2004, limit);
+                  },
+                  "200403.html 200405.html 4"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace

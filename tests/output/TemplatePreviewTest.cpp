@@ -1,0 +1,184 @@
+#include "app/MainWindowWiring.h"
+#include "diary/EntryFiles.h"
+#include "diary/windows/frmMain.h"
+#include "output/windows/PreviewCommand.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempFolder.h"
+#include "workspace/ProgramState.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <map>
+
+using namespace vorendel;
+using vorendel::diary::frmMain;
+using vorendel::testing::ScriptedPrompts;
+using vorendel::testing::TempFolder;
+using vorendel::testing::cp932;
+using vorendel::testing::readFileBytes;
+using vorendel::testing::writeFileBytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+const QDate April3(2004, 4, 3);
+
+// Every file and folder below folder, with the bytes of the files.
+std::map<std::string, QByteArray> treeOf(const fs::path &folder)
+{
+    std::map<std::string, QByteArray> tree;
+    for (const auto &item : fs::recursive_directory_iterator(folder))
+        tree[fs::relative(item.path(), folder).string()] =
+            item.is_regular_file() ? readFileBytes(item.path()) : QByteArray("<folder>");
+    return tree;
+}
+
+bool isInside(const fs::path &path, const fs::path &folder)
+{
+    const std::string relative = fs::relative(path, folder).string();
+    return !relative.starts_with("..");
+}
+
+}  // namespace
+
+// The main window over a set with April 2004 entries and an April page
+// written earlier; the format settings window is opened from its menu and
+// its preview button pressed with templates edited but not applied.
+class TemplatePreviewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<TempFolder>();
+        m_state = {};
+        m_state.ProgramFolder = m_folder->path();
+        m_state.SetName = QString::fromUtf8("日記帳");
+        m_state.SetFolder = m_folder->path() / m_state.SetName.toStdString();
+        fs::create_directory(m_state.SetFolder);
+        m_state.FormatSettings.Header = QStringLiteral("<h1>%Y/%M</h1>\r\n");
+        m_state.FormatSettings.Loop = QStringLiteral("<p>%D %T</p>\r\n");
+        m_state.FormatSettings.Footer = QStringLiteral("<a href=\"%N\">next</a>\r\n");
+        QVERIFY(diary::SaveEntry(m_state.SetFolder, April3, {QString::fromUtf8("三日"), QStringLiteral("a\r\nb")}).ok());
+        QVERIFY(diary::SaveEntry(m_state.SetFolder, QDate(2004, 4, 10), {QString::fromUtf8("十日"), QStringLiteral("ten")})
+                    .ok());
+        writeFileBytes(m_state.SetFolder / "200404.html", "the page published earlier");
+        m_prompts = std::make_unique<ScriptedPrompts>();
+        m_window = std::make_unique<frmMain>(m_state, *m_prompts);
+        m_wiring = new app::MainWindowWiring(*m_window, m_state, *m_prompts);
+        m_opened.clear();
+        m_wiring->outputCommand().setPageOpener([this](const fs::path &page) {
+            m_opened.push_back(page);
+            m_openedBytes.push_back(readFileBytes(page));
+        });
+        QVERIFY(m_window->editor().SelectDate(April3).ok());
+        m_window->show();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_folder.reset();
+        m_openedBytes.clear();
+    }
+
+    // The preview page holds what HTML出力 writes once the edits are
+    // applied; until then the set is untouched, FormatSettings too.
+    void preview_rendersTheShownMonthThroughTheUnsavedTemplatesOutsideTheSet()
+    {
+        const auto before = treeOf(m_state.SetFolder);
+        const settings::FormatSettings saved = m_state.FormatSettings;
+        const QString editedLoop = QString::fromUtf8("<h2>%M月%D日 %T</h2>%S\r\n");
+
+        inFormatSettingsWindow([&](QWidget &window) {
+            window.findChild<QPlainTextEdit *>(QStringLiteral("txtLoop"))->setPlainText(editedLoop);
+            window.findChild<QCheckBox *>(QStringLiteral("optCrLfToBR"))->setChecked(true);
+            QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("btnPreview")), Qt::LeftButton);
+        });
+
+        QCOMPARE(m_prompts->messages.size(), 0);
+        QCOMPARE(m_opened.size(), size_t(1));
+        QCOMPARE(m_opened[0].filename().string(), std::string("200404.html"));
+        QVERIFY(!isInside(m_opened[0], m_state.SetFolder));
+        QVERIFY(treeOf(m_state.SetFolder) == before);
+        QCOMPARE(m_state.FormatSettings, saved);
+        QCOMPARE(m_openedBytes[0], cp932("<h1>2004/4</h1>\r\n<h2>4月3日 三日</h2>a<BR>b\r\n"
+                                         "<h2>4月10日 十日</h2>ten\r\n<a href=\"200405.html\">next</a>\r\n"));
+
+        // The same templates applied, HTML出力 writes the same bytes into the set.
+        m_state.FormatSettings.Loop = editedLoop;
+        m_state.FormatSettings.ReturnToBR = true;
+        m_prompts->answerMessage(QMessageBox::Cancel);
+        m_window->findChild<QAction *>(QStringLiteral("mnuFileOutput"))->trigger();
+        QCOMPARE(readFileBytes(m_state.SetFolder / "200404.html"), m_openedBytes[0]);
+    }
+
+    void preview_namesStrayPlaceholdersFirstAndCancelOpensNothing()
+    {
+        const auto before = treeOf(m_state.SetFolder);
+        m_prompts->answerMessage(QMessageBox::Cancel);
+        inFormatSettingsWindow([&](QWidget &window) {
+            window.findChild<QPlainTextEdit *>(QStringLiteral("txtHeader"))->setPlainText(QStringLiteral("<title>%T</title>"));
+            window.findChild<QPlainTextEdit *>(QStringLiteral("txtLoop"))->setPlainText(QStringLiteral("<a href=\"%B\">%S</a>"));
+            QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("btnPreview")), Qt::LeftButton);
+        });
+
+        QCOMPARE(m_prompts->messages.size(), 1);
+        const ui::Message &box = m_prompts->messages[0];
+        QCOMPARE(box.title, QStringLiteral("QH"));
+        QCOMPARE(box.text, QString::fromUtf8("次の特殊文字は、その部分では置き換えられず、そのままページに出ます：\r\n"
+                                             "  ヘッダ：%T\r\n"
+                                             "  ループ部分：%B\r\n"
+                                             "[OK]を押すとこのままプレビューを表示します。"));
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(box.defaultButton, QMessageBox::Ok);
+        QVERIFY(m_opened.empty());
+        QVERIFY(treeOf(m_state.SetFolder) == before);
+    }
+
+    void preview_withStrayPlaceholdersAndOkStillOpensThePage()
+    {
+        m_prompts->answerMessage(QMessageBox::Ok);
+        inFormatSettingsWindow([&](QWidget &window) {
+            window.findChild<QPlainTextEdit *>(QStringLiteral("txtFooter"))->setPlainText(QStringLiteral("%T"));
+            QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("btnPreview")), Qt::LeftButton);
+        });
+        QCOMPARE(m_prompts->messages.size(), 1);
+        QCOMPARE(m_opened.size(), size_t(1));
+        QVERIFY(m_openedBytes[0].endsWith("</p>\r\n%T"));
+    }
+
+private:
+    // Opens the format settings window from the menu, works in it while it
+    // is modal, and closes it with キャンセル.
+    void inFormatSettingsWindow(const std::function<void(QWidget &)> &inside)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            QWidget *window = QApplication::activeModalWidget();
+            QVERIFY(window && window->objectName() == QStringLiteral("frmConfig"));
+            inside(*window);
+            ran = true;
+            QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btnCancel")), Qt::LeftButton);
+        });
+        m_window->findChild<QAction *>(QStringLiteral("mnuConfigFormat"))->trigger();
+        QVERIFY(ran);
+    }
+
+    std::unique_ptr<TempFolder> m_folder;
+    workspace::ProgramState m_state;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<frmMain> m_window;
+    app::MainWindowWiring *m_wiring = nullptr;  // a child of the window
+    std::vector<fs::path> m_opened;
+    std::vector<QByteArray> m_openedBytes;
+};
+
+QTEST_MAIN(TemplatePreviewTest)
+#include "TemplatePreviewTest.moc"

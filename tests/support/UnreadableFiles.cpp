@@ -1,0 +1,114 @@
+#include "UnreadableFiles.h"
+
+#include "TempFolder.h"
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace vorendel::testing {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr unsigned OverrideBits = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+
+// The thread's capability sets (both words of version 3).
+struct Capabilities {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+};
+
+bool readCapabilities(Capabilities &caps)
+{
+    return ::syscall(SYS_capget, &caps.header, caps.data) == 0;
+}
+
+bool setOverride(Capabilities caps, bool on)
+{
+    if (on)
+        caps.data[0].effective |= OverrideBits & caps.data[0].permitted;
+    else
+        caps.data[0].effective &= ~OverrideBits;
+    return ::syscall(SYS_capset, &caps.header, caps.data) == 0;
+}
+
+void makeWriteOnlyFile(const fs::path &path, const QByteArray &bytes)
+{
+    writeFileBytes(path, bytes);
+    if (::chmod(path.c_str(), 0200) != 0)
+        throw std::runtime_error("cannot chmod " + path.string());
+}
+
+bool isWriteOnlyFileWith(const fs::path &path, const QByteArray &bytes)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & 07777) != 0200)
+        return false;
+    ::chmod(path.c_str(), 0600);
+    const bool same = readFileBytes(path) == bytes;
+    ::chmod(path.c_str(), 0200);
+    return same;
+}
+
+void makeFolder(const fs::path &path, const QByteArray &)
+{
+    fs::create_directories(path / "inside");
+}
+
+bool isFolder(const fs::path &path, const QByteArray &)
+{
+    return fs::is_directory(fs::symlink_status(path)) && fs::is_directory(path / "inside");
+}
+
+void makeLinkToItself(const fs::path &path, const QByteArray &)
+{
+    fs::create_symlink(path.filename(), path);
+}
+
+bool isLinkToItself(const fs::path &path, const QByteArray &)
+{
+    return fs::is_symlink(fs::symlink_status(path)) && fs::read_symlink(path) == path.filename();
+}
+
+}  // namespace
+
+OrdinaryFileAccess::OrdinaryFileAccess()
+{
+    Capabilities caps;
+    if (!readCapabilities(caps))
+        throw std::runtime_error("capget failed");
+    if ((caps.data[0].effective & OverrideBits) == 0)
+        return;
+    if (!setOverride(caps, false))
+        throw std::runtime_error("capset failed");
+    m_setAside = true;
+}
+
+OrdinaryFileAccess::~OrdinaryFileAccess()
+{
+    Capabilities caps;
+    if (m_setAside && readCapabilities(caps))
+        setOverride(caps, true);
+}
+
+const std::vector<UnreadableFile> &EveryUnreadableFile()
+{
+    static const std::vector<UnreadableFile> kinds{
+        {"withoutReadPermission", EACCES, makeWriteOnlyFile, isWriteOnlyFileWith},
+        {"aFolder", EISDIR, makeFolder, isFolder},
+        {"aLinkToItself", ELOOP, makeLinkToItself, isLinkToItself},
+    };
+    return kinds;
+}
+
+void PrintTo(const UnreadableFile &file, std::ostream *out)
+{
+    *out << file.name;
+}
+
+}  // namespace vorendel::testing

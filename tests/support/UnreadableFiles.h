@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vorendel::testing {
+
+// While one lives, this thread is refused the files that an ordinary user is
+// refused: root's power to open any file whatever its permissions
+// (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH) is set aside, and given back when
+// it ends. For an ordinary user it changes nothing. So a file of mode 0200
+// really cannot be opened for reading, as on a person's desktop, even where
+// the tests run as root.
+class OrdinaryFileAccess {
+public:
+    OrdinaryFileAccess();
+    ~OrdinaryFileAccess();
+    OrdinaryFileAccess(const OrdinaryFileAccess &) = delete;
+    OrdinaryFileAccess &operator=(const OrdinaryFileAccess &) = delete;
+
+private:
+    bool m_setAside = false;
+};
+
+// One way for a file to be there and yet not readable. Reading it fails
+// only while an OrdinaryFileAccess lives (for a file without read
+// permission) or always (the other kinds).
+struct UnreadableFile {
+    const char *name;
+    // The system's error when it is read.
+    int errorNumber;
+    // Puts such a file at the path; the kinds that hold bytes hold these.
+    void (*make)(const std::filesystem::path &path, const QByteArray &bytes);
+    // True when the path still holds exactly what make put there: not
+    // deleted, not replaced, not given other permissions.
+    bool (*isAsMade)(const std::filesystem::path &path, const QByteArray &bytes);
+};
+
+// A file of mode 0200 (its owner may write it but not read it), a folder
+// of that name, and a link that leads to itself.
+const std::vector<UnreadableFile> &EveryUnreadableFile();
+
+// Names the case in test output.
+void PrintTo(const UnreadableFile &file, std::ostream *out);
+
+// For INSTANTIATE_TEST_SUITE_P: the case's name as the test's name.
+struct UnreadableFileName {
+    template <typename Info>
+    std::string operator()(const Info &info) const
+    {
+        return info.param.name;
+    }
+};
+
+}  // namespace vorendel::testing

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <filesystem>
+
+namespace vorendel::testing {
+
+// A real FTP server with TLS (vsftpd) on 127.0.0.1 and a free port, for a
+// local user of its own (made with useradd, removed when the object goes)
+// whose home is a temporary root folder. Logins and data must use TLS. The
+// certificate, made with openssl for 127.0.0.1, is self-signed or issued by
+// a test authority whose certificate caFile() holds. No password ever
+// appears on a command line: it reaches chpasswd through its input.
+class VsftpdServer {
+public:
+    enum class Tls { Explicit, Implicit };
+    enum class Certificate { FromTestAuthority, SelfSigned };
+
+    VsftpdServer(Tls tls, Certificate certificate);
+    ~VsftpdServer();
+    VsftpdServer(const VsftpdServer &) = delete;
+    VsftpdServer &operator=(const VsftpdServer &) = delete;
+
+    std::filesystem::path root() const;
+    QString url() const;  // "ftpes://127.0.0.1:<port>" or "ftps://127.0.0.1:<port>"
+    QString user() const { return m_user; }
+    QString password() const { return QStringLiteral("t3st pass"); }
+    QString caFile() const;  // the test authority's certificate (PEM)
+    QString certificateFile() const;  // the server's certificate (PEM)
+    // What vsftpd logged of the FTP dialogue, commands included.
+    QByteArray protocolLog() const;
+
+private:
+    void makeCertificates(Certificate certificate);
+    void makeUser();
+    void start();
+
+    Tls m_tls;
+    QTemporaryDir m_work;
+    QString m_user;
+    QProcess m_process;
+    int m_port = 0;
+};
+
+}  // namespace vorendel::testing

@@ -1,0 +1,240 @@
+#include "upload/TransferControl.h"
+
+#include "support/TempFolder.h"
+#include "support/VsftpdServer.h"
+#include "upload/CertificatePins.h"
+#include "upload/TrustQuestions.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+// Uploads over FTP with TLS to a real vsftpd that refuses clear-text logins
+// and data; its certificate is issued by a test authority that
+// VORENDEL_EXTRA_CA points to, or self-signed.
+namespace vorendel::upload {
+namespace {
+
+using States = std::vector<int>;
+using testing::VsftpdServer;
+
+const States NewConnectionCd{1, 2, 3, 4, 5, 6, 7, 8, 12};
+const States SendOnOpenConnection{5, 6, 7, 8, 9, 10, 12};
+
+// Answers every certificate question as told and keeps what was asked.
+class AnsweredQuestions final : public TrustQuestions {
+public:
+    explicit AnsweredQuestions(bool trust) : m_trust(trust) {}
+    bool trustCertificate(const UntrustedCertificate &certificate) override
+    {
+        asked.push_back(certificate);
+        return m_trust;
+    }
+    std::vector<UntrustedCertificate> asked;
+
+private:
+    bool m_trust;
+};
+
+// The fingerprint as `openssl x509 -fingerprint -sha256` prints it.
+QString opensslFingerprint(const QString &certificateFile)
+{
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"), {QStringLiteral("x509"), QStringLiteral("-in"), certificateFile,
+                                              QStringLiteral("-noout"), QStringLiteral("-fingerprint"),
+                                              QStringLiteral("-sha256")});
+    openssl.waitForFinished(10000);
+    const QString line = QString::fromLatin1(openssl.readAllStandardOutput()).trimmed();
+    return line.mid(line.indexOf(QLatin1Char('=')) + 1);
+}
+
+class FtpsUpload : public ::testing::TestWithParam<VsftpdServer::Tls> {
+protected:
+    void use(const VsftpdServer &server)
+    {
+        qputenv("VORENDEL_EXTRA_CA", server.caFile().toUtf8());
+        control.setURL(server.url());
+        control.setUserName(server.user());
+        control.setPassword(server.password());
+        QObject::connect(&control, &TransferControl::StateChanged, [this](int state) { states.push_back(state); });
+    }
+    States run(const QString &operation)
+    {
+        states.clear();
+        EXPECT_TRUE(control.Execute(control.URL(), operation));
+        control.waitWhileExecuting();
+        return states;
+    }
+    QString send(const QString &name, const QByteArray &bytes)
+    {
+        testing::writeFileBytes(local / name.toStdString(), bytes);
+        return QStringLiteral("SEND ") + QString::fromStdString((local / name.toStdString()).string()) + QLatin1Char(' ') + name;
+    }
+
+    testing::TempFolder local;
+    TransferControl control;
+    States states;
+};
+
+TEST_P(FtpsUpload, aVerifiedServerGetsThePageWithTheStatesOfPlainFtp)
+{
+    VsftpdServer server(GetParam(), VsftpdServer::Certificate::FromTestAuthority);
+    use(server);
+    std::filesystem::create_directory(server.root() / "www");
+    std::filesystem::permissions(server.root() / "www", std::filesystem::perms::all);
+
+    EXPECT_EQ(run(QStringLiteral("CD www")), NewConnectionCd) << control.lastOutcome().reason().toStdString();
+    EXPECT_EQ(run(send(QStringLiteral("202405.html"), "<html>\r\n")), SendOnOpenConnection)
+        << control.lastOutcome().reason().toStdString();
+
+    EXPECT_EQ(testing::readFileBytes(server.root() / "www/202405.html"), QByteArray("<html>\r\n"));
+    EXPECT_FALSE(std::filesystem::exists(server.root() / "www/.202405.html.vorendel-part"));
+}
+
+TEST_P(FtpsUpload, aCertificateThatDoesNotVerifyEndsTheRequestBeforeTheLogin)
+{
+    VsftpdServer server(GetParam(), VsftpdServer::Certificate::SelfSigned);
+    use(server);
+    qputenv("VORENDEL_EXTRA_CA", "");
+
+    EXPECT_EQ(run(QStringLiteral("CD ")).back(), 11);
+    ASSERT_FALSE(control.lastOutcome());
+    EXPECT_EQ(control.lastOutcome().failure().code, 60);  // libcurl: peer certificate cannot be verified
+    EXPECT_EQ(run(send(QStringLiteral("p.html"), "page")).back(), 11);
+    EXPECT_FALSE(std::filesystem::exists(server.root() / "p.html"));
+}
+
+TEST_P(FtpsUpload, aWrongPasswordIsRefusedOverTls)
+{
+    VsftpdServer server(GetParam(), VsftpdServer::Certificate::FromTestAuthority);
+    use(server);
+    control.setPassword(QStringLiteral("not the password"));
+
+    EXPECT_EQ(run(QStringLiteral("CD ")).back(), 11);
+    ASSERT_FALSE(control.lastOutcome());
+    EXPECT_EQ(control.lastOutcome().failure().code, 67);  // libcurl: login denied
+    EXPECT_FALSE(control.lastOutcome().reason().contains(QLatin1String("not the password")));
+}
+
+// The set folder that holds the pins.
+class TrustedUpload : public FtpsUpload {
+protected:
+    void trustWith(TrustQuestions &questions, TransferControl &on)
+    {
+        on.setTrust(&questions, pinsFile());
+    }
+    std::filesystem::path pinsFile() const { return set.path() / CertificatePinsFileName; }
+    States upload(TransferControl &on, const QString &name, const QByteArray &bytes)
+    {
+        States seen;
+        const auto connection = QObject::connect(&on, &TransferControl::StateChanged, [&seen](int state) { seen.push_back(state); });
+        for (const QString &operation : {QStringLiteral("CD "), send(name, bytes)}) {
+            EXPECT_TRUE(on.Execute(on.URL(), operation));
+            on.waitWhileExecuting();
+        }
+        QObject::disconnect(connection);
+        return seen;
+    }
+
+    testing::TempFolder set;
+};
+
+TEST_P(TrustedUpload, anUntrustedCertificateAnsweredYesIsPinnedAndNotAskedAgain)
+{
+    VsftpdServer server(GetParam(), VsftpdServer::Certificate::SelfSigned);
+    use(server);
+    qputenv("VORENDEL_EXTRA_CA", "");
+    AnsweredQuestions yes(true);
+    trustWith(yes, control);
+
+    EXPECT_EQ(upload(control, QStringLiteral("p.html"), "first").back(), 12) << control.lastOutcome().reason().toStdString();
+
+    ASSERT_EQ(yes.asked.size(), 1u);
+    EXPECT_EQ(yes.asked[0].server, server.url().mid(server.url().indexOf(QLatin1String("://")) + 3));
+    EXPECT_EQ(yes.asked[0].fingerprint, opensslFingerprint(server.certificateFile()));
+    EXPECT_FALSE(yes.asked[0].reason.isEmpty());
+    EXPECT_EQ(testing::readFileBytes(server.root() / "p.html"), QByteArray("first"));
+    const QByteArray pins = testing::readFileBytes(pinsFile());
+    EXPECT_TRUE(pins.startsWith(server.url().replace(QLatin1String("ftpes://"), QLatin1String("ftp://")).toUtf8() + " sha256//"))
+        << pins.toStdString();
+    EXPECT_TRUE(pins.endsWith('\n'));
+    EXPECT_TRUE(server.protocolLog().contains("PASS")) << "the log that shows no PASS in the other cases";
+
+    // Another run of the program: the pin is read from the set folder.
+    TransferControl later;
+    AnsweredQuestions unused(false);
+    trustWith(unused, later);
+    later.setURL(server.url());
+    later.setUserName(server.user());
+    later.setPassword(server.password());
+    EXPECT_EQ(upload(later, QStringLiteral("p.html"), "second").back(), 12) << later.lastOutcome().reason().toStdString();
+    EXPECT_TRUE(unused.asked.empty());
+    EXPECT_EQ(testing::readFileBytes(server.root() / "p.html"), QByteArray("second"));
+}
+
+TEST_P(TrustedUpload, anUntrustedCertificateAnsweredNoEndsWithoutTheLoginAndAsksOnce)
+{
+    VsftpdServer server(GetParam(), VsftpdServer::Certificate::SelfSigned);
+    use(server);
+    qputenv("VORENDEL_EXTRA_CA", "");
+    AnsweredQuestions no(false);
+    trustWith(no, control);
+
+    const States seen = upload(control, QStringLiteral("p.html"), "page");
+
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 11), 2) << "the CD and the SEND both end with state 11";
+    EXPECT_EQ(control.lastOutcome().failure().code, 60);
+    EXPECT_EQ(no.asked.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(server.root() / "p.html"));
+    EXPECT_FALSE(std::filesystem::exists(pinsFile()));
+    EXPECT_FALSE(server.protocolLog().contains("USER")) << server.protocolLog().toStdString();
+    EXPECT_FALSE(server.protocolLog().contains("PASS"));
+}
+
+TEST_P(TrustedUpload, aPinnedServerShowingAnotherKeyIsRefusedWithoutAQuestion)
+{
+    VsftpdServer server(GetParam(), VsftpdServer::Certificate::SelfSigned);
+    use(server);
+    qputenv("VORENDEL_EXTRA_CA", "");
+    const QByteArray serverUrl = server.url().replace(QLatin1String("ftpes://"), QLatin1String("ftp://")).toUtf8();
+    ASSERT_TRUE(CertificatePins(pinsFile()).trust(serverUrl, "sha256//" + QByteArray(32, 'k').toBase64()));
+    AnsweredQuestions yes(true);
+    trustWith(yes, control);
+
+    const States seen = upload(control, QStringLiteral("p.html"), "page");
+
+    EXPECT_EQ(seen.back(), 11);
+    EXPECT_EQ(control.lastOutcome().failure().code, 90);  // libcurl: the pinned public key does not match
+    EXPECT_TRUE(yes.asked.empty());
+    EXPECT_FALSE(std::filesystem::exists(server.root() / "p.html"));
+    EXPECT_FALSE(server.protocolLog().contains("PASS"));
+}
+
+TEST_P(TrustedUpload, aCertificateFromATrustedAuthorityAsksNothing)
+{
+    VsftpdServer server(GetParam(), VsftpdServer::Certificate::FromTestAuthority);
+    use(server);
+    AnsweredQuestions no(false);
+    trustWith(no, control);
+
+    EXPECT_EQ(upload(control, QStringLiteral("p.html"), "page").back(), 12) << control.lastOutcome().reason().toStdString();
+    EXPECT_TRUE(no.asked.empty());
+    EXPECT_EQ(testing::readFileBytes(server.root() / "p.html"), QByteArray("page"));
+    EXPECT_FALSE(std::filesystem::exists(pinsFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tls, TrustedUpload, ::testing::Values(VsftpdServer::Tls::Explicit, VsftpdServer::Tls::Implicit),
+                         [](const auto &info) {
+                             return std::string(info.param == VsftpdServer::Tls::Explicit ? "ftpes" : "ftps");
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Tls, FtpsUpload, ::testing::Values(VsftpdServer::Tls::Explicit, VsftpdServer::Tls::Implicit),
+                         [](const auto &info) {
+                             return std::string(info.param == VsftpdServer::Tls::Explicit ? "ftpes" : "ftps");
+                         });
+
+}  // namespace
+}  // namespace vorendel::upload

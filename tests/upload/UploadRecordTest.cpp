@@ -1,0 +1,78 @@
+#include "upload/ChangedPages.h"
+#include "upload/UploadRecord.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace vorendel;
+using vorendel::testing::TempFolder;
+using vorendel::testing::readFileBytes;
+using vorendel::testing::writeFileBytes;
+
+namespace {
+
+// SHA-256 of "abc" and of "", as every implementation gives them.
+const QString AbcDigest = QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+const QString EmptyDigest = QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+
+TEST(UploadRecord, isWrittenOneLineAPageSortedWithCrLfAndReadBack)
+{
+    TempFolder set;
+    const upload::UploadRecord record{{QStringLiteral("200405.html"), EmptyDigest},
+                                      {QStringLiteral("200404.html"), AbcDigest}};
+    ASSERT_TRUE(upload::WriteUploadRecord(set.path(), record));
+    EXPECT_EQ(readFileBytes(set / ".vorendel-uploaded"),
+              (QStringLiteral("200404.html ") + AbcDigest + QStringLiteral("\r\n200405.html ") + EmptyDigest + QStringLiteral("\r\n")).toLatin1());
+    const Result<upload::UploadRecord> read = upload::ReadUploadRecord(set.path());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read.value(), record);
+}
+
+TEST(UploadRecord, aSetWithoutOneHasAnEmptyRecordAndBadLinesArePassedBy)
+{
+    TempFolder set;
+    const Result<upload::UploadRecord> none = upload::ReadUploadRecord(set.path());
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none.value().empty());
+
+    writeFileBytes(set / ".vorendel-uploaded",
+                   (QStringLiteral("200401.html\r\n200402.html nothex\r\n 200403.html\r\n200404.html ") + AbcDigest + QStringLiteral("\n")).toLatin1());
+    const Result<upload::UploadRecord> read = upload::ReadUploadRecord(set.path());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read.value(), (upload::UploadRecord{{QStringLiteral("200404.html"), AbcDigest}}));
+}
+
+TEST(UploadRecord, aLandedPageIsRecordedBesideTheOthers)
+{
+    TempFolder set;
+    writeFileBytes(set / "200404.html", "abc");
+    ASSERT_TRUE(upload::WriteUploadRecord(set.path(), {{QStringLiteral("200403.html"), EmptyDigest}}));
+    ASSERT_TRUE(upload::RecordUploadedPage(set.path(), QStringLiteral("200404.html")));
+    EXPECT_EQ(readFileBytes(set / ".vorendel-uploaded"),
+              (QStringLiteral("200403.html ") + EmptyDigest + QStringLiteral("\r\n200404.html ") + AbcDigest + QStringLiteral("\r\n")).toLatin1());
+}
+
+TEST(ChangedPages, areTheNewAndTheChangedInTheOrderGiven)
+{
+    TempFolder set;
+    writeFileBytes(set / "200403.html", "");     // as recorded
+    writeFileBytes(set / "200404.html", "abcd");  // changed since
+    writeFileBytes(set / "200405.html", "abc");   // never uploaded
+    const upload::UploadRecord record{{QStringLiteral("200403.html"), EmptyDigest},
+                                      {QStringLiteral("200404.html"), AbcDigest}};
+    const Result<std::vector<QString>> changed = upload::ChangedPages(
+        set.path(), {QStringLiteral("200405.html"), QStringLiteral("200404.html"), QStringLiteral("200403.html")}, record);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed.value(), (std::vector<QString>{QStringLiteral("200405.html"), QStringLiteral("200404.html")}));
+}
+
+TEST(ChangedPages, aPageThatCannotBeReadIsAFailureNamingIt)
+{
+    TempFolder set;
+    const Result<std::vector<QString>> changed = upload::ChangedPages(set.path(), {QStringLiteral("200404.html")}, {});
+    ASSERT_FALSE(changed);
+    EXPECT_TRUE(changed.reason().contains(QStringLiteral("200404.html"))) << changed.reason().toStdString();
+}
+
+}  // namespace

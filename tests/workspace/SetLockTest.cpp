@@ -1,0 +1,188 @@
+#include "workspace/SetLock.h"
+
+#include "sets/SetChanges.h"
+#include "support/MemoryCredentialStore.h"
+#include "support/TempFolder.h"
+#include "workspace/SetOpening.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/stat.h>
+
+using namespace vorendel;
+using namespace vorendel::workspace;
+using vorendel::testing::TempFolder;
+using vorendel::testing::writeFileBytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Upper bound for a helper process to answer; it answers at once.
+constexpr int AnswerTimeoutMs = 30000;
+
+// Another running copy, as far as the lock goes: a process of its own that
+// holds the lock of a set folder until it is killed.
+class OtherCopy {
+public:
+    enum class User { Same, Ordinary };
+    explicit OtherCopy(const fs::path &setFolder, QStringList extra = {}, User user = User::Same)
+    {
+        QString program = QStringLiteral(VORENDEL_SET_LOCK_HOLDER);
+        QStringList arguments = QStringList{QString::fromStdString(setFolder.string())} + extra;
+        // Root writes into any folder; an ordinary user is what a folder's mode holds back.
+        if (user == User::Ordinary && ::geteuid() == 0) {
+            arguments = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                    QStringLiteral("--clear-groups"), program} +
+                        arguments;
+            program = QStringLiteral("setpriv");
+        }
+        m_process.start(program, arguments);
+    }
+    ~OtherCopy()
+    {
+        m_process.kill();
+        m_process.waitForFinished(AnswerTimeoutMs);
+    }
+    // The line it says first: "held", or "refused <code>".
+    QString firstLine() { return nextLine(); }
+    QString nextLine()
+    {
+        while (!m_process.canReadLine())
+            if (!m_process.waitForReadyRead(AnswerTimeoutMs))
+                return QStringLiteral("(no answer: %1)").arg(m_process.errorString());
+        return QString::fromLatin1(m_process.readLine()).trimmed();
+    }
+    // As a crash or kill -9 ends it: no code of ours runs.
+    void killHard()
+    {
+        ::kill(static_cast<pid_t>(m_process.processId()), SIGKILL);
+        m_process.waitForFinished(AnswerTimeoutMs);
+    }
+    QProcess &process() { return m_process; }
+
+private:
+    QProcess m_process;
+};
+
+class SetLockTest : public ::testing::Test {
+protected:
+    TempFolder program;
+    fs::path set = program / "diary";
+    void SetUp() override { fs::create_directory(set); }
+};
+
+TEST_F(SetLockTest, aSecondCopyIsRefusedWhileTheFirstHoldsTheLock)
+{
+    OtherCopy first(set);
+    ASSERT_EQ(first.firstLine(), QStringLiteral("held"));
+
+    Result<SetLock> here = SetLock::Take(set);
+    ASSERT_FALSE(here);
+    EXPECT_EQ(here.failure().code, SetInUseCode);
+    EXPECT_TRUE(here.reason().startsWith(QString::fromStdString((set / ".vorendel.lock").string())));
+
+    OtherCopy second(set);
+    EXPECT_EQ(second.firstLine(), QStringLiteral("refused %1").arg(SetInUseCode));
+}
+
+TEST_F(SetLockTest, theLockOfACopyKilledHardIsFreeAndItsFileDoesNotBlock)
+{
+    OtherCopy killed(set);
+    ASSERT_EQ(killed.firstLine(), QStringLiteral("held"));
+    killed.killHard();
+    ASSERT_TRUE(fs::exists(set / ".vorendel.lock"));  // the stale file stays behind
+
+    Result<SetLock> here = SetLock::Take(set);
+    ASSERT_TRUE(here) << here.reason().toStdString();
+    OtherCopy later(set);
+    EXPECT_EQ(later.firstLine(), QStringLiteral("refused %1").arg(SetInUseCode));
+}
+
+TEST_F(SetLockTest, aProgramStartedByTheHolderDoesNotKeepTheLockPastIt)
+{
+    OtherCopy holder(set, {QStringLiteral("--start-child")});
+    ASSERT_EQ(holder.firstLine(), QStringLiteral("held"));
+    const QString childLine = holder.nextLine();
+    ASSERT_TRUE(childLine.startsWith(QStringLiteral("child "))) << childLine.toStdString();
+    const pid_t child = static_cast<pid_t>(childLine.mid(6).toInt());
+    holder.killHard();
+
+    ASSERT_EQ(::kill(child, 0), 0) << "the child should still run";
+    Result<SetLock> here = SetLock::Take(set);
+    ::kill(child, SIGKILL);
+    EXPECT_TRUE(here) << here.reason().toStdString();
+}
+
+TEST_F(SetLockTest, releasingRemovesTheLockFileAndFreesTheSet)
+{
+    {
+        Result<SetLock> first = SetLock::Take(set);
+        ASSERT_TRUE(first);
+        EXPECT_TRUE(fs::exists(set / ".vorendel.lock"));
+        // A second lock of the same folder is refused even within one process.
+        EXPECT_EQ(SetLock::Take(set).failure().code, SetInUseCode);
+        SetLock moved = std::move(first).value();
+        EXPECT_TRUE(moved.held());
+    }
+    EXPECT_FALSE(fs::exists(set / ".vorendel.lock"));
+    OtherCopy next(set);
+    EXPECT_EQ(next.firstLine(), QStringLiteral("held"));
+}
+
+TEST_F(SetLockTest, aFolderThatCannotBeWrittenIsLockedThroughAFileLeftThere)
+{
+    writeFileBytes(set / ".vorendel.lock", {});
+    ::chmod(program.path().c_str(), 0755);
+    ::chmod(set.c_str(), 0555);
+    OtherCopy reader(set, {}, OtherCopy::User::Ordinary);
+    const QString readerSays = reader.firstLine();
+    ::chmod(set.c_str(), 0755);
+    ASSERT_EQ(readerSays, QStringLiteral("held"));
+    EXPECT_EQ(SetLock::Take(set).failure().code, SetInUseCode);
+}
+
+TEST_F(SetLockTest, aSetWithAStaleLockFileIsDeletedWhole)
+{
+    OtherCopy killed(set);
+    ASSERT_EQ(killed.firstLine(), QStringLiteral("held"));
+    killed.killHard();
+    writeFileBytes(set / "QH.cfg", "x\r\n");
+    ASSERT_TRUE(fs::exists(set / ".vorendel.lock"));
+
+    vorendel::testing::MemoryCredentialStore store;
+    const sets::SetChange deleted = sets::DeleteSet(program.path(), QStringLiteral("diary"), store);
+    EXPECT_TRUE(deleted.folder) << deleted.folder.reason().toStdString();
+    EXPECT_FALSE(fs::exists(set));
+}
+
+TEST_F(SetLockTest, openingASetThatAnotherCopyHasOpenTouchesNothingThere)
+{
+    writeFileBytes(set / "QH.cfg", "unreadable by the rules\r\n");
+    OtherCopy first(set);
+    ASSERT_EQ(first.firstLine(), QStringLiteral("held"));
+    const std::set<std::string> before = vorendel::testing::everythingIn(set);
+
+    SetLock lock;
+    Result<OpenedSet> opened = OpenSetForThisCopy(program.path(), QStringLiteral("diary"), lock);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.failure().code, SetInUseCode);
+    EXPECT_FALSE(lock.held());
+    EXPECT_EQ(vorendel::testing::everythingIn(set), before);
+}
+
+TEST_F(SetLockTest, openingASetHoldsItsLockWhetherItsFolderWasThereOrIsNew)
+{
+    for (const QString &name : {QStringLiteral("diary"), QStringLiteral("new")}) {
+        SetLock lock;
+        Result<OpenedSet> opened = OpenSetForThisCopy(program.path(), name, lock);
+        ASSERT_TRUE(opened) << opened.reason().toStdString();
+        EXPECT_TRUE(lock.held());
+        OtherCopy other(program / name.toStdString());
+        EXPECT_EQ(other.firstLine(), QStringLiteral("refused %1").arg(SetInUseCode)) << name.toStdString();
+    }
+}
+
+}  // namespace
