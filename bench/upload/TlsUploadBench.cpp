@@ -4,7 +4,7 @@
 // in this process doing the same (TLS demanded, the same STOR, RNFR and
 // RNTO). The certificate comes from the test authority. Each is repeated;
 // the ratios of the medians are printed last.
-#include "support/TempFolder.h"
+#include "SamplePages.h"
 #include "support/VsftpdServer.h"
 #include "upload/PageReplacement.h"
 #include "upload/ServerUrl.h"
@@ -27,41 +27,19 @@ namespace {
 struct Setting {
     testing::VsftpdServer server{testing::VsftpdServer::Tls::Explicit,
                                  testing::VsftpdServer::Certificate::FromTestAuthority};
-    testing::TempFolder local;
-    std::map<int64_t, QString> pages;  // size -> local path
+    bench::SamplePages pages;
 };
 Setting *setting = nullptr;
 
-QString pageOfSize(int64_t size)
-{
-    auto &path = setting->pages[size];
-    if (path.isEmpty()) {
-        const QByteArray line = "<p>2024年5月の日記、晴れ。</p>\r\n";
-        QByteArray bytes;
-        while (bytes.size() < size)
-            bytes += line;
-        bytes.truncate(size);
-        const auto file = setting->local / ("page-" + std::to_string(size) + ".html");
-        testing::writeFileBytes(file, bytes);
-        path = QString::fromStdString(file.string());
-    }
-    return path;
-}
-
-QString fileNameOf(const QString &path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 void BM_FtpesThroughTransferControl(benchmark::State &state)
 {
-    const QString page = pageOfSize(state.range(0));
+    const QString page = setting->pages.path(state.range(0));
     upload::TransferControl control;
     control.setURL(setting->server.url());
     control.setUserName(setting->server.user());
     control.setPassword(setting->server.password());
     for (auto _ : state) {
-        for (const QString &operation : {QStringLiteral("CD www"), QStringLiteral("SEND ") + page + QLatin1Char(' ') + fileNameOf(page)}) {
+        for (const QString &operation : {QStringLiteral("CD www"), QStringLiteral("SEND ") + page + QLatin1Char(' ') + bench::SamplePages::fileName(page)}) {
             if (Status started = control.Execute(control.URL(), operation); !started) {
                 state.SkipWithError(started.reason().toStdString().c_str());
                 return;
@@ -85,8 +63,8 @@ size_t readFile(char *buffer, size_t size, size_t count, void *file)
 
 void BM_FtpesWithLibcurlDirectly(benchmark::State &state)
 {
-    const QString page = pageOfSize(state.range(0));
-    const QString name = fileNameOf(page);
+    const QString page = setting->pages.path(state.range(0));
+    const QString name = bench::SamplePages::fileName(page);
     const auto server = upload::parseServer(setting->server.url());
     const QByteArray url = upload::resourceUrl(server.value(), QStringLiteral("www"), upload::TemporaryPageName(name));
     const QByteArray ca = setting->server.caFile().toUtf8();

@@ -2,7 +2,7 @@
 // server through the transfer control, side by side with the curl command
 // storing the same file on the same server. The ratios are printed last.
 #include "support/FtpServer.h"
-#include "support/TempFolder.h"
+#include "SamplePages.h"
 #include "upload/TransferControl.h"
 
 #include <QCoreApplication>
@@ -22,41 +22,19 @@ namespace {
 
 struct Setting {
     testing::FtpServer server;
-    testing::TempFolder local;
-    std::map<int64_t, QString> pages;  // size -> local path
+    bench::SamplePages pages;
 };
 Setting *setting = nullptr;
 
-QString pageOfSize(int64_t size)
-{
-    auto &path = setting->pages[size];
-    if (path.isEmpty()) {
-        const QByteArray line = "<p>2024年5月の日記、晴れ。</p>\r\n";
-        QByteArray bytes;
-        while (bytes.size() < size)
-            bytes += line;
-        bytes.truncate(size);
-        const auto file = setting->local / ("page-" + std::to_string(size) + ".html");
-        testing::writeFileBytes(file, bytes);
-        path = QString::fromStdString(file.string());
-    }
-    return path;
-}
-
-QString fileNameOf(const QString &path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 void BM_UploadThroughTransferControl(benchmark::State &state)
 {
-    const QString page = pageOfSize(state.range(0));
+    const QString page = setting->pages.path(state.range(0));
     upload::TransferControl control;
     control.setURL(setting->server.url());
     control.setUserName(setting->server.user());
     control.setPassword(setting->server.password());
     for (auto _ : state) {
-        for (const QString &operation : {QStringLiteral("CD www"), QStringLiteral("SEND %1 %2").arg(page, fileNameOf(page))}) {
+        for (const QString &operation : {QStringLiteral("CD www"), QStringLiteral("SEND %1 %2").arg(page, bench::SamplePages::fileName(page))}) {
             if (Status started = control.Execute(control.URL(), operation); !started) {
                 state.SkipWithError(started.reason().toStdString().c_str());
                 return;
@@ -76,7 +54,7 @@ BENCHMARK(BM_UploadThroughTransferControl)->Arg(10 * 1024)->Arg(1024 * 1024)->Un
 // config read from standard input, so it never shows in the process list.
 void BM_UploadWithCurlCommand(benchmark::State &state)
 {
-    const QString page = pageOfSize(state.range(0));
+    const QString page = setting->pages.path(state.range(0));
     const QByteArray config = "user = \"" + setting->server.user().toUtf8() + ':' + setting->server.password().toUtf8() + "\"\n";
     double transferSeconds = 0;
     for (auto _ : state) {
