@@ -1,6 +1,7 @@
 #include "upload/UploadSequence.h"
 
 #include "support/FtpServer.h"
+#include "support/RecordedUpload.h"
 #include "support/TempFolder.h"
 #include "support/UploadReport.h"
 #include "upload/StatusLines.h"
@@ -20,28 +21,7 @@ namespace {
 
 using Steps = std::vector<QString>;
 
-// Records what the upload does to the status window and the main window,
-// in order, with the state lines the main window's handler appends.
-class RecordedUpload : public StatusText, public TransferWindow {
-public:
-    void show() override { steps.push_back(QStringLiteral("show")); }
-    void replace(const QString &line) override
-    {
-        steps.push_back(QStringLiteral("text"));
-        text = line;
-    }
-    void append(const QString &line) override
-    {
-        steps.push_back(QStringLiteral("text"));
-        text += line;
-    }
-    void beginTransfer() override { steps.push_back(QStringLiteral("busy")); }
-    void endTransfer() override { steps.push_back(QStringLiteral("idle")); }
-    void beep() override { steps.push_back(QStringLiteral("beep")); }
-
-    Steps steps;
-    QString text;
-};
+using testing::RecordedUpload;
 
 class UploadSequenceServerTest : public ::testing::Test {
 protected:

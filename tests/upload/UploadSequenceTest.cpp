@@ -1,5 +1,6 @@
 #include "upload/UploadSequence.h"
 
+#include "support/RecordedUpload.h"
 #include "support/ScriptedFtpClient.h"
 #include "support/UploadReport.h"
 #include "upload/StatusLines.h"
@@ -24,29 +25,7 @@ const std::filesystem::path SetFolder = "/home/a/Vorendel/日記";
 const QString Cd = QStringLiteral("CD www");
 const QString Send = QString::fromUtf8("SEND /home/a/Vorendel/日記/200404.html 200404.html");
 
-// Records what the upload does to the status window and the main window,
-// in order, with the state lines the main window's handler appends, and
-// keeps the status text as the window holds it.
-class RecordedUpload : public StatusText, public TransferWindow {
-public:
-    void show() override { steps.push_back(QStringLiteral("show")); }
-    void replace(const QString &line) override
-    {
-        steps.push_back(QStringLiteral("text"));
-        text = line;
-    }
-    void append(const QString &line) override
-    {
-        steps.push_back(QStringLiteral("text"));
-        text += line;
-    }
-    void beginTransfer() override { steps.push_back(QStringLiteral("busy")); }
-    void endTransfer() override { steps.push_back(QStringLiteral("idle")); }
-    void beep() override { steps.push_back(QStringLiteral("beep")); }
-
-    Steps steps;
-    QString text;
-};
+using testing::RecordedUpload;
 
 class UploadSequenceTest : public ::testing::Test {
 protected:
