@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <curl/curl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -71,6 +72,25 @@ Failure timeOut(StallWatch::Limit limit, std::chrono::seconds length)
     const QString text = limit == StallWatch::Limit::Connect ? QStringLiteral("サーバーに %1 秒接続できません")
                                                              : QStringLiteral("サーバーが %1 秒応答しません");
     return {text.arg(length.count()), CURLE_OPERATION_TIMEDOUT};
+}
+
+// How long a closed connection waits for the server to end its side.
+constexpr int PeerEndWaitMs = 1000;
+
+// A socket closed while the server still sends is reset, and a reset makes
+// the server's system drop what the server had not yet read: over TLS 1.3
+// the server's last records (session tickets, its close_notify) cross our
+// close, and vsftpd answers an upload cut that way with 426 and a short
+// file. So our side is ended first and the server's end awaited: by then it
+// has read everything, and a data connection's wait is the time it takes to
+// read the rest of the file, which the 226 would wait for anyway.
+void closeAfterPeer(curl_socket_t socket)
+{
+    ::shutdown(socket, SHUT_WR);
+    char unread[4096];
+    pollfd readable{socket, POLLIN, 0};
+    while (::poll(&readable, 1, PeerEndWaitMs) > 0 && ::recv(socket, unread, sizeof unread, 0) > 0) {
+    }
 }
 
 }  // namespace
@@ -477,6 +497,9 @@ int TransferControl::Session::onCloseSocket(void *session, curl_socket_t socket)
     auto *self = static_cast<Session *>(session);
     self->openSockets.erase(socket);
     self->states.socketClosed(socket);
+    // A server that fell silent is not waited for once more.
+    if (!self->gaveUp)
+        closeAfterPeer(socket);
     return ::close(socket);
 }
 

@@ -94,6 +94,24 @@ TEST_P(FtpsUpload, aVerifiedServerGetsThePageWithTheStatesOfPlainFtp)
     EXPECT_FALSE(std::filesystem::exists(server.root() / "www/.202405.html.vorendel-part"));
 }
 
+// A page of many data packets: TLS on the data connection must end cleanly
+// for the server to confirm the whole file.
+TEST_P(FtpsUpload, aPageOfAMegabyteArrivesWhole)
+{
+    VsftpdServer server(GetParam(), VsftpdServer::Certificate::FromTestAuthority);
+    use(server);
+    QByteArray page;
+    for (int line = 0; page.size() < 1024 * 1024; ++line)
+        page += "<p>" + QByteArray::number(line) + "</p>\r\n";
+
+    for (int repetition = 0; repetition < 3; ++repetition) {
+        EXPECT_EQ(run(QStringLiteral("CD ")), NewConnectionCd) << control.lastOutcome().reason().toStdString();
+        EXPECT_EQ(run(send(QStringLiteral("202405.html"), page)), SendOnOpenConnection)
+            << control.lastOutcome().reason().toStdString();
+        EXPECT_EQ(testing::readFileBytes(server.root() / "202405.html"), page);
+    }
+}
+
 TEST_P(FtpsUpload, aCertificateThatDoesNotVerifyEndsTheRequestBeforeTheLogin)
 {
     VsftpdServer server(GetParam(), VsftpdServer::Certificate::SelfSigned);
