@@ -1,7 +1,8 @@
 #include "upload/CertificatePins.h"
 
+#include "text/TextFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace vorendel::upload {
 namespace {
@@ -35,11 +36,7 @@ Status CertificatePins::trust(const QByteArray &server, const QByteArray &pin) c
         if (!line.startsWith(server + ' '))
             text += line + '\n';
     text += server + ' ' + pin + '\n';
-    const QString path = QString::fromStdString(m_file.string());
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-        return Status::failure(PathReason(m_file.string(), out.errorString()), 0);
-    return Status::success();
+    return textfile::writeBytes(m_file, text);
 }
 
 }  // namespace vorendel::upload

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QTimer>
 
 #include <curl/curl.h>
@@ -131,6 +132,9 @@ struct TransferControl::Session {
     Status lastOutcome;
     TrustQuestions *questions = nullptr;
     std::optional<CertificatePins> pins;
+    // Trust given in this run that could not be written down: it holds
+    // while the program runs.
+    QHash<QByteArray, QByteArray> pinsNotKept;
     // The server whose certificate the person refused in this upload's CD:
     // the SEND after it is refused as well, without a second box.
     QByteArray declinedServer;
@@ -266,6 +270,8 @@ std::optional<QByteArray> TransferControl::Session::settleCertificate(const Serv
         return std::nullopt;
     if (auto pin = pins->pinFor(server.url))
         return pin;
+    if (const auto unkept = pinsNotKept.constFind(server.url); unkept != pinsNotKept.cend())
+        return *unkept;
     if (!questions || states.connectionOpen() || declinedServer == server.url)
         return std::nullopt;
     const auto seen = ProbeCertificate(server, qgetenv("VORENDEL_EXTRA_CA"), connectTimeout);
@@ -278,7 +284,10 @@ std::optional<QByteArray> TransferControl::Session::settleCertificate(const Serv
         return std::nullopt;
     }
     // Should the pin not be written, it still holds for this upload.
-    static_cast<void>(pins->trust(server.url, seen->pin));
+    if (const Status kept = pins->trust(server.url, seen->pin); !kept) {
+        pinsNotKept.insert(server.url, seen->pin);
+        questions->trustNotKept(kept.reason());
+    }
     return seen->pin;
 }
 

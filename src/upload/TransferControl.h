@@ -88,7 +88,9 @@ public:
     // questions (during Execute, before the password is sent); one the
     // person trusts is pinned in pinsFile and from then on only its public
     // key is accepted, a changed key ending the request (code 90) without a
-    // question. Without this call such a certificate is refused (code 60).
+    // question. A pin that cannot be written is reported to questions and
+    // holds until the program ends. Without this call such a certificate is
+    // refused (code 60).
     // questions must outlive the control's requests.
     void setTrust(TrustQuestions *questions, const std::filesystem::path &pinsFile);
 

@@ -18,6 +18,9 @@ public:
     virtual ~TrustQuestions() = default;
     // True: trust this certificate for this server from now on.
     virtual bool trustCertificate(const UntrustedCertificate &certificate) = 0;
+    // The trust just given could not be written down (reason says why): it
+    // holds for this upload, and the next run asks again.
+    virtual void trustNotKept(const QString &reason) = 0;
 };
 
 }  // namespace vorendel::upload

@@ -38,6 +38,22 @@ private slots:
         QVERIFY(asked.text.contains(SelfSigned.fingerprint));
     }
 
+    void aTrustNotKeptIsAWarningThatSaysWhy()
+    {
+        testing::ScriptedPrompts prompts;
+        upload::PromptedTrustQuestions questions(prompts, nullptr);
+        const QString reason = QStringLiteral("/set/.vorendel-pins: ディスクに空きがありません");
+
+        questions.trustNotKept(reason);
+
+        QCOMPARE(prompts.messages.size(), 1);
+        const ui::Message &shown = prompts.messages.front();
+        QCOMPARE(shown.title, QStringLiteral("QH"));
+        QCOMPARE(shown.icon, QMessageBox::Warning);
+        QCOMPARE(shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY(shown.text.contains(reason));
+    }
+
     void trustsOnlyWhenAnsweredYes_data()
     {
         QTest::addColumn<int>("answer");

@@ -33,7 +33,9 @@ public:
         asked.push_back(certificate);
         return m_trust;
     }
+    void trustNotKept(const QString &reason) override { notKept.push_back(reason); }
     std::vector<UntrustedCertificate> asked;
+    std::vector<QString> notKept;
 
 private:
     bool m_trust;
@@ -191,6 +193,23 @@ TEST_P(TrustedUpload, anUntrustedCertificateAnsweredYesIsPinnedAndNotAskedAgain)
     EXPECT_EQ(upload(later, QStringLiteral("p.html"), "second").back(), 12) << later.lastOutcome().reason().toStdString();
     EXPECT_TRUE(unused.asked.empty());
     EXPECT_EQ(testing::readFileBytes(server.root() / "p.html"), QByteArray("second"));
+}
+
+TEST_P(TrustedUpload, aTrustThatCannotBeWrittenDownHoldsForThisUploadAndIsReported)
+{
+    VsftpdServer server(GetParam(), VsftpdServer::Certificate::SelfSigned);
+    use(server);
+    qputenv("VORENDEL_EXTRA_CA", "");
+    AnsweredQuestions yes(true);
+    const std::filesystem::path unwritable = set.path() / "removed folder" / CertificatePinsFileName;
+    control.setTrust(&yes, unwritable);
+
+    EXPECT_EQ(upload(control, QStringLiteral("p.html"), "page").back(), 12) << control.lastOutcome().reason().toStdString();
+
+    EXPECT_EQ(testing::readFileBytes(server.root() / "p.html"), QByteArray("page"));
+    ASSERT_EQ(yes.notKept.size(), 1u);
+    EXPECT_TRUE(yes.notKept[0].contains(QString::fromStdString(unwritable.string()))) << yes.notKept[0].toStdString();
+    EXPECT_FALSE(std::filesystem::exists(unwritable));
 }
 
 TEST_P(TrustedUpload, anUntrustedCertificateAnsweredNoEndsWithoutTheLoginAndAsksOnce)

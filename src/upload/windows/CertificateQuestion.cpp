@@ -12,6 +12,19 @@ ui::Message CertificateQuestionMessage(const UntrustedCertificate &certificate)
     return {ui::ProgramShortName, text, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No};
 }
 
+ui::Message TrustNotKeptMessage(const QString &reason)
+{
+    const QString text = QStringLiteral("信頼した証明書を記録できません（%1）。\n"
+                                        "今回の送信には使いますが、次に起動したときにまた確かめます。")
+                             .arg(reason);
+    return {ui::ProgramShortName, text, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok};
+}
+
+void PromptedTrustQuestions::trustNotKept(const QString &reason)
+{
+    m_prompts.message(m_parent, TrustNotKeptMessage(reason));
+}
+
 bool PromptedTrustQuestions::trustCertificate(const UntrustedCertificate &certificate)
 {
     return m_prompts.message(m_parent, CertificateQuestionMessage(certificate)) == QMessageBox::Yes;

@@ -9,6 +9,8 @@ namespace vorendel::upload {
 
 // The box that asks whether to trust a certificate that did not verify.
 ui::Message CertificateQuestionMessage(const UntrustedCertificate &certificate);
+// The box that says a trust given could not be remembered.
+ui::Message TrustNotKeptMessage(const QString &reason);
 
 // Answers the upload's questions with boxes over the main window.
 class PromptedTrustQuestions final : public TrustQuestions {
@@ -16,6 +18,7 @@ public:
     PromptedTrustQuestions(ui::Prompts &prompts, QWidget *parent) : m_prompts(prompts), m_parent(parent) {}
 
     bool trustCertificate(const UntrustedCertificate &certificate) override;
+    void trustNotKept(const QString &reason) override;
 
 private:
     ui::Prompts &m_prompts;
