@@ -1,9 +1,18 @@
 // An upload by ftpes:// (CD, then SEND: the page under a temporary name,
 // then renamed over the old one) of a 10 KB and of a 1 MB page to a local
-// vsftpd, through the transfer control and through libcurl called directly
-// in this process doing the same (TLS demanded, the same STOR, RNFR and
-// RNTO). The certificate comes from the test authority. Each is repeated;
-// the ratios of the medians are printed last.
+// vsftpd, through the transfer control and, as the floor, through libcurl
+// called directly in this process doing the same (TLS demanded, the same
+// STOR, RNFR and RNTO, the same way of closing a connection). The
+// certificate comes from the test authority. Control and floor run in turn;
+// the ratio is that of the medians.
+//
+// The floor drives libcurl's multi interface and wakes it when the control
+// connection has something to read as well, as the transfer control does:
+// libcurl 7.88 left to itself watches only the data connection while that
+// one's TLS is set up, and vsftpd, which answers TYPE before it accepts the
+// data connection, would make every upload wait for libcurl's next timer
+// (200 ms). A second row shows that plain curl_easy_perform.
+#include "Figures.h"
 #include "SamplePages.h"
 #include "support/VsftpdServer.h"
 #include "upload/PageReplacement.h"
@@ -15,10 +24,12 @@
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdio>
-#include <iostream>
-#include <map>
+#include <string>
 
 using namespace vorendel;
 
@@ -31,101 +42,147 @@ struct Setting {
 };
 Setting *setting = nullptr;
 
-void BM_FtpesThroughTransferControl(benchmark::State &state)
+bool uploadThroughControl(upload::TransferControl &control, const QString &page)
+{
+    for (const QString &operation : {QStringLiteral("CD www"), QStringLiteral("SEND ") + page + QLatin1Char(' ') +
+                                                                   bench::SamplePages::fileName(page)}) {
+        if (!control.Execute(control.URL(), operation))
+            return false;
+        control.waitWhileExecuting();
+        if (!control.lastOutcome())
+            return false;
+    }
+    return true;
+}
+
+// The same upload by libcurl alone: one request that logs in, changes to the
+// directory, stores the page under its temporary name and renames it.
+class DirectUpload {
+public:
+    explicit DirectUpload(const QString &page) : m_page(page)
+    {
+        const QString name = bench::SamplePages::fileName(page);
+        const auto server = upload::parseServer(setting->server.url());
+        m_url = upload::resourceUrl(server.value(), QStringLiteral("www"), upload::TemporaryPageName(name));
+        m_ca = setting->server.caFile().toUtf8();
+        m_user = setting->server.user().toUtf8();
+        m_password = setting->server.password().toUtf8();
+        for (const QByteArray &command : upload::PageReplacementCommands(server.value(), QStringLiteral("www"), name))
+            m_rename = curl_slist_append(m_rename, command.constData());
+    }
+    ~DirectUpload() { curl_slist_free_all(m_rename); }
+
+    // With the control connection woken on, or by curl_easy_perform.
+    bool run(bool wakeOnControl)
+    {
+        std::FILE *file = std::fopen(m_page.toLocal8Bit().constData(), "rb");
+        CURL *easy = curl_easy_init();
+        configure(easy, file);
+        const CURLcode result = wakeOnControl ? performWakingOnControl(easy) : curl_easy_perform(easy);
+        curl_easy_cleanup(easy);
+        std::fclose(file);
+        m_controlSocket = -1;
+        return result == CURLE_OK;
+    }
+
+private:
+    void configure(CURL *easy, std::FILE *file)
+    {
+        curl_easy_setopt(easy, CURLOPT_URL, m_url.constData());
+        curl_easy_setopt(easy, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        curl_easy_setopt(easy, CURLOPT_CAINFO, m_ca.constData());
+        curl_easy_setopt(easy, CURLOPT_USERNAME, m_user.constData());
+        curl_easy_setopt(easy, CURLOPT_PASSWORD, m_password.constData());
+        curl_easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+        curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(easy, CURLOPT_READFUNCTION, &readFile);
+        curl_easy_setopt(easy, CURLOPT_READDATA, file);
+        curl_easy_setopt(easy, CURLOPT_POSTQUOTE, m_rename);
+        curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &openSocket);
+        curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
+        curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &closeAfterPeer);
+    }
+
+    CURLcode performWakingOnControl(CURL *easy)
+    {
+        CURLM *multi = curl_multi_init();
+        curl_multi_add_handle(multi, easy);
+        int running = 1;
+        while (running > 0) {
+            curl_multi_perform(multi, &running);
+            curl_waitfd control{m_controlSocket, CURL_WAIT_POLLIN, 0};
+            if (running > 0)
+                curl_multi_poll(multi, &control, m_controlSocket >= 0 ? 1 : 0, 1000, nullptr);
+        }
+        CURLcode result = CURLE_FAILED_INIT;
+        int left = 0;
+        while (CURLMsg *message = curl_multi_info_read(multi, &left))
+            if (message->msg == CURLMSG_DONE)
+                result = message->data.result;
+        curl_multi_remove_handle(multi, easy);
+        curl_multi_cleanup(multi);
+        return result;
+    }
+
+    static size_t readFile(char *buffer, size_t size, size_t count, void *file)
+    {
+        return std::fread(buffer, size, count, static_cast<std::FILE *>(file));
+    }
+
+    // The first socket of the request is the control connection.
+    static curl_socket_t openSocket(void *self, curlsocktype, curl_sockaddr *address)
+    {
+        const int socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        auto *upload = static_cast<DirectUpload *>(self);
+        if (upload->m_controlSocket < 0)
+            upload->m_controlSocket = socket;
+        return socket;
+    }
+
+    static int closeAfterPeer(void *, curl_socket_t socket)
+    {
+        ::shutdown(socket, SHUT_WR);
+        char unread[4096];
+        pollfd readable{socket, POLLIN, 0};
+        while (::poll(&readable, 1, 1000) > 0 && ::recv(socket, unread, sizeof unread, 0) > 0) {
+        }
+        return ::close(socket);
+    }
+
+    QString m_page;
+    QByteArray m_url;
+    QByteArray m_ca;
+    QByteArray m_user;
+    QByteArray m_password;
+    curl_slist *m_rename = nullptr;
+    curl_socket_t m_controlSocket = -1;
+};
+
+void BM_FigureFtpesUpload(benchmark::State &state)
 {
     const QString page = setting->pages.path(state.range(0));
     upload::TransferControl control;
     control.setURL(setting->server.url());
     control.setUserName(setting->server.user());
     control.setPassword(setting->server.password());
+    DirectUpload direct(page);
+    bool failed = false;
+    const auto throughControl = [&] { failed |= !uploadThroughControl(control, page); };
+    const auto libcurlWoken = [&] { failed |= !direct.run(true); };
+    const auto libcurlEasy = [&] { failed |= !direct.run(false); };
+    const std::string size = state.range(0) >= 1024 * 1024 ? "1 MB" : "10 KB";
     for (auto _ : state) {
-        for (const QString &operation : {QStringLiteral("CD www"), QStringLiteral("SEND ") + page + QLatin1Char(' ') + bench::SamplePages::fileName(page)}) {
-            if (Status started = control.Execute(control.URL(), operation); !started) {
-                state.SkipWithError(started.reason().toStdString().c_str());
-                return;
-            }
-            control.waitWhileExecuting();
-            if (Status outcome = control.lastOutcome(); !outcome) {
-                state.SkipWithError(outcome.reason().toStdString().c_str());
-                return;
-            }
-        }
+        const bench::Medians woken = bench::measureInTurn(15, bench::Clock::Wall, throughControl, libcurlWoken);
+        bench::printFigure("ftpes:// upload of " + size + " / libcurl directly, woken on the control connection",
+                           woken.work, woken.floor, "≤ 1.1×");
+        const bench::Medians easy = bench::measureInTurn(7, bench::Clock::Wall, throughControl, libcurlEasy);
+        bench::printFigure("ftpes:// upload of " + size + " / libcurl's curl_easy_perform", easy.work, easy.floor,
+                           "(information)");
     }
-    state.SetBytesProcessed(state.iterations() * state.range(0));
+    if (failed)
+        state.SkipWithError("an upload failed");
 }
-BENCHMARK(BM_FtpesThroughTransferControl)
-    ->Arg(10 * 1024)->Arg(1024 * 1024)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-size_t readFile(char *buffer, size_t size, size_t count, void *file)
-{
-    return std::fread(buffer, size, count, static_cast<std::FILE *>(file));
-}
-
-void BM_FtpesWithLibcurlDirectly(benchmark::State &state)
-{
-    const QString page = setting->pages.path(state.range(0));
-    const QString name = bench::SamplePages::fileName(page);
-    const auto server = upload::parseServer(setting->server.url());
-    const QByteArray url = upload::resourceUrl(server.value(), QStringLiteral("www"), upload::TemporaryPageName(name));
-    const QByteArray ca = setting->server.caFile().toUtf8();
-    const QByteArray user = setting->server.user().toUtf8();
-    const QByteArray password = setting->server.password().toUtf8();
-    curl_slist *rename = nullptr;
-    for (const QByteArray &command : upload::PageReplacementCommands(server.value(), QStringLiteral("www"), name))
-        rename = curl_slist_append(rename, command.constData());
-    for (auto _ : state) {
-        std::FILE *file = std::fopen(page.toLocal8Bit().constData(), "rb");
-        CURL *easy = curl_easy_init();
-        curl_easy_setopt(easy, CURLOPT_URL, url.constData());
-        curl_easy_setopt(easy, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-        curl_easy_setopt(easy, CURLOPT_CAINFO, ca.constData());
-        curl_easy_setopt(easy, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(easy, CURLOPT_PASSWORD, password.constData());
-        curl_easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
-        curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(easy, CURLOPT_READFUNCTION, &readFile);
-        curl_easy_setopt(easy, CURLOPT_READDATA, file);
-        curl_easy_setopt(easy, CURLOPT_POSTQUOTE, rename);
-        const CURLcode result = curl_easy_perform(easy);
-        curl_easy_cleanup(easy);
-        std::fclose(file);
-        if (result != CURLE_OK) {
-            state.SkipWithError(curl_easy_strerror(result));
-            break;
-        }
-    }
-    curl_slist_free_all(rename);
-    state.SetBytesProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_FtpesWithLibcurlDirectly)
-    ->Arg(10 * 1024)->Arg(1024 * 1024)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Prints as usual and keeps each benchmark's median for the ratios.
-class MedianRatioReporter final : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
-                medians[run.run_name.function_name][run.run_name.args] = run.GetAdjustedRealTime();
-    }
-
-    void printRatios() const
-    {
-        const auto control = medians.find("BM_FtpesThroughTransferControl");
-        const auto direct = medians.find("BM_FtpesWithLibcurlDirectly");
-        if (control == medians.end() || direct == medians.end())
-            return;
-        for (const auto &[size, controlTime] : control->second)
-            if (const auto directTime = direct->second.find(size); directTime != direct->second.end())
-                std::cout << "ftpes:// upload of " << size << " bytes: transfer control / libcurl directly (medians) = "
-                          << controlTime / directTime->second << '\n';
-    }
-
-private:
-    std::map<std::string, std::map<std::string, double>> medians;
-};
+BENCHMARK(BM_FigureFtpesUpload)->Arg(10 * 1024)->Arg(1024 * 1024)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -133,16 +190,13 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    qputenv("VORENDEL_EXTRA_CA", "");
     Setting local;
     qputenv("VORENDEL_EXTRA_CA", local.server.caFile().toUtf8());
     const auto www = local.server.root() / "www";
     QDir().mkpath(QString::fromStdString(www.string()));
     std::filesystem::permissions(www, std::filesystem::perms::all);
     setting = &local;
-    MedianRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     setting = nullptr;
     return 0;

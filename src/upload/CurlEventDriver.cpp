@@ -28,6 +28,46 @@ void CurlEventDriver::releaseRetiredNotifiers()
     m_retired.clear();
 }
 
+void CurlEventDriver::adoptSocket(curl_socket_t socket)
+{
+    auto notifier = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
+    notifier->setEnabled(false);
+    connect(notifier.get(), &QSocketNotifier::activated, this, [this] { nudge(); });
+    m_nudges[socket] = std::move(notifier);
+    updateNudges();
+}
+
+void CurlEventDriver::forgetSocket(curl_socket_t socket)
+{
+    const auto found = m_nudges.find(socket);
+    if (found == m_nudges.end())
+        return;
+    found->second->setEnabled(false);
+    m_retired.push_back(std::move(found->second));
+    m_nudges.erase(found);
+}
+
+bool CurlEventDriver::watchesForReading(curl_socket_t socket) const
+{
+    const auto found = m_watches.find(socket);
+    return found != m_watches.end() && found->second.read && found->second.read->isEnabled();
+}
+
+void CurlEventDriver::updateNudges()
+{
+    for (const auto &[socket, notifier] : m_nudges)
+        notifier->setEnabled(m_nudgesArmed && !watchesForReading(socket));
+}
+
+void CurlEventDriver::nudge()
+{
+    m_nudgesArmed = false;
+    updateNudges();
+    int running = 0;
+    runEveryTransfer(running);
+    m_afterWork();
+}
+
 int CurlEventDriver::onSocket(CURL *, curl_socket_t socket, int what, void *driver, void *)
 {
     auto *self = static_cast<CurlEventDriver *>(driver);
@@ -68,6 +108,7 @@ void CurlEventDriver::watch(curl_socket_t socket, int what)
         watch.read->setEnabled(wantsRead);
     if (watch.write)
         watch.write->setEnabled(wantsWrite);
+    updateNudges();
 }
 
 void CurlEventDriver::unwatch(curl_socket_t socket)
@@ -82,6 +123,7 @@ void CurlEventDriver::unwatch(curl_socket_t socket)
         }
     }
     m_watches.erase(found);
+    updateNudges();
 }
 
 void CurlEventDriver::work(curl_socket_t socket, int events)
@@ -90,6 +132,8 @@ void CurlEventDriver::work(curl_socket_t socket, int events)
     curl_multi_socket_action(m_multi, socket, events, &running);
     if (running > 0 && m_watches.empty())
         runEveryTransfer(running);
+    m_nudgesArmed = true;
+    updateNudges();
     m_afterWork();
 }
 

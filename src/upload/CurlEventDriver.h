@@ -30,6 +30,16 @@ public:
     // notifier is delivering its signal, e.g. between events of a wait.
     void releaseRetiredNotifiers();
 
+    // The sockets of the transfers, from when they are opened until just
+    // before they are closed. When one of them has something to read while
+    // libcurl is not watching it, libcurl is run once: while libcurl 7.88
+    // sets up a TLS data connection it watches only that connection, and an
+    // FTP server that answers on the control connection first (vsftpd
+    // answers TYPE before it accepts the data connection) would otherwise
+    // wait for libcurl's next timer, 200 ms later.
+    void adoptSocket(curl_socket_t socket);
+    void forgetSocket(curl_socket_t socket);
+
 private:
     struct Watch {
         std::unique_ptr<QSocketNotifier> read;
@@ -43,6 +53,9 @@ private:
     void unwatch(curl_socket_t socket);
     void work(curl_socket_t socket, int events);
     void runEveryTransfer(int &running);
+    void nudge();
+    void updateNudges();
+    bool watchesForReading(curl_socket_t socket) const;
 
     CURLM *m_multi = nullptr;
     QTimer m_timer;
@@ -50,6 +63,12 @@ private:
     // A notifier may be the one delivering the event during which libcurl
     // drops its socket; it is kept, disabled, until it is safe to delete.
     std::vector<std::unique_ptr<QSocketNotifier>> m_retired;
+    // One notifier a socket of the transfers, enabled while libcurl does not
+    // watch it for reading. A nudge disarms them all until libcurl has done
+    // work for an event of its own, so unread bytes that libcurl leaves where
+    // they are never turn into a busy loop.
+    std::map<curl_socket_t, std::unique_ptr<QSocketNotifier>> m_nudges;
+    bool m_nudgesArmed = true;
     std::function<void()> m_afterWork;
 };
 

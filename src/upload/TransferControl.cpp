@@ -496,6 +496,7 @@ curl_socket_t TransferControl::Session::onOpenSocket(void *session, curlsocktype
     const int socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
     if (socket >= 0) {
         self->openSockets.insert(socket);
+        self->driver->adoptSocket(socket);
         self->states.socketOpened(socket);
     }
     return socket >= 0 ? socket : CURL_SOCKET_BAD;
@@ -505,6 +506,9 @@ int TransferControl::Session::onCloseSocket(void *session, curl_socket_t socket)
 {
     auto *self = static_cast<Session *>(session);
     self->openSockets.erase(socket);
+    // The driver is already gone when the cached connection closes at the end.
+    if (self->driver)
+        self->driver->forgetSocket(socket);
     self->states.socketClosed(socket);
     // A server that fell silent is not waited for once more.
     if (!self->gaveUp)
