@@ -1,6 +1,7 @@
 #include "sets/SetChanges.h"
 
 #include "sets/SetFolders.h"
+#include "sets/SetLock.h"
 #include "sets/SetName.h"
 #include "sets/SetPasswords.h"
 #include "text/TextFile.h"
@@ -18,6 +19,19 @@ bool somethingIsAt(const fs::path &path)
     return fs::exists(fs::symlink_status(path, error));
 }
 
+// A set that another running copy has open is neither moved nor deleted
+// under it: that copy would go on writing into a folder that is gone. Its
+// lock is taken here instead; a folder that cannot be locked for another
+// reason (one that cannot be written, a file system without locks) is
+// changed as before, as it is opened as before.
+Result<SetLock> lockAgainstOtherCopies(const fs::path &folder)
+{
+    Result<SetLock> lock = SetLock::Take(folder);
+    if (!lock && lock.failure().code != SetInUseCode)
+        return SetLock();
+    return lock;
+}
+
 }  // namespace
 
 SetChange RenameSet(const fs::path &programFolder, const QString &oldName, const QString &newName,
@@ -33,8 +47,17 @@ SetChange RenameSet(const fs::path &programFolder, const QString &oldName, const
         change.folder = textfile::systemFailure(to, EEXIST);
         return change;
     }
-    if (SetFolderExists(programFolder, oldName))
+    if (SetFolderExists(programFolder, oldName)) {
+        Result<SetLock> lock = lockAgainstOtherCopies(SetFolderPath(programFolder, oldName));
+        if (!lock) {
+            change.folder = lock.failure();
+            return change;
+        }
+        // Let go before the move, so the lock file goes and none is left
+        // behind in the renamed folder.
+        std::move(lock).value().Release();
         change.folder = RenameSetFolder(programFolder, oldName, newName);
+    }
     // A name that can be no folder was never opened, so nothing is stored under it.
     if (change.folder && IsUsableSetName(oldName))
         change.password = MoveSetPassword(store, programFolder, oldName, newName);
@@ -46,8 +69,15 @@ SetChange DeleteSet(const fs::path &programFolder, const QString &name, const cr
     SetChange change;
     if (!IsUsableSetName(name))
         return change;
-    if (SetFolderExists(programFolder, name))
+    if (SetFolderExists(programFolder, name)) {
+        // Held while the folder goes, and let go of (its file with it) after.
+        const Result<SetLock> lock = lockAgainstOtherCopies(SetFolderPath(programFolder, name));
+        if (!lock) {
+            change.folder = lock.failure();
+            return change;
+        }
         change.folder = DeleteSetFolder(programFolder, name);
+    }
     if (change.folder)
         change.password = RemoveSetPassword(store, programFolder, name);
     return change;

@@ -2,7 +2,7 @@
 
 #include "settings/FormatSettings.h"
 #include "settings/FtpSettings.h"
-#include "workspace/SetLock.h"
+#include "sets/SetLock.h"
 
 #include <QString>
 
@@ -26,7 +26,7 @@ struct ProgramState {
     QString UploadFileName;
     // Held from the opening of the set to the end of the run, so that no
     // other copy of the program opens the same set meanwhile.
-    SetLock SetFolderLock;
+    sets::SetLock SetFolderLock;
 };
 
 }  // namespace vorendel::workspace

@@ -1,10 +1,12 @@
 #include "workspace/SetOpening.h"
 
 #include "sets/SetFolders.h"
-#include "workspace/SetLock.h"
+#include "sets/SetLock.h"
 
 namespace vorendel::workspace {
 namespace fs = std::filesystem;
+using sets::SetInUseCode;
+using sets::SetLock;
 
 namespace {
 

@@ -7,9 +7,11 @@
 
 #include <filesystem>
 
-namespace vorendel::workspace {
-
+namespace vorendel::sets {
 class SetLock;
+}
+
+namespace vorendel::workspace {
 
 // Opens the set for this copy of the program: its lock, then its workspace
 // as OpenSetWorkspace opens it. While another running copy has the set open
@@ -23,6 +25,6 @@ class SetLock;
 // person keeps the use of the diary, and a copy that cannot write there
 // cannot write over anything either.
 Result<OpenedSet> OpenSetForThisCopy(const std::filesystem::path &programFolder, const QString &setName,
-                                     SetLock &lock, const std::filesystem::path &defaultsFolder = {});
+                                     sets::SetLock &lock, const std::filesystem::path &defaultsFolder = {});
 
 }  // namespace vorendel::workspace

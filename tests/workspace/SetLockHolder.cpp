@@ -3,7 +3,7 @@
 // failure's code) on its own line, and then keeps the lock until it is killed.
 // With --start-child it first starts a long sleep of its own, as the program
 // starts a browser, and says "child <pid>".
-#include "workspace/SetLock.h"
+#include "sets/SetLock.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,7 +16,7 @@ int main(int argc, char **argv)
 {
     if (argc < 2)
         return 2;
-    vorendel::Result<vorendel::workspace::SetLock> lock = vorendel::workspace::SetLock::Take(argv[1]);
+    vorendel::Result<vorendel::sets::SetLock> lock = vorendel::sets::SetLock::Take(argv[1]);
     if (!lock) {
         std::printf("refused %d\n", lock.failure().code);
         return 3;

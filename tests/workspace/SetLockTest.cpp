@@ -1,4 +1,4 @@
-#include "workspace/SetLock.h"
+#include "sets/SetLock.h"
 
 #include "sets/SetChanges.h"
 #include "support/MemoryCredentialStore.h"
@@ -14,6 +14,8 @@
 
 using namespace vorendel;
 using namespace vorendel::workspace;
+using vorendel::sets::SetInUseCode;
+using vorendel::sets::SetLock;
 using vorendel::testing::TempFolder;
 using vorendel::testing::writeFileBytes;
 namespace fs = std::filesystem;
@@ -186,3 +188,50 @@ TEST_F(SetLockTest, openingASetHoldsItsLockWhetherItsFolderWasThereOrIsNew)
 }
 
 }  // namespace
+
+// Renaming or deleting a set from the set list while another copy has it
+// open: refused, and nothing in the folder or the keyring changes. Once that
+// copy has ended, the change goes through and leaves no lock file behind.
+enum class Change { Rename, Delete };
+
+class SetChangeWhileOpen : public SetLockTest, public ::testing::WithParamInterface<Change> {
+protected:
+    sets::SetChange change(vorendel::testing::MemoryCredentialStore &store) const
+    {
+        return GetParam() == Change::Rename
+                   ? sets::RenameSet(program.path(), QStringLiteral("diary"), QStringLiteral("renamed"), store)
+                   : sets::DeleteSet(program.path(), QStringLiteral("diary"), store);
+    }
+};
+
+TEST_P(SetChangeWhileOpen, isRefusedUntilTheOtherCopyEnds)
+{
+    writeFileBytes(set / "QH.cfg", "x\r\n");
+    vorendel::testing::MemoryCredentialStore store;
+    const QString key = credentials::SetPasswordKey(set);
+    ASSERT_TRUE(store.write(key, QStringLiteral("secret")));
+    auto other = std::make_unique<OtherCopy>(set);
+    ASSERT_EQ(other->firstLine(), QStringLiteral("held"));
+    const std::set<std::string> before = vorendel::testing::everythingIn(set);
+
+    const sets::SetChange refused = change(store);
+
+    ASSERT_FALSE(refused.folder);
+    EXPECT_EQ(refused.folder.failure().code, SetInUseCode);
+    EXPECT_EQ(vorendel::testing::everythingIn(set), before);
+    EXPECT_FALSE(fs::exists(program / "renamed"));
+    EXPECT_EQ(store.read(key).value(), std::optional<QString>(QStringLiteral("secret")));
+
+    other.reset();
+    const sets::SetChange done = change(store);
+
+    EXPECT_TRUE(done.folder) << done.folder.reason().toStdString();
+    EXPECT_FALSE(fs::exists(set));
+    if (GetParam() == Change::Rename) {
+        EXPECT_EQ(vorendel::testing::readFileBytes(program / "renamed" / "QH.cfg"), QByteArray("x\r\n"));
+        EXPECT_FALSE(fs::exists(program / "renamed" / sets::SetLockFileName));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SetList, SetChangeWhileOpen, ::testing::Values(Change::Rename, Change::Delete),
+                         [](const auto &info) { return info.param == Change::Rename ? "rename" : "delete"; });

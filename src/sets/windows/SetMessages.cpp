@@ -49,6 +49,28 @@ ui::Message nameTakenMessage(const QString &newName)
                             QStringLiteral("」という名前のフォルダかファイルが既にあるため、名前を変更できません。"));
 }
 
+namespace {
+
+ui::Message setInUseMessage(const QString &name, const QString &change)
+{
+    return ui::errorMessage(QStringLiteral("セット「") + name +
+                            QStringLiteral("」は、ほかに起動している Vorendel で開いているため、") + change +
+                            QStringLiteral("できません。") + CrLf +
+                            QStringLiteral("そちらの Vorendel を終了してから、もう一度行って下さい。"));
+}
+
+}  // namespace
+
+ui::Message setInUseNotRenamedMessage(const QString &name)
+{
+    return setInUseMessage(name, QStringLiteral("名前を変更"));
+}
+
+ui::Message setInUseNotDeletedMessage(const QString &name)
+{
+    return setInUseMessage(name, QStringLiteral("削除"));
+}
+
 ui::Message folderNotRenamedMessage(const QString &reason)
 {
     return failed(QStringLiteral("セットのフォルダの名前を変更できませんでした。"), reason);

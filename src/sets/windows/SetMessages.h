@@ -26,6 +26,9 @@ ui::Message setListNotReadMessage(const QString &reason);
 ui::Message setListNotSavedMessage(const QString &reason);
 // A file or folder of the new name is in the program folder already.
 ui::Message nameTakenMessage(const QString &newName);
+// Another running copy has the set open, so it is not renamed or deleted.
+ui::Message setInUseNotRenamedMessage(const QString &name);
+ui::Message setInUseNotDeletedMessage(const QString &name);
 ui::Message folderNotRenamedMessage(const QString &reason);
 ui::Message folderNotDeletedMessage(const QString &reason);
 ui::Message passwordNotMovedMessage(const QString &reason);

@@ -1,6 +1,7 @@
 #include "sets/windows/frmSelectSet.h"
 
 #include "sets/SetChanges.h"
+#include "sets/SetLock.h"
 #include "sets/SetName.h"
 #include "sets/windows/SetMessages.h"
 #include "ui/AppIcon.h"
@@ -143,8 +144,10 @@ void frmSelectSet::btnRename_Click()
         return;
     const SetChange renamed = RenameSet(m_programFolder, oldName, newName, m_store);
     if (!renamed.folder) {
-        showMessage(renamed.folder.failure().code == EEXIST ? nameTakenMessage(newName)
-                                                            : folderNotRenamedMessage(renamed.folder.reason()));
+        const int code = renamed.folder.failure().code;
+        showMessage(code == EEXIST         ? nameTakenMessage(newName)
+                    : code == SetInUseCode ? setInUseNotRenamedMessage(oldName)
+                                           : folderNotRenamedMessage(renamed.folder.reason()));
         return;
     }
     if (!renamed.password)
@@ -166,7 +169,8 @@ void frmSelectSet::btnDelete_Click()
             if (!deleted.password)
                 tellStoreFailureOnce(passwordNotRemovedMessage(deleted.password.reason()));
         } else {
-            showMessage(folderNotDeletedMessage(deleted.folder.reason()));
+            showMessage(deleted.folder.failure().code == SetInUseCode ? setInUseNotDeletedMessage(m_list.at(index))
+                                                                      : folderNotDeletedMessage(deleted.folder.reason()));
         }
     }
     applyEnablingRule();

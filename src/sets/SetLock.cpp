@@ -1,4 +1,4 @@
-#include "workspace/SetLock.h"
+#include "sets/SetLock.h"
 
 #include "text/TextFile.h"
 
@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace vorendel::workspace {
+namespace vorendel::sets {
 namespace fs = std::filesystem;
 
 namespace {
@@ -88,4 +88,4 @@ void SetLock::Release()
     m_fd = -1;
 }
 
-}  // namespace vorendel::workspace
+}  // namespace vorendel::sets

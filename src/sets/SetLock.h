@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 
-namespace vorendel::workspace {
+namespace vorendel::sets {
 
 // The hidden file in a set folder whose lock says that a copy of the program
 // has the set open. Only the lock counts, never the file being there: a copy
@@ -49,4 +49,4 @@ private:
     std::filesystem::path m_path;
 };
 
-}  // namespace vorendel::workspace
+}  // namespace vorendel::sets
