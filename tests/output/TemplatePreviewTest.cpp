@@ -118,6 +118,35 @@ private slots:
         QCOMPARE(readFileBytes(m_state.SetFolder / "200404.html"), m_openedBytes[0]);
     }
 
+    // The page's relative links reach what the set folder holds, the pages
+    // of other months and a style sheet among them; removing the preview
+    // takes the links away and leaves the set as it was.
+    void preview_linksReachTheSetFolderAndItsRemovalLeavesTheSetWhole()
+    {
+        writeFileBytes(m_state.SetFolder / "style.css", "p { color: green }");
+        writeFileBytes(m_state.SetFolder / "200403.html", "March");
+        fs::create_directory(m_state.SetFolder / "images");
+        writeFileBytes(m_state.SetFolder / "images" / "a.png", "png");
+        const auto before = treeOf(m_state.SetFolder);
+
+        inFormatSettingsWindow([&](QWidget &window) {
+            QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("btnPreview")), Qt::LeftButton);
+        });
+
+        QCOMPARE(m_opened.size(), size_t(1));
+        const fs::path previewFolder = m_opened[0].parent_path();
+        QCOMPARE(readFileBytes(previewFolder / "style.css"), QByteArray("p { color: green }"));
+        QCOMPARE(readFileBytes(previewFolder / "200403.html"), QByteArray("March"));
+        QCOMPARE(readFileBytes(previewFolder / "images" / "a.png"), QByteArray("png"));
+        QVERIFY(!fs::is_symlink(m_opened[0]));  // the preview itself, not the page of the set
+        QCOMPARE(readFileBytes(m_state.SetFolder / "200404.html"), QByteArray("the page published earlier"));
+
+        m_window.reset();  // the preview command and its folder go with the window
+
+        QVERIFY(!fs::exists(previewFolder));
+        QVERIFY(treeOf(m_state.SetFolder) == before);
+    }
+
     void preview_namesStrayPlaceholdersFirstAndCancelOpensNothing()
     {
         const auto before = treeOf(m_state.SetFolder);

@@ -2,6 +2,7 @@
 
 #include "diary/windows/EntryMessages.h"
 #include "output/MonthPageRenderer.h"
+#include "output/PreviewFolder.h"
 #include "output/StrayPlaceholders.h"
 #include "ui/Prompts.h"
 
@@ -58,6 +59,7 @@ void PreviewCommand::Run(const settings::FormatSettings &unsaved, QWidget &owner
                                                    diary::entryFailureReason(rendered.failure())));
         return;
     }
+    LinkSetFolderInto(m_setFolder, page.parent_path(), names.PageName);
     m_folder = std::move(folder);
     m_lastPage = page;
     m_openPage(page);

@@ -20,7 +20,8 @@ namespace vorendel::output {
 // The format settings window's preview: the month shown on the main
 // window's calendar, rendered through templates not yet saved into a page
 // in a temporary folder of its own, and handed to the browser. The entries
-// are read from the set folder; nothing of the set is written. Placeholders
+// are read from the set folder; nothing of the set is written. The folder
+// links to what the set folder holds, so the page's relative links work. Placeholders
 // that would stay in the page unreplaced are named first, with the choice
 // to go on or not.
 class PreviewCommand final {
