@@ -30,11 +30,23 @@ public:
     // notifier is delivering its signal, e.g. between events of a wait.
     void releaseRetiredNotifiers();
 
+    // While held, no socket event or timer reaches libcurl: for a box that
+    // asks the person from inside one of libcurl's callbacks, whose event
+    // loop would otherwise call libcurl again (which it refuses, leaving
+    // the ready sockets to wake the loop over and over). Released, libcurl
+    // is woken once to catch up.
+    void hold();
+    void release();
+
 private:
     struct Watch {
         std::unique_ptr<QSocketNotifier> read;
         std::unique_ptr<QSocketNotifier> write;
+        bool wantsRead = false;
+        bool wantsWrite = false;
     };
+
+    void enableAsWanted(Watch &watch);
 
     static int onSocket(CURL *easy, curl_socket_t socket, int what, void *driver, void *socketData);
     static int onTimer(CURLM *multi, long timeoutMs, void *driver);
@@ -51,6 +63,7 @@ private:
     // drops its socket; it is kept, disabled, until it is safe to delete.
     std::vector<std::unique_ptr<QSocketNotifier>> m_retired;
     std::function<void()> m_afterWork;
+    bool m_held = false;
 };
 
 }  // namespace vorendel::upload

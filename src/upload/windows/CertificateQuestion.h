@@ -16,6 +16,8 @@ public:
     PromptedTrustQuestions(ui::Prompts &prompts, QWidget *parent) : m_prompts(prompts), m_parent(parent) {}
 
     bool trustCertificate(const UntrustedCertificate &certificate) override;
+    // The box of HostKeyQuestion.h.
+    bool trustHostKey(const UnknownHostKey &key) override;
 
 private:
     ui::Prompts &m_prompts;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "upload/TrustQuestions.h"
+
+#include <vector>
+
+namespace vorendel::testing {
+
+// Answers every certificate and host-key question as told and keeps what was asked.
+class AnsweredQuestions final : public upload::TrustQuestions {
+public:
+    explicit AnsweredQuestions(bool trust) : m_trust(trust) {}
+    bool trustCertificate(const upload::UntrustedCertificate &certificate) override
+    {
+        asked.push_back(certificate);
+        return m_trust;
+    }
+    bool trustHostKey(const upload::UnknownHostKey &key) override
+    {
+        askedHostKeys.push_back(key);
+        return m_trust;
+    }
+    std::vector<upload::UntrustedCertificate> asked;
+    std::vector<upload::UnknownHostKey> askedHostKeys;
+
+private:
+    bool m_trust;
+};
+
+}  // namespace vorendel::testing
