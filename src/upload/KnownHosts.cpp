@@ -2,6 +2,8 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QMessageAuthenticationCode>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <fcntl.h>
@@ -47,7 +49,75 @@ bool writeAll(int descriptor, const QByteArray &bytes)
     return true;
 }
 
+// A host pattern's "*" (any run) and "?" (any one character), as ssh reads them.
+bool globMatches(const char *pattern, const char *name)
+{
+    for (; *pattern != '\0'; ++pattern, ++name) {
+        if (*pattern == '*') {
+            for (const char *rest = name;; ++rest) {
+                if (globMatches(pattern + 1, rest))
+                    return true;
+                if (*rest == '\0')
+                    return false;
+            }
+        }
+        if (*name == '\0' || (*pattern != '?' && *pattern != *name))
+            return false;
+    }
+    return *name == '\0';
+}
+
+// "|1|" base64(salt) "|" base64(HMAC-SHA1 of the name under the salt).
+bool hashedNameMatches(const QByteArray &field, const QByteArray &name)
+{
+    const QByteArrayList parts = field.split('|');
+    if (parts.size() != 4 || !parts[0].isEmpty() || parts[1] != "1")
+        return false;
+    const QByteArray salt = QByteArray::fromBase64(parts[2]);
+    return QMessageAuthenticationCode::hash(name, salt, QCryptographicHash::Sha1) == QByteArray::fromBase64(parts[3]);
+}
+
+bool hostFieldMatches(const QByteArray &field, const QByteArray &name)
+{
+    if (field.startsWith("|1|"))
+        return hashedNameMatches(field, name);
+    const QByteArray lowerName = name.toLower();
+    bool matched = false;
+    for (const QByteArray &pattern : field.toLower().split(',')) {
+        const bool negated = pattern.startsWith('!');
+        if (!globMatches(pattern.constData() + (negated ? 1 : 0), lowerName.constData()))
+            continue;
+        if (negated)
+            return false;
+        matched = true;
+    }
+    return matched;
+}
+
 }  // namespace
+
+KnownKeys KnownKeysFor(const QByteArray &knownHosts, const QByteArray &name)
+{
+    static const QRegularExpression blanks(QStringLiteral("[ \t]+"));
+    KnownKeys keys;
+    for (const QByteArray &line : knownHosts.split('\n')) {
+        const QString text = QString::fromLatin1(line.trimmed());
+        if (text.isEmpty() || text.startsWith(QLatin1Char('#')))
+            continue;
+        QStringList fields = text.split(blanks);
+        QString marker;
+        if (fields.front().startsWith(QLatin1Char('@')))
+            marker = fields.takeFirst();
+        if (fields.size() < 3 || !hostFieldMatches(fields[0].toLatin1(), name))
+            continue;
+        const QByteArray key = fields[1].toLatin1() + ' ' + fields[2].toLatin1();
+        if (marker.isEmpty())
+            keys.listed.append(key);
+        else if (marker == QLatin1String("@revoked"))
+            keys.revoked.append(key);
+    }
+    return keys;
+}
 
 std::optional<HostKey> HostKeyFromBlob(const QByteArray &blob)
 {

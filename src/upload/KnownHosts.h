@@ -4,6 +4,7 @@
 #include "upload/ServerUrl.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 
 #include <filesystem>
@@ -26,6 +27,17 @@ std::optional<HostKey> HostKeyFromBlob(const QByteArray &blob);
 
 // "SHA256:" and the unpadded base64 of the blob's SHA-256, as `ssh-keygen -l` prints it.
 QString HostKeyFingerprint(const HostKey &key);
+
+// What known_hosts says of one server: the keys it lists for it ("keytype
+// base64") and those it marks @revoked. A line names the server by its name
+// (see KnownHostsName), by patterns with "*" and "?" (none of its patterns
+// with a leading "!" matching), or hashed ("|1|salt|hash"). Comments,
+// @cert-authority lines and lines of other servers are left out.
+struct KnownKeys {
+    QByteArrayList listed;
+    QByteArrayList revoked;
+};
+KnownKeys KnownKeysFor(const QByteArray &knownHosts, const QByteArray &name);
 
 // $HOME/.ssh/known_hosts, read when asked (tests point HOME elsewhere).
 std::filesystem::path KnownHostsFile();

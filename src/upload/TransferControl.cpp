@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include <curl/curl.h>
@@ -105,6 +106,7 @@ struct TransferControl::Session {
     void configureTransport(const Server &server, const std::optional<QByteArray> &pin);
     void setReplacementCommands(const QByteArrayList &commands);
     void configureSsh(bool isCd);
+    QByteArray knownHostsOfServer();
     bool retriedWithAnotherKey(CURLcode result);
     int checkHostKey(const curl_khkey *found, curl_khmatch match);
     bool trustUnknownHostKey(const HostKey &key);
@@ -155,6 +157,8 @@ struct TransferControl::Session {
     std::vector<std::filesystem::path> keyFiles;
     size_t keyAttempt = 0;
     std::optional<Failure> hostKeyFailure;
+    QTemporaryFile serverKnownHosts;
+    QByteArrayList revokedKeys;
     curl_off_t movedBytes = 0;
     bool fileComplete = false;
 
@@ -249,7 +253,7 @@ void TransferControl::Session::configureSsh(bool isCd)
     curl_easy_setopt(easy, CURLOPT_DIRLISTONLY, isSftp && isCd ? 1L : 0L);
     if (!isSftp)
         return;
-    curl_easy_setopt(easy, CURLOPT_SSH_KNOWNHOSTS, KnownHostsFile().c_str());
+    curl_easy_setopt(easy, CURLOPT_SSH_KNOWNHOSTS, knownHostsOfServer().constData());
     if (isCd)
         curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
     // The host-key question may keep the connection waiting inside libcurl's
@@ -263,6 +267,30 @@ void TransferControl::Session::configureSsh(bool isCd)
     // Without a public key file libssh2 reads the public key from the private one.
     curl_easy_setopt(easy, CURLOPT_SSH_PRIVATE_KEYFILE, withKeyFile ? keyFiles[keyAttempt].c_str() : nullptr);
     curl_easy_setopt(easy, CURLOPT_SSH_PUBLIC_KEYFILE, nullptr);
+}
+
+// libcurl 7.88 is given the known_hosts lines of this server alone, as
+// plain names: it chooses the host key type to ask the server for from the
+// first line that names the server or is hashed, whichever host it hashes,
+// and would ask for a type the server may not have. The person's file is
+// only read. The path of the copy; empty when it cannot be written, which
+// leaves every host key unknown.
+QByteArray TransferControl::Session::knownHostsOfServer()
+{
+    QFile person(QString::fromStdString(KnownHostsFile().string()));
+    const QByteArray lines = person.open(QIODevice::ReadOnly) ? person.readAll() : QByteArray();
+    const QByteArray name = KnownHostsName(server);
+    const KnownKeys known = KnownKeysFor(lines, name);
+    revokedKeys = known.revoked;
+    QByteArray copy;
+    for (const QByteArray &key : known.listed)
+        copy += name + ' ' + key + '\n';
+    if (!serverKnownHosts.isOpen() && !serverKnownHosts.open())
+        return {};
+    if (!serverKnownHosts.resize(0) || !serverKnownHosts.seek(0) || serverKnownHosts.write(copy) != copy.size() ||
+        !serverKnownHosts.flush())
+        return {};
+    return QFile::encodeName(serverKnownHosts.fileName());
 }
 
 // A login by key that the server refused is tried once more on a new
@@ -624,7 +652,8 @@ int TransferControl::Session::checkHostKey(const curl_khkey *found, curl_khmatch
     const std::optional<HostKey> key =
         found && found->len > 0 ? HostKeyFromBlob(QByteArray(found->key, static_cast<qsizetype>(found->len))) : std::nullopt;
     const QString name = QString::fromUtf8(server.url.mid(server.url.indexOf("://") + 3));
-    if (match == CURLKHMATCH_MISMATCH) {
+    const bool revoked = key && revokedKeys.contains(key->type + ' ' + key->blob.toBase64());
+    if (match == CURLKHMATCH_MISMATCH || revoked) {
         hostKeyFailure = Failure{QString::fromStdString(KnownHostsFile().string()), HostKeyChanged};
         return CURLKHSTAT_REJECT;
     }

@@ -291,12 +291,15 @@ TEST_F(SftpUpload, anotherHostKeyThanTheKnownOneIsRefusedWithoutAQuestion)
     EXPECT_FALSE(server.log().contains("password"));
 }
 
+// The hashed line of another host, with a key type this server lacks,
+// before it: that type is not what the server is asked for.
 TEST_F(SftpUpload, aHashedKnownHostsEntryIsAccepted)
 {
-    knowTheServer();
+    testing::writeFileBytes(knownHosts(), "other.example ssh-rsa AAAAB3NzaC1yc2EAAAADAQABAAAAgQC7\n" + knownHostsLine());
     testing::runProgram(QStringLiteral("ssh-keygen"), {QStringLiteral("-H"), QStringLiteral("-f"),
                                                        QString::fromStdString(knownHosts().string())});
     ASSERT_TRUE(testing::readFileBytes(knownHosts()).startsWith("|1|"));
+    ASSERT_FALSE(testing::readFileBytes(knownHosts()).contains("127.0.0.1"));
     AnsweredQuestions no(false);
     control.setTrust(&no, local / CertificatePinsFileName);
 
@@ -304,6 +307,18 @@ TEST_F(SftpUpload, aHashedKnownHostsEntryIsAccepted)
 
     EXPECT_TRUE(no.askedHostKeys.empty());
     EXPECT_EQ(testing::readFileBytes(server.home() / "p.html"), QByteArray("page"));
+}
+
+TEST_F(SftpUpload, aRevokedHostKeyIsRefusedWithoutAQuestion)
+{
+    testing::writeFileBytes(knownHosts(), "@revoked * " + server.hostKey() + '\n');
+    AnsweredQuestions yes(true);
+    control.setTrust(&yes, local / CertificatePinsFileName);
+
+    EXPECT_EQ(run(QStringLiteral("CD ")).back(), 11);
+
+    EXPECT_TRUE(yes.askedHostKeys.empty());
+    EXPECT_EQ(control.lastOutcome().failure().code, HostKeyChanged);
 }
 
 // Without a password: the key files in ~/.ssh, tried in turn, each on a
