@@ -40,4 +40,11 @@ QByteArrayList PageReplacementCommands(const Server &server, const QString &dire
     return {"*rm " + page, "rename " + quotedSftpPath(directory, temporary) + ' ' + page};
 }
 
+QByteArray PageRemovalCommand(const Server &server, const QString &directory, const QString &name)
+{
+    if (server.transport != Transport::Sftp)
+        return "DELE " + name.toUtf8();
+    return "rm " + quotedSftpPath(directory, name);
+}
+
 }  // namespace vorendel::upload

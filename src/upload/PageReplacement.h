@@ -22,4 +22,8 @@ QString TemporaryPageName(const QString &remoteName);
 // login directory or, for an absolute directory, from the root.
 QByteArrayList PageReplacementCommands(const Server &server, const QString &directory, const QString &remoteName);
 
+// The command that removes a file of that directory (CURLOPT_QUOTE): FTP
+// DELE, SFTP rm.
+QByteArray PageRemovalCommand(const Server &server, const QString &directory, const QString &name);
+
 }  // namespace vorendel::upload

@@ -58,6 +58,8 @@ QString sentenceFor(int code)
         return QStringLiteral("FTP設定のURLを使えません。「ftp://サーバー名」「ftpes://サーバー名」「ftps://サーバー名」「sftp://サーバー名」か「サーバー名」の形で書いて下さい");
     case CURLE_UNSUPPORTED_PROTOCOL:
         return QStringLiteral("この送り方には対応していません。FTP設定のURLを確かめて下さい");
+    case CURLE_SSH:
+        return QStringLiteral("サーバーとの SSH の通信に失敗しました");
     case HostKeyNotTrusted:
         return QStringLiteral("サーバーのホスト鍵を確かめられないため、パスワードを送らずに接続を切りました");
     case CURLE_COULDNT_RESOLVE_HOST:

@@ -108,6 +108,7 @@ struct TransferControl::Session {
     void configureSsh(bool isCd);
     QByteArray knownHostsOfServer();
     bool retriedWithAnotherKey(CURLcode result);
+    bool startedCleanUp(CURLcode result);
     int checkHostKey(const curl_khkey *found, curl_khmatch match);
     bool trustUnknownHostKey(const HostKey &key);
 
@@ -144,6 +145,7 @@ struct TransferControl::Session {
     Server server;
     bool isSftp = false;
     bool isSend = false;
+    QString sentName;  // the page a SEND replaces
     QString requestedDirectory;
     QFile localFile;
     qint64 bytesRead = 0;
@@ -159,6 +161,14 @@ struct TransferControl::Session {
     std::optional<Failure> hostKeyFailure;
     QTemporaryFile serverKnownHosts;
     QByteArrayList revokedKeys;
+    // A failed SFTP SEND removes its temporary file in a quiet request of
+    // its own; the SEND's failure is what it reports.
+    struct FailedSend {
+        CURLcode result;
+        Failure failure;
+    };
+    std::optional<FailedSend> cleaningUp;
+    curl_slist *cleanUpCommands = nullptr;
     curl_off_t movedBytes = 0;
     bool fileComplete = false;
 
@@ -200,6 +210,7 @@ TransferControl::Session::~Session()
     driver.reset();
     curl_easy_cleanup(easy);
     curl_slist_free_all(afterTransfer);
+    curl_slist_free_all(cleanUpCommands);
 }
 
 void TransferControl::Session::setReplacementCommands(const QByteArrayList &commands)
@@ -250,6 +261,7 @@ void TransferControl::Session::configureCommon()
 // is missing, as SFTP has no current directory and libcurl does not look.
 void TransferControl::Session::configureSsh(bool isCd)
 {
+    curl_easy_setopt(easy, CURLOPT_QUOTE, nullptr);
     curl_easy_setopt(easy, CURLOPT_DIRLISTONLY, isSftp && isCd ? 1L : 0L);
     if (!isSftp)
         return;
@@ -267,6 +279,35 @@ void TransferControl::Session::configureSsh(bool isCd)
     // Without a public key file libssh2 reads the public key from the private one.
     curl_easy_setopt(easy, CURLOPT_SSH_PRIVATE_KEYFILE, withKeyFile ? keyFiles[keyAttempt].c_str() : nullptr);
     curl_easy_setopt(easy, CURLOPT_SSH_PUBLIC_KEYFILE, nullptr);
+}
+
+// A SEND whose transfer failed after the temporary file was opened on the
+// server leaves part of a page under the hidden name; it is removed on a
+// connection of its own (the SEND's is closed), with no states shown, where
+// the server still answers: not after a time-out, nor after a refused
+// rename, whose complete file may be all that is left of the page.
+bool TransferControl::Session::startedCleanUp(CURLcode result)
+{
+    if (!isSftp || !isSend || cleaningUp || result == CURLE_OK || result == CURLE_QUOTE_ERROR || gaveUp ||
+        hostKeyFailure || bytesRead == 0)
+        return false;
+    cleaningUp = FailedSend{result, describe(result)};
+    curl_multi_remove_handle(driver->multi(), easy);
+    states.setMuted(true);
+    const QString temporary = TemporaryPageName(sentName);
+    curl_slist_free_all(cleanUpCommands);
+    cleanUpCommands = curl_slist_append(nullptr, PageRemovalCommand(server, selectedDirectory, temporary).constData());
+    curl_easy_setopt(easy, CURLOPT_QUOTE, cleanUpCommands);
+    setReplacementCommands({});
+    curl_easy_setopt(easy, CURLOPT_URL, resourceUrl(server, selectedDirectory, QString()).constData());
+    curl_easy_setopt(easy, CURLOPT_UPLOAD, 0L);
+    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    watch.start(StallWatch::Clock::now(), connectTimeout, stallTimeout, states.connectionOpen());
+    if (curl_multi_add_handle(driver->multi(), easy) == CURLM_OK)
+        return true;
+    cleaningUp.reset();
+    states.setMuted(false);
+    return false;
 }
 
 // libcurl 7.88 is given the known_hosts lines of this server alone, as
@@ -300,7 +341,7 @@ QByteArray TransferControl::Session::knownHostsOfServer()
 bool TransferControl::Session::retriedWithAnotherKey(CURLcode result)
 {
     if (result != CURLE_LOGIN_DENIED || !isSftp || !password.isEmpty() || keyAttempt + 1 >= keyFiles.size() ||
-        gaveUp || states.connectionOpen())
+        gaveUp || cleaningUp || states.connectionOpen())
         return false;
     curl_multi_remove_handle(driver->multi(), easy);
     ++keyAttempt;
@@ -375,6 +416,7 @@ Status TransferControl::Session::configure(const Server &server, const TransferO
             return Status::failure(PathReason(send->localPath.toStdString(), localFile.errorString()),
                                    CURLE_FILE_COULDNT_READ_FILE);
         isSend = true;
+        sentName = send->remoteName;
         // Stored under a temporary name, renamed over the page once complete.
         curl_easy_setopt(easy, CURLOPT_URL,
                          resourceUrl(server, selectedDirectory, TemporaryPageName(send->remoteName)).constData());
@@ -488,8 +530,13 @@ void TransferControl::Session::afterCurlWork()
     // another key takes back the disconnection it has just queued.
     int left = 0;
     while (CURLMsg *message = curl_multi_info_read(driver->multi(), &left)) {
-        if (message->msg == CURLMSG_DONE && message->easy_handle == easy && !retriedWithAnotherKey(message->data.result))
-            finish(message->data.result);
+        if (message->msg != CURLMSG_DONE || message->easy_handle != easy)
+            continue;
+        const CURLcode result = message->data.result;
+        if (cleaningUp)
+            finish(cleaningUp->result);  // whatever the clean-up's outcome, the SEND's failure stands
+        else if (!retriedWithAnotherKey(result) && !startedCleanUp(result))
+            finish(result);
     }
     emitQueued();
 }
@@ -534,8 +581,12 @@ void TransferControl::Session::finish(CURLcode result)
     localFile.close();
     if (!isSend)
         selectedDirectory = result == CURLE_OK ? requestedDirectory : QString();
-    if (result != CURLE_OK)
+    if (cleaningUp)
+        lastOutcome = cleaningUp->failure;
+    else if (result != CURLE_OK)
         lastOutcome = gaveUp ? timeOut(*gaveUp, watch.length(*gaveUp)) : describe(result);
+    cleaningUp.reset();
+    states.setMuted(false);
     if (isSftp && isSftpRefusal(result) && states.connectionOpen())
         states.answerArrived();
     executing = false;
@@ -670,7 +721,7 @@ int TransferControl::Session::checkHostKey(const curl_khkey *found, curl_khmatch
 // the server's.
 bool TransferControl::Session::trustUnknownHostKey(const HostKey &key)
 {
-    if (!questions || declinedServer == server.url)
+    if (!questions || declinedServer == server.url || cleaningUp)
         return false;
     const QString name = QString::fromUtf8(server.url.mid(server.url.indexOf("://") + 3));
     driver->hold();

@@ -112,6 +112,8 @@ std::optional<int> TransferStates::next()
 
 void TransferStates::queue(State state)
 {
+    if (m_muted)
+        return;
     m_emitted.set(state);
     m_queued.push_back(state);
 }

@@ -49,6 +49,9 @@ public:
     // other credentials, as part of the same request: the disconnection just
     // seen and the new connection's first states are not reported again.
     void retryLogin();
+    // While muted nothing is queued; the connection is still followed (a
+    // quiet clean-up after a failed transfer).
+    void setMuted(bool muted) { m_muted = muted; }
 
     std::optional<int> next();
     bool connectionOpen() const { return m_connectionOpen; }
@@ -65,6 +68,7 @@ private:
     std::vector<int> m_connectingSockets;
 
     bool m_quietReconnect = false;
+    bool m_muted = false;
     bool m_isSend = false;
     std::bitset<13> m_emitted;
     std::deque<int> m_queued;

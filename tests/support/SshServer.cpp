@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QThread>
 
+#include <sys/resource.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <atomic>
@@ -22,7 +24,7 @@ QByteArray readAll(const QString &path)
 
 }  // namespace
 
-SshServer::SshServer()
+SshServer::SshServer(qint64 fileSizeLimit) : m_fileSizeLimit(fileSizeLimit)
 {
     if (!m_work.isValid())
         throw std::runtime_error("cannot make the SSH server's folder");
@@ -96,6 +98,15 @@ void SshServer::start()
                   "AllowTcpForwarding no\nX11Forwarding no\nLogLevel VERBOSE\n";
         writeTextFile(m_work.filePath(QStringLiteral("sshd_config")), config);
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        if (m_fileSizeLimit > 0) {
+            const rlim_t limit = static_cast<rlim_t>(m_fileSizeLimit);
+            m_process.setChildProcessModifier([limit] {
+                const rlimit fileSize{limit, limit};
+                ::setrlimit(RLIMIT_FSIZE, &fileSize);
+                // A write past the limit fails (EFBIG) instead of ending the session.
+                ::signal(SIGXFSZ, SIG_IGN);
+            });
+        }
         m_process.start(QStringLiteral("/usr/sbin/sshd"),
                         {QStringLiteral("-D"), QStringLiteral("-f"), m_work.filePath(QStringLiteral("sshd_config")),
                          QStringLiteral("-E"), m_work.filePath(QStringLiteral("sshd.log"))});

@@ -17,7 +17,9 @@ namespace vorendel::testing {
 // a key the test authorises. The password reaches chpasswd through its input.
 class SshServer {
 public:
-    SshServer();
+    // fileSizeLimit: the largest file the server's sessions can write (as a
+    // full disk or a quota would end them), or 0 for no limit of the test's.
+    explicit SshServer(qint64 fileSizeLimit = 0);
     ~SshServer();
     SshServer(const SshServer &) = delete;
     SshServer &operator=(const SshServer &) = delete;
@@ -43,6 +45,7 @@ private:
     QString m_user;
     QProcess m_process;
     int m_port = 0;
+    qint64 m_fileSizeLimit = 0;
 };
 
 }  // namespace vorendel::testing

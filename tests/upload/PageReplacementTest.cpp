@@ -36,5 +36,13 @@ INSTANTIATE_TEST_SUITE_P(
                       SftpCase{"/var/www", "my \"p\".html", "*rm \"/var/www/my \\\"p\\\".html\"",
                                "rename \"/var/www/.my \\\"p\\\".html.vorendel-part\" \"/var/www/my \\\"p\\\".html\""}));
 
+TEST(PageRemoval, namesTheFileAsTheReplacementDoes)
+{
+    EXPECT_EQ(PageRemovalCommand({Transport::Sftp, "sftp://h"}, QStringLiteral("www"), QStringLiteral(".a b.html.vorendel-part")),
+              QByteArray("rm \"www/.a b.html.vorendel-part\""));
+    EXPECT_EQ(PageRemovalCommand({Transport::Ftp, "ftp://h"}, QStringLiteral("www"), QStringLiteral(".a.html.vorendel-part")),
+              QByteArray("DELE .a.html.vorendel-part"));
+}
+
 }  // namespace
 }  // namespace vorendel::upload

@@ -98,6 +98,8 @@ protected:
         return both;
     }
     std::string outcome() const { return control.lastOutcome().reason().toStdString(); }
+
+public:
     static QStringList namesIn(const fs::path &folder)
     {
         QStringList names;
@@ -107,6 +109,7 @@ protected:
         return names;
     }
 
+protected:
     testing::TempFolder userHome;
     SshServer server;
     testing::TempFolder local;
@@ -169,6 +172,42 @@ TEST_F(SftpUpload, aFailedTransferKeepsTheEarlierPage)
     ASSERT_FALSE(control.lastOutcome());
     EXPECT_EQ(testing::readFileBytes(server.home() / "www/p.html"), QByteArray("earlier page"));
     EXPECT_EQ(namesIn(server.home() / "www"), QStringList{QStringLiteral("p.html")});
+}
+
+// The server's session ends halfway through the file, as a full disk or a
+// quota ends it: the temporary file is removed afterwards, on a connection
+// of its own that shows no states.
+TEST(SftpFailedTransfer, removesThePartOfThePageAndKeepsTheEarlierOne)
+{
+    testing::TempFolder userHome;
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(userHome.path().string()));
+    SshServer server(256 * 1024);
+    fs::create_directory(userHome / ".ssh");
+    testing::writeFileBytes(userHome / ".ssh/known_hosts",
+                            "[127.0.0.1]:" + QByteArray::number(server.port()) + ' ' + server.hostKey() + '\n');
+    testing::writeFileBytes(server.home() / "p.html", "earlier page");
+    testing::TempFolder local;
+    testing::writeFileBytes(local / "p.html", QByteArray(1024 * 1024, 'x'));
+    TransferControl control;
+    control.setURL(server.url());
+    control.setUserName(server.user());
+    control.setPassword(server.password());
+    control.setTimeouts(5s, 5s);  // a bound for a hang, should the server fall silent instead
+    States states;
+    QObject::connect(&control, &TransferControl::StateChanged, [&](int state) { states.push_back(state); });
+
+    for (const QString &operation : {QStringLiteral("CD "), QStringLiteral("SEND ") + QString::fromStdString((local / "p.html").string()) + QStringLiteral(" p.html")}) {
+        ASSERT_TRUE(control.Execute(control.URL(), operation));
+        control.waitWhileExecuting();
+    }
+
+    EXPECT_EQ(states, (States{1, 2, 3, 4, 5, 6, 7, 8, 12, 5, 9, 10, 11})) << "the clean-up shows no states";
+    ASSERT_FALSE(control.lastOutcome());
+    EXPECT_EQ(testing::readFileBytes(server.home() / "p.html"), QByteArray("earlier page"));
+    EXPECT_EQ(SftpUpload::namesIn(server.home()), QStringList{QStringLiteral("p.html")});
+    EXPECT_EQ(server.log().count("Accepted password"), 2) << "the upload's login and the clean-up's";
+    qputenv("HOME", home);
 }
 
 TEST_F(SftpUpload, aWrongPasswordIsRefusedAndNeverShown)
