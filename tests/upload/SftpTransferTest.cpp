@@ -9,6 +9,7 @@
 #include "upload/StatusLines.h"
 
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -384,6 +385,37 @@ TEST_P(KeyLogins, tryTheKeysInTurnAndShowOneLogin)
 
     EXPECT_EQ(seen, GetParam().states) << outcome();
     EXPECT_EQ(fs::exists(server.home() / "p.html"), GetParam().states.back() == 12);
+}
+
+// The SSH agent's key, with no key file in ~/.ssh: an ssh-agent of the
+// test's own, ended by its process.
+TEST_F(SftpUpload, withoutAPasswordTheAgentsKeyLogsIn)
+{
+    knowTheServer();
+    control.setPassword(QString());
+    makeKey(local / "agent_key", "ed25519");
+    server.authorize(QString::fromStdString((local / "agent_key.pub").string()));
+    const QString socket = QString::fromStdString((local / "agent.socket").string());
+    QProcess agent;
+    agent.start(QStringLiteral("ssh-agent"), {QStringLiteral("-D"), QStringLiteral("-a"), socket});
+    ASSERT_TRUE(agent.waitForStarted(10000));
+    for (int wait = 0; wait < 100 && !fs::exists(socket.toStdString()); ++wait)
+        QThread::msleep(20);
+    const QByteArray earlierSocket = qgetenv("SSH_AUTH_SOCK");
+    qputenv("SSH_AUTH_SOCK", socket.toUtf8());
+    QProcess add;
+    add.start(QStringLiteral("ssh-add"), {QString::fromStdString((local / "agent_key").string())});
+    add.waitForFinished(10000);
+
+    const States seen = upload(QString(), QStringLiteral("p.html"), "page");
+
+    qputenv("SSH_AUTH_SOCK", earlierSocket);
+    agent.terminate();
+    agent.waitForFinished(5000);
+    EXPECT_EQ(add.exitCode(), 0);
+    EXPECT_EQ(seen.back(), 12) << outcome();
+    EXPECT_EQ(testing::readFileBytes(server.home() / "p.html"), QByteArray("page"));
+    EXPECT_TRUE(server.log().contains("Accepted publickey"));
 }
 
 const States KeyUploadDone{1, 2, 3, 4, 5, 6, 7, 8, 12, 5, 6, 7, 8, 9, 10, 12};
