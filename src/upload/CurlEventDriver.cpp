@@ -50,13 +50,13 @@ void CurlEventDriver::forgetSocket(curl_socket_t socket)
 bool CurlEventDriver::watchesForReading(curl_socket_t socket) const
 {
     const auto found = m_watches.find(socket);
-    return found != m_watches.end() && found->second.read && found->second.read->isEnabled();
+    return found != m_watches.end() && found->second.wantsRead;
 }
 
 void CurlEventDriver::updateNudges()
 {
     for (const auto &[socket, notifier] : m_nudges)
-        notifier->setEnabled(m_nudgesArmed && !watchesForReading(socket));
+        notifier->setEnabled(m_nudgesArmed && !m_held && !watchesForReading(socket));
 }
 
 void CurlEventDriver::nudge()
@@ -83,7 +83,7 @@ int CurlEventDriver::onTimer(CURLM *, long timeoutMs, void *driver)
     auto *self = static_cast<CurlEventDriver *>(driver);
     if (timeoutMs < 0)
         self->m_timer.stop();
-    else
+    else if (!self->m_held)
         self->m_timer.start(static_cast<int>(timeoutMs));  // 0: as soon as the loop runs, never inside libcurl
     return 0;
 }
@@ -98,17 +98,40 @@ void CurlEventDriver::watch(curl_socket_t socket, int what)
                     [this, socket, event] { work(socket, event); });
         }
     };
-    const bool wantsRead = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
-    const bool wantsWrite = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
-    if (wantsRead)
+    watch.wantsRead = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
+    watch.wantsWrite = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
+    if (watch.wantsRead)
         ensure(watch.read, QSocketNotifier::Read, CURL_CSELECT_IN);
-    if (wantsWrite)
+    if (watch.wantsWrite)
         ensure(watch.write, QSocketNotifier::Write, CURL_CSELECT_OUT);
-    if (watch.read)
-        watch.read->setEnabled(wantsRead);
-    if (watch.write)
-        watch.write->setEnabled(wantsWrite);
+    enableAsWanted(watch);
     updateNudges();
+}
+
+void CurlEventDriver::enableAsWanted(Watch &watch)
+{
+    if (watch.read)
+        watch.read->setEnabled(watch.wantsRead && !m_held);
+    if (watch.write)
+        watch.write->setEnabled(watch.wantsWrite && !m_held);
+}
+
+void CurlEventDriver::hold()
+{
+    m_held = true;
+    m_timer.stop();
+    for (auto &[socket, watch] : m_watches)
+        enableAsWanted(watch);
+    updateNudges();
+}
+
+void CurlEventDriver::release()
+{
+    m_held = false;
+    for (auto &[socket, watch] : m_watches)
+        enableAsWanted(watch);
+    updateNudges();
+    m_timer.start(0);
 }
 
 void CurlEventDriver::unwatch(curl_socket_t socket)

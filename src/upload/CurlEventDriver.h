@@ -39,12 +39,23 @@ public:
     // wait for libcurl's next timer, 200 ms later.
     void adoptSocket(curl_socket_t socket);
     void forgetSocket(curl_socket_t socket);
+    // While held, no socket event or timer reaches libcurl: for a box that
+    // asks the person from inside one of libcurl's callbacks, whose event
+    // loop would otherwise call libcurl again (which it refuses, leaving
+    // the ready sockets to wake the loop over and over). Released, libcurl
+    // is woken once to catch up.
+    void hold();
+    void release();
 
 private:
     struct Watch {
         std::unique_ptr<QSocketNotifier> read;
         std::unique_ptr<QSocketNotifier> write;
+        bool wantsRead = false;
+        bool wantsWrite = false;
     };
+
+    void enableAsWanted(Watch &watch);
 
     static int onSocket(CURL *easy, curl_socket_t socket, int what, void *driver, void *socketData);
     static int onTimer(CURLM *multi, long timeoutMs, void *driver);
@@ -70,6 +81,7 @@ private:
     std::map<curl_socket_t, std::unique_ptr<QSocketNotifier>> m_nudges;
     bool m_nudgesArmed = true;
     std::function<void()> m_afterWork;
+    bool m_held = false;
 };
 
 }  // namespace vorendel::upload

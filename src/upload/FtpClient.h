@@ -16,6 +16,8 @@ namespace vorendel::upload {
 enum TransferFailureCode : int {
     UnknownOperation = -1,     // neither "CD " nor "SEND "
     RequestStillRunning = -2,  // Execute while a request runs
+    HostKeyNotTrusted = -3,    // SSH: a host key known_hosts lacks, not accepted; the reason names the server
+    HostKeyChanged = -4,       // SSH: another host key than known_hosts holds; the reason is the file's path
 };
 
 // What the upload needs of an FTP client: a server and credentials, one

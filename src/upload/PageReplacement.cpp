@@ -4,15 +4,17 @@ namespace vorendel::upload {
 namespace {
 
 // A path as libcurl's SFTP quote commands read it: in double quotes, with
-// quotes and backslashes escaped; "/~/" is the login (home) directory.
+// quotes and backslashes escaped. libcurl does not turn "/~/" into the login
+// directory inside quotes, so a path below it is given relative, which SFTP
+// servers take from the login directory, as libcurl's upload does.
 QByteArray quotedSftpPath(const QString &directory, const QString &name)
 {
     QString path = directory;
     while (path.endsWith(QLatin1Char('/')))
         path.chop(1);
-    if (!directory.startsWith(QLatin1Char('/')))
-        path = path.isEmpty() ? QStringLiteral("/~") : QStringLiteral("/~/") + path;
-    path += QLatin1Char('/') + name;
+    if (!path.isEmpty() || directory.startsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    path += name;
     QByteArray quoted = "\"";
     for (const char byte : path.toUtf8()) {
         if (byte == '"' || byte == '\\')
@@ -36,6 +38,13 @@ QByteArrayList PageReplacementCommands(const Server &server, const QString &dire
         return {"RNFR " + temporary.toUtf8(), "RNTO " + remoteName.toUtf8()};
     const QByteArray page = quotedSftpPath(directory, remoteName);
     return {"*rm " + page, "rename " + quotedSftpPath(directory, temporary) + ' ' + page};
+}
+
+QByteArray PageRemovalCommand(const Server &server, const QString &directory, const QString &name)
+{
+    if (server.transport != Transport::Sftp)
+        return "DELE " + name.toUtf8();
+    return "rm " + quotedSftpPath(directory, name);
 }
 
 }  // namespace vorendel::upload

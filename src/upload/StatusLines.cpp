@@ -57,7 +57,11 @@ QString sentenceFor(int code)
     case CURLE_URL_MALFORMAT:
         return QStringLiteral("FTP設定のURLを使えません。「ftp://サーバー名」「ftpes://サーバー名」「ftps://サーバー名」「sftp://サーバー名」か「サーバー名」の形で書いて下さい");
     case CURLE_UNSUPPORTED_PROTOCOL:
-        return QStringLiteral("sftp:// はまだ使えません。FTP設定のURLを ftpes:// か ftps:// にして下さい");
+        return QStringLiteral("この送り方には対応していません。FTP設定のURLを確かめて下さい");
+    case CURLE_SSH:
+        return QStringLiteral("サーバーとの SSH の通信に失敗しました");
+    case HostKeyNotTrusted:
+        return QStringLiteral("サーバーのホスト鍵を確かめられないため、パスワードを送らずに接続を切りました");
     case CURLE_COULDNT_RESOLVE_HOST:
         return QStringLiteral("サーバー名が見つかりません。FTP設定のURLを確かめて下さい");
     case CURLE_COULDNT_CONNECT:
@@ -141,6 +145,9 @@ QString FailureDescription(const Failure &failure)
         return (sentence.isEmpty() ? QStringLiteral("サーバーが要求を断りました") : sentence) +
                QStringLiteral("（サーバーの応答：") + failure.reason + QStringLiteral("）");
     }
+    if (failure.code == HostKeyChanged)
+        return QStringLiteral("サーバーのホスト鍵が、%1 に記録されたものから変わっています。パスワードを送らずに接続を切りました")
+            .arg(failure.reason);
     if (failure.code == CURLE_FILE_COULDNT_READ_FILE)
         return sentenceFor(failure.code) + QStringLiteral("：") + failure.reason;
     // The transfer control says how long the server was silent, already in words for the person.

@@ -3,8 +3,10 @@
 #include "upload/CertificatePins.h"
 #include "upload/CertificateProbe.h"
 #include "upload/CurlEventDriver.h"
+#include "upload/KnownHosts.h"
 #include "upload/PageReplacement.h"
 #include "upload/ServerUrl.h"
+#include "upload/SshKeys.h"
 #include "upload/StallWatch.h"
 #include "upload/TransferOperation.h"
 #include "upload/TransferStates.h"
@@ -13,6 +15,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include <curl/curl.h>
@@ -68,6 +71,13 @@ bool isTls(const Server &server)
     return server.transport == Transport::FtpExplicitTls || server.transport == Transport::FtpImplicitTls;
 }
 
+// The failures by which an SFTP server answers a request it refuses, on a
+// connection that stays open.
+bool isSftpRefusal(CURLcode result)
+{
+    return result == CURLE_REMOTE_FILE_NOT_FOUND || result == CURLE_REMOTE_ACCESS_DENIED || result == CURLE_QUOTE_ERROR;
+}
+
 Failure timeOut(StallWatch::Limit limit, std::chrono::seconds length)
 {
     const QString text = limit == StallWatch::Limit::Connect ? QStringLiteral("サーバーに %1 秒接続できません")
@@ -116,12 +126,20 @@ struct TransferControl::Session {
     Status configure(const Server &server, const TransferOperation &operation, const std::optional<QByteArray> &pin);
     void configureTransport(const Server &server, const std::optional<QByteArray> &pin);
     void setReplacementCommands(const QByteArrayList &commands);
+    void configureSsh(bool isCd);
+    QByteArray knownHostsOfServer();
+    bool retriedWithAnotherKey(CURLcode result);
+    bool startedCleanUp(CURLcode result);
+    int checkHostKey(const curl_khkey *found, curl_khmatch match);
+    bool trustUnknownHostKey(const HostKey &key);
 
     static int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *session);
     static curl_socket_t onOpenSocket(void *session, curlsocktype, curl_sockaddr *address);
     static int onCloseSocket(void *session, curl_socket_t socket);
     static size_t onRead(char *buffer, size_t size, size_t count, void *session);
-    static int onProgress(void *session, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+    static int onProgress(void *session, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded);
+    static size_t onWrite(char *data, size_t size, size_t count, void *session);
+    static int onHostKey(CURL *, const curl_khkey *known, const curl_khkey *found, curl_khmatch match, void *session);
 
     TransferControl &owner;
     QString url;
@@ -148,13 +166,35 @@ struct TransferControl::Session {
     QString selectedDirectory;  // what the last CD selected; empty: the login directory
 
     // The running request.
+    Server server;
+    bool isSftp = false;
     bool isSend = false;
+    QString sentName;  // the page a SEND replaces
     QString requestedDirectory;
     QFile localFile;
     qint64 bytesRead = 0;
     QByteArray lastReply;
     char errorText[CURL_ERROR_SIZE] = {};
     curl_slist *afterTransfer = nullptr;  // the rename of a SEND
+
+    // SSH: the key files a login without a password tries, one per
+    // connection, and the one being tried; why a host key was refused;
+    // how far the transfer had come when libcurl last reported.
+    std::vector<std::filesystem::path> keyFiles;
+    size_t keyAttempt = 0;
+    std::optional<Failure> hostKeyFailure;
+    QTemporaryFile serverKnownHosts;
+    QByteArrayList revokedKeys;
+    // A failed SFTP SEND removes its temporary file in a quiet request of
+    // its own; the SEND's failure is what it reports.
+    struct FailedSend {
+        CURLcode result;
+        Failure failure;
+    };
+    std::optional<FailedSend> cleaningUp;
+    curl_slist *cleanUpCommands = nullptr;
+    curl_off_t movedBytes = 0;
+    bool fileComplete = false;
 
     // Our own guard against a server that falls silent: libcurl 7.88's
     // time-outs are only looked at when something wakes it, and in several
@@ -194,6 +234,7 @@ TransferControl::Session::~Session()
     driver.reset();
     curl_easy_cleanup(easy);
     curl_slist_free_all(afterTransfer);
+    curl_slist_free_all(cleanUpCommands);
 }
 
 void TransferControl::Session::setReplacementCommands(const QByteArrayList &commands)
@@ -229,6 +270,109 @@ void TransferControl::Session::configureCommon()
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Session::onProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    // An SFTP CD reads the directory's listing, which is not kept.
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Session::onWrite);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_SSH_KEYFUNCTION, &Session::onHostKey);
+    curl_easy_setopt(easy, CURLOPT_SSH_KEYDATA, this);
+}
+
+// SSH: the host key is checked against the person's known_hosts, and the
+// login uses the password when there is one, otherwise the SSH agent and
+// the person's key files (libcurl takes one key file per connection, so a
+// refused login is tried again with the next; see retriedWithAnotherKey).
+// A CD lists the directory: selecting it alone would not find out that it
+// is missing, as SFTP has no current directory and libcurl does not look.
+void TransferControl::Session::configureSsh(bool isCd)
+{
+    curl_easy_setopt(easy, CURLOPT_QUOTE, nullptr);
+    curl_easy_setopt(easy, CURLOPT_DIRLISTONLY, isSftp && isCd ? 1L : 0L);
+    if (!isSftp)
+        return;
+    curl_easy_setopt(easy, CURLOPT_SSH_KNOWNHOSTS, knownHostsOfServer().constData());
+    if (isCd)
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
+    // The host-key question may keep the connection waiting inside libcurl's
+    // connect phase; the watchdog bounds the connecting and the silences.
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 0L);
+    const bool withKeyFile = keyAttempt < keyFiles.size();
+    long methods = CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD;
+    if (password.isEmpty())
+        methods = (keyAttempt == 0 ? CURLSSH_AUTH_AGENT : 0) | (withKeyFile ? CURLSSH_AUTH_PUBLICKEY : 0);
+    curl_easy_setopt(easy, CURLOPT_SSH_AUTH_TYPES, methods);
+    // Without a public key file libssh2 reads the public key from the private one.
+    curl_easy_setopt(easy, CURLOPT_SSH_PRIVATE_KEYFILE, withKeyFile ? keyFiles[keyAttempt].c_str() : nullptr);
+    curl_easy_setopt(easy, CURLOPT_SSH_PUBLIC_KEYFILE, nullptr);
+}
+
+// A SEND whose transfer failed after the temporary file was opened on the
+// server leaves part of a page under the hidden name; it is removed on a
+// connection of its own (the SEND's is closed), with no states shown, where
+// the server still answers: not after a time-out, nor after a refused
+// rename, whose complete file may be all that is left of the page.
+bool TransferControl::Session::startedCleanUp(CURLcode result)
+{
+    if (!isSftp || !isSend || cleaningUp || result == CURLE_OK || result == CURLE_QUOTE_ERROR || gaveUp ||
+        hostKeyFailure || bytesRead == 0)
+        return false;
+    cleaningUp = FailedSend{result, describe(result)};
+    curl_multi_remove_handle(driver->multi(), easy);
+    states.setMuted(true);
+    const QString temporary = TemporaryPageName(sentName);
+    curl_slist_free_all(cleanUpCommands);
+    cleanUpCommands = curl_slist_append(nullptr, PageRemovalCommand(server, selectedDirectory, temporary).constData());
+    curl_easy_setopt(easy, CURLOPT_QUOTE, cleanUpCommands);
+    setReplacementCommands({});
+    curl_easy_setopt(easy, CURLOPT_URL, resourceUrl(server, selectedDirectory, QString()).constData());
+    curl_easy_setopt(easy, CURLOPT_UPLOAD, 0L);
+    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    watch.start(StallWatch::Clock::now(), connectTimeout, stallTimeout, states.connectionOpen());
+    if (curl_multi_add_handle(driver->multi(), easy) == CURLM_OK)
+        return true;
+    cleaningUp.reset();
+    states.setMuted(false);
+    return false;
+}
+
+// libcurl 7.88 is given the known_hosts lines of this server alone, as
+// plain names: it chooses the host key type to ask the server for from the
+// first line that names the server or is hashed, whichever host it hashes,
+// and would ask for a type the server may not have. The person's file is
+// only read. The path of the copy; empty when it cannot be written, which
+// leaves every host key unknown.
+QByteArray TransferControl::Session::knownHostsOfServer()
+{
+    QFile person(QString::fromStdString(KnownHostsFile().string()));
+    const QByteArray lines = person.open(QIODevice::ReadOnly) ? person.readAll() : QByteArray();
+    const QByteArray name = KnownHostsName(server);
+    const KnownKeys known = KnownKeysFor(lines, name);
+    revokedKeys = known.revoked;
+    QByteArray copy;
+    for (const QByteArray &key : known.listed)
+        copy += name + ' ' + key + '\n';
+    if (!serverKnownHosts.isOpen() && !serverKnownHosts.open())
+        return {};
+    if (!serverKnownHosts.resize(0) || !serverKnownHosts.seek(0) || serverKnownHosts.write(copy) != copy.size() ||
+        !serverKnownHosts.flush())
+        return {};
+    return QFile::encodeName(serverKnownHosts.fileName());
+}
+
+// A login by key that the server refused is tried once more on a new
+// connection with the next key file, in the same request: the person sees
+// one login, whose states go on from where the first connection left them.
+// Each further key costs a connection and an SSH handshake.
+bool TransferControl::Session::retriedWithAnotherKey(CURLcode result)
+{
+    if (result != CURLE_LOGIN_DENIED || !isSftp || !password.isEmpty() || keyAttempt + 1 >= keyFiles.size() ||
+        gaveUp || cleaningUp || states.connectionOpen())
+        return false;
+    curl_multi_remove_handle(driver->multi(), easy);
+    ++keyAttempt;
+    configureSsh(!isSend);
+    states.retryLogin();
+    watch.start(StallWatch::Clock::now(), connectTimeout, stallTimeout, false);
+    return curl_multi_add_handle(driver->multi(), easy) == CURLM_OK;
 }
 
 // A connection kept from an earlier request is only reused by libcurl when
@@ -301,6 +445,7 @@ Status TransferControl::Session::configure(const Server &server, const TransferO
             return Status::failure(PathReason(send->localPath.toStdString(), localFile.errorString()),
                                    CURLE_FILE_COULDNT_READ_FILE);
         isSend = true;
+        sentName = send->remoteName;
         // Stored under a temporary name, renamed over the page once complete.
         curl_easy_setopt(easy, CURLOPT_URL,
                          resourceUrl(server, selectedDirectory, TemporaryPageName(send->remoteName)).constData());
@@ -327,6 +472,7 @@ Status TransferControl::Session::configure(const Server &server, const TransferO
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout.count()));
     // Also bounds libcurl's blocking waits, where it ends them by itself.
     curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(stallTimeout.count()));
+    configureSsh(!isSend);
     return Status::success();
 }
 
@@ -340,14 +486,14 @@ Status TransferControl::Session::start(const QString &serverText, const QString 
     const Result<Server> server = parseServer(serverText);
     if (!server)
         return server;
-    // SSH needs its own host-key check and key login, which are not there
-    // yet; an upload that skipped them would be an unchecked one.
-    if (server.value().transport == Transport::Sftp)
-        return Status::failure(QStringLiteral("SFTP uploads are not available yet"), CURLE_UNSUPPORTED_PROTOCOL);
     driver->releaseRetiredNotifiers();
     localFile.close();
     const std::optional<QByteArray> pin =
         settleCertificate(server.value(), std::holds_alternative<ChangeDirectory>(*operation));
+    this->server = server.value();
+    isSftp = server.value().transport == Transport::Sftp;
+    keyAttempt = 0;
+    keyFiles = isSftp && password.isEmpty() ? SshKeyFiles() : std::vector<std::filesystem::path>{};
     if (Status configured = configure(server.value(), *operation, pin); !configured)
         return configured;
 
@@ -357,8 +503,14 @@ Status TransferControl::Session::start(const QString &serverText, const QString 
     bytesRead = 0;
     gaveUp.reset();
     quitSent.reset();
+    hostKeyFailure.reset();
+    movedBytes = 0;
+    fileComplete = false;
     watch.start(StallWatch::Clock::now(), connectTimeout, stallTimeout, states.connectionOpen());
     states.beginRequest(isSend);
+    // SSH shows no commands: on an open connection the request is under way at once.
+    if (isSftp && states.connectionOpen())
+        states.requestStarted();
     executing = true;
     armWatchdog();
     const CURLMcode added = curl_multi_add_handle(driver->multi(), easy);
@@ -393,20 +545,29 @@ size_t TransferControl::Session::readLocalFile(char *buffer, size_t size)
     if (count < 0)
         return CURL_READFUNC_ABORT;
     bytesRead += count;
-    if (count == 0 || bytesRead >= localFile.size())
+    if (count == 0 || bytesRead >= localFile.size()) {
+        fileComplete = true;
         states.fileSent();
+    }
     return static_cast<size_t>(count);
 }
 
 void TransferControl::Session::afterCurlWork()
 {
     noteConnection();
-    emitQueued();
+    // The end of the request first: a refused login tried again with
+    // another key takes back the disconnection it has just queued.
     int left = 0;
     while (CURLMsg *message = curl_multi_info_read(driver->multi(), &left)) {
-        if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
-            finish(message->data.result);
+        if (message->msg != CURLMSG_DONE || message->easy_handle != easy)
+            continue;
+        const CURLcode result = message->data.result;
+        if (cleaningUp)
+            finish(cleaningUp->result);  // whatever the clean-up's outcome, the SEND's failure stands
+        else if (!retriedWithAnotherKey(result) && !startedCleanUp(result))
+            finish(result);
     }
+    emitQueued();
 }
 
 // libcurl tells when the TCP connection is made; right after the work that
@@ -449,8 +610,14 @@ void TransferControl::Session::finish(CURLcode result)
     localFile.close();
     if (!isSend)
         selectedDirectory = result == CURLE_OK ? requestedDirectory : QString();
-    if (result != CURLE_OK)
+    if (cleaningUp)
+        lastOutcome = cleaningUp->failure;
+    else if (result != CURLE_OK)
         lastOutcome = gaveUp ? timeOut(*gaveUp, watch.length(*gaveUp)) : describe(result);
+    cleaningUp.reset();
+    states.setMuted(false);
+    if (isSftp && isSftpRefusal(result) && states.connectionOpen())
+        states.answerArrived();
     executing = false;
     states.requestEnded(result == CURLE_OK);
     emitQueued();
@@ -459,6 +626,8 @@ void TransferControl::Session::finish(CURLcode result)
 Failure TransferControl::Session::describe(CURLcode result) const
 {
     const int number = static_cast<int>(result);
+    if (hostKeyFailure)
+        return *hostKeyFailure;
     if (result == CURLE_OPERATION_TIMEDOUT) {
         // One of libcurl's own time-outs came first: say how long the server
         // has actually been silent.
@@ -523,9 +692,18 @@ size_t TransferControl::Session::onRead(char *buffer, size_t size, size_t count,
 
 // Also called from inside libcurl's blocking waits (the reply after an
 // upload, the QUIT), where it is the only way to end them.
-int TransferControl::Session::onProgress(void *session, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+int TransferControl::Session::onProgress(void *session, curl_off_t, curl_off_t downloaded, curl_off_t,
+                                         curl_off_t uploaded)
 {
     auto *self = static_cast<Session *>(session);
+    // SSH shows libcurl's progress only: moving bytes are the server's signs
+    // of life, and the whole file counted as sent its answer to the upload.
+    if (self->isSftp && downloaded + uploaded != self->movedBytes) {
+        self->movedBytes = downloaded + uploaded;
+        self->watch.activity(StallWatch::Clock::now());
+        if (self->isSend && self->fileComplete && uploaded >= self->localFile.size())
+            self->states.answerArrived();
+    }
     if (self->quitSent && StallWatch::Clock::now() - *self->quitSent >= QuitAnswerWait)
         return 1;  // the request's own outcome stands
     if (!self->gaveUp) {
@@ -533,6 +711,68 @@ int TransferControl::Session::onProgress(void *session, curl_off_t, curl_off_t, 
         self->gaveUp = self->watch.exceeded(StallWatch::Clock::now());
     }
     return self->gaveUp ? 1 : 0;
+}
+
+size_t TransferControl::Session::onWrite(char *, size_t size, size_t count, void *session)
+{
+    auto *self = static_cast<Session *>(session);
+    self->watch.activity(StallWatch::Clock::now());
+    if (self->isSftp && !self->isSend)
+        self->states.answerArrived();
+    return size * count;
+}
+
+int TransferControl::Session::onHostKey(CURL *, const curl_khkey *, const curl_khkey *found, curl_khmatch match,
+                                        void *session)
+{
+    return static_cast<Session *>(session)->checkHostKey(found, match);
+}
+
+// The server's host key is its greeting: the connection is made, and once
+// the key is accepted the login starts. known_hosts is never written by
+// libssh2, which would write the whole file anew from what it understood
+// of it; an accepted new key is added as one line of our own.
+int TransferControl::Session::checkHostKey(const curl_khkey *found, curl_khmatch match)
+{
+    watch.activity(StallWatch::Clock::now());
+    states.replyArrived();
+    const std::optional<HostKey> key =
+        found && found->len > 0 ? HostKeyFromBlob(QByteArray(found->key, static_cast<qsizetype>(found->len))) : std::nullopt;
+    const QString name = QString::fromUtf8(server.url.mid(server.url.indexOf("://") + 3));
+    const bool revoked = key && revokedKeys.contains(key->type + ' ' + key->blob.toBase64());
+    if (match == CURLKHMATCH_MISMATCH || revoked) {
+        hostKeyFailure = Failure{QString::fromStdString(KnownHostsFile().string()), HostKeyChanged};
+        return CURLKHSTAT_REJECT;
+    }
+    if (match != CURLKHMATCH_OK && !(key && trustUnknownHostKey(*key))) {
+        hostKeyFailure = Failure{QStringLiteral("The host key of %1 is not trusted").arg(name), HostKeyNotTrusted};
+        return CURLKHSTAT_REJECT;
+    }
+    states.requestStarted();
+    return CURLKHSTAT_FINE;
+}
+
+// Asks from inside libcurl, which waits meanwhile: neither its sockets nor
+// the watchdog may run, and the person's time to answer is no silence of
+// the server's.
+bool TransferControl::Session::trustUnknownHostKey(const HostKey &key)
+{
+    if (!questions || declinedServer == server.url || cleaningUp)
+        return false;
+    const QString name = QString::fromUtf8(server.url.mid(server.url.indexOf("://") + 3));
+    driver->hold();
+    watchdog.stop();
+    const bool trusted = questions->trustHostKey({name, QString::fromLatin1(key.type), HostKeyFingerprint(key)});
+    driver->release();
+    watch.activity(StallWatch::Clock::now());
+    armWatchdog();
+    if (!trusted) {
+        declinedServer = server.url;
+        return false;
+    }
+    // Should the line not be written, the key still holds for this connection.
+    static_cast<void>(AppendKnownHost(KnownHostsFile(), KnownHostsName(server), key));
+    return true;
 }
 
 TransferControl::TransferControl(QObject *parent) : FtpClient(parent), m_session(std::make_unique<Session>(*this)) {}

@@ -32,8 +32,8 @@ class TrustQuestions;
 // URL forms (see parseServer): "ftp://host[:port]" or a bare "host[:port]"
 // (plain FTP), "ftpes://" (FTP with TLS demanded before the login, on the
 // control and the data connection, never falling back to clear text),
-// "ftps://" (implicit TLS); "sftp://" is recognised but refused at Execute
-// (code 1, unsupported protocol). Blanks around it are ignored, and
+// "ftps://" (implicit TLS), "sftp://" (SSH file transfer; see below).
+// Blanks around it are ignored, and
 // a path or user part in it is not used. setURL takes any text; Execute
 // checks it. The password goes to libcurl only, never into a URL, a
 // failure's reason or a log.
@@ -50,6 +50,21 @@ class TrustQuestions;
 //   refused CD                  1 2 3 4 5 6 7 8 11
 //   wrong password              1 2 3 4 5 9 10 11
 //   nobody listening            1 2 3 11
+// SFTP gives the same sequences: its host key stands for the greeting (4),
+// the login starts once the key is accepted (5), and a CD is the listing of
+// the directory, which fails for a directory that is missing. A SEND stores
+// the page under a temporary name, then removes the old page and renames
+// the new one over it (the SFTP servers of OpenSSH will not rename over a
+// file), so the page is missing for one round trip only.
+//
+// SFTP host keys are checked against $HOME/.ssh/known_hosts, hashed names
+// included. A key it does not list is put to the questions of setTrust
+// (without them it is refused, code HostKeyNotTrusted); one the person
+// accepts is added to the file as one line, nothing else in it changed. A
+// key other than the one listed is refused without a question (code
+// HostKeyChanged). The login uses the password when one is set; without
+// one, the SSH agent and the key files ~/.ssh/id_ed25519, id_ecdsa and
+// id_rsa that need no passphrase.
 class TransferControl final : public FtpClient {
     Q_OBJECT
 
@@ -84,6 +99,7 @@ public:
     // a server that stops answering during a request. 30 s each by default.
     void setTimeouts(std::chrono::seconds connect, std::chrono::seconds stall);
 
+    // sftp://: an unknown host key is put to questions as well, see above.
     // ftpes:// and ftps://: a certificate that does not verify is put to
     // questions (during Execute, before the password is sent); one the
     // person trusts is pinned in pinsFile and from then on only its public

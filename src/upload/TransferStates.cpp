@@ -7,6 +7,7 @@ namespace vorendel::upload {
 void TransferStates::beginRequest(bool isSend)
 {
     m_isSend = isSend;
+    m_quietReconnect = false;
     m_emitted.reset();
     m_queued.clear();
     if (!m_connectionOpen)
@@ -46,7 +47,9 @@ void TransferStates::replyArrived()
         m_connectionOpen = true;
         m_controlSocket = m_connectingSockets.empty() ? -1 : m_connectingSockets.back();
         m_connectingSockets.clear();
-        queue(Connected);
+        if (!m_quietReconnect)
+            queue(Connected);
+        m_quietReconnect = false;
         return;
     }
     if (emitted(RequestSent))
@@ -64,6 +67,25 @@ void TransferStates::commandSent(const QByteArray &commandWord)
     reach(SendingRequest);
     if (!m_isSend && commandWord == "CWD")
         reach(RequestSent);
+}
+
+void TransferStates::requestStarted()
+{
+    reach(SendingRequest);
+}
+
+void TransferStates::answerArrived()
+{
+    reach(RequestSent);
+    queueOnce(ReceivingResponse);
+}
+
+void TransferStates::retryLogin()
+{
+    std::erase_if(m_queued, [](int state) { return state == Disconnecting || state == Disconnected; });
+    m_emitted.reset(Disconnecting);
+    m_emitted.reset(Disconnected);
+    m_quietReconnect = true;
 }
 
 void TransferStates::fileSent()
@@ -90,6 +112,8 @@ std::optional<int> TransferStates::next()
 
 void TransferStates::queue(State state)
 {
+    if (m_muted)
+        return;
     m_emitted.set(state);
     m_queued.push_back(state);
 }

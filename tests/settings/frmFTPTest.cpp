@@ -244,7 +244,7 @@ private slots:
 
         f.type("txtURL", url);
         QCOMPARE(warning->isVisible(), warned);
-        QCOMPARE(warning->text(), QStringLiteral("パスワードが暗号化されません。ftpes:// か ftps:// なら安全です"));
+        QCOMPARE(warning->text(), QStringLiteral("パスワードが暗号化されません。ftpes://、ftps:// か sftp:// なら安全です"));
         QCOMPARE(f.window->findChildren<QLabel *>(QStringLiteral("lblPlainFtpWarning")).size(), 1);
         QVERIFY(warning->y() > f.text("txtURL")->geometry().bottom());
         QVERIFY(warning->geometry().bottom() < f.text("txtUserName")->y());

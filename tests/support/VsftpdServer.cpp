@@ -1,11 +1,11 @@
 #include "VsftpdServer.h"
 
+#include "LocalServers.h"
+
 #include <QDir>
 #include <QFile>
 #include <QThread>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,57 +13,6 @@
 
 namespace vorendel::testing {
 namespace {
-
-void run(const QString &program, const QStringList &arguments, const QByteArray &input = {})
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    if (!process.waitForStarted(10000))
-        throw std::runtime_error("cannot start " + program.toStdString());
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw std::runtime_error(program.toStdString() + " failed");
-}
-
-void writeFile(const QString &path, const QByteArray &text)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-        throw std::runtime_error("cannot write " + path.toStdString());
-}
-
-sockaddr_in loopback(int port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    return address;
-}
-
-// A port nothing listens on: bound for a moment, then freed.
-int freePort()
-{
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = loopback(0);
-    ::bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(probe, reinterpret_cast<sockaddr *>(&address), &length);
-    ::close(probe);
-    return ntohs(address.sin_port);
-}
-
-bool listening(int port)
-{
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    const sockaddr_in address = loopback(port);
-    const bool connected = ::connect(probe, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-    ::close(probe);
-    return connected;
-}
 
 const QString OpenSsl = QStringLiteral("openssl");
 
@@ -88,7 +37,7 @@ VsftpdServer::~VsftpdServer()
     m_process.kill();
     m_process.waitForFinished(5000);
     try {
-        run(QStringLiteral("userdel"), {m_user});
+        runProgram(QStringLiteral("userdel"), {m_user});
     } catch (const std::exception &) {
     }
 }
@@ -113,22 +62,22 @@ void VsftpdServer::makeCertificates(Certificate certificate)
     const QString dir = m_work.path();
     const QString subject = QStringLiteral("/CN=127.0.0.1");
     if (certificate == Certificate::SelfSigned) {
-        run(OpenSsl, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+        runProgram(OpenSsl, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
                       QStringLiteral("-nodes"), QStringLiteral("-keyout"), dir + QStringLiteral("/key.pem"), QStringLiteral("-out"),
                       dir + QStringLiteral("/cert.pem"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
                       subject, QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
         QFile::copy(dir + QStringLiteral("/cert.pem"), caFile());
         return;
     }
-    run(OpenSsl, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+    runProgram(OpenSsl, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
                   QStringLiteral("-nodes"), QStringLiteral("-keyout"), dir + QStringLiteral("/ca-key.pem"), QStringLiteral("-out"),
                   caFile(), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
                   QStringLiteral("/CN=Vorendel test authority")});
-    run(OpenSsl, {QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
+    runProgram(OpenSsl, {QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
                   QStringLiteral("-keyout"), dir + QStringLiteral("/key.pem"), QStringLiteral("-out"), dir + QStringLiteral("/req.pem"),
                   QStringLiteral("-subj"), subject});
-    writeFile(dir + QStringLiteral("/ext.cnf"), "subjectAltName=IP:127.0.0.1\n");
-    run(OpenSsl, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), dir + QStringLiteral("/req.pem"),
+    writeTextFile(dir + QStringLiteral("/ext.cnf"), "subjectAltName=IP:127.0.0.1\n");
+    runProgram(OpenSsl, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), dir + QStringLiteral("/req.pem"),
                   QStringLiteral("-CA"), caFile(), QStringLiteral("-CAkey"), dir + QStringLiteral("/ca-key.pem"),
                   QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), dir + QStringLiteral("/cert.pem"), QStringLiteral("-days"),
                   QStringLiteral("2"), QStringLiteral("-extfile"), dir + QStringLiteral("/ext.cnf")});
@@ -138,17 +87,17 @@ void VsftpdServer::makeUser()
 {
     static std::atomic<int> made{0};
     m_user = QStringLiteral("vorendel-ftps-%1-%2").arg(::getpid()).arg(made++);
-    run(QStringLiteral("useradd"), {QStringLiteral("-M"), QStringLiteral("-d"), m_work.filePath(QStringLiteral("root")),
+    runProgram(QStringLiteral("useradd"), {QStringLiteral("-M"), QStringLiteral("-d"), m_work.filePath(QStringLiteral("root")),
                                     QStringLiteral("-s"), QStringLiteral("/bin/bash"), m_user});
-    run(QStringLiteral("chpasswd"), {}, (m_user + QLatin1Char(':') + password() + QLatin1Char('\n')).toUtf8());
-    run(QStringLiteral("chown"), {m_user, m_work.filePath(QStringLiteral("root"))});
+    runProgram(QStringLiteral("chpasswd"), {}, (m_user + QLatin1Char(':') + password() + QLatin1Char('\n')).toUtf8());
+    runProgram(QStringLiteral("chown"), {m_user, m_work.filePath(QStringLiteral("root"))});
 }
 
 void VsftpdServer::start()
 {
     const QByteArray dir = m_work.path().toUtf8();
     for (int attempt = 0; attempt < 5; ++attempt) {
-        m_port = freePort();
+        m_port = freeLoopbackPort();
         QByteArray config = "listen=YES\nlisten_address=127.0.0.1\nbackground=NO\nanonymous_enable=NO\n"
                             "local_enable=YES\nwrite_enable=YES\nseccomp_sandbox=NO\npasv_enable=YES\n"
                             "pasv_address=127.0.0.1\nssl_enable=YES\nforce_local_logins_ssl=YES\n"
@@ -161,14 +110,14 @@ void VsftpdServer::start()
         config += "rsa_cert_file=" + dir + "/cert.pem\nrsa_private_key_file=" + dir + "/key.pem\n";
         if (m_tls == Tls::Implicit)
             config += "implicit_ssl=YES\n";
-        writeFile(m_work.filePath(QStringLiteral("vsftpd.conf")), config);
+        writeTextFile(m_work.filePath(QStringLiteral("vsftpd.conf")), config);
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
         m_process.start(QStringLiteral("/usr/sbin/vsftpd"), {m_work.filePath(QStringLiteral("vsftpd.conf"))});
         if (!m_process.waitForStarted(10000))
             throw std::runtime_error("cannot start vsftpd");
         // Listening once a connection is accepted; gone when the port was taken.
         for (int wait = 0; wait < 50; ++wait) {
-            if (listening(m_port))
+            if (loopbackListening(m_port))
                 return;
             if (m_process.state() != QProcess::Running)
                 break;

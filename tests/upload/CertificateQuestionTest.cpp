@@ -1,11 +1,13 @@
 #include "upload/windows/CertificateQuestion.h"
+#include "upload/windows/HostKeyQuestion.h"
 
 #include "support/ScriptedPrompts.h"
 
 #include <QtTest>
 
-// The box that asks about a certificate that did not verify: what it shows,
-// and that only はい trusts it.
+// The boxes that ask about a certificate that did not verify and about an
+// SSH host key that known_hosts lacks: what they show, and that only はい
+// trusts.
 using namespace vorendel;
 
 namespace {
@@ -13,6 +15,16 @@ namespace {
 const upload::UntrustedCertificate SelfSigned{QStringLiteral("ftp.example.jp:21"),
                                               QStringLiteral("self-signed certificate"),
                                               QStringLiteral("AB:CD:EF:01")};
+const upload::UnknownHostKey NewHostKey{QStringLiteral("sftp.example.jp:2222"), QStringLiteral("ssh-ed25519"),
+                                        QStringLiteral("SHA256:uNiVztksCsDhcc0u9e8BujQXVUpKZIDTMczCvj3tD2s")};
+
+void expectAQuestionBox(const ui::Message &asked)
+{
+    QCOMPARE(asked.title, QStringLiteral("QH"));
+    QCOMPARE(asked.icon, QMessageBox::Question);
+    QCOMPARE(asked.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(asked.defaultButton, QMessageBox::No);
+}
 
 }  // namespace
 
@@ -54,6 +66,22 @@ private slots:
         QVERIFY(shown.text.contains(reason));
     }
 
+    void hostKey_namesTheServerTheKeyTypeAndTheFingerprint()
+    {
+        testing::ScriptedPrompts prompts;
+        upload::PromptedTrustQuestions questions(prompts, nullptr);
+
+        QVERIFY(!questions.trustHostKey(NewHostKey));  // the default button: いいえ
+
+        QCOMPARE(prompts.messages.size(), 1);
+        const ui::Message &asked = prompts.messages.front();
+        expectAQuestionBox(asked);
+        QVERIFY(asked.text.contains(NewHostKey.server));
+        QVERIFY(asked.text.contains(NewHostKey.keyType));
+        QVERIFY(asked.text.contains(NewHostKey.fingerprint));
+        QVERIFY(asked.text.contains(QStringLiteral("known_hosts")));
+    }
+
     void trustsOnlyWhenAnsweredYes_data()
     {
         QTest::addColumn<int>("answer");
@@ -71,6 +99,8 @@ private slots:
         upload::PromptedTrustQuestions questions(prompts, nullptr);
 
         QCOMPARE(questions.trustCertificate(SelfSigned), trusted);
+        prompts.answerMessage(static_cast<QMessageBox::StandardButton>(answer));
+        QCOMPARE(questions.trustHostKey(NewHostKey), trusted);
     }
 };
 

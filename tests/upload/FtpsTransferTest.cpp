@@ -1,5 +1,6 @@
 #include "upload/TransferControl.h"
 
+#include "support/AnsweredQuestions.h"
 #include "support/TempFolder.h"
 #include "support/VsftpdServer.h"
 #include "upload/CertificatePins.h"
@@ -19,27 +20,11 @@ namespace vorendel::upload {
 namespace {
 
 using States = std::vector<int>;
+using testing::AnsweredQuestions;
 using testing::VsftpdServer;
 
 const States NewConnectionCd{1, 2, 3, 4, 5, 6, 7, 8, 12};
 const States SendOnOpenConnection{5, 6, 7, 8, 9, 10, 12};
-
-// Answers every certificate question as told and keeps what was asked.
-class AnsweredQuestions final : public TrustQuestions {
-public:
-    explicit AnsweredQuestions(bool trust) : m_trust(trust) {}
-    bool trustCertificate(const UntrustedCertificate &certificate) override
-    {
-        asked.push_back(certificate);
-        return m_trust;
-    }
-    void trustNotKept(const QString &reason) override { notKept.push_back(reason); }
-    std::vector<UntrustedCertificate> asked;
-    std::vector<QString> notKept;
-
-private:
-    bool m_trust;
-};
 
 // The fingerprint as `openssl x509 -fingerprint -sha256` prints it.
 QString opensslFingerprint(const QString &certificateFile)

@@ -21,7 +21,7 @@ struct SftpCase {
 
 class SftpReplacement : public ::testing::TestWithParam<SftpCase> {};
 
-TEST_P(SftpReplacement, removesTheOldPageThenRenamesByFullPath)
+TEST_P(SftpReplacement, removesTheOldPageThenRenamesByThePathFromTheLoginDirectoryOrTheRoot)
 {
     const QByteArrayList commands = PageReplacementCommands({Transport::Sftp, "sftp://h"}, QString::fromUtf8(GetParam().directory),
                                                             QString::fromUtf8(GetParam().name));
@@ -30,10 +30,19 @@ TEST_P(SftpReplacement, removesTheOldPageThenRenamesByFullPath)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, SftpReplacement,
-    ::testing::Values(SftpCase{"", "a.html", "*rm \"/~/a.html\"", "rename \"/~/.a.html.vorendel-part\" \"/~/a.html\""},
-                      SftpCase{"www/", "a.html", "*rm \"/~/www/a.html\"", "rename \"/~/www/.a.html.vorendel-part\" \"/~/www/a.html\""},
+    ::testing::Values(SftpCase{"", "a.html", "*rm \"a.html\"", "rename \".a.html.vorendel-part\" \"a.html\""},
+                      SftpCase{"www/", "a.html", "*rm \"www/a.html\"", "rename \"www/.a.html.vorendel-part\" \"www/a.html\""},
+                      SftpCase{"/", "a.html", "*rm \"/a.html\"", "rename \"/.a.html.vorendel-part\" \"/a.html\""},
                       SftpCase{"/var/www", "my \"p\".html", "*rm \"/var/www/my \\\"p\\\".html\"",
                                "rename \"/var/www/.my \\\"p\\\".html.vorendel-part\" \"/var/www/my \\\"p\\\".html\""}));
+
+TEST(PageRemoval, namesTheFileAsTheReplacementDoes)
+{
+    EXPECT_EQ(PageRemovalCommand({Transport::Sftp, "sftp://h"}, QStringLiteral("www"), QStringLiteral(".a b.html.vorendel-part")),
+              QByteArray("rm \"www/.a b.html.vorendel-part\""));
+    EXPECT_EQ(PageRemovalCommand({Transport::Ftp, "ftp://h"}, QStringLiteral("www"), QStringLiteral(".a.html.vorendel-part")),
+              QByteArray("DELE .a.html.vorendel-part"));
+}
 
 }  // namespace
 }  // namespace vorendel::upload

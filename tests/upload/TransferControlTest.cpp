@@ -515,7 +515,7 @@ INSTANTIATE_TEST_SUITE_P(
     Refusals, RequestsThatCannotStart,
     ::testing::Values(RefusedStart{"", "CD www", 3}, RefusedStart{"ftp://", "CD www", 3},
                       RefusedStart{"ftp://bad host", "CD www", 3}, RefusedStart{"http://127.0.0.1", "CD www", 3},
-                      RefusedStart{"<server>", "LIST", -1}, RefusedStart{"sftp://127.0.0.1", "CD www", 1},
+                      RefusedStart{"<server>", "LIST", -1},
                       RefusedStart{"<server>", "SEND <missing> missing.html", 37}));
 
 TEST_F(TransferControlTest, executeWhileARequestRuns_isRefused)

@@ -127,6 +127,9 @@ const QString ErrorLine = lines("エラーが発生しました！\r\n    ");
 
 const Failure RefusedDirectory{QStringLiteral("550 No such directory."), 9};
 const Failure RefusedLogin{QStringLiteral("530 Authentication failed."), 67};
+const Failure HostKeyChangedFailure{QStringLiteral("/home/a/.ssh/known_hosts"), HostKeyChanged};
+const QString HostKeyChangedLine = lines("サーバーのホスト鍵が、/home/a/.ssh/known_hosts に記録されたものから変わっています。"
+                                         "パスワードを送らずに接続を切りました\r\n");
 const Failure NoConnection{QStringLiteral("Failed to connect to 127.0.0.1 port 1: Couldn't connect to server"), 7};
 
 class FailurePaths : public UploadSequenceTest, public ::testing::WithParamInterface<FailurePath> {};
@@ -156,11 +159,15 @@ INSTANTIATE_TEST_SUITE_P(
                     DirectoryLine +
                         lines("!!!FTP設定のURLを使えません。「ftp://サーバー名」「ftpes://サーバー名」「ftps://サーバー名」「sftp://サーバー名」か「サーバー名」の形で書いて下さい(3)\r\n"),
                     true},
-        FailurePath{"sftpRefused",
-                    {ScriptedFtpClient::cannotStart({QStringLiteral("SFTP uploads are not available yet"), 1})},
-                    {Cd},
-                    DirectoryLine + lines("!!!sftp:// はまだ使えません。FTP設定のURLを ftpes:// か ftps:// にして下さい(1)\r\n"),
-                    true},
+        // An SSH server whose host key is not the one known_hosts holds: refused before the login.
+        FailurePath{"hostKeyChanged",
+                    {ScriptedFtpClient::endsInError({1, 2, 3, 4, 9, 10, 11}, HostKeyChangedFailure),
+                     ScriptedFtpClient::endsInError({1, 2, 3, 4, 9, 10, 11}, HostKeyChangedFailure)},
+                    {Cd, Send},
+                    DirectoryLine + ConnectingLines + lines("接続完了しました\r\n") + ClosingLines + ErrorLine +
+                        HostKeyChangedLine + TransferLine + ConnectingLines + lines("接続完了しました\r\n") +
+                        ClosingLines + ErrorLine + HostKeyChangedLine,
+                    false},
         FailurePath{"cdWhileARequestRuns",
                     {ScriptedFtpClient::cannotStart({QStringLiteral("The previous request is still running"), -2})},
                     {Cd},

@@ -24,7 +24,7 @@ constexpr int OuterHeightWithoutFrame = 1305;
 constexpr int ButtonTopWithFrame = 3240;
 constexpr int ButtonTopWithoutFrame = 480;
 
-const QString PlainFtpWarning = QStringLiteral("パスワードが暗号化されません。ftpes:// か ftps:// なら安全です");
+const QString PlainFtpWarning = QStringLiteral("パスワードが暗号化されません。ftpes://、ftps:// か sftp:// なら安全です");
 
 // The row between the URL and the user name holds one line across the
 // frame: a caption wider than that is set in a smaller font until it fits.

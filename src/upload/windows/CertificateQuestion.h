@@ -18,6 +18,8 @@ public:
     PromptedTrustQuestions(ui::Prompts &prompts, QWidget *parent) : m_prompts(prompts), m_parent(parent) {}
 
     bool trustCertificate(const UntrustedCertificate &certificate) override;
+    // The box of HostKeyQuestion.h.
+    bool trustHostKey(const UnknownHostKey &key) override;
     void trustNotKept(const QString &reason) override;
 
 private:

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "upload/TrustQuestions.h"
+
+#include <vector>
+
+namespace vorendel::testing {
+
+// Answers every certificate and host-key question as told and keeps what was
+// asked, and the trust that could not be written down.
+class AnsweredQuestions final : public upload::TrustQuestions {
+public:
+    explicit AnsweredQuestions(bool trust) : m_trust(trust) {}
+    bool trustCertificate(const upload::UntrustedCertificate &certificate) override
+    {
+        asked.push_back(certificate);
+        return m_trust;
+    }
+    bool trustHostKey(const upload::UnknownHostKey &key) override
+    {
+        askedHostKeys.push_back(key);
+        return m_trust;
+    }
+    void trustNotKept(const QString &reason) override { notKept.push_back(reason); }
+    std::vector<upload::UntrustedCertificate> asked;
+    std::vector<upload::UnknownHostKey> askedHostKeys;
+    std::vector<QString> notKept;
+
+private:
+    bool m_trust;
+};
+
+}  // namespace vorendel::testing

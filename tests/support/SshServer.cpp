@@ -1,0 +1,128 @@
+#include "SshServer.h"
+
+#include "LocalServers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <sys/resource.h>
+#include <csignal>
+#include <unistd.h>
+
+#include <atomic>
+#include <stdexcept>
+
+namespace vorendel::testing {
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+SshServer::SshServer(qint64 fileSizeLimit) : m_fileSizeLimit(fileSizeLimit)
+{
+    if (!m_work.isValid())
+        throw std::runtime_error("cannot make the SSH server's folder");
+    QFile::setPermissions(m_work.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                             QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    QDir(m_work.path()).mkpath(QStringLiteral("home"));
+    runProgram(QStringLiteral("ssh-keygen"), {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
+                                              QStringLiteral("-N"), QString(), QStringLiteral("-f"),
+                                              m_work.filePath(QStringLiteral("host_key"))});
+    writeTextFile(m_work.filePath(QStringLiteral("authorized_keys")), {});
+    makeUser();
+    start();
+}
+
+SshServer::~SshServer()
+{
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    try {
+        runProgram(QStringLiteral("userdel"), {m_user});
+    } catch (const std::exception &) {
+    }
+}
+
+std::filesystem::path SshServer::home() const { return m_work.filePath(QStringLiteral("home")).toStdString(); }
+QString SshServer::url() const { return QStringLiteral("sftp://127.0.0.1:%1").arg(m_port); }
+QString SshServer::hostKeyFile() const { return m_work.filePath(QStringLiteral("host_key.pub")); }
+QByteArray SshServer::log() const { return readAll(m_work.filePath(QStringLiteral("sshd.log"))); }
+
+QByteArray SshServer::hostKey() const
+{
+    const QByteArrayList fields = readAll(hostKeyFile()).trimmed().split(' ');
+    return fields.value(0) + ' ' + fields.value(1);
+}
+
+void SshServer::authorize(const QString &publicKeyFile) const
+{
+    QFile keys(m_work.filePath(QStringLiteral("authorized_keys")));
+    if (!keys.open(QIODevice::Append) || keys.write(readAll(publicKeyFile)) < 0)
+        throw std::runtime_error("cannot authorise the key");
+}
+
+void SshServer::makeUser()
+{
+    static std::atomic<int> made{0};
+    m_user = QStringLiteral("vorendel-ssh-%1-%2").arg(::getpid()).arg(made++);
+    runProgram(QStringLiteral("useradd"), {QStringLiteral("-M"), QStringLiteral("-d"), m_work.filePath(QStringLiteral("home")),
+                                           QStringLiteral("-s"), QStringLiteral("/bin/sh"), m_user});
+    runProgram(QStringLiteral("chpasswd"), {}, (m_user + QLatin1Char(':') + password() + QLatin1Char('\n')).toUtf8());
+    runProgram(QStringLiteral("chown"), {m_user, m_work.filePath(QStringLiteral("home"))});
+}
+
+void SshServer::start()
+{
+    // sshd insists on its privilege separation folder, which Debian makes
+    // only when the system's own sshd starts.
+    QDir().mkpath(QStringLiteral("/run/sshd"));
+    const QByteArray dir = m_work.path().toUtf8();
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        m_port = freeLoopbackPort();
+        QByteArray config = "ListenAddress 127.0.0.1\nPort " + QByteArray::number(m_port) + '\n';
+        config += "HostKey " + dir + "/host_key\nPidFile none\n";
+        // Passwords checked against the shadow file; only this user, only SFTP.
+        config += "UsePAM no\nPasswordAuthentication yes\nKbdInteractiveAuthentication no\n"
+                  "PubkeyAuthentication yes\nAuthorizedKeysFile " + dir + "/authorized_keys\n"
+                  "StrictModes no\nPermitRootLogin no\nAllowUsers " + m_user.toUtf8() + '\n';
+        config += "Subsystem sftp internal-sftp\nForceCommand internal-sftp\n"
+                  "AllowTcpForwarding no\nX11Forwarding no\nLogLevel VERBOSE\n";
+        writeTextFile(m_work.filePath(QStringLiteral("sshd_config")), config);
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        if (m_fileSizeLimit > 0) {
+            const rlim_t limit = static_cast<rlim_t>(m_fileSizeLimit);
+            m_process.setChildProcessModifier([limit] {
+                const rlimit fileSize{limit, limit};
+                ::setrlimit(RLIMIT_FSIZE, &fileSize);
+                // A write past the limit fails (EFBIG) instead of ending the session.
+                ::signal(SIGXFSZ, SIG_IGN);
+            });
+        }
+        m_process.start(QStringLiteral("/usr/sbin/sshd"),
+                        {QStringLiteral("-D"), QStringLiteral("-f"), m_work.filePath(QStringLiteral("sshd_config")),
+                         QStringLiteral("-E"), m_work.filePath(QStringLiteral("sshd.log"))});
+        if (!m_process.waitForStarted(10000))
+            throw std::runtime_error("cannot start sshd");
+        for (int wait = 0; wait < 50; ++wait) {
+            if (loopbackListening(m_port))
+                return;
+            if (m_process.state() != QProcess::Running)
+                break;
+            QThread::msleep(50);
+        }
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    throw std::runtime_error("sshd does not listen: " + log().toStdString());
+}
+
+}  // namespace vorendel::testing

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <filesystem>
+
+namespace vorendel::testing {
+
+// A real OpenSSH sshd on 127.0.0.1 and a free port, with a configuration
+// and an ed25519 host key of its own, serving SFTP only (internal-sftp) to a
+// local user of its own (made with useradd, removed when the object goes)
+// whose home is a temporary folder. That user logs in with a real password
+// (checked by sshd against the system's shadow file, without PAM) or with
+// a key the test authorises. The password reaches chpasswd through its input.
+class SshServer {
+public:
+    // fileSizeLimit: the largest file the server's sessions can write (as a
+    // full disk or a quota would end them), or 0 for no limit of the test's.
+    explicit SshServer(qint64 fileSizeLimit = 0);
+    ~SshServer();
+    SshServer(const SshServer &) = delete;
+    SshServer &operator=(const SshServer &) = delete;
+
+    std::filesystem::path home() const;  // the user's login directory
+    QString url() const;                 // "sftp://127.0.0.1:<port>"
+    int port() const { return m_port; }
+    QString user() const { return m_user; }
+    QString password() const { return QStringLiteral("t3st pass"); }
+    // The host key as known_hosts holds it: "ssh-ed25519 AAAA…".
+    QByteArray hostKey() const;
+    QString hostKeyFile() const;  // its public key file
+    // Lets a login by the key whose public key file this is.
+    void authorize(const QString &publicKeyFile) const;
+    // What sshd logged: logins accepted and refused.
+    QByteArray log() const;
+
+private:
+    void makeUser();
+    void start();
+
+    QTemporaryDir m_work;
+    QString m_user;
+    QProcess m_process;
+    int m_port = 0;
+    qint64 m_fileSizeLimit = 0;
+};
+
+}  // namespace vorendel::testing
