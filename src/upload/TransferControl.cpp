@@ -185,8 +185,8 @@ struct TransferControl::Session {
     std::optional<Failure> hostKeyFailure;
     QTemporaryFile serverKnownHosts;
     QByteArrayList revokedKeys;
-    // A failed SFTP SEND removes its temporary file in a quiet request of
-    // its own; the SEND's failure is what it reports.
+    // A failed SEND removes its temporary file in a quiet request of its
+    // own; the SEND's failure is what it reports.
     struct FailedSend {
         CURLcode result;
         Failure failure;
@@ -308,12 +308,14 @@ void TransferControl::Session::configureSsh(bool isCd)
 // A SEND whose transfer failed after the temporary file was opened on the
 // server leaves part of a page under the hidden name; it is removed on a
 // connection of its own (the SEND's is closed), with no states shown, where
-// the server still answers: not after a time-out, nor after a refused
-// rename, whose complete file may be all that is left of the page.
+// the server still answers: not after a time-out. A file whose rename was
+// refused goes as well by FTP, where the earlier page is still there; by
+// SFTP, which removed the page first, it may be all that is left of it.
 bool TransferControl::Session::startedCleanUp(CURLcode result)
 {
-    if (!isSftp || !isSend || cleaningUp || result == CURLE_OK || result == CURLE_QUOTE_ERROR || gaveUp ||
-        hostKeyFailure || bytesRead == 0)
+    const bool renameRefused = result == CURLE_QUOTE_ERROR;
+    if (!isSend || cleaningUp || result == CURLE_OK || (renameRefused && isSftp) || gaveUp || hostKeyFailure ||
+        bytesRead == 0)
         return false;
     cleaningUp = FailedSend{result, describe(result)};
     curl_multi_remove_handle(driver->multi(), easy);

@@ -57,6 +57,10 @@ class TrustQuestions;
 // the new one over it (the SFTP servers of OpenSSH will not rename over a
 // file), so the page is missing for one round trip only.
 //
+// A SEND that fails once part of the page is on the server (a transfer cut
+// off, a refused FTP rename) removes the temporary file on a connection of
+// its own, showing no states, before the request ends with 11.
+//
 // SFTP host keys are checked against $HOME/.ssh/known_hosts, hashed names
 // included. A key it does not list is put to the questions of setTrust
 // (without them it is refused, code HostKeyNotTrusted); one the person

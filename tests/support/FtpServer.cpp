@@ -46,6 +46,8 @@ FtpServer::FtpServer(Options options) : m_options(std::move(options))
     arguments << QStringLiteral("--command-log") << commandLogPath();
     if (m_options.unconnectable)
         arguments << QStringLiteral("--unconnectable");
+    if (m_options.cutUpload)
+        arguments << QStringLiteral("--cut-upload");
 
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(Interpreter, arguments);

@@ -33,6 +33,9 @@ public:
         // full, so the system drops every new attempt: connecting never
         // completes.
         bool unconnectable = false;
+        // Ends the data connection of every upload after its first bytes
+        // and answers 426: a transfer broken half way, its part left there.
+        bool cutUpload = false;
         // A folder under the root (made by the server object) where every
         // session starts; the rest of the root stays reachable, so "../x"
         // leads out of it.

@@ -10,6 +10,7 @@ test that started it) or it is killed.
                 [--silent-at PHASE]    works normally up to PHASE, then says nothing more
                 [--stall]              accepts connections and never answers
                 [--unconnectable]      listens with a full accept queue: connecting never completes
+                [--cut-upload]         ends an upload's data connection after its first bytes, with 426
                 [--login-folder SUB]   the session starts in SUB under the root (which stays reachable)
                 [--command-log FILE]   appends every command received, one a line (PASS without its word)
 
@@ -41,6 +42,7 @@ def parse_arguments():
     parser.add_argument("--silent-at")
     parser.add_argument("--stall", action="store_true")
     parser.add_argument("--unconnectable", action="store_true")
+    parser.add_argument("--cut-upload", action="store_true")
     parser.add_argument("--login-folder")
     parser.add_argument("--command-log")
     return parser.parse_args()
@@ -119,6 +121,16 @@ def handler_class(options):
             tell_silent(phase)
             self.del_channel()  # the socket stays open, nobody reads it
 
+    class CutData(DTPHandler):
+        def handle_read(self):
+            DTPHandler.handle_read(self)
+            if self.tot_bytes_received > 0 and not self._closed:
+                # What arrived so far stays on disk, as after a broken line.
+                self._resp = ("426 Connection cut by the test server; transfer aborted.", logging.warning)
+                self.close()
+
+        handle_read_event = handle_read
+
     class UnacceptedData(PassiveDTP):
         held = []
 
@@ -151,6 +163,8 @@ def handler_class(options):
 
     if phase == "data-unread":
         Handler.dtp_handler = UnreadData
+    if options.cut_upload:
+        Handler.dtp_handler = CutData
     if phase == "data-unaccepted":
         Handler.passive_dtp = UnacceptedData
     if phase.isalpha() and phase.isupper():

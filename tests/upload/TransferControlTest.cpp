@@ -246,16 +246,25 @@ TEST_F(TransferControlTest, send_replacesThePageWholeByRenamingATemporaryFileOve
 
 // A transfer the server refuses, or a rename it refuses: the request ends
 // with state 11 and visitors keep seeing the earlier page.
-class FailedReplacements : public ::testing::TestWithParam<const char *> {};
+// Where a SEND fails: the STOR or the rename refused, or the transfer cut
+// off half way by the server.
+struct FailedSend {
+    const char *refusedCommand;
+    bool cutUpload;
+};
 
-TEST_P(FailedReplacements, leaveTheEarlierPageUntouched)
+class FailedReplacements : public ::testing::TestWithParam<FailedSend> {};
+
+TEST_P(FailedReplacements, leaveTheEarlierPageUntouchedAndNoTemporaryFile)
 {
     FtpServer::Options options;
-    options.refusedCommands = {QString::fromUtf8(GetParam())};
+    if (GetParam().refusedCommand)
+        options.refusedCommands = {QString::fromUtf8(GetParam().refusedCommand)};
+    options.cutUpload = GetParam().cutUpload;
     FtpServer refusing(options);
     testing::writeFileBytes(refusing.root() / "p.html", "earlier page");
     testing::TempFolder local;
-    testing::writeFileBytes(local / "p.html", "new page");
+    testing::writeFileBytes(local / "p.html", QByteArray(1 << 20, 'n'));  // larger than one read of the server
     TransferControl control;
     control.setURL(refusing.url());
     control.setUserName(refusing.user());
@@ -271,9 +280,17 @@ TEST_P(FailedReplacements, leaveTheEarlierPageUntouched)
     EXPECT_EQ(states.back(), 11);
     EXPECT_FALSE(control.lastOutcome());
     EXPECT_EQ(testing::readFileBytes(refusing.root() / "p.html"), QByteArray("earlier page"));
+    EXPECT_FALSE(std::filesystem::exists(refusing.root() / ".p.html.vorendel-part"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(refusing.root()), {}), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Refused, FailedReplacements, ::testing::Values("STOR", "RNTO"));
+INSTANTIATE_TEST_SUITE_P(Refused, FailedReplacements,
+                         ::testing::Values(FailedSend{"STOR", false}, FailedSend{"RNFR", false},
+                                           FailedSend{"RNTO", false}, FailedSend{nullptr, true}),
+                         [](const auto &info) {
+                             return info.param.cutUpload ? std::string("cutHalfWay")
+                                                         : std::string(info.param.refusedCommand) + "Refused";
+                         });
 
 TEST_F(TransferControlTest, secondUpload_selectsItsOwnDirectoryAfterTheFirstClosedTheConnection)
 {
