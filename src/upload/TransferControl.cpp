@@ -1,22 +1,11 @@
 #include "upload/TransferControl.h"
 
-#include "upload/CertificatePins.h"
-#include "upload/CertificateProbe.h"
-#include "upload/CurlEventDriver.h"
-#include "upload/KnownHosts.h"
 #include "upload/PageReplacement.h"
-#include "upload/ServerUrl.h"
 #include "upload/SshKeys.h"
-#include "upload/StallWatch.h"
-#include "upload/TransferOperation.h"
-#include "upload/TransferStates.h"
+#include "upload/TransferSession.h"
 #include "upload/TrustQuestions.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QHash>
-#include <QTemporaryFile>
-#include <QTimer>
 
 #include <curl/curl.h>
 #include <poll.h>
@@ -26,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
-#include <set>
 
 namespace vorendel::upload {
 namespace {
@@ -63,14 +51,6 @@ bool isTraffic(curl_infotype type)
 // never answers must not freeze the program for the stall time-out.
 constexpr auto QuitAnswerWait = std::chrono::seconds(1);
 
-// The system's certificate store as OpenSSL finds it by hash.
-constexpr const char *SystemCertificateFolder = "/etc/ssl/certs";
-
-bool isTls(const Server &server)
-{
-    return server.transport == Transport::FtpExplicitTls || server.transport == Transport::FtpImplicitTls;
-}
-
 // The failures by which an SFTP server answers a request it refuses, on a
 // connection that stays open.
 bool isSftpRefusal(CURLcode result)
@@ -105,108 +85,6 @@ void closeAfterPeer(curl_socket_t socket)
 }
 
 }  // namespace
-
-struct TransferControl::Session {
-    explicit Session(TransferControl &owner);
-    ~Session();
-
-    Status start(const QString &url, const QString &operationText);
-    void wait();
-
-    size_t readLocalFile(char *buffer, size_t size);
-    void afterCurlWork();
-    void noteConnection();
-    void armWatchdog();
-    void checkForStall();
-    void finish(CURLcode result);
-    void emitQueued();
-    Failure describe(CURLcode result) const;
-    void configureCommon();
-    std::optional<QByteArray> settleCertificate(const Server &server, bool isCd);
-    Status configure(const Server &server, const TransferOperation &operation, const std::optional<QByteArray> &pin);
-    void configureTransport(const Server &server, const std::optional<QByteArray> &pin);
-    void setReplacementCommands(const QByteArrayList &commands);
-    void configureSsh(bool isCd);
-    QByteArray knownHostsOfServer();
-    bool retriedWithAnotherKey(CURLcode result);
-    bool startedCleanUp(CURLcode result);
-    int checkHostKey(const curl_khkey *found, curl_khmatch match);
-    bool trustUnknownHostKey(const HostKey &key);
-
-    static int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *session);
-    static curl_socket_t onOpenSocket(void *session, curlsocktype, curl_sockaddr *address);
-    static int onCloseSocket(void *session, curl_socket_t socket);
-    static size_t onRead(char *buffer, size_t size, size_t count, void *session);
-    static int onProgress(void *session, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded);
-    static size_t onWrite(char *data, size_t size, size_t count, void *session);
-    static int onHostKey(CURL *, const curl_khkey *known, const curl_khkey *found, curl_khmatch match, void *session);
-
-    TransferControl &owner;
-    QString url;
-    QString userName;
-    QString password;
-    std::chrono::seconds connectTimeout{30};
-    std::chrono::seconds stallTimeout{30};
-    Status lastOutcome;
-    TrustQuestions *questions = nullptr;
-    std::optional<CertificatePins> pins;
-    // Trust given in this run that could not be written down: it holds
-    // while the program runs.
-    QHash<QByteArray, QByteArray> pinsNotKept;
-    // The server whose certificate the person refused in this upload's CD:
-    // the SEND after it is refused as well, without a second box.
-    QByteArray declinedServer;
-
-    std::unique_ptr<CurlEventDriver> driver;
-    CURL *easy = nullptr;
-    std::set<curl_socket_t> openSockets;
-    bool executing = false;
-
-    TransferStates states;
-    QString selectedDirectory;  // what the last CD selected; empty: the login directory
-
-    // The running request.
-    Server server;
-    bool isSftp = false;
-    bool isSend = false;
-    QString sentName;  // the page a SEND replaces
-    QString requestedDirectory;
-    QFile localFile;
-    qint64 bytesRead = 0;
-    QByteArray lastReply;
-    char errorText[CURL_ERROR_SIZE] = {};
-    curl_slist *afterTransfer = nullptr;  // the rename of a SEND
-
-    // SSH: the key files a login without a password tries, one per
-    // connection, and the one being tried; why a host key was refused;
-    // how far the transfer had come when libcurl last reported.
-    std::vector<std::filesystem::path> keyFiles;
-    size_t keyAttempt = 0;
-    std::optional<Failure> hostKeyFailure;
-    QTemporaryFile serverKnownHosts;
-    QByteArrayList revokedKeys;
-    // A failed SEND removes its temporary file in a quiet request of its
-    // own; the SEND's failure is what it reports.
-    struct FailedSend {
-        CURLcode result;
-        Failure failure;
-    };
-    std::optional<FailedSend> cleaningUp;
-    curl_slist *cleanUpCommands = nullptr;
-    curl_off_t movedBytes = 0;
-    bool fileComplete = false;
-
-    // Our own guard against a server that falls silent: libcurl 7.88's
-    // time-outs are only looked at when something wakes it, and in several
-    // phases (a CWD or STOR left unanswered, among others) nothing does.
-    // The timer ends such a request itself; inside libcurl's blocking waits
-    // (the reply after an upload, the QUIT), where no timer can run, the
-    // progress callback does.
-    StallWatch watch;
-    QTimer watchdog;
-    std::optional<StallWatch::Limit> gaveUp;  // the limit that ended the request
-    std::optional<StallWatch::Clock::time_point> quitSent;
-};
 
 TransferControl::Session::Session(TransferControl &owner)
     : owner(owner)
@@ -277,34 +155,6 @@ void TransferControl::Session::configureCommon()
     curl_easy_setopt(easy, CURLOPT_SSH_KEYDATA, this);
 }
 
-// SSH: the host key is checked against the person's known_hosts, and the
-// login uses the password when there is one, otherwise the SSH agent and
-// the person's key files (libcurl takes one key file per connection, so a
-// refused login is tried again with the next; see retriedWithAnotherKey).
-// A CD lists the directory: selecting it alone would not find out that it
-// is missing, as SFTP has no current directory and libcurl does not look.
-void TransferControl::Session::configureSsh(bool isCd)
-{
-    curl_easy_setopt(easy, CURLOPT_QUOTE, nullptr);
-    curl_easy_setopt(easy, CURLOPT_DIRLISTONLY, isSftp && isCd ? 1L : 0L);
-    if (!isSftp)
-        return;
-    curl_easy_setopt(easy, CURLOPT_SSH_KNOWNHOSTS, knownHostsOfServer().constData());
-    if (isCd)
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
-    // The host-key question may keep the connection waiting inside libcurl's
-    // connect phase; the watchdog bounds the connecting and the silences.
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 0L);
-    const bool withKeyFile = keyAttempt < keyFiles.size();
-    long methods = CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD;
-    if (password.isEmpty())
-        methods = (keyAttempt == 0 ? CURLSSH_AUTH_AGENT : 0) | (withKeyFile ? CURLSSH_AUTH_PUBLICKEY : 0);
-    curl_easy_setopt(easy, CURLOPT_SSH_AUTH_TYPES, methods);
-    // Without a public key file libssh2 reads the public key from the private one.
-    curl_easy_setopt(easy, CURLOPT_SSH_PRIVATE_KEYFILE, withKeyFile ? keyFiles[keyAttempt].c_str() : nullptr);
-    curl_easy_setopt(easy, CURLOPT_SSH_PUBLIC_KEYFILE, nullptr);
-}
-
 // A SEND whose transfer failed after the temporary file was opened on the
 // server leaves part of a page under the hidden name; it is removed on a
 // connection of its own (the SEND's is closed), with no states shown, where
@@ -334,107 +184,6 @@ bool TransferControl::Session::startedCleanUp(CURLcode result)
     cleaningUp.reset();
     states.setMuted(false);
     return false;
-}
-
-// libcurl 7.88 is given the known_hosts lines of this server alone, as
-// plain names: it chooses the host key type to ask the server for from the
-// first line that names the server or is hashed, whichever host it hashes,
-// and would ask for a type the server may not have. The person's file is
-// only read. The path of the copy; empty when it cannot be written, which
-// leaves every host key unknown.
-QByteArray TransferControl::Session::knownHostsOfServer()
-{
-    QFile person(QString::fromStdString(KnownHostsFile().string()));
-    const QByteArray lines = person.open(QIODevice::ReadOnly) ? person.readAll() : QByteArray();
-    const QByteArray name = KnownHostsName(server);
-    const KnownKeys known = KnownKeysFor(lines, name);
-    revokedKeys = known.revoked;
-    QByteArray copy;
-    for (const QByteArray &key : known.listed)
-        copy += name + ' ' + key + '\n';
-    if (!serverKnownHosts.isOpen() && !serverKnownHosts.open())
-        return {};
-    if (!serverKnownHosts.resize(0) || !serverKnownHosts.seek(0) || serverKnownHosts.write(copy) != copy.size() ||
-        !serverKnownHosts.flush())
-        return {};
-    return QFile::encodeName(serverKnownHosts.fileName());
-}
-
-// A login by key that the server refused is tried once more on a new
-// connection with the next key file, in the same request: the person sees
-// one login, whose states go on from where the first connection left them.
-// Each further key costs a connection and an SSH handshake.
-bool TransferControl::Session::retriedWithAnotherKey(CURLcode result)
-{
-    if (result != CURLE_LOGIN_DENIED || !isSftp || !password.isEmpty() || keyAttempt + 1 >= keyFiles.size() ||
-        gaveUp || cleaningUp || states.connectionOpen())
-        return false;
-    curl_multi_remove_handle(driver->multi(), easy);
-    ++keyAttempt;
-    configureSsh(!isSend);
-    states.retryLogin();
-    watch.start(StallWatch::Clock::now(), connectTimeout, stallTimeout, false);
-    return curl_multi_add_handle(driver->multi(), easy) == CURLM_OK;
-}
-
-// A connection kept from an earlier request is only reused by libcurl when
-// it was made with the same security, so switching URLs is safe.
-void TransferControl::Session::configureTransport(const Server &server, const std::optional<QByteArray> &pin)
-{
-    const bool tls = isTls(server);
-    // ftpes:// demands TLS on the control and the data connection before the
-    // login, and ends the request when the server will not: never clear text.
-    curl_easy_setopt(easy, CURLOPT_USE_SSL, static_cast<long>(tls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
-    // Certificates are checked against the system's store and the host name
-    // (libcurl's defaults). VORENDEL_EXTRA_CA names one more authority's
-    // certificate file (PEM) to trust beside the store, e.g. a test's own;
-    // it is read from the environment, which does not change during a run.
-    const QByteArray extraAuthority = qgetenv("VORENDEL_EXTRA_CA");
-    if (tls && !extraAuthority.isEmpty()) {
-        curl_easy_setopt(easy, CURLOPT_CAINFO, extraAuthority.constData());
-        curl_easy_setopt(easy, CURLOPT_CAPATH, SystemCertificateFolder);
-    }
-    // A certificate the person trusted is identified by its public key
-    // alone: it did not verify against any authority, and often names
-    // another host (a hosting company's shared certificate), so neither the
-    // chain nor the name is checked, only that the key is the trusted one.
-    // Another key ends the request before the login (code 90).
-    curl_easy_setopt(easy, CURLOPT_PINNEDPUBLICKEY, pin ? pin->constData() : nullptr);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, pin ? 0L : 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, pin ? 0L : 2L);
-}
-
-// Before a new TLS connection of a server without a pin, the certificate is
-// looked at on a connection of its own that ends after the handshake, so a
-// certificate that does not verify is asked about before any password could
-// be sent. The probe blocks the caller for at most the connect time-out.
-std::optional<QByteArray> TransferControl::Session::settleCertificate(const Server &server, bool isCd)
-{
-    if (isCd)
-        declinedServer.clear();
-    if (!isTls(server) || !pins)
-        return std::nullopt;
-    if (auto pin = pins->pinFor(server.url))
-        return pin;
-    if (const auto unkept = pinsNotKept.constFind(server.url); unkept != pinsNotKept.cend())
-        return *unkept;
-    if (!questions || states.connectionOpen() || declinedServer == server.url)
-        return std::nullopt;
-    const auto seen = ProbeCertificate(server, qgetenv("VORENDEL_EXTRA_CA"), connectTimeout);
-    if (!seen || seen->verified || seen->pin.isEmpty())
-        return std::nullopt;
-    const QString name = QString::fromUtf8(server.url.mid(server.url.indexOf("://") + 3));
-    if (!questions->trustCertificate({name, seen->reason, seen->fingerprint})) {
-        // Left to the real request, which refuses the certificate before the login.
-        declinedServer = server.url;
-        return std::nullopt;
-    }
-    // Should the pin not be written, it still holds for this upload.
-    if (const Status kept = pins->trust(server.url, seen->pin); !kept) {
-        pinsNotKept.insert(server.url, seen->pin);
-        questions->trustNotKept(kept.reason());
-    }
-    return seen->pin;
 }
 
 Status TransferControl::Session::configure(const Server &server, const TransferOperation &operation,
@@ -722,59 +471,6 @@ size_t TransferControl::Session::onWrite(char *, size_t size, size_t count, void
     if (self->isSftp && !self->isSend)
         self->states.answerArrived();
     return size * count;
-}
-
-int TransferControl::Session::onHostKey(CURL *, const curl_khkey *, const curl_khkey *found, curl_khmatch match,
-                                        void *session)
-{
-    return static_cast<Session *>(session)->checkHostKey(found, match);
-}
-
-// The server's host key is its greeting: the connection is made, and once
-// the key is accepted the login starts. known_hosts is never written by
-// libssh2, which would write the whole file anew from what it understood
-// of it; an accepted new key is added as one line of our own.
-int TransferControl::Session::checkHostKey(const curl_khkey *found, curl_khmatch match)
-{
-    watch.activity(StallWatch::Clock::now());
-    states.replyArrived();
-    const std::optional<HostKey> key =
-        found && found->len > 0 ? HostKeyFromBlob(QByteArray(found->key, static_cast<qsizetype>(found->len))) : std::nullopt;
-    const QString name = QString::fromUtf8(server.url.mid(server.url.indexOf("://") + 3));
-    const bool revoked = key && revokedKeys.contains(key->type + ' ' + key->blob.toBase64());
-    if (match == CURLKHMATCH_MISMATCH || revoked) {
-        hostKeyFailure = Failure{QString::fromStdString(KnownHostsFile().string()), HostKeyChanged};
-        return CURLKHSTAT_REJECT;
-    }
-    if (match != CURLKHMATCH_OK && !(key && trustUnknownHostKey(*key))) {
-        hostKeyFailure = Failure{QStringLiteral("The host key of %1 is not trusted").arg(name), HostKeyNotTrusted};
-        return CURLKHSTAT_REJECT;
-    }
-    states.requestStarted();
-    return CURLKHSTAT_FINE;
-}
-
-// Asks from inside libcurl, which waits meanwhile: neither its sockets nor
-// the watchdog may run, and the person's time to answer is no silence of
-// the server's.
-bool TransferControl::Session::trustUnknownHostKey(const HostKey &key)
-{
-    if (!questions || declinedServer == server.url || cleaningUp)
-        return false;
-    const QString name = QString::fromUtf8(server.url.mid(server.url.indexOf("://") + 3));
-    driver->hold();
-    watchdog.stop();
-    const bool trusted = questions->trustHostKey({name, QString::fromLatin1(key.type), HostKeyFingerprint(key)});
-    driver->release();
-    watch.activity(StallWatch::Clock::now());
-    armWatchdog();
-    if (!trusted) {
-        declinedServer = server.url;
-        return false;
-    }
-    // Should the line not be written, the key still holds for this connection.
-    static_cast<void>(AppendKnownHost(KnownHostsFile(), KnownHostsName(server), key));
-    return true;
 }
 
 TransferControl::TransferControl(QObject *parent) : FtpClient(parent), m_session(std::make_unique<Session>(*this)) {}
