@@ -3,7 +3,7 @@
 // report box answered Cancel, the upload question OK, the page sent to a
 // local FTP server. The counters split each run into the part before the
 // report box (saving and rendering) and the part after the question (the
-// transfer). The figure sets the whole command, to the end of the upload and
+// transfer). The figure puts the whole command, to the end of the upload and
 // the paints it left, beside its floor measured in turn: the 31 entry files
 // read and as many bytes as the page holds written with the same fsync, then
 // the page stored by libcurl called directly (DirectLibcurlUpload).
@@ -157,42 +157,20 @@ BENCHMARK(BM_FigureOutputCommandToUploadEnd)->Iterations(1)->Unit(benchmark::kMi
 
 void BM_OutputCommandWithUpload(benchmark::State &state)
 {
-    testing::TempFolder folder;
-    testing::FtpServer server;
-    QDir(QString::fromStdString(server.root().string())).mkpath(QStringLiteral("www"));
-    workspace::ProgramState program;
-    program.ProgramFolder = folder.path();
-    program.SetName = QStringLiteral("bench");
-    program.SetFolder = folder / "bench";
-    std::filesystem::create_directory(program.SetFolder);
-    program.FormatSettings = pageTemplates();
-    fillMonth(program.SetFolder);
-
-    TimedPrompts prompts;
-    diary::frmMain window(program, prompts);
-    auto *wiring = new app::MainWindowWiring(window, program, prompts);
-    program.FtpSettings = {true, server.url(), QStringLiteral("www"), server.user(), server.password(), true};
-    wiring->transferControl().setURL(server.url());
-    wiring->transferControl().setUserName(server.user());
-    wiring->transferControl().setPassword(server.password());
-    wiring->outputCommand().setPageOpener([](const std::filesystem::path &) {});
-    wiring->uploadCommand().setBeep([] {});
-    window.show();
-    window.editor().SelectDate(Shown);
-    QCoreApplication::processEvents();
-    QAction *output = window.findChild<QAction *>(QStringLiteral("mnuFileOutput"));
-    const auto uploaded = server.root() / "www" / "200501.html";
+    OutputSetting setting;
+    TimedPrompts &prompts = setting.prompts;
+    const std::filesystem::path &uploaded = setting.uploaded;
 
     double beforeReport = 0;
     double afterQuestion = 0;
     for (auto _ : state) {
         prompts.clock.start();
-        output->trigger();
+        setting.output->trigger();
         const qint64 end = prompts.clock.nsecsElapsed();
         beforeReport += static_cast<double>(prompts.reportAsked) / 1e6;
         afterQuestion += static_cast<double>(end - prompts.questionAsked) / 1e6;
     }
-    if (!std::filesystem::exists(uploaded) || !window.isEnabled()) {
+    if (!std::filesystem::exists(uploaded) || !setting.window.isEnabled()) {
         state.SkipWithError("the page did not reach the server");
         return;
     }
