@@ -3,13 +3,19 @@
 // report box answered Cancel, the upload question OK, the page sent to a
 // local FTP server. The counters split each run into the part before the
 // report box (saving and rendering) and the part after the question (the
-// transfer).
+// transfer). The figure puts the whole command, to the end of the upload and
+// the paints it left, beside its floor measured in turn: the 31 entry files
+// read and as many bytes as the page holds written with the same fsync, then
+// the page stored by libcurl called directly (DirectLibcurlUpload).
 #include "app/MainWindowWiring.h"
+#include "DirectLibcurlUpload.h"
+#include "Figures.h"
 #include "diary/EntryFiles.h"
 #include "diary/windows/frmMain.h"
 #include "output/windows/OutputCommand.h"
 #include "support/FtpServer.h"
 #include "support/TempFolder.h"
+#include "text/TextFile.h"
 #include "ui/Prompts.h"
 #include "upload/FtpClient.h"
 #include "upload/windows/UploadCommand.h"
@@ -21,6 +27,9 @@
 #include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <stdexcept>
+#include <string>
 
 using namespace vorendel;
 
@@ -69,44 +78,99 @@ void fillMonth(const std::filesystem::path &setFolder)
                                {QString::fromUtf8("%M月%D日(%W)の日記"), body});
 }
 
-void BM_OutputCommandWithUpload(benchmark::State &state)
-{
+// A set with the month filled, its main window wired to a local FTP server,
+// the boxes answered and the page opener and beep left out.
+struct OutputSetting {
+    OutputSetting()
+    {
+        QDir(QString::fromStdString(server.root().string())).mkpath(QStringLiteral("www"));
+        program.ProgramFolder = folder.path();
+        program.SetName = QStringLiteral("bench");
+        program.SetFolder = folder / "bench";
+        std::filesystem::create_directory(program.SetFolder);
+        program.FormatSettings = pageTemplates();
+        fillMonth(program.SetFolder);
+        wiring = new app::MainWindowWiring(window, program, prompts);
+        program.FtpSettings = {true, server.url(), QStringLiteral("www"), server.user(), server.password(), true};
+        wiring->transferControl().setURL(server.url());
+        wiring->transferControl().setUserName(server.user());
+        wiring->transferControl().setPassword(server.password());
+        wiring->outputCommand().setPageOpener([](const std::filesystem::path &) {});
+        wiring->uploadCommand().setBeep([] {});
+        window.show();
+        window.editor().SelectDate(Shown);
+        QCoreApplication::processEvents();
+        output = window.findChild<QAction *>(QStringLiteral("mnuFileOutput"));
+    }
+
     testing::TempFolder folder;
     testing::FtpServer server;
-    QDir(QString::fromStdString(server.root().string())).mkpath(QStringLiteral("www"));
     workspace::ProgramState program;
-    program.ProgramFolder = folder.path();
-    program.SetName = QStringLiteral("bench");
-    program.SetFolder = folder / "bench";
-    std::filesystem::create_directory(program.SetFolder);
-    program.FormatSettings = pageTemplates();
-    fillMonth(program.SetFolder);
-
     TimedPrompts prompts;
-    diary::frmMain window(program, prompts);
-    auto *wiring = new app::MainWindowWiring(window, program, prompts);
-    program.FtpSettings = {true, server.url(), QStringLiteral("www"), server.user(), server.password(), true};
-    wiring->transferControl().setURL(server.url());
-    wiring->transferControl().setUserName(server.user());
-    wiring->transferControl().setPassword(server.password());
-    wiring->outputCommand().setPageOpener([](const std::filesystem::path &) {});
-    wiring->uploadCommand().setBeep([] {});
-    window.show();
-    window.editor().SelectDate(Shown);
+    diary::frmMain window{program, prompts};
+    app::MainWindowWiring *wiring = nullptr;
+    QAction *output = nullptr;
+    std::filesystem::path page() const { return program.SetFolder / "200501.html"; }
+    const std::filesystem::path uploaded = server.root() / "www" / "200501.html";
+};
+
+void BM_FigureOutputCommandToUploadEnd(benchmark::State &state)
+{
+    OutputSetting setting;
+    setting.output->trigger();
     QCoreApplication::processEvents();
-    QAction *output = window.findChild<QAction *>(QStringLiteral("mnuFileOutput"));
-    const auto uploaded = server.root() / "www" / "200501.html";
+    if (!std::filesystem::exists(setting.uploaded)) {
+        state.SkipWithError("the page did not reach the server");
+        return;
+    }
+    const QByteArray pageSized(static_cast<qsizetype>(std::filesystem::file_size(setting.page())), 'x');
+    const std::filesystem::path month = setting.program.SetFolder / "200501";
+    const bench::DirectLibcurlUpload transfer(setting.server.url(), setting.server.user(), setting.server.password(),
+                                              QStringLiteral("www"), setting.page());
+    const auto command = [&] {
+        setting.output->trigger();
+        QCoreApplication::processEvents();
+    };
+    const auto floor = [&] {
+        for (int day = 1; day <= 31; ++day) {
+            Result<QByteArray> bytes = textfile::readBytes(month / (std::to_string(day) + ".qhs"));
+            benchmark::DoNotOptimize(bytes.value().constData());
+        }
+        if (!textfile::writeBytes(setting.program.SetFolder / "floor.html", pageSized))
+            throw std::runtime_error("writing failed");
+        transfer.store();
+    };
+    for (auto _ : state) {
+        try {
+            const bench::Medians medians = bench::measureInTurn(21, bench::Clock::Wall, command, floor);
+            bench::printFigure("Ctrl+H → upload end / rendering floor + bare transfer", medians.work, medians.floor,
+                               "≤ 1.5×");
+        } catch (const std::exception &failure) {
+            state.SkipWithError(failure.what());
+            return;
+        }
+    }
+    if (!setting.window.isEnabled())
+        state.SkipWithError("the main window stayed disabled");
+}
+BENCHMARK(BM_FigureOutputCommandToUploadEnd)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OutputCommandWithUpload(benchmark::State &state)
+{
+    OutputSetting setting;
+    TimedPrompts &prompts = setting.prompts;
+    const std::filesystem::path &uploaded = setting.uploaded;
 
     double beforeReport = 0;
     double afterQuestion = 0;
     for (auto _ : state) {
         prompts.clock.start();
-        output->trigger();
+        setting.output->trigger();
         const qint64 end = prompts.clock.nsecsElapsed();
         beforeReport += static_cast<double>(prompts.reportAsked) / 1e6;
         afterQuestion += static_cast<double>(end - prompts.questionAsked) / 1e6;
     }
-    if (!std::filesystem::exists(uploaded) || !window.isEnabled()) {
+    if (!std::filesystem::exists(uploaded) || !setting.window.isEnabled()) {
         state.SkipWithError("the page did not reach the server");
         return;
     }

@@ -1,8 +1,11 @@
 // UploadFile from the main window (offscreen, status window and all) beside
 // its floors on the same 10 KB page and the same local FTP server: the
 // transfer control alone (CD, then SEND), and libcurl called directly in
-// this process storing the page in one request.
+// this process doing the same (DirectLibcurlUpload). Each repetition ends
+// with the events the work left behind (the windows' paints), so an
+// upload's paints count in its own time, not in the next floor's wait.
 #include "app/MainWindowWiring.h"
+#include "DirectLibcurlUpload.h"
 #include "diary/windows/frmMain.h"
 #include "Figures.h"
 #include "support/FtpServer.h"
@@ -18,9 +21,7 @@
 #include <QDir>
 
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
 
-#include <cstdio>
 #include <stdexcept>
 
 using namespace vorendel;
@@ -48,46 +49,6 @@ void runToTheEnd(upload::FtpClient &client, const QString &operation)
         throw std::runtime_error(client.lastOutcome().reason().toStdString());
 }
 
-// One STOR of the page through libcurl's easy interface, as a program that
-// uses libcurl alone would do it; the connection is kept between uploads,
-// as the transfer control keeps its own.
-class DirectCurl {
-public:
-    DirectCurl(const testing::FtpServer &server, const std::filesystem::path &page)
-        : m_easy(curl_easy_init()), m_page(page),
-          m_url((server.url() + QStringLiteral("/www/") + PageName).toStdString()),
-          m_user(server.user().toStdString()), m_password(server.password().toStdString())
-    {
-        curl_easy_setopt(m_easy, CURLOPT_URL, m_url.c_str());
-        curl_easy_setopt(m_easy, CURLOPT_USERNAME, m_user.c_str());
-        curl_easy_setopt(m_easy, CURLOPT_PASSWORD, m_password.c_str());
-        curl_easy_setopt(m_easy, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(m_easy, CURLOPT_READFUNCTION, &std::fread);
-    }
-    ~DirectCurl() { curl_easy_cleanup(m_easy); }
-    DirectCurl(const DirectCurl &) = delete;
-    DirectCurl &operator=(const DirectCurl &) = delete;
-
-    void store()
-    {
-        FILE *file = std::fopen(m_page.c_str(), "rb");
-        if (file == nullptr)
-            throw std::runtime_error("the page cannot be opened");
-        curl_easy_setopt(m_easy, CURLOPT_READDATA, file);
-        const CURLcode code = curl_easy_perform(m_easy);
-        std::fclose(file);
-        if (code != CURLE_OK)
-            throw std::runtime_error(curl_easy_strerror(code));
-    }
-
-private:
-    CURL *m_easy;
-    std::filesystem::path m_page;
-    std::string m_url;
-    std::string m_user;
-    std::string m_password;
-};
-
 void BM_FigureUploadFileFromWindow(benchmark::State &state)
 {
     testing::TempFolder folder;
@@ -114,11 +75,16 @@ void BM_FigureUploadFileFromWindow(benchmark::State &state)
     wiring->uploadCommand().setBeep([] {});
     window.show();
     QCoreApplication::processEvents();
-    DirectCurl direct(server, program.SetFolder / PageName.toStdString());
-    const auto uploadFromWindow = [&] { wiring->uploadCommand().uploadPage(PageName); };
+    const bench::DirectLibcurlUpload direct(server.url(), server.user(), server.password(), QStringLiteral("www"),
+                                            program.SetFolder / PageName.toStdString());
+    const auto uploadFromWindow = [&] {
+        wiring->uploadCommand().uploadPage(PageName);
+        QCoreApplication::processEvents();
+    };
     const auto controlAlone = [&] {
         runToTheEnd(alone, upload::ChangeDirectoryOperation(QStringLiteral("www")));
         runToTheEnd(alone, upload::SendOperation(program.SetFolder, PageName));
+        QCoreApplication::processEvents();
     };
     for (auto _ : state) {
         const bench::Medians againstControl = bench::measureInTurn(21, bench::Clock::Wall, uploadFromWindow, controlAlone);

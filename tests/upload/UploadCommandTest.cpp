@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <optional>
+
 // The Upload command over a scripted FTP client: what the person sees in
 // the status window and the main window, for an upload and for the failure
 // of each step. Against a real server: UploadCommandServerTest.
@@ -209,6 +211,37 @@ private slots:
             QVERIFY(!f.statusWindow());
         }
         QVERIFY(f.mainWindow.isEnabled());
+    }
+
+    void upload_endsWithItsWholeReportPaintedAndTheMainWindowPaintedEnabled()
+    {
+        Fixture f;
+        // What each paint of the status box and of the main window showed.
+        struct Paints final : QObject {
+            Fixture &fixture;
+            QString statusPainted;
+            std::optional<bool> mainWindowPaintedEnabled;
+            explicit Paints(Fixture &f) : fixture(f) {}
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint) {
+                    if (watched->parent() && watched->parent()->objectName() == QStringLiteral("txtStatus"))
+                        statusPainted = fixture.statusText();
+                    else if (watched == &fixture.mainWindow)
+                        mainWindowPaintedEnabled = fixture.mainWindow.isEnabled();
+                }
+                return false;
+            }
+        } paints(f);
+        qApp->installEventFilter(&paints);
+
+        pickAndConfirm(QStringLiteral("200404.html"));
+        f.command.Upload();
+        QCoreApplication::sendPostedEvents();
+        qApp->removeEventFilter(&paints);
+
+        QCOMPARE(paints.statusPainted, fullUploadText());
+        QCOMPARE(paints.mainWindowPaintedEnabled, std::optional<bool>(true));
     }
 
     void upload_thePageOfTheOutputCommandGoesTheSameWay()

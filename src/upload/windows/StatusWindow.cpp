@@ -39,4 +39,10 @@ void StatusWindow::append(const QString &text)
     ensureWindow().appendText(text);
 }
 
+void StatusWindow::paintLatestLines()
+{
+    if (m_window)
+        m_window->paintLatestLines();
+}
+
 }  // namespace vorendel::upload

@@ -21,6 +21,8 @@ public:
     void show() override;
     void replace(const QString &text) override;
     void append(const QString &text) override;
+    // The lines written so far painted now rather than at their frame's end.
+    void paintLatestLines();
 
     // The window as it is now; nullptr while none exists.
     frmSendState *window() const { return m_window.get(); }

@@ -5,31 +5,43 @@
 #include "upload/UploadRecord.h"
 #include "upload/FtpClient.h"
 #include "upload/windows/frmSelectFile.h"
+#include "ui/FramePacedPaints.h"
 
 #include <QApplication>
 #include <QWidget>
 
 namespace vorendel::upload {
 
+// The main window is disabled at once, so nothing of it responds; its
+// greyed look is painted from the next frame on. An upload over within that
+// frame (a server near by) thus paints the window once, enabled again,
+// instead of greyed and back again.
 class UploadCommand::MainWindowDuringTransfer final : public TransferWindow {
 public:
-    MainWindowDuringTransfer(QWidget &window, const std::function<void()> &beep) : m_window(window), m_beep(beep) {}
+    MainWindowDuringTransfer(QWidget &window, const std::function<void()> &beep)
+        : m_window(window), m_beep(beep), m_paints(window)
+    {
+    }
 
     void beginTransfer() override
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_paints.beforeChange();
         m_window.setEnabled(false);
     }
     void endTransfer() override
     {
+        m_paints.beforeChange();
         m_window.setEnabled(true);
         QApplication::restoreOverrideCursor();
+        m_paints.release();
     }
     void beep() override { m_beep(); }
 
 private:
     QWidget &m_window;
     const std::function<void()> &m_beep;
+    ui::FramePacedPaints m_paints;
 };
 
 UploadCommand::UploadCommand(workspace::ProgramState &state, FtpClient &client, QWidget &mainWindow)
@@ -53,6 +65,7 @@ void UploadCommand::uploadPage(const QString &fileName)
     MainWindowDuringTransfer mainWindow(m_mainWindow, m_beep);
     if (UploadFile(m_client, {m_state.FtpSettings.Directory, m_state.SetFolder, fileName}, m_status, mainWindow))
         recordLanded(fileName);
+    m_status.paintLatestLines();
 }
 
 std::vector<QString> UploadCommand::uploadPages(const std::vector<QString> &fileNames)
@@ -62,6 +75,7 @@ std::vector<QString> UploadCommand::uploadPages(const std::vector<QString> &file
         UploadFiles(m_client, m_state.FtpSettings.Directory, m_state.SetFolder, fileNames, m_status, mainWindow);
     for (const QString &fileName : landed)
         recordLanded(fileName);
+    m_status.paintLatestLines();
     return landed;
 }
 

@@ -19,7 +19,8 @@ QString withLf(QString text)
 }  // namespace
 
 frmSendState::frmSendState()
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_statusPaints(*this)
 {
     setObjectName(QStringLiteral("frmSendState"));
     setWindowTitle(QStringLiteral("送信状況"));
@@ -52,16 +53,23 @@ QString frmSendState::Text() const
 
 void frmSendState::replaceText(const QString &text)
 {
+    m_statusPaints.beforeChange();
     txtStatus->setPlainText(withLf(text));
     moveCaretToEnd();
 }
 
 void frmSendState::appendText(const QString &text)
 {
+    m_statusPaints.beforeChange();
     QTextCursor end = txtStatus->textCursor();
     end.movePosition(QTextCursor::End);
     end.insertText(withLf(text));
     moveCaretToEnd();
+}
+
+void frmSendState::paintLatestLines()
+{
+    m_statusPaints.release();
 }
 
 void frmSendState::moveCaretToEnd()

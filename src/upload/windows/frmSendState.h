@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/FramePacedPaints.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -20,6 +22,9 @@ public:
     QString Text() const;
     void replaceText(const QString &text);
     void appendText(const QString &text);
+    // Paints the lines written so far at the next event processing rather
+    // than at the end of their frame: the upload's last lines as it ends.
+    void paintLatestLines();
 
 signals:
     void discarded();
@@ -33,6 +38,9 @@ private:
 
     QPlainTextEdit *txtStatus = nullptr;
     QPushButton *btnClose = nullptr;
+    // The lines of an upload come in bursts, a dozen within a few
+    // milliseconds: the window is painted once a frame, not once a line.
+    ui::FramePacedPaints m_statusPaints;
 };
 
 }  // namespace vorendel::upload
