@@ -12,6 +12,10 @@
 
 #include <QtGlobal>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vorendel::codepage {
 namespace {
 
@@ -287,6 +291,37 @@ public:
 
     void setCharactersLeft(qsizetype left) { m_reserveForRest = left * 2; }
 
+    // Writes the ASCII units at the start of `units` (at most `size`), one
+    // byte each, and returns how many there were. The buffer always has
+    // room for two bytes of every unit still to come.
+    qsizetype putAscii(const char16_t *units, qsizetype size)
+    {
+        qsizetype done = 0;
+#if defined(__SSE2__)
+        const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+        const __m128i zero = _mm_setzero_si128();
+        while (done + 16 <= size) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + done));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + done + 8));
+            // Sixteen bytes written whole; those past the run are written over.
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(m_next), _mm_packus_epi16(low, high));
+            const __m128i asciiLow = _mm_cmpeq_epi16(_mm_and_si128(low, nonAscii), zero);
+            const __m128i asciiHigh = _mm_cmpeq_epi16(_mm_and_si128(high, nonAscii), zero);
+            const int ascii = _mm_movemask_epi8(_mm_packs_epi16(asciiLow, asciiHigh));
+            if (ascii != 0xFFFF) {
+                const int run = __builtin_ctz(static_cast<unsigned>(~ascii));
+                m_next += run;
+                return done + run;
+            }
+            m_next += 16;
+            done += 16;
+        }
+#endif
+        while (done < size && units[done] < 0x80)
+            *m_next++ = static_cast<char>(units[done++]);
+        return done;
+    }
+
     QByteArray take()
     {
         m_bytes.truncate(m_next - m_bytes.data());
@@ -299,6 +334,35 @@ private:
     qsizetype m_reserveForRest = 0;
 };
 
+// Copies the ASCII bytes at the start of `in` (at most `size`) to `out` as
+// UTF-16 and returns how many there were. Markup and line ends are ASCII,
+// and most of a template or a page is markup: the runs are taken sixteen
+// bytes at a time. `out` has room for `size` units, since no byte ever
+// decodes to more than one.
+qsizetype widenAscii(const unsigned char *in, qsizetype size, char16_t *out)
+{
+    qsizetype done = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (done + 16 <= size) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + done));
+        // Widened whole, even past the run: the units after it are written
+        // over by the characters that follow.
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + done), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + done + 8), _mm_unpackhi_epi8(bytes, zero));
+        const int high = _mm_movemask_epi8(bytes);
+        if (high != 0)
+            return done + __builtin_ctz(static_cast<unsigned>(high));
+        done += 16;
+    }
+#endif
+    while (done < size && in[done] < 0x80) {
+        out[done] = in[done];
+        ++done;
+    }
+    return done;
+}
+
 }  // namespace
 
 Status Available()
@@ -307,26 +371,26 @@ Status Available()
     return status;
 }
 
-QString decode(const QByteArray &bytes)
+QString decode(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    text.truncate(decodeInto(bytes, reinterpret_cast<char16_t *>(text.data())));
+    return text;
+}
+
+qsizetype decodeInto(QByteArrayView bytes, char16_t *out)
 {
     const Tables &tables = Tables::instance();
-    QString text(bytes.size(), Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    const auto *in = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype size = bytes.size();
     qsizetype length = 0;
     for (qsizetype i = 0; i < size;) {
-        // Eight bytes at a time while they are ASCII: most of a template is markup.
-        for (std::uint64_t word; i + 8 <= size && (std::memcpy(&word, in + i, 8), (word & 0x8080808080808080u) == 0);
-             i += 8, length += 8)
-            for (int k = 0; k < 8; ++k)
-                out[length + k] = in[i + k];
-        if (i >= size)
-            break;
         const unsigned char byte = in[i];
         if (byte < 0x80) {
-            out[length++] = byte;  // CP932 keeps ASCII as it is
-            ++i;
+            // CP932 keeps ASCII as it is.
+            const qsizetype ascii = widenAscii(in + i, size - i, out + length);
+            i += ascii;
+            length += ascii;
             continue;
         }
         if (!isLeadByte(byte)) {
@@ -345,8 +409,7 @@ QString decode(const QByteArray &bytes)
         out[length++] = escaped(byte);
         ++i;
     }
-    text.truncate(length);
-    return text;
+    return length;
 }
 
 QByteArray encode(const QString &text)
@@ -359,19 +422,9 @@ QByteArray encode(const QString &text)
     // character must not join it into a code.
     unsigned char keptLead = 0;
     for (qsizetype i = 0; i < size; ++i) {
-        // Eight units at a time while they are ASCII, each one byte.
-        for (std::uint64_t a, b; i + 8 <= size && (std::memcpy(&a, units + i, 8), std::memcpy(&b, units + i + 4, 8),
-                                                   ((a | b) & 0xFF80FF80FF80FF80u) == 0);
-             i += 8) {
-            for (int k = 0; k < 8; ++k)
-                out.put(static_cast<char>(units[i + k]));
-            keptLead = 0;
-        }
-        if (i >= size)
-            break;
         const QChar c = text.at(i);
         if (c.unicode() < 0x80) {
-            out.put(static_cast<char>(c.unicode()));
+            i += out.putAscii(units + i, size - i) - 1;
             keptLead = 0;
             continue;
         }
