@@ -263,76 +263,74 @@ private:
     std::unordered_map<char16_t, std::vector<Cp932Code>> m_formsHeldTwice;
 };
 
-// Writes into a buffer sized for two bytes a character, growing it only for
-// the rare numeric references.
+// A buffer sized for two bytes a character, grown only for the rare numeric
+// references. The place to write next is handed in and out as a plain
+// pointer, which the encoder keeps in a register: a byte written through a
+// pointer kept in memory could be that very pointer, as far as the
+// compiler knows, and would be read back after every byte.
 class ByteWriter {
 public:
     explicit ByteWriter(qsizetype characters) : m_bytes(characters * 2 + 16, Qt::Uninitialized) {}
 
-    void put(char byte) { *m_next++ = byte; }
+    char *start() { return m_bytes.data(); }
 
-    void putReference(char32_t codePoint)
+    // Writes the reference and returns the place after it, keeping room for
+    // two bytes of each of the `left` units still to come.
+    char *putReference(char *at, char32_t codePoint, qsizetype left)
     {
-        reserve(16);
         const QByteArray reference = "&#" + QByteArray::number(static_cast<uint>(codePoint)) + ';';
-        for (const char byte : reference)
-            put(byte);
+        at = reserve(at, reference.size() + left * 2);
+        std::memcpy(at, reference.constData(), static_cast<size_t>(reference.size()));
+        return at + reference.size();
     }
 
-    // Keeps room for the two bytes of every character still to come.
-    void reserve(qsizetype extra)
+    QByteArray take(char *at)
     {
-        const qsizetype used = m_next - m_bytes.data();
-        if (m_bytes.size() - used >= extra + m_reserveForRest)
-            return;
-        m_bytes.resize(std::max(m_bytes.size() * 2, used + extra + m_reserveForRest));
-        m_next = m_bytes.data() + used;
-    }
-
-    void setCharactersLeft(qsizetype left) { m_reserveForRest = left * 2; }
-
-    // Writes the ASCII units at the start of `units` (at most `size`), one
-    // byte each, and returns how many there were. The buffer always has
-    // room for two bytes of every unit still to come.
-    qsizetype putAscii(const char16_t *units, qsizetype size)
-    {
-        qsizetype done = 0;
-#if defined(__SSE2__)
-        const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
-        const __m128i zero = _mm_setzero_si128();
-        while (done + 16 <= size) {
-            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + done));
-            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + done + 8));
-            // Sixteen bytes written whole; those past the run are written over.
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(m_next), _mm_packus_epi16(low, high));
-            const __m128i asciiLow = _mm_cmpeq_epi16(_mm_and_si128(low, nonAscii), zero);
-            const __m128i asciiHigh = _mm_cmpeq_epi16(_mm_and_si128(high, nonAscii), zero);
-            const int ascii = _mm_movemask_epi8(_mm_packs_epi16(asciiLow, asciiHigh));
-            if (ascii != 0xFFFF) {
-                const int run = __builtin_ctz(static_cast<unsigned>(~ascii));
-                m_next += run;
-                return done + run;
-            }
-            m_next += 16;
-            done += 16;
-        }
-#endif
-        while (done < size && units[done] < 0x80)
-            *m_next++ = static_cast<char>(units[done++]);
-        return done;
-    }
-
-    QByteArray take()
-    {
-        m_bytes.truncate(m_next - m_bytes.data());
+        m_bytes.truncate(at - m_bytes.data());
         return std::move(m_bytes);
     }
 
 private:
+    char *reserve(char *at, qsizetype needed)
+    {
+        const qsizetype used = at - m_bytes.data();
+        if (m_bytes.size() - used >= needed)
+            return at;
+        m_bytes.resize(std::max(m_bytes.size() * 2, used + needed));
+        return m_bytes.data() + used;
+    }
+
     QByteArray m_bytes;
-    char *m_next = m_bytes.data();
-    qsizetype m_reserveForRest = 0;
 };
+
+// Writes the ASCII units at the start of `units` (at most `size`) to `out`,
+// one byte each, and returns how many there were. `out` has room for two
+// bytes of every unit still to come.
+qsizetype narrowAscii(const char16_t *units, qsizetype size, char *out)
+{
+    qsizetype done = 0;
+#if defined(__SSE2__)
+    const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    while (done + 16 <= size) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + done));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + done + 8));
+        // Sixteen bytes written whole; those past the run are written over.
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + done), _mm_packus_epi16(low, high));
+        const __m128i asciiLow = _mm_cmpeq_epi16(_mm_and_si128(low, nonAscii), zero);
+        const __m128i asciiHigh = _mm_cmpeq_epi16(_mm_and_si128(high, nonAscii), zero);
+        const int ascii = _mm_movemask_epi8(_mm_packs_epi16(asciiLow, asciiHigh));
+        if (ascii != 0xFFFF)
+            return done + __builtin_ctz(static_cast<unsigned>(~ascii));
+        done += 16;
+    }
+#endif
+    while (done < size && units[done] < 0x80) {
+        out[done] = static_cast<char>(units[done]);
+        ++done;
+    }
+    return done;
+}
 
 // Copies the ASCII bytes at the start of `in` (at most `size`) to `out` as
 // UTF-16 and returns how many there were. Markup and line ends are ASCII,
@@ -417,38 +415,39 @@ QByteArray encode(const QString &text)
     const Tables &tables = Tables::instance();
     const qsizetype size = text.size();
     ByteWriter out(size);
-    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    char *at = out.start();
+    const char16_t *const units = reinterpret_cast<const char16_t *>(text.utf16());
     // A lead byte just written alone (a byte decode() kept), or 0: the next
     // character must not join it into a code.
     unsigned char keptLead = 0;
     for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text.at(i);
-        if (c.unicode() < 0x80) {
-            i += out.putAscii(units + i, size - i) - 1;
+        const char16_t unit = units[i];
+        if (unit < 0x80) {
+            const qsizetype ascii = narrowAscii(units + i, size - i, at);
+            at += ascii;
+            i += ascii - 1;
             keptLead = 0;
             continue;
         }
-        if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
-            out.setCharactersLeft(size - i - 2);
-            out.putReference(QChar::surrogateToUcs4(c, text.at(i + 1)));
+        if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
+            at = out.putReference(at, QChar::surrogateToUcs4(unit, units[i + 1]), size - i - 2);
             keptLead = 0;
             ++i;
             continue;
         }
-        const Cp932Code code =
-            keptLead != 0 ? tables.encodeAfterKeptLead(c.unicode(), keptLead) : tables.encode(c.unicode());
-        keptLead = keptLeadByte(c.unicode());
+        const Cp932Code code = keptLead != 0 ? tables.encodeAfterKeptLead(unit, keptLead) : tables.encode(unit);
+        keptLead = keptLeadByte(unit);
         if (code == NoForm) {
-            out.setCharactersLeft(size - i - 1);
-            out.putReference(c.unicode());
+            at = out.putReference(at, unit, size - i - 1);
         } else if (code > 0xFF) {
-            out.put(static_cast<char>(code >> 8));
-            out.put(static_cast<char>(code & 0xFF));
+            at[0] = static_cast<char>(code >> 8);
+            at[1] = static_cast<char>(code & 0xFF);
+            at += 2;
         } else {
-            out.put(static_cast<char>(code));
+            *at++ = static_cast<char>(code);
         }
     }
-    return out.take();
+    return out.take(at);
 }
 
 bool canEncode(const QString &text)
