@@ -195,12 +195,12 @@ private slots:
             auto *box = new QPlainTextEdit;
             box->resize(200, 150);
             box->show();
-            ui::KeptLineBreaks kept(box);
+            auto *kept = new ui::KeptLineBreaks(box);
             if (!first.isNull()) {
-                kept.setText(first);
+                kept->setText(first);
                 box->moveCursor(QTextCursor::End);
             }
-            kept.setText(second);
+            kept->setText(second);
             QCoreApplication::processEvents();
             const QScrollBar *bar = box->verticalScrollBar();
             const QList<int> state{bar->minimum(), bar->maximum(), bar->value(), bar->pageStep(),
