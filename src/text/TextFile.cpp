@@ -389,7 +389,6 @@ QStringList decodeLines(QByteArrayView bytes)
     // lines as splitLines(codepage::decode(bytes)), without the whole text
     // in between, each line taking one allocation of its own size.
     QStringList lines;
-    lines.reserve(std::count(bytes.begin(), bytes.end(), '\n') + 1);
     std::vector<char16_t> units;
     const auto append = [&](QByteArrayView line) {
         units.resize(std::max<size_t>(units.size(), static_cast<size_t>(line.size())));
