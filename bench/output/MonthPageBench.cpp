@@ -1,7 +1,8 @@
 // A month of 31 entries of 2 KB rendered into its page, beside an I/O floor
 // that only reads the same 31 files and writes a page of the same size
-// through the same atomic write; and vorendel-render --all over 50 and 100
-// years, the latter beside a floor that reads and writes the same bytes.
+// through the same atomic write, on disk and in memory; and vorendel-render
+// --all over 50 and 100 years, the latter beside a floor that reads and
+// writes the same bytes.
 #include "output/MonthPageRenderer.h"
 #include "settings/FormatSettings.h"
 #include "Figures.h"
@@ -13,10 +14,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -59,6 +62,7 @@ struct FullMonth {
     output::WeekdayNames names = output::WeekdayNamesOf(QLocale(QLocale::Japanese, QLocale::Japan));
 
     FullMonth() { writeMonth(set.path(), 2004, 1, 31); }
+    explicit FullMonth(const fs::path &inside) : set(inside) { writeMonth(set.path(), 2004, 1, 31); }
 
     void render()
     {
@@ -129,36 +133,37 @@ void BM_RenderOverFloorRatio(benchmark::State &state)
 }
 BENCHMARK(BM_RenderOverFloorRatio)->Unit(benchmark::kMillisecond);
 
-// Writes the bytes to a temporary file beside the path and renames it over
-// the path, as the text file module does, but without the fsync.
-void writeWithoutSync(const fs::path &path, const QByteArray &bytes)
+// /dev/shm when it is a memory file system, where an fsync has nothing to do.
+std::optional<fs::path> memoryFileSystem()
 {
-    const fs::path temporary = path.string() + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0 || ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) != bytes.size() || ::close(fd) != 0)
-        throw std::runtime_error("writing failed");
-    fs::rename(temporary, path);
+    struct statfs info {};
+    if (::statfs("/dev/shm", &info) == 0 && info.f_type == TMPFS_MAGIC && ::access("/dev/shm", W_OK) == 0)
+        return fs::path("/dev/shm");
+    return std::nullopt;
 }
 
-// The CPU time of a month's render beside the floor's, without and with the
-// fsync of the page (the render always syncs its page).
+// The CPU time of a month's render beside the floor's: both read the 31
+// entry files and write the page's bytes through the same atomic write
+// with its fsync. Once in a memory file system, where the fsync costs no
+// work, so only the rendering itself tells them apart, and once on disk.
 void BM_FigureRenderMonthCpu(benchmark::State &state)
 {
-    FullMonth month;
-    const QByteArray page = month.pageSizedBytes();
-    const auto readEntries = [&] {
-        for (int day = 1; day <= 31; ++day)
-            benchmark::DoNotOptimize(textfile::readBytes(month.set / ("200401/" + std::to_string(day) + ".qhs")).ok());
-    };
+    const std::optional<fs::path> memory = memoryFileSystem();
+    if (!memory) {
+        state.SkipWithError("no memory file system at /dev/shm");
+        return;
+    }
+    FullMonth inMemory(*memory);
+    FullMonth onDisk;
+    const QByteArray page = onDisk.pageSizedBytes();
+    (void)inMemory.pageSizedBytes();
     for (auto _ : state) {
-        const bench::Medians withoutSync = bench::measureInTurn(41, bench::Clock::ThreadCpu, [&] { month.render(); }, [&] {
-            readEntries();
-            writeWithoutSync(month.set / "floor.html", page);
-        });
-        bench::printFigure("month render CPU / read 31 entries + write the page, no fsync", withoutSync.work,
-                           withoutSync.floor, "≤ 1.3×");
-        const bench::Medians withSync = bench::measureInTurn(41, bench::Clock::ThreadCpu, [&] { month.render(); },
-                                                             [&] { month.floor(page); });
+        const bench::Medians withoutSync = bench::measureInTurn(
+            41, bench::Clock::ThreadCpu, [&] { inMemory.render(); }, [&] { inMemory.floor(page); });
+        bench::printFigure("month render CPU / read 31 entries + write the page, in memory (fsync free)",
+                           withoutSync.work, withoutSync.floor, "≤ 1.3×");
+        const bench::Medians withSync = bench::measureInTurn(41, bench::Clock::ThreadCpu, [&] { onDisk.render(); },
+                                                             [&] { onDisk.floor(page); });
         bench::printFigure("month render CPU / read 31 entries + write the page, fsync", withSync.work, withSync.floor,
                            "≤ 1.3×");
     }

@@ -5,6 +5,11 @@
 
 #include <QDate>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace vorendel::diary {
 
 qint64 CountCharacters(QStringView body)
@@ -24,13 +29,46 @@ qint64 CountCharacters(QStringView body)
 
 qint64 CountMonthCharactersBesides(const std::filesystem::path &setFolder, QDate day)
 {
-    qint64 count = 0;
-    for (int other : DaysWithEntries(setFolder, day.year(), day.month())) {
-        if (other == day.day())
-            continue;
-        if (Result<Entry> entry = ReadEntryFile(EntryPath(setFolder, QDate(day.year(), day.month(), other))))
-            count += CountCharacters(entry.value().Body);
+    return MonthCharacterCounts().besides(setFolder, day);
+}
+
+qint64 MonthCharacterCounts::besides(const std::filesystem::path &setFolder, QDate day)
+{
+    const std::filesystem::path folder = MonthFolder(setFolder, day);
+    if (folder != m_monthFolder) {
+        m_monthFolder = folder;
+        m_days.clear();
     }
+    std::map<int, Counted> counted;
+    qint64 count = 0;
+    // One listing of the month folder, each entry looked at from the open
+    // folder: the days with entries as DaysWithEntries finds them, and
+    // whether each file is still the one counted before.
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *listing = folderFd < 0 ? nullptr : ::fdopendir(folderFd);
+    if (listing == nullptr && folderFd >= 0)
+        ::close(folderFd);
+    while (const dirent *item = listing != nullptr ? ::readdir(listing) : nullptr) {
+        const std::optional<int> other = EntryDayOfFileName(item->d_name, day.daysInMonth());
+        struct stat info {};
+        if (!other || *other == day.day() || ::fstatat(folderFd, item->d_name, &info, 0) != 0 ||
+            !S_ISREG(info.st_mode))
+            continue;
+        const FileState state{info.st_dev, info.st_ino, info.st_size,
+                              std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+                              std::int64_t(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+        if (const auto known = m_days.find(*other); known != m_days.end() && known->second.state == state) {
+            count += known->second.characters;
+            counted.insert(*known);
+        } else if (Result<Entry> entry = ReadEntryFile(folder / item->d_name)) {
+            const qint64 characters = CountCharacters(entry.value().Body);
+            count += characters;
+            counted.emplace(*other, Counted{state, characters});
+        }
+    }
+    if (listing != nullptr)
+        ::closedir(listing);
+    m_days = std::move(counted);
     return count;
 }
 

@@ -12,27 +12,6 @@
 namespace vorendel::diary {
 namespace fs = std::filesystem;
 
-namespace {
-
-// "5.qhs" gives 5; "05.qhs", "5.QHS" or "x.qhs" name no entry, since
-// EntryPath writes the day without leading zero.
-std::optional<int> dayOfEntryFileName(const std::string &name, int daysInMonth)
-{
-    static const std::string extension = ".qhs";
-    if (name.size() <= extension.size() || name.compare(name.size() - extension.size(), extension.size(), extension))
-        return std::nullopt;
-    const std::string digits = name.substr(0, name.size() - extension.size());
-    if (digits.size() > 2 || digits.front() == '0')
-        return std::nullopt;
-    int day = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), day);
-    if (error != std::errc() || end != digits.data() + digits.size() || day < 1 || day > daysInMonth)
-        return std::nullopt;
-    return day;
-}
-
-}  // namespace
-
 std::vector<int> DaysWithEntries(const fs::path &setFolder, int year, int month)
 {
     std::vector<int> days;
@@ -46,11 +25,27 @@ std::vector<int> DaysWithEntries(const fs::path &setFolder, int year, int month)
         // A folder named like an entry is no entry, as in EntryExists.
         if (!listing->is_regular_file(typeError))
             continue;
-        if (const std::optional<int> day = dayOfEntryFileName(listing->path().filename().string(), first.daysInMonth()))
+        if (const std::optional<int> day = EntryDayOfFileName(listing->path().filename().string(), first.daysInMonth()))
             days.push_back(*day);
     }
     std::sort(days.begin(), days.end());
     return days;
+}
+
+// EntryPath writes the day without a leading zero.
+std::optional<int> EntryDayOfFileName(std::string_view name, int daysInMonth)
+{
+    constexpr std::string_view extension = ".qhs";
+    if (name.size() <= extension.size() || !name.ends_with(extension))
+        return std::nullopt;
+    const std::string_view digits = name.substr(0, name.size() - extension.size());
+    if (digits.size() > 2 || digits.front() == '0')
+        return std::nullopt;
+    int day = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), day);
+    if (error != std::errc() || end != digits.data() + digits.size() || day < 1 || day > daysInMonth)
+        return std::nullopt;
+    return day;
 }
 
 }  // namespace vorendel::diary

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace vorendel::diary {
@@ -9,5 +11,9 @@ namespace vorendel::diary {
 // with a single listing of the month folder (the calendar marks them, so
 // this must stay cheap). A missing or unreadable month folder has none.
 std::vector<int> DaysWithEntries(const std::filesystem::path &setFolder, int year, int month);
+
+// The day that an entry file of that name holds ("5.qhs" is the 5th; "05.qhs",
+// "5.QHS" or "32.qhs" name no entry), or nothing.
+std::optional<int> EntryDayOfFileName(std::string_view name, int daysInMonth);
 
 }  // namespace vorendel::diary

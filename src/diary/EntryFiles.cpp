@@ -1,5 +1,6 @@
 #include "EntryFiles.h"
 
+#include "text/CodePage.h"
 #include "text/TextFile.h"
 
 #include <cerrno>
@@ -16,25 +17,23 @@ QString describe(const fs::path &path, int errorNumber)
     return PathReason(path, textfile::systemReason(errorNumber));
 }
 
-// The body as the file holds it after the title line; one line end at the
-// very end of the file (CR LF or a lone LF) ends the last line and is not
-// part of the body.
-QString bodyFromRest(QStringView rest)
+// The title is the first line; the body the rest of the file, where one
+// line end at the very end (CR LF or a lone LF) ends the last line and is
+// not part of the body. Both are cut from the bytes and decoded on their
+// own, which gives the texts cut from the decoded file (see
+// codepage::decode) without copying them out of it.
+Entry entryFromBytes(QByteArrayView bytes)
 {
-    if (rest.endsWith(u"\r\n"))
-        rest.chop(2);
-    else if (rest.endsWith(u'\n'))
-        rest.chop(1);
-    return rest.toString();
-}
-
-Entry entryFromText(const QString &text)
-{
-    const qsizetype firstEnd = text.indexOf(u'\n');
+    const qsizetype firstEnd = bytes.indexOf('\n');
     if (firstEnd < 0)
-        return Entry{text, QString()};
-    const bool crLf = firstEnd > 0 && text.at(firstEnd - 1) == u'\r';
-    Entry entry{text.left(crLf ? firstEnd - 1 : firstEnd), bodyFromRest(QStringView(text).mid(firstEnd + 1))};
+        return Entry{codepage::decode(bytes), QString()};
+    const bool crLf = firstEnd > 0 && bytes.at(firstEnd - 1) == '\r';
+    QByteArrayView rest = bytes.sliced(firstEnd + 1);
+    if (rest.endsWith("\r\n"))
+        rest.chop(2);
+    else if (rest.endsWith('\n'))
+        rest.chop(1);
+    Entry entry{codepage::decode(bytes.first(crLf ? firstEnd - 1 : firstEnd)), codepage::decode(rest)};
     if (!crLf)
         entry.TitleEnd = QStringLiteral("\n");
     return entry;
@@ -67,12 +66,12 @@ bool EntryExists(const fs::path &setFolder, QDate date)
 
 Result<Entry> ReadEntryFile(const fs::path &path)
 {
-    Result<QString> text = textfile::readText(path);
-    if (!text)
-        return text.failure();
-    if (text.value().isEmpty())
+    Result<QByteArray> bytes = textfile::readBytes(path);
+    if (!bytes)
+        return bytes.failure();
+    if (bytes.value().isEmpty())
         return Status::failure(PathReason(path, NoTitleLineReason), NoTitleLineCode);
-    return entryFromText(text.value());
+    return entryFromBytes(bytes.value());
 }
 
 Result<Entry> LoadEntry(const fs::path &setFolder, QDate date)

@@ -11,10 +11,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Where a and b first differ, or the end of the shorter one; never right
+// after a high surrogate, so a character made of two units is compared whole.
+qsizetype sharedStart(QStringView a, QStringView b)
+{
+    const qsizetype shorter = std::min(a.size(), b.size());
+    qsizetype at = std::mismatch(a.begin(), a.begin() + shorter, b.begin()).first - a.begin();
+    if (at > 0 && a.at(at - 1).isHighSurrogate())
+        --at;
+    return at;
+}
+
 bool sortsBefore(const QString &a, const QString &b)
 {
-    const int folded = QString::compare(a, b, Qt::CaseInsensitive);
-    return folded != 0 ? folded < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
+    // The names of a list share long starts ("日記セット 0001", ...): the
+    // characters up to the first difference fold alike, so only the rest
+    // is compared, folded and then as it is.
+    const qsizetype shared = sharedStart(a, b);
+    const QStringView restOfA = QStringView(a).sliced(shared);
+    const QStringView restOfB = QStringView(b).sliced(shared);
+    const int folded = restOfA.compare(restOfB, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : restOfA.compare(restOfB, Qt::CaseSensitive) < 0;
 }
 
 }  // namespace

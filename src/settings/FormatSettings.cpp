@@ -1,5 +1,6 @@
 #include "FormatSettings.h"
 
+#include "text/CodePage.h"
 #include "text/TextFile.h"
 
 #include <algorithm>
@@ -83,6 +84,41 @@ private:
     qsizetype m_start = 0;
 };
 
+// The file's bytes cut into the three templates before anything is
+// decoded, so a large template is decoded once, straight into its own
+// text. Cut as TextLines::sectionUpTo cuts the decoded text: the markers
+// are ASCII, which no byte of a two-byte code decodes to, and each cut lies
+// at a line end (see codepage::decode).
+class ByteSections {
+public:
+    explicit ByteSections(QByteArrayView bytes) : m_bytes(bytes) {}
+
+    std::optional<QString> sectionUpTo(QByteArrayView marker)
+    {
+        const qsizetype start = m_start;
+        qsizetype end = start;
+        for (qsizetype at = start; at < m_bytes.size();) {
+            const qsizetype lf = m_bytes.indexOf('\n', at);
+            if (lf < 0 || lf == at || m_bytes.at(lf - 1) != '\r')
+                return std::nullopt;
+            if (m_bytes.sliced(at, lf - 1 - at) == marker) {
+                m_start = lf + 1;
+                return codepage::decode(m_bytes.sliced(start, std::max<qsizetype>(end, start) - start));
+            }
+            end = lf - 1;
+            at = lf + 1;
+        }
+        return std::nullopt;
+    }
+
+    // What follows the last marker passed.
+    QByteArrayView rest() const { return m_bytes.sliced(m_start); }
+
+private:
+    QByteArrayView m_bytes;
+    qsizetype m_start = 0;
+};
+
 // Reads lines up to the marker (or the end) and joins them with CR LF.
 template <typename Lines>
 QString readSection(Lines &lines, const QString &marker)
@@ -124,6 +160,30 @@ FormatSettings parse(Lines &lines)
     return settings;
 }
 
+// The settings when all three templates end in CR LF lines up to their
+// markers, as the program writes them; otherwise nothing, and the decoded
+// text is read line by line.
+std::optional<FormatSettings> parseWholeSections(QByteArrayView bytes)
+{
+    static const QByteArray markers[] = {HeaderEndMarker.toLatin1(), LoopEndMarker.toLatin1(),
+                                         FooterEndMarker.toLatin1()};
+    ByteSections sections(bytes);
+    FormatSettings settings;
+    for (auto [part, marker] : {std::pair{&settings.Header, &markers[0]}, std::pair{&settings.Loop, &markers[1]},
+                                std::pair{&settings.Footer, &markers[2]}}) {
+        std::optional<QString> text = sections.sectionUpTo(*marker);
+        if (!text)
+            return std::nullopt;
+        *part = std::move(*text);
+    }
+    const QString flags = codepage::decode(sections.rest());
+    TextLines lines(flags);
+    settings.Reverse = readFlag(lines, ReverseKey);
+    settings.AutoCreate = readFlag(lines, AutoCreateKey);
+    settings.ReturnToBR = readFlag(lines, ReturnToBRKey);
+    return settings;
+}
+
 }  // namespace
 
 QString FormatSettingsText(const FormatSettings &s)
@@ -151,10 +211,13 @@ FormatSettings ParseFormatSettings(const QStringList &lines)
 
 Result<FormatSettings> LoadFormatSettings(const std::filesystem::path &path)
 {
-    Result<QString> text = textfile::readText(path);
-    if (!text)
-        return text.failure();
-    TextLines reader(text.value());
+    Result<QByteArray> bytes = textfile::readBytes(path);
+    if (!bytes)
+        return bytes.failure();
+    if (std::optional<FormatSettings> settings = parseWholeSections(bytes.value()))
+        return std::move(*settings);
+    const QString text = codepage::decode(bytes.value());
+    TextLines reader(text);
     return parse(reader);
 }
 

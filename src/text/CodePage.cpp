@@ -12,6 +12,10 @@
 
 #include <QtGlobal>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vorendel::codepage {
 namespace {
 
@@ -259,45 +263,103 @@ private:
     std::unordered_map<char16_t, std::vector<Cp932Code>> m_formsHeldTwice;
 };
 
-// Writes into a buffer sized for two bytes a character, growing it only for
-// the rare numeric references.
+// A buffer sized for two bytes a character, grown only for the rare numeric
+// references. The place to write next is handed in and out as a plain
+// pointer, which the encoder keeps in a register: a byte written through a
+// pointer kept in memory could be that very pointer, as far as the
+// compiler knows, and would be read back after every byte.
 class ByteWriter {
 public:
     explicit ByteWriter(qsizetype characters) : m_bytes(characters * 2 + 16, Qt::Uninitialized) {}
 
-    void put(char byte) { *m_next++ = byte; }
+    char *start() { return m_bytes.data(); }
 
-    void putReference(char32_t codePoint)
+    // Writes the reference and returns the place after it, keeping room for
+    // two bytes of each of the `left` units still to come.
+    char *putReference(char *at, char32_t codePoint, qsizetype left)
     {
-        reserve(16);
         const QByteArray reference = "&#" + QByteArray::number(static_cast<uint>(codePoint)) + ';';
-        for (const char byte : reference)
-            put(byte);
+        at = reserve(at, reference.size() + left * 2);
+        std::memcpy(at, reference.constData(), static_cast<size_t>(reference.size()));
+        return at + reference.size();
     }
 
-    // Keeps room for the two bytes of every character still to come.
-    void reserve(qsizetype extra)
+    QByteArray take(char *at)
     {
-        const qsizetype used = m_next - m_bytes.data();
-        if (m_bytes.size() - used >= extra + m_reserveForRest)
-            return;
-        m_bytes.resize(std::max(m_bytes.size() * 2, used + extra + m_reserveForRest));
-        m_next = m_bytes.data() + used;
-    }
-
-    void setCharactersLeft(qsizetype left) { m_reserveForRest = left * 2; }
-
-    QByteArray take()
-    {
-        m_bytes.truncate(m_next - m_bytes.data());
+        m_bytes.truncate(at - m_bytes.data());
         return std::move(m_bytes);
     }
 
 private:
+    char *reserve(char *at, qsizetype needed)
+    {
+        const qsizetype used = at - m_bytes.data();
+        if (m_bytes.size() - used >= needed)
+            return at;
+        m_bytes.resize(std::max(m_bytes.size() * 2, used + needed));
+        return m_bytes.data() + used;
+    }
+
     QByteArray m_bytes;
-    char *m_next = m_bytes.data();
-    qsizetype m_reserveForRest = 0;
 };
+
+// Writes the ASCII units at the start of `units` (at most `size`) to `out`,
+// one byte each, and returns how many there were. `out` has room for two
+// bytes of every unit still to come.
+qsizetype narrowAscii(const char16_t *units, qsizetype size, char *out)
+{
+    qsizetype done = 0;
+#if defined(__SSE2__)
+    const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    while (done + 16 <= size) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + done));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + done + 8));
+        // Sixteen bytes written whole; those past the run are written over.
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + done), _mm_packus_epi16(low, high));
+        const __m128i asciiLow = _mm_cmpeq_epi16(_mm_and_si128(low, nonAscii), zero);
+        const __m128i asciiHigh = _mm_cmpeq_epi16(_mm_and_si128(high, nonAscii), zero);
+        const int ascii = _mm_movemask_epi8(_mm_packs_epi16(asciiLow, asciiHigh));
+        if (ascii != 0xFFFF)
+            return done + __builtin_ctz(static_cast<unsigned>(~ascii));
+        done += 16;
+    }
+#endif
+    while (done < size && units[done] < 0x80) {
+        out[done] = static_cast<char>(units[done]);
+        ++done;
+    }
+    return done;
+}
+
+// Copies the ASCII bytes at the start of `in` (at most `size`) to `out` as
+// UTF-16 and returns how many there were. Markup and line ends are ASCII,
+// and most of a template or a page is markup: the runs are taken sixteen
+// bytes at a time. `out` has room for `size` units, since no byte ever
+// decodes to more than one.
+qsizetype widenAscii(const unsigned char *in, qsizetype size, char16_t *out)
+{
+    qsizetype done = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (done + 16 <= size) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + done));
+        // Widened whole, even past the run: the units after it are written
+        // over by the characters that follow.
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + done), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + done + 8), _mm_unpackhi_epi8(bytes, zero));
+        const int high = _mm_movemask_epi8(bytes);
+        if (high != 0)
+            return done + __builtin_ctz(static_cast<unsigned>(high));
+        done += 16;
+    }
+#endif
+    while (done < size && in[done] < 0x80) {
+        out[done] = in[done];
+        ++done;
+    }
+    return done;
+}
 
 }  // namespace
 
@@ -307,26 +369,26 @@ Status Available()
     return status;
 }
 
-QString decode(const QByteArray &bytes)
+QString decode(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    text.truncate(decodeInto(bytes, reinterpret_cast<char16_t *>(text.data())));
+    return text;
+}
+
+qsizetype decodeInto(QByteArrayView bytes, char16_t *out)
 {
     const Tables &tables = Tables::instance();
-    QString text(bytes.size(), Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    const auto *in = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype size = bytes.size();
     qsizetype length = 0;
     for (qsizetype i = 0; i < size;) {
-        // Eight bytes at a time while they are ASCII: most of a template is markup.
-        for (std::uint64_t word; i + 8 <= size && (std::memcpy(&word, in + i, 8), (word & 0x8080808080808080u) == 0);
-             i += 8, length += 8)
-            for (int k = 0; k < 8; ++k)
-                out[length + k] = in[i + k];
-        if (i >= size)
-            break;
         const unsigned char byte = in[i];
         if (byte < 0x80) {
-            out[length++] = byte;  // CP932 keeps ASCII as it is
-            ++i;
+            // CP932 keeps ASCII as it is.
+            const qsizetype ascii = widenAscii(in + i, size - i, out + length);
+            i += ascii;
+            length += ascii;
             continue;
         }
         if (!isLeadByte(byte)) {
@@ -345,8 +407,7 @@ QString decode(const QByteArray &bytes)
         out[length++] = escaped(byte);
         ++i;
     }
-    text.truncate(length);
-    return text;
+    return length;
 }
 
 QByteArray encode(const QString &text)
@@ -354,48 +415,39 @@ QByteArray encode(const QString &text)
     const Tables &tables = Tables::instance();
     const qsizetype size = text.size();
     ByteWriter out(size);
-    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    char *at = out.start();
+    const char16_t *const units = reinterpret_cast<const char16_t *>(text.utf16());
     // A lead byte just written alone (a byte decode() kept), or 0: the next
     // character must not join it into a code.
     unsigned char keptLead = 0;
     for (qsizetype i = 0; i < size; ++i) {
-        // Eight units at a time while they are ASCII, each one byte.
-        for (std::uint64_t a, b; i + 8 <= size && (std::memcpy(&a, units + i, 8), std::memcpy(&b, units + i + 4, 8),
-                                                   ((a | b) & 0xFF80FF80FF80FF80u) == 0);
-             i += 8) {
-            for (int k = 0; k < 8; ++k)
-                out.put(static_cast<char>(units[i + k]));
-            keptLead = 0;
-        }
-        if (i >= size)
-            break;
-        const QChar c = text.at(i);
-        if (c.unicode() < 0x80) {
-            out.put(static_cast<char>(c.unicode()));
+        const char16_t unit = units[i];
+        if (unit < 0x80) {
+            const qsizetype ascii = narrowAscii(units + i, size - i, at);
+            at += ascii;
+            i += ascii - 1;
             keptLead = 0;
             continue;
         }
-        if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
-            out.setCharactersLeft(size - i - 2);
-            out.putReference(QChar::surrogateToUcs4(c, text.at(i + 1)));
+        if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
+            at = out.putReference(at, QChar::surrogateToUcs4(unit, units[i + 1]), size - i - 2);
             keptLead = 0;
             ++i;
             continue;
         }
-        const Cp932Code code =
-            keptLead != 0 ? tables.encodeAfterKeptLead(c.unicode(), keptLead) : tables.encode(c.unicode());
-        keptLead = keptLeadByte(c.unicode());
+        const Cp932Code code = keptLead != 0 ? tables.encodeAfterKeptLead(unit, keptLead) : tables.encode(unit);
+        keptLead = keptLeadByte(unit);
         if (code == NoForm) {
-            out.setCharactersLeft(size - i - 1);
-            out.putReference(c.unicode());
+            at = out.putReference(at, unit, size - i - 1);
         } else if (code > 0xFF) {
-            out.put(static_cast<char>(code >> 8));
-            out.put(static_cast<char>(code & 0xFF));
+            at[0] = static_cast<char>(code >> 8);
+            at[1] = static_cast<char>(code & 0xFF);
+            at += 2;
         } else {
-            out.put(static_cast<char>(code));
+            *at++ = static_cast<char>(code);
         }
     }
-    return out.take();
+    return out.take(at);
 }
 
 bool canEncode(const QString &text)

@@ -3,6 +3,7 @@
 #include "base/Result.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace vorendel::codepage {
@@ -25,7 +26,16 @@ Status Available();
 // right after a kept lead byte that this form would join into a code
 // (EA then EE F9 for "￢", where EA 81 is a kanji), in another of their
 // forms: decode(encode(decode(bytes))) is always decode(bytes).
-QString decode(const QByteArray &bytes);
+//
+// No byte of a line end (LF, or the CR before it) is ever part of a
+// two-byte code, so bytes cut right after an LF or before a CR LF decode
+// to the decoded text cut at the same place: a file can be decoded piece
+// by piece along its lines.
+QString decode(QByteArrayView bytes);
+
+// As decode(), into `out`, which has room for bytes.size() units (no byte
+// decodes to more than one); returns how many units were written.
+qsizetype decodeInto(QByteArrayView bytes, char16_t *out);
 
 // Characters that CP932 cannot hold are written as HTML numeric character
 // references ("&#128512;"), so a page still shows them and nothing is lost.

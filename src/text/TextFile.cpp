@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "FailingWrites.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -352,11 +353,15 @@ Result<QByteArray> readBytes(const fs::path &path)
         return systemFailure(path, errno);
     if (S_ISDIR(info.st_mode))
         return systemFailure(path, EISDIR);
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(info.st_size));
-    char buffer[65536];
+    // Read straight into the array, one byte more than the size the file
+    // had, so the common case ends in one read and the next one finding the
+    // end; a file that grows meanwhile is read on to its end all the same.
+    QByteArray bytes(static_cast<qsizetype>(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype size = 0;
     for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (size == bytes.size())
+            bytes.resize(std::max<qsizetype>(bytes.size() * 2, 65536));
+        const ssize_t got = ::read(fd.get(), bytes.data() + size, static_cast<size_t>(bytes.size() - size));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -364,8 +369,9 @@ Result<QByteArray> readBytes(const fs::path &path)
         }
         if (got == 0)
             break;
-        bytes.append(buffer, got);
+        size += got;
     }
+    bytes.truncate(size);
     return bytes;
 }
 
@@ -377,12 +383,39 @@ Result<QString> readText(const fs::path &path)
     return codepage::decode(bytes.value());
 }
 
+QStringList decodeLines(QByteArrayView bytes)
+{
+    // Cut along the LFs in the bytes and decoded line by line: the same
+    // lines as splitLines(codepage::decode(bytes)), without the whole text
+    // in between, each line taking one allocation of its own size.
+    QStringList lines;
+    std::vector<char16_t> units;
+    const auto append = [&](QByteArrayView line) {
+        units.resize(std::max<size_t>(units.size(), static_cast<size_t>(line.size())));
+        const qsizetype length = codepage::decodeInto(line, units.data());
+        lines.append(QString(reinterpret_cast<const QChar *>(units.data()), length));
+    };
+    qsizetype start = 0;
+    const qsizetype size = bytes.size();
+    while (start < size) {
+        const qsizetype lf = bytes.indexOf('\n', start);
+        if (lf < 0) {
+            append(bytes.sliced(start));
+            break;
+        }
+        const qsizetype end = (lf > start && bytes.at(lf - 1) == '\r') ? lf - 1 : lf;
+        append(bytes.sliced(start, end - start));
+        start = lf + 1;
+    }
+    return lines;
+}
+
 Result<QStringList> readLines(const fs::path &path)
 {
-    Result<QString> text = readText(path);
-    if (!text)
-        return text.failure();
-    return splitLines(text.value());
+    Result<QByteArray> bytes = readBytes(path);
+    if (!bytes)
+        return bytes.failure();
+    return decodeLines(bytes.value());
 }
 
 Status writeBytes(const fs::path &path, const QByteArray &bytes)

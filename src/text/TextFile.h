@@ -23,6 +23,9 @@ Result<QByteArray> readBytes(const std::filesystem::path &path);
 // The whole file decoded from CP932.
 Result<QString> readText(const std::filesystem::path &path);
 
+// The bytes decoded from CP932 and split as splitLines does.
+QStringList decodeLines(QByteArrayView bytes);
+
 // The whole file decoded from CP932 and split by splitLines.
 Result<QStringList> readLines(const std::filesystem::path &path);
 

@@ -1,7 +1,9 @@
 #include "TextBoxes.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QValidator>
 
@@ -112,6 +114,26 @@ public:
     }
 };
 
+// Filling the box makes its document announce a new size twice (once for
+// the cursor's first block, once at the end of the edit), and the box lays
+// out its last screenful of lines each time to size the scroll bar. Silenced
+// while the text goes in, the layout announces it once, and the box repaints.
+// The new text is shown from its top, as always; scrolled there first, the
+// box need not lay out every line between the old place and the top to
+// find its caret.
+void setPlainTextLaidOutOnce(QPlainTextEdit *box, const QString &text)
+{
+    box->verticalScrollBar()->setValue(0);
+    QAbstractTextDocumentLayout *layout = box->document()->documentLayout();
+    const bool wasSilent = layout->blockSignals(true);
+    box->setPlainText(text);
+    layout->blockSignals(wasSilent);
+    if (!wasSilent) {
+        emit layout->documentSizeChanged(layout->documentSize());
+        box->viewport()->update();
+    }
+}
+
 }  // namespace
 
 QString plainTextWithCrLf(const QPlainTextEdit *box)
@@ -142,7 +164,7 @@ void KeptLineBreaks::setText(const QString &text)
         }
     }
     m_filling = true;
-    m_box->setPlainText(shown);
+    setPlainTextLaidOutOnce(m_box, shown);
     m_filling = false;
     m_boxText = m_box->document()->toRawText();
     m_breaks = std::move(breaks);

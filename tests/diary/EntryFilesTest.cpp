@@ -142,6 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"emptyFirstBodyLine", QByteArray("T\r\n\r\nx\r\n"), {QStringLiteral("T"), QStringLiteral("\r\nx")}},
                       ReadCase{"loneCrStaysInTheBody", QByteArray("T\r\na\rb"), {QStringLiteral("T"), QStringLiteral("a\rb")}},
                       ReadCase{"emptyTitle", QByteArray("\r\nbody"), {QString(), QStringLiteral("body")}},
+                      // A lead byte alone before a line end is kept as that byte; the line end still counts.
+                      ReadCase{"leadBytesAloneBeforeLineEnds", QByteArray("T\x88\r\na\x88\r\n"),
+                               {QString::fromUtf16(u"T\xDC88"), QString::fromUtf16(u"a\xDC88")}},
                       // Only another program makes an empty file; it reads as an empty entry, not a failure.
                       ReadCase{"zeroBytes", QByteArray(), {}}),
     [](const auto &info) { return std::string(info.param.name); });

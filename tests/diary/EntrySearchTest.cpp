@@ -184,4 +184,22 @@ TEST_F(SetSearch, theMonthsOtherBodiesAreCountedFromTheirFiles)
     EXPECT_EQ(CharacterCountText(12, 3456), u8("文字数: 12（この月: 3456）"));
 }
 
+TEST_F(SetSearch, theMonthsCountsFollowEveryFileThatCameChangedOrWent)
+{
+    write({2004, 4, 3}, "題\r\nあいう\r\n");
+    write({2004, 4, 5}, "題\r\n鮭\r\n");
+    MonthCharacterCounts counts;
+    EXPECT_EQ(counts.besides(m_folder.path(), {2004, 4, 20}), 4);
+    write({2004, 4, 5}, "題\r\n鮭\r\n");  // written again as it was
+    EXPECT_EQ(counts.besides(m_folder.path(), {2004, 4, 20}), 4);
+    write({2004, 4, 5}, "題\r\n鰤\r\n鮪\r\n");  // changed
+    write({2004, 4, 7}, "題\r\nx\r\n");
+    EXPECT_EQ(counts.besides(m_folder.path(), {2004, 4, 20}), 6);
+    std::filesystem::remove(m_folder / "200404" / "3.qhs");
+    EXPECT_EQ(counts.besides(m_folder.path(), {2004, 4, 20}), 3);
+    EXPECT_EQ(counts.besides(m_folder.path(), {2004, 4, 5}), 1);
+    EXPECT_EQ(counts.besides(m_folder.path(), {2004, 5, 5}), 0);
+    EXPECT_EQ(counts.besides(m_folder.path(), {2004, 4, 20}), 3);
+}
+
 }  // namespace

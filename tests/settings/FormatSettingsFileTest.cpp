@@ -155,6 +155,26 @@ TEST(FormatSettingsFile, shapesTheWriterNeverProducesReadWithoutFailing)
     EXPECT_EQ(loadBytes(QByteArray()), FormatSettings{});
 }
 
+TEST(FormatSettingsFile, readsLoneLeadBytesAndLoneLineFeedsAsTheDecodedLinesHoldThem)
+{
+    // A lead byte alone at the end of a template line stays a kept byte, the
+    // CR LF after it still ends the line.
+    const FormatSettings kept = loadBytes("h\x88\r\n<!--- Header End --->\r\n\x88\r\n<!--- Loop End --->\r\n"
+                                          "\x93\xfa\r\n<!--- Footer End --->\r\nReverse = ON");
+    EXPECT_EQ(kept.Header, QString::fromUtf16(u"h\xDC88"));
+    EXPECT_EQ(kept.Loop, QString::fromUtf16(u"\xDC88"));
+    EXPECT_EQ(kept.Footer, QStringLiteral("日"));
+    EXPECT_TRUE(kept.Reverse);
+
+    // A lone LF in a template: its lines are joined with CR LF.
+    const FormatSettings loneLf = loadBytes("h1\nh2\r\n<!--- Header End --->\r\nl\r\n<!--- Loop End --->\r\n"
+                                            "f\n<!--- Footer End --->\nReverse = ON");
+    EXPECT_EQ(loneLf.Header, QStringLiteral("h1\r\nh2"));
+    EXPECT_EQ(loneLf.Loop, QStringLiteral("l"));
+    EXPECT_EQ(loneLf.Footer, QStringLiteral("f"));
+    EXPECT_TRUE(loneLf.Reverse);
+}
+
 TEST(FormatSettingsFile, aMissingFileIsAFailureWithItsReason)
 {
     TempFolder folder;

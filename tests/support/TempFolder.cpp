@@ -14,6 +14,13 @@ TempFolder::TempFolder()
         throw std::runtime_error("cannot make a temporary folder");
 }
 
+TempFolder::TempFolder(const std::filesystem::path &inside)
+    : m_dir(QString::fromStdString((inside / "vorendel-XXXXXX").string()))
+{
+    if (!m_dir.isValid())
+        throw std::runtime_error("cannot make a temporary folder in " + inside.string());
+}
+
 QByteArray readFileBytes(const std::filesystem::path &path)
 {
     QFile file(QString::fromStdString(path.string()));

@@ -13,6 +13,8 @@ namespace vorendel::testing {
 class TempFolder {
 public:
     TempFolder();
+    // A fresh folder inside the one given (a memory file system, say).
+    explicit TempFolder(const std::filesystem::path &inside);
     std::filesystem::path path() const { return m_dir.path().toStdString(); }
     std::filesystem::path operator/(const std::string &name) const { return path() / name; }
 

@@ -3,6 +3,7 @@
 #include "support/TempFolder.h"
 #include "support/UnreadableFiles.h"
 #include "support/WriteFailures.h"
+#include "text/CodePage.h"
 #include "text/FailingWrites.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,25 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"loneLf", QStringLiteral("a\nb\r\n"), {QStringLiteral("a"), QStringLiteral("b")}},
                       SplitCase{"loneCrIsText", QStringLiteral("a\rb"), {QStringLiteral("a\rb")}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Lines cut from the bytes before decoding are the lines of the decoded
+// text, also where a lead byte stands alone right before a line end.
+TEST(DecodeLines, giveTheLinesOfTheDecodedText)
+{
+    const QByteArray cases[] = {
+        "",
+        "a\r\nb",
+        "\r\n\r\nx\r\n",
+        "a\nb\r\n",
+        "a\rb",
+        "\x93\xfa\x8b\x4c\r\n\x83\x5a\x83\x62\x83\x67",  // CP932 text on two lines
+        "\x88\r\n\x88\n\x88",                                // lead bytes kept alone at each line end
+        "\x88\r\r\n",                                         // a lone CR after a kept lead byte
+        "\x81\x40 \xfd\xa0\x80\r\n",
+    };
+    for (const QByteArray &bytes : cases)
+        EXPECT_EQ(textfile::decodeLines(bytes), textfile::splitLines(codepage::decode(bytes))) << bytes.toHex().data();
+}
 
 TEST(TextFile, writesCp932BytesExactly)
 {

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -180,6 +181,37 @@ private slots:
         caretAtEnd(box);
         QTest::keyClicks(&box, QStringLiteral("cd"));
         QCOMPARE(seen, (QStringList{QStringLiteral("a\nbc"), QStringLiteral("a\nbcd")}));
+    }
+
+    // A text given to a box that was scrolled down shows from its top, with
+    // the scroll bar sized for it as in a box that never held another text.
+    void aTextGivenShowsFromItsTopWithItsScrollBarSized()
+    {
+        QString longText;
+        for (int line = 0; line < 200; ++line)
+            longText += QStringLiteral("line %1 of a long entry that wraps in a narrow box\r\n").arg(line);
+        const QString otherText = longText.left(longText.size() / 2);
+        const auto shown = [](const QString &first, const QString &second) {
+            auto *box = new QPlainTextEdit;
+            box->resize(200, 150);
+            box->show();
+            auto *kept = new ui::KeptLineBreaks(box);
+            if (!first.isNull()) {
+                kept->setText(first);
+                box->moveCursor(QTextCursor::End);
+            }
+            kept->setText(second);
+            QCoreApplication::processEvents();
+            const QScrollBar *bar = box->verticalScrollBar();
+            const QList<int> state{bar->minimum(), bar->maximum(), bar->value(), bar->pageStep(),
+                                   box->textCursor().position()};
+            delete box;
+            return state;
+        };
+        const QList<int> fresh = shown(QString(), otherText);
+        QVERIFY(fresh.at(1) > 0);
+        QCOMPARE(fresh.at(2), 0);
+        QCOMPARE(shown(longText, otherText), fresh);
     }
 
     void theTitleBoxHoldsATitleOfAnyLengthWhole()

@@ -15,16 +15,24 @@ CalendarMarks::CalendarMarks(QCalendarWidget *calendar, std::filesystem::path se
 
 void CalendarMarks::refresh()
 {
+    const QDate shown(m_calendar->yearShown(), m_calendar->monthShown(), 1);
+    std::vector<QDate> marked;
+    for (int offset = -1; offset <= 1; ++offset) {
+        const QDate month = shown.addMonths(offset);
+        for (int day : DaysWithEntries(m_setFolder, month.year(), month.month()))
+            marked.emplace_back(month.year(), month.month(), day);
+    }
+    // Saving an entry that had its file already changes no mark: the
+    // calendar is not redrawn for nothing.
+    if (marked == m_marked)
+        return;
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
     // A null date clears the formats of every date at once.
     m_calendar->setDateTextFormat(QDate(), QTextCharFormat());
-    const QDate shown(m_calendar->yearShown(), m_calendar->monthShown(), 1);
-    for (int offset = -1; offset <= 1; ++offset) {
-        const QDate month = shown.addMonths(offset);
-        for (int day : DaysWithEntries(m_setFolder, month.year(), month.month()))
-            m_calendar->setDateTextFormat(QDate(month.year(), month.month(), day), bold);
-    }
+    for (const QDate &date : marked)
+        m_calendar->setDateTextFormat(date, bold);
+    m_marked = std::move(marked);
 }
 
 }  // namespace vorendel::diary

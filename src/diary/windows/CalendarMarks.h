@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QDate>
 #include <QObject>
 
 #include <filesystem>
+#include <vector>
 
 class QCalendarWidget;
 
@@ -23,6 +25,8 @@ public:
 private:
     QCalendarWidget *m_calendar;
     std::filesystem::path m_setFolder;
+    // The days in bold now, in order.
+    std::vector<QDate> m_marked;
 };
 
 }  // namespace vorendel::diary

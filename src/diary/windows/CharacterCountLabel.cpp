@@ -20,7 +20,7 @@ void CharacterCountLabel::stepEnded(const EntryOutcome &outcome)
     // A step that failed leaves the boxes, and so the files counted, as they were.
     if (outcome.show || outcome.entryFilesChanged)
         m_otherBodies = m_editor.CurrentDate().isValid()
-                            ? CountMonthCharactersBesides(m_setFolder, m_editor.CurrentDate())
+                            ? m_monthCounts.besides(m_setFolder, m_editor.CurrentDate())
                             : 0;
     showCounts();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "diary/CharacterCounts.h"
+
 #include <QDate>
 #include <QObject>
 
@@ -29,6 +31,7 @@ private:
     QLabel *m_label;
     const EntryEditor &m_editor;
     std::filesystem::path m_setFolder;
+    MonthCharacterCounts m_monthCounts;
     qint64 m_otherBodies = 0;
 };
 

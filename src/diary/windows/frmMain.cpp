@@ -265,7 +265,6 @@ void frmMain::showOutcome(const EntryOutcome &outcome)
 void frmMain::showScreen(const EntryScreen &screen)
 {
     m_fillingBoxes = true;
-    m_bodyText->setText(QString());
     txtTitle->setText(screen.view == EntryView::NoEntry ? NoEntryTitle : screen.texts.Title);
     m_bodyText->setText(screen.texts.Body);
     m_fillingBoxes = false;
