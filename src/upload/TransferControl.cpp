@@ -80,6 +80,7 @@ struct TransferControl::Session {
     ~Session();
 
     Status start(const QString &url, const QString &operationText);
+    void prepareCurl();
     void wait();
 
     size_t readLocalFile(char *buffer, size_t size);
@@ -147,10 +148,6 @@ struct TransferControl::Session {
 TransferControl::Session::Session(TransferControl &owner)
     : owner(owner)
 {
-    initialiseCurlOnce();
-    driver = std::make_unique<CurlEventDriver>([this] { afterCurlWork(); });
-    easy = curl_easy_init();
-    configureCommon();
     watchdog.setSingleShot(true);
     watchdog.setTimerType(Qt::PreciseTimer);
     QObject::connect(&watchdog, &QTimer::timeout, &owner, [this] { checkForStall(); });
@@ -170,6 +167,18 @@ TransferControl::Session::~Session()
     driver.reset();
     curl_easy_cleanup(easy);
     curl_slist_free_all(afterTransfer);
+}
+
+// libcurl and its TLS library are set up by the first request, not with
+// the window that owns the control: most runs never upload.
+void TransferControl::Session::prepareCurl()
+{
+    if (easy)
+        return;
+    initialiseCurlOnce();
+    driver = std::make_unique<CurlEventDriver>([this] { afterCurlWork(); });
+    easy = curl_easy_init();
+    configureCommon();
 }
 
 void TransferControl::Session::setReplacementCommands(const QByteArrayList &commands)
@@ -315,6 +324,7 @@ Status TransferControl::Session::start(const QString &serverText, const QString 
     // yet; an upload that skipped them would be an unchecked one.
     if (server.value().transport == Transport::Sftp)
         return Status::failure(QStringLiteral("SFTP uploads are not available yet"), CURLE_UNSUPPORTED_PROTOCOL);
+    prepareCurl();
     driver->releaseRetiredNotifiers();
     localFile.close();
     const std::optional<QByteArray> pin =
