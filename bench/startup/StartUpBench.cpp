@@ -217,6 +217,7 @@ private:
 struct Start {
     double milliseconds = 0;
     long peakKiB = 0;
+    double afterKeysMilliseconds = 0;  // from the keys sent to the main window's map
 };
 
 // Starts the program and waits for the first window mapped on the root.
@@ -241,10 +242,13 @@ Start startToMainWindow(xcb_connection_t *x, xcb_window_t root, const Keys &keys
     const pid_t pid = startProgram(display, command);
     const xcb_window_t setList = waitForMap(x, command[0]);
     waitForFocus(x, setList);
+    const double keysSent = bench::nowMilliseconds(bench::Clock::Wall);
     keys.openFirstSet(setList, root);
     const xcb_window_t main = waitForMap(x, command[0], setList);
     Start start;
-    start.milliseconds = bench::nowMilliseconds(bench::Clock::Wall) - begin;
+    const double end = bench::nowMilliseconds(bench::Clock::Wall);
+    start.milliseconds = end - begin;
+    start.afterKeysMilliseconds = end - keysSent;
     start.peakKiB = peakMemoryKiB(pid);
     const std::string name = windowName(x, main);
     endProgram(x, pid);
@@ -311,7 +315,10 @@ int main()
     enum Side { Floor, Empty, OneSet, MainFloor, Opened, Sides };
     std::vector<double> times[Sides];
     std::vector<double> peaks[Sides];
-    for (int i = 0; i < 11; ++i) {
+    std::vector<double> afterKeys;
+    // Other work on the machine spreads the times widely; 20 rounds keep
+    // the medians steady.
+    for (int i = 0; i < 21; ++i) {
         Start starts[Sides];
         starts[Floor] = startToFirstWindow(x, display.name(), floor);
         starts[Empty] = startToFirstWindow(x, display.name(), empty);
@@ -324,6 +331,7 @@ int main()
             times[side].push_back(starts[side].milliseconds);
             peaks[side].push_back(static_cast<double>(starts[side].peakKiB));
         }
+        afterKeys.push_back(starts[Opened].afterKeysMilliseconds);
     }
     const double floorTime = bench::median(times[Floor]);
     bench::printFigure("start → set list mapped / an empty Qt window", bench::median(times[Empty]), floorTime,
@@ -333,6 +341,11 @@ int main()
     bench::printFigure("start → main window mapped, the set opened from the list at once / a Qt main window with a "
                        "calendar and two text boxes",
                        bench::median(times[Opened]), bench::median(times[MainFloor]), "≤ 1.2×");
+    // How that time divides: the set list's part is the row before; what
+    // follows the keys is set against what the floor's main window costs
+    // beyond the empty window.
+    bench::printFigure("Down and Return on the set list → main window mapped / that Qt main window less the empty one",
+                       bench::median(afterKeys), bench::median(times[MainFloor]) - floorTime, "(information)");
     printPeakFigure("peak memory at the set list / the empty Qt window", peaks[Empty], peaks[Floor], "(information)");
     printPeakFigure("peak memory with the main window open / that Qt main window", peaks[Opened], peaks[MainFloor],
                     "≤ 1.2×");
