@@ -311,8 +311,9 @@ int main()
     const std::vector<std::string> empty{VORENDEL_PROGRAM, "--folder", emptyFolder.string()};
     const std::vector<std::string> oneSet{VORENDEL_PROGRAM, "--folder", oneSetFolder.string()};
     const std::vector<std::string> mainFloor{VORENDEL_MAIN_WINDOW_FLOOR};
+    const std::vector<std::string> japaneseFloor{VORENDEL_MAIN_WINDOW_FLOOR, "japanese"};
     const std::vector<std::string> opened{VORENDEL_PROGRAM, "--folder", openedFolder.string()};
-    enum Side { Floor, Empty, OneSet, MainFloor, Opened, Sides };
+    enum Side { Floor, Empty, OneSet, MainFloor, JapaneseFloor, Opened, Sides };
     std::vector<double> times[Sides];
     std::vector<double> peaks[Sides];
     std::vector<double> afterKeys;
@@ -324,6 +325,7 @@ int main()
         starts[Empty] = startToFirstWindow(x, display.name(), empty);
         starts[OneSet] = startToFirstWindow(x, display.name(), oneSet);
         starts[MainFloor] = startToFirstWindow(x, display.name(), mainFloor);
+        starts[JapaneseFloor] = startToFirstWindow(x, display.name(), japaneseFloor);
         starts[Opened] = startToMainWindow(x, screen->root, keys, display.name(), opened, "Vorendel - diary");
         if (i == 0)  // the first round fills the page cache
             continue;
@@ -349,6 +351,12 @@ int main()
     printPeakFigure("peak memory at the set list / the empty Qt window", peaks[Empty], peaks[Floor], "(information)");
     printPeakFigure("peak memory with the main window open / that Qt main window", peaks[Opened], peaks[MainFloor],
                     "≤ 1.2×");
+    // The same floor with a Japanese calendar and the CJK body font: the
+    // share of Japanese text itself (the CJK font files and their tables).
+    bench::printFigure("start → main window mapped / that Qt main window in Japanese", bench::median(times[Opened]),
+                       bench::median(times[JapaneseFloor]), "(information)");
+    printPeakFigure("peak memory with the main window open / that Qt main window in Japanese", peaks[Opened],
+                    peaks[JapaneseFloor], "(information)");
     xcb_disconnect(x);
     for (const fs::path &folder : {emptyFolder, oneSetFolder, openedFolder})
         fs::remove_all(folder);
