@@ -1,7 +1,9 @@
 // The libcurl functions the program calls, each passing the call on to
 // libcurl once it is loaded (LoadedLibrary.h). Should libcurl be missing,
 // each fails as libcurl itself fails for want of memory: no handle, an
-// error code, and for the error texts the loader's reason.
+// error code, and for the error texts the loader's reason. Freeing nothing
+// is answered here as libcurl answers it, so that a transfer control that
+// never transferred does not load libcurl as it goes.
 #include "upload/LoadedLibrary.h"
 
 #include <curl/curl.h>
@@ -82,6 +84,8 @@ CURLcode curl_easy_perform(CURL *handle)
 
 void curl_easy_cleanup(CURL *handle)
 {
+    if (!handle)
+        return;
     VORENDEL_CURL_FUNCTION(curl_easy_cleanup);
     if (real)
         real(handle);
@@ -95,6 +99,8 @@ const char *curl_easy_strerror(CURLcode code)
 
 void curl_free(void *pointer)
 {
+    if (!pointer)
+        return;
     VORENDEL_CURL_FUNCTION(curl_free);
     if (real)
         real(pointer);
@@ -108,6 +114,8 @@ curl_slist *curl_slist_append(curl_slist *list, const char *text)
 
 void curl_slist_free_all(curl_slist *list)
 {
+    if (!list)
+        return;
     VORENDEL_CURL_FUNCTION(curl_slist_free_all);
     if (real)
         real(list);
@@ -145,6 +153,8 @@ CURLMcode curl_multi_remove_handle(CURLM *multi, CURL *handle)
 
 CURLMcode curl_multi_cleanup(CURLM *multi)
 {
+    if (!multi)
+        return CURLM_BAD_HANDLE;
     VORENDEL_CURL_FUNCTION(curl_multi_cleanup);
     return real ? real(multi) : CURLM_OK;
 }
@@ -185,6 +195,8 @@ CURLU *curl_url(void)
 
 void curl_url_cleanup(CURLU *url)
 {
+    if (!url)
+        return;
     VORENDEL_CURL_FUNCTION(curl_url_cleanup);
     if (real)
         real(url);
