@@ -306,6 +306,12 @@ int main()
     const fs::path openedFolder = programFolder("opened");
     addSet(oneSetFolder, "diary");
     addSet(openedFolder, "diary");
+    // A set whose upload is set up with a user name: opening it reads the
+    // password from the keyring.
+    const fs::path uploadingFolder = programFolder("uploading");
+    addSet(uploadingFolder, "diary");
+    std::ofstream(uploadingFolder / "diary" / "FTP.cfg", std::ios::binary)
+        << "UseFTP = ON\r\nftpes://example.invalid\r\nwww\r\ntaro\r\n\r\nAutoUpload = OFF\r\n";
 
     const std::vector<std::string> floor{VORENDEL_EMPTY_WINDOW};
     const std::vector<std::string> empty{VORENDEL_PROGRAM, "--folder", emptyFolder.string()};
@@ -313,7 +319,8 @@ int main()
     const std::vector<std::string> mainFloor{VORENDEL_MAIN_WINDOW_FLOOR};
     const std::vector<std::string> japaneseFloor{VORENDEL_MAIN_WINDOW_FLOOR, "japanese"};
     const std::vector<std::string> opened{VORENDEL_PROGRAM, "--folder", openedFolder.string()};
-    enum Side { Floor, Empty, OneSet, MainFloor, JapaneseFloor, Opened, Sides };
+    const std::vector<std::string> uploading{VORENDEL_PROGRAM, "--folder", uploadingFolder.string()};
+    enum Side { Floor, Empty, OneSet, MainFloor, JapaneseFloor, Opened, Uploading, Sides };
     std::vector<double> times[Sides];
     std::vector<double> peaks[Sides];
     std::vector<double> afterKeys;
@@ -327,6 +334,7 @@ int main()
         starts[MainFloor] = startToFirstWindow(x, display.name(), mainFloor);
         starts[JapaneseFloor] = startToFirstWindow(x, display.name(), japaneseFloor);
         starts[Opened] = startToMainWindow(x, screen->root, keys, display.name(), opened, "Vorendel - diary");
+        starts[Uploading] = startToMainWindow(x, screen->root, keys, display.name(), uploading, "Vorendel - diary");
         if (i == 0)  // the first round fills the page cache
             continue;
         for (int side = 0; side < Sides; ++side) {
@@ -348,6 +356,9 @@ int main()
     // beyond the empty window.
     bench::printFigure("Down and Return on the set list → main window mapped / that Qt main window less the empty one",
                        bench::median(afterKeys), bench::median(times[MainFloor]) - floorTime, "(information)");
+    bench::printFigure("start → main window mapped, a set with upload settings (the password read from the keyring) / "
+                       "the Qt main window",
+                       bench::median(times[Uploading]), bench::median(times[MainFloor]), "(information)");
     printPeakFigure("peak memory at the set list / the empty Qt window", peaks[Empty], peaks[Floor], "(information)");
     printPeakFigure("peak memory with the main window open / that Qt main window", peaks[Opened], peaks[MainFloor],
                     "≤ 1.2×");
@@ -358,7 +369,7 @@ int main()
     printPeakFigure("peak memory with the main window open / that Qt main window in Japanese", peaks[Opened],
                     peaks[JapaneseFloor], "(information)");
     xcb_disconnect(x);
-    for (const fs::path &folder : {emptyFolder, oneSetFolder, openedFolder})
+    for (const fs::path &folder : {emptyFolder, oneSetFolder, openedFolder, uploadingFolder})
         fs::remove_all(folder);
     return 0;
 }
