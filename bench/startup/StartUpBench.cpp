@@ -2,9 +2,12 @@
 // same way: each program is forked and executed on a private Xvfb display,
 // and the time runs from before the fork to the MapNotify of its first
 // top-level window (the X server's own notification; no window manager
-// runs). The peak memory (VmHWM) is read when the window maps. Limits: the
-// time includes Xvfb's handling of the requests, the same on both sides; a
-// program that draws after mapping is not waited for.
+// runs). The peak memory (VmHWM) is read once the program has drawn the
+// window and gone idle (its main thread used no CPU for 60 ms): read at the
+// map, a program that had drawn an earlier window (the set list) would be
+// set against a floor that had drawn nothing yet. Limits: the time includes
+// Xvfb's handling of the requests, the same on both sides; a program that
+// draws after mapping is not waited for.
 //
 // The main window is reached as a person reaches it, through the set list:
 // once the set list has mapped and holds the keyboard, Down and Return are
@@ -214,6 +217,29 @@ private:
     xcb_keycode_t m_return = 0;
 };
 
+// The CPU time of the program's main thread, in nanoseconds.
+long long mainThreadCpuNanoseconds(pid_t pid)
+{
+    std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+    long long running = 0;
+    schedstat >> running;
+    return running;
+}
+
+// Waits until the program's main thread has used no CPU for 60 ms: it has
+// drawn what it mapped and waits for events.
+void waitUntilIdle(pid_t pid)
+{
+    const double giveUp = bench::nowMilliseconds(bench::Clock::Wall) + 20000;
+    long long before = mainThreadCpuNanoseconds(pid);
+    for (int quiet = 0; quiet < 3 && bench::nowMilliseconds(bench::Clock::Wall) < giveUp;) {
+        ::usleep(20000);
+        const long long now = mainThreadCpuNanoseconds(pid);
+        quiet = now == before ? quiet + 1 : 0;
+        before = now;
+    }
+}
+
 struct Start {
     double milliseconds = 0;
     long peakKiB = 0;
@@ -228,6 +254,7 @@ Start startToFirstWindow(xcb_connection_t *x, const std::string &display, const 
     waitForMap(x, command[0]);
     Start start;
     start.milliseconds = bench::nowMilliseconds(bench::Clock::Wall) - begin;
+    waitUntilIdle(pid);
     start.peakKiB = peakMemoryKiB(pid);
     endProgram(x, pid);
     return start;
@@ -249,6 +276,7 @@ Start startToMainWindow(xcb_connection_t *x, xcb_window_t root, const Keys &keys
     const double end = bench::nowMilliseconds(bench::Clock::Wall);
     start.milliseconds = end - begin;
     start.afterKeysMilliseconds = end - keysSent;
+    waitUntilIdle(pid);
     start.peakKiB = peakMemoryKiB(pid);
     const std::string name = windowName(x, main);
     endProgram(x, pid);
