@@ -342,13 +342,14 @@ int main()
         << "UseFTP = ON\r\nftpes://example.invalid\r\nwww\r\ntaro\r\n\r\nAutoUpload = OFF\r\n";
 
     const std::vector<std::string> floor{VORENDEL_EMPTY_WINDOW};
+    const std::vector<std::string> setListFloor{VORENDEL_EMPTY_WINDOW, "set-list"};
     const std::vector<std::string> empty{VORENDEL_PROGRAM, "--folder", emptyFolder.string()};
     const std::vector<std::string> oneSet{VORENDEL_PROGRAM, "--folder", oneSetFolder.string()};
     const std::vector<std::string> mainFloor{VORENDEL_MAIN_WINDOW_FLOOR};
     const std::vector<std::string> japaneseFloor{VORENDEL_MAIN_WINDOW_FLOOR, "japanese"};
     const std::vector<std::string> opened{VORENDEL_PROGRAM, "--folder", openedFolder.string()};
     const std::vector<std::string> uploading{VORENDEL_PROGRAM, "--folder", uploadingFolder.string()};
-    enum Side { Floor, Empty, OneSet, MainFloor, JapaneseFloor, Opened, Uploading, Sides };
+    enum Side { Floor, SetListFloor, Empty, OneSet, MainFloor, JapaneseFloor, Opened, Uploading, Sides };
     std::vector<double> times[Sides];
     std::vector<double> peaks[Sides];
     std::vector<double> afterKeys;
@@ -357,6 +358,7 @@ int main()
     for (int i = 0; i < 21; ++i) {
         Start starts[Sides];
         starts[Floor] = startToFirstWindow(x, display.name(), floor);
+        starts[SetListFloor] = startToFirstWindow(x, display.name(), setListFloor);
         starts[Empty] = startToFirstWindow(x, display.name(), empty);
         starts[OneSet] = startToFirstWindow(x, display.name(), oneSet);
         starts[MainFloor] = startToFirstWindow(x, display.name(), mainFloor);
@@ -388,6 +390,12 @@ int main()
                        "the Qt main window",
                        bench::median(times[Uploading]), bench::median(times[MainFloor]), "(information)");
     printPeakFigure("peak memory at the set list / the empty Qt window", peaks[Empty], peaks[Floor], "(information)");
+    // The set list's own controls in a plain Qt window: the share of the
+    // controls and their Japanese captions themselves.
+    bench::printFigure("start → set list mapped, one set in the list / a Qt window of the same controls",
+                       bench::median(times[OneSet]), bench::median(times[SetListFloor]), "(information)");
+    printPeakFigure("peak memory at the set list, one set in the list / that Qt window of the same controls",
+                    peaks[OneSet], peaks[SetListFloor], "(information)");
     printPeakFigure("peak memory with the main window open / that Qt main window", peaks[Opened], peaks[MainFloor],
                     "≤ 1.2×");
     // The same floor with a Japanese calendar and the CJK body font: the
