@@ -2,12 +2,23 @@
 // same way: each program is forked and executed on a private Xvfb display,
 // and the time runs from before the fork to the MapNotify of its first
 // top-level window (the X server's own notification; no window manager
-// runs). The peak memory (VmHWM) is read when the window maps. Limits: the
-// time includes Xvfb's handling of the requests, the same on both sides; a
-// program that draws after mapping is not waited for.
+// runs). The peak memory (VmHWM) is read once the program has drawn the
+// window and gone idle (its main thread used no CPU for 60 ms): read at the
+// map, a program that had drawn an earlier window (the set list) would be
+// set against a floor that had drawn nothing yet. Limits: the time includes
+// Xvfb's handling of the requests, the same on both sides; a program that
+// draws after mapping is not waited for.
+//
+// The main window is reached as a person reaches it, through the set list:
+// once the set list has mapped and holds the keyboard, Down and Return are
+// sent to it at once (no time for reading), and the time runs to the map of
+// the next window, which must be the main window of the chosen set. Its
+// floor is a Qt main window of a calendar and two text boxes, started
+// directly.
 #include "Figures.h"
 
 #include <xcb/xcb.h>
+#include <xcb/xproto.h>
 
 #include <poll.h>
 #include <signal.h>
@@ -16,6 +27,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -72,15 +84,8 @@ long peakMemoryKiB(pid_t pid)
     return 0;
 }
 
-struct Start {
-    double milliseconds = 0;
-    long peakKiB = 0;
-};
-
-// Starts the program and waits for the first window mapped on the root.
-Start startToFirstWindow(xcb_connection_t *x, const std::string &display, const std::vector<std::string> &command)
+pid_t startProgram(const std::string &display, const std::vector<std::string> &command)
 {
-    const double begin = bench::nowMilliseconds(bench::Clock::Wall);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setenv("DISPLAY", display.c_str(), 1);
@@ -92,29 +97,225 @@ Start startToFirstWindow(xcb_connection_t *x, const std::string &display, const 
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
-    Start start;
-    pollfd wait{xcb_get_file_descriptor(x), POLLIN, 0};
-    for (bool mapped = false; !mapped;) {
-        while (xcb_generic_event_t *event = xcb_poll_for_event(x)) {
-            mapped = mapped || (event->response_type & 0x7F) == XCB_MAP_NOTIFY;
-            std::free(event);
-        }
-        if (mapped)
-            break;
-        if (::poll(&wait, 1, 20000) <= 0)
-            throw std::runtime_error("no window mapped within 20 s: " + command[0]);
-    }
-    start.milliseconds = bench::nowMilliseconds(bench::Clock::Wall) - begin;
-    start.peakKiB = peakMemoryKiB(pid);
+    return pid;
+}
+
+void endProgram(xcb_connection_t *x, pid_t pid)
+{
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
     xcb_flush(x);
     while (xcb_generic_event_t *event = xcb_poll_for_event(x))  // the unmaps of the ended program
         std::free(event);
+}
+
+// The next top-level window that maps, other than the one given; tooltips
+// and menus (override-redirect windows) are not counted.
+xcb_window_t waitForMap(xcb_connection_t *x, const std::string &program, xcb_window_t other = XCB_NONE)
+{
+    pollfd wait{xcb_get_file_descriptor(x), POLLIN, 0};
+    for (;;) {
+        xcb_window_t mapped = XCB_NONE;
+        while (xcb_generic_event_t *event = xcb_poll_for_event(x)) {
+            if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY && mapped == XCB_NONE) {
+                const auto *map = reinterpret_cast<const xcb_map_notify_event_t *>(event);
+                if (!map->override_redirect && map->window != other)
+                    mapped = map->window;
+            }
+            std::free(event);
+        }
+        if (mapped != XCB_NONE)
+            return mapped;
+        if (::poll(&wait, 1, 20000) <= 0)
+            throw std::runtime_error("no window mapped within 20 s: " + program);
+    }
+}
+
+// Waits until the window holds the keyboard, which the program gives it
+// once it is mapped.
+void waitForFocus(xcb_connection_t *x, xcb_window_t window)
+{
+    const double giveUp = bench::nowMilliseconds(bench::Clock::Wall) + 20000;
+    for (;;) {
+        xcb_get_input_focus_reply_t *focus = xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr);
+        const bool focused = focus && focus->focus == window;
+        std::free(focus);
+        if (focused)
+            return;
+        if (bench::nowMilliseconds(bench::Clock::Wall) > giveUp)
+            throw std::runtime_error("the set list window never took the keyboard");
+        ::usleep(200);
+    }
+}
+
+std::string windowName(xcb_connection_t *x, xcb_window_t window)
+{
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        x, xcb_get_property(x, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+    std::string name;
+    if (reply)
+        name.assign(static_cast<const char *>(xcb_get_property_value(reply)),
+                    static_cast<size_t>(xcb_get_property_value_length(reply)));
+    std::free(reply);
+    return name;
+}
+
+// The keys a person presses on the set list: Down selects the first set,
+// Return opens it.
+class Keys {
+public:
+    explicit Keys(xcb_connection_t *x) : m_x(x)
+    {
+        const xcb_setup_t *setup = xcb_get_setup(x);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t *mapping =
+            xcb_get_keyboard_mapping_reply(x, xcb_get_keyboard_mapping(x, setup->min_keycode, count), nullptr);
+        if (!mapping)
+            throw std::runtime_error("no keyboard mapping");
+        const xcb_keysym_t *symbols = xcb_get_keyboard_mapping_keysyms(mapping);
+        for (int code = 0; code < count; ++code) {
+            const xcb_keysym_t symbol = symbols[code * mapping->keysyms_per_keycode];
+            if (symbol == DownSymbol && !m_down)
+                m_down = static_cast<xcb_keycode_t>(setup->min_keycode + code);
+            if (symbol == ReturnSymbol && !m_return)
+                m_return = static_cast<xcb_keycode_t>(setup->min_keycode + code);
+        }
+        std::free(mapping);
+        if (!m_down || !m_return)
+            throw std::runtime_error("no Down or Return key in the keyboard mapping");
+    }
+
+    void openFirstSet(xcb_window_t window, xcb_window_t root) const
+    {
+        for (const xcb_keycode_t key : {m_down, m_return}) {
+            send(window, root, key, XCB_KEY_PRESS, XCB_EVENT_MASK_KEY_PRESS);
+            send(window, root, key, XCB_KEY_RELEASE, XCB_EVENT_MASK_KEY_RELEASE);
+        }
+        xcb_flush(m_x);
+    }
+
+private:
+    static constexpr xcb_keysym_t DownSymbol = 0xff54;
+    static constexpr xcb_keysym_t ReturnSymbol = 0xff0d;
+
+    void send(xcb_window_t window, xcb_window_t root, xcb_keycode_t key, uint8_t type, uint32_t mask) const
+    {
+        xcb_key_press_event_t event;
+        std::memset(&event, 0, sizeof event);
+        event.response_type = type;
+        event.detail = key;
+        event.time = XCB_CURRENT_TIME;
+        event.root = root;
+        event.event = window;
+        event.child = XCB_NONE;
+        event.same_screen = 1;
+        xcb_send_event(m_x, 0, window, mask, reinterpret_cast<const char *>(&event));
+    }
+
+    xcb_connection_t *m_x;
+    xcb_keycode_t m_down = 0;
+    xcb_keycode_t m_return = 0;
+};
+
+// The CPU time of the program's main thread, in nanoseconds.
+long long mainThreadCpuNanoseconds(pid_t pid)
+{
+    std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+    long long running = 0;
+    schedstat >> running;
+    return running;
+}
+
+// Waits until the program's main thread has used no CPU for 60 ms: it has
+// drawn what it mapped and waits for events.
+void waitUntilIdle(pid_t pid)
+{
+    const double giveUp = bench::nowMilliseconds(bench::Clock::Wall) + 20000;
+    long long before = mainThreadCpuNanoseconds(pid);
+    for (int quiet = 0; quiet < 3 && bench::nowMilliseconds(bench::Clock::Wall) < giveUp;) {
+        ::usleep(20000);
+        const long long now = mainThreadCpuNanoseconds(pid);
+        quiet = now == before ? quiet + 1 : 0;
+        before = now;
+    }
+}
+
+struct Start {
+    double milliseconds = 0;
+    long peakKiB = 0;
+    double afterKeysMilliseconds = 0;  // from the keys sent to the main window's map
+};
+
+// Starts the program and waits for the first window mapped on the root.
+Start startToFirstWindow(xcb_connection_t *x, const std::string &display, const std::vector<std::string> &command)
+{
+    const double begin = bench::nowMilliseconds(bench::Clock::Wall);
+    const pid_t pid = startProgram(display, command);
+    waitForMap(x, command[0]);
+    Start start;
+    start.milliseconds = bench::nowMilliseconds(bench::Clock::Wall) - begin;
+    waitUntilIdle(pid);
+    start.peakKiB = peakMemoryKiB(pid);
+    endProgram(x, pid);
     return start;
 }
 
+// Starts the program, opens the first set of its set list as soon as the
+// list holds the keyboard, and waits for the main window to map.
+Start startToMainWindow(xcb_connection_t *x, xcb_window_t root, const Keys &keys, const std::string &display,
+                        const std::vector<std::string> &command, const std::string &mainWindowName)
+{
+    const double begin = bench::nowMilliseconds(bench::Clock::Wall);
+    const pid_t pid = startProgram(display, command);
+    const xcb_window_t setList = waitForMap(x, command[0]);
+    waitForFocus(x, setList);
+    const double keysSent = bench::nowMilliseconds(bench::Clock::Wall);
+    keys.openFirstSet(setList, root);
+    const xcb_window_t main = waitForMap(x, command[0], setList);
+    Start start;
+    const double end = bench::nowMilliseconds(bench::Clock::Wall);
+    start.milliseconds = end - begin;
+    start.afterKeysMilliseconds = end - keysSent;
+    waitUntilIdle(pid);
+    start.peakKiB = peakMemoryKiB(pid);
+    const std::string name = windowName(x, main);
+    endProgram(x, pid);
+    if (name != mainWindowName)
+        throw std::runtime_error("the window mapped after the set list is \"" + name + "\", not the main window");
+    return start;
+}
+
+std::string mebibytes(double kib)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MiB", kib / 1024);
+    return text;
+}
+
+void printPeakFigure(const std::string &figure, const std::vector<double> &peaks,
+                     const std::vector<double> &floorPeaks, const std::string &goal)
+{
+    char ratio[32];
+    std::snprintf(ratio, sizeof ratio, "%.2f×", bench::median(peaks) / bench::median(floorPeaks));
+    bench::printFigure(figure, mebibytes(bench::median(peaks)), mebibytes(bench::median(floorPeaks)), ratio, goal);
+}
+
 }  // namespace
+
+fs::path programFolder(const char *purpose)
+{
+    const fs::path folder =
+        fs::temp_directory_path() / ("vorendel-start-" + std::string(purpose) + "-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    fs::copy_file(VORENDEL_DEFAULT_SETTINGS, folder / "QH.default", fs::copy_options::overwrite_existing);
+    return folder;
+}
+
+void addSet(const fs::path &folder, const std::string &name)
+{
+    std::ofstream(folder / "SetList.txt", std::ios::binary) << name << "\r\n";
+    fs::create_directories(folder / name);
+}
 
 int main()
 {
@@ -126,45 +327,85 @@ int main()
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(x, screen->root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(x);
+    const Keys keys(x);
 
-    const fs::path emptyFolder = fs::temp_directory_path() / ("vorendel-start-empty-" + std::to_string(::getpid()));
-    const fs::path oneSetFolder = fs::temp_directory_path() / ("vorendel-start-one-" + std::to_string(::getpid()));
-    for (const fs::path &folder : {emptyFolder, oneSetFolder}) {
-        fs::create_directories(folder);
-        fs::copy_file(VORENDEL_DEFAULT_SETTINGS, folder / "QH.default", fs::copy_options::overwrite_existing);
-    }
-    std::ofstream(oneSetFolder / "SetList.txt", std::ios::binary) << "diary\r\n";
-    fs::create_directories(oneSetFolder / "diary");
+    const fs::path emptyFolder = programFolder("empty");
+    const fs::path oneSetFolder = programFolder("one");
+    const fs::path openedFolder = programFolder("opened");
+    addSet(oneSetFolder, "diary");
+    addSet(openedFolder, "diary");
+    // A set whose upload is set up with a user name: opening it reads the
+    // password from the keyring.
+    const fs::path uploadingFolder = programFolder("uploading");
+    addSet(uploadingFolder, "diary");
+    std::ofstream(uploadingFolder / "diary" / "FTP.cfg", std::ios::binary)
+        << "UseFTP = ON\r\nftpes://example.invalid\r\nwww\r\ntaro\r\n\r\nAutoUpload = OFF\r\n";
 
     const std::vector<std::string> floor{VORENDEL_EMPTY_WINDOW};
+    const std::vector<std::string> setListFloor{VORENDEL_EMPTY_WINDOW, "set-list"};
     const std::vector<std::string> empty{VORENDEL_PROGRAM, "--folder", emptyFolder.string()};
     const std::vector<std::string> oneSet{VORENDEL_PROGRAM, "--folder", oneSetFolder.string()};
-    std::vector<double> times[3];
-    std::vector<double> peaks[3];
-    for (int i = 0; i < 11; ++i) {
-        int side = 0;
-        for (const auto *command : {&floor, &empty, &oneSet}) {
-            const Start start = startToFirstWindow(x, display.name(), *command);
-            if (i > 0) {  // the first round fills the page cache
-                times[side].push_back(start.milliseconds);
-                peaks[side].push_back(static_cast<double>(start.peakKiB));
-            }
-            ++side;
+    const std::vector<std::string> mainFloor{VORENDEL_MAIN_WINDOW_FLOOR};
+    const std::vector<std::string> japaneseFloor{VORENDEL_MAIN_WINDOW_FLOOR, "japanese"};
+    const std::vector<std::string> opened{VORENDEL_PROGRAM, "--folder", openedFolder.string()};
+    const std::vector<std::string> uploading{VORENDEL_PROGRAM, "--folder", uploadingFolder.string()};
+    enum Side { Floor, SetListFloor, Empty, OneSet, MainFloor, JapaneseFloor, Opened, Uploading, Sides };
+    std::vector<double> times[Sides];
+    std::vector<double> peaks[Sides];
+    std::vector<double> afterKeys;
+    // Other work on the machine spreads the times widely; 20 rounds keep
+    // the medians steady.
+    for (int i = 0; i < 21; ++i) {
+        Start starts[Sides];
+        starts[Floor] = startToFirstWindow(x, display.name(), floor);
+        starts[SetListFloor] = startToFirstWindow(x, display.name(), setListFloor);
+        starts[Empty] = startToFirstWindow(x, display.name(), empty);
+        starts[OneSet] = startToFirstWindow(x, display.name(), oneSet);
+        starts[MainFloor] = startToFirstWindow(x, display.name(), mainFloor);
+        starts[JapaneseFloor] = startToFirstWindow(x, display.name(), japaneseFloor);
+        starts[Opened] = startToMainWindow(x, screen->root, keys, display.name(), opened, "Vorendel - diary");
+        starts[Uploading] = startToMainWindow(x, screen->root, keys, display.name(), uploading, "Vorendel - diary");
+        if (i == 0)  // the first round fills the page cache
+            continue;
+        for (int side = 0; side < Sides; ++side) {
+            times[side].push_back(starts[side].milliseconds);
+            peaks[side].push_back(static_cast<double>(starts[side].peakKiB));
         }
+        afterKeys.push_back(starts[Opened].afterKeysMilliseconds);
     }
-    const double floorTime = bench::median(times[0]);
-    bench::printFigure("start → set list mapped / an empty Qt window", bench::median(times[1]), floorTime, "≤ 1.2×");
-    bench::printFigure("start → set list mapped, one set in the list / an empty Qt window", bench::median(times[2]),
-                       floorTime, "≤ 1.2×");
-    char peak[64];
-    char floorPeak[64];
-    std::snprintf(peak, sizeof peak, "%.1f MiB", bench::median(peaks[1]) / 1024);
-    std::snprintf(floorPeak, sizeof floorPeak, "%.1f MiB", bench::median(peaks[0]) / 1024);
-    char ratio[32];
-    std::snprintf(ratio, sizeof ratio, "%.2f×", bench::median(peaks[1]) / bench::median(peaks[0]));
-    bench::printFigure("peak memory at the set list / the empty Qt window", peak, floorPeak, ratio, "(information)");
+    const double floorTime = bench::median(times[Floor]);
+    bench::printFigure("start → set list mapped / an empty Qt window", bench::median(times[Empty]), floorTime,
+                       "≤ 1.2×");
+    bench::printFigure("start → set list mapped, one set in the list / an empty Qt window",
+                       bench::median(times[OneSet]), floorTime, "≤ 1.2×");
+    bench::printFigure("start → main window mapped, the set opened from the list at once / a Qt main window with a "
+                       "calendar and two text boxes",
+                       bench::median(times[Opened]), bench::median(times[MainFloor]), "≤ 1.2×");
+    // How that time divides: the set list's part is the row before; what
+    // follows the keys is set against what the floor's main window costs
+    // beyond the empty window.
+    bench::printFigure("Down and Return on the set list → main window mapped / that Qt main window less the empty one",
+                       bench::median(afterKeys), bench::median(times[MainFloor]) - floorTime, "(information)");
+    bench::printFigure("start → main window mapped, a set with upload settings (the password read from the keyring) / "
+                       "the Qt main window",
+                       bench::median(times[Uploading]), bench::median(times[MainFloor]), "(information)");
+    printPeakFigure("peak memory at the set list / the empty Qt window", peaks[Empty], peaks[Floor], "(information)");
+    // The set list's own controls in a plain Qt window: the share of the
+    // controls and their Japanese captions themselves.
+    bench::printFigure("start → set list mapped, one set in the list / a Qt window of the same controls",
+                       bench::median(times[OneSet]), bench::median(times[SetListFloor]), "(information)");
+    printPeakFigure("peak memory at the set list, one set in the list / that Qt window of the same controls",
+                    peaks[OneSet], peaks[SetListFloor], "(information)");
+    printPeakFigure("peak memory with the main window open / that Qt main window", peaks[Opened], peaks[MainFloor],
+                    "≤ 1.2×");
+    // The same floor with a Japanese calendar and the CJK body font: the
+    // share of Japanese text itself (the CJK font files and their tables).
+    bench::printFigure("start → main window mapped / that Qt main window in Japanese", bench::median(times[Opened]),
+                       bench::median(times[JapaneseFloor]), "(information)");
+    printPeakFigure("peak memory with the main window open / that Qt main window in Japanese", peaks[Opened],
+                    peaks[JapaneseFloor], "(information)");
     xcb_disconnect(x);
-    fs::remove_all(emptyFolder);
-    fs::remove_all(oneSetFolder);
+    for (const fs::path &folder : {emptyFolder, oneSetFolder, openedFolder, uploadingFolder})
+        fs::remove_all(folder);
     return 0;
 }

@@ -62,20 +62,28 @@ public:
     bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
     int openError() const { return m_openError; }
 
+    // The bytes of one converted sequence, kept in place: the tables are
+    // made of some twenty thousand conversions, each too short for the heap.
+    struct Converted {
+        unsigned char bytes[8];
+        size_t size = 0;
+    };
+
     // Converts one complete sequence; empty when it has no conversion.
-    std::vector<unsigned char> convert(const void *data, size_t size)
+    Converted convert(const void *data, size_t size)
     {
+        Converted converted;
         if (!valid())
-            return {};
+            return converted;
         iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
         char *in = static_cast<char *>(const_cast<void *>(data));
-        unsigned char out[8];
-        char *outPtr = reinterpret_cast<char *>(out);
+        char *outPtr = reinterpret_cast<char *>(converted.bytes);
         size_t inLeft = size;
-        size_t outLeft = sizeof out;
+        size_t outLeft = sizeof converted.bytes;
         if (iconv(m_cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0)
-            return {};
-        return {out, out + (sizeof out - outLeft)};
+            return converted;
+        converted.size = sizeof converted.bytes - outLeft;
+        return converted;
     }
 
 private:
@@ -115,11 +123,15 @@ using Cp932Code = std::uint32_t;
 constexpr Cp932Code NoForm = 0xFFFFFFFF;
 constexpr Cp932Code NotInTable = 0xFFFFFFFE;
 
-class Tables {
+// What every code of the code page decodes to. Made at the first decode
+// that meets a byte from 0x80 up: a program that reads only ASCII (an empty
+// or a Latin set list) never pays for it, and the encoding tables, made
+// from these, wait for the first write.
+class DecodingTables {
 public:
-    static const Tables &instance()
+    static const DecodingTables &instance()
     {
-        static const Tables tables;
+        static const DecodingTables tables;
         return tables;
     }
 
@@ -127,6 +139,51 @@ public:
     char16_t single(unsigned char byte) const { return m_single[byte]; }
     // NoCharacter when the two bytes are no code.
     char16_t pair(unsigned char lead, unsigned char trail) const { return m_pairs[lead * 256u + trail]; }
+    const std::vector<char16_t> &pairs() const { return m_pairs; }
+
+private:
+    DecodingTables() : m_pairs(256 * 256, NoCharacter)
+    {
+        // Without the converter no file could be read or written truly;
+        // going on would put wrong bytes into the person's diaries.
+        if (const Status usable = converterStatus(); !usable)
+            qFatal("%s", qPrintable(usable.reason()));
+        takeDecodingFromGlibc();
+        for (const SingleByteCharacter &windows : WindowsOnlySingleBytes)
+            m_single[windows.byte] = windows.unit;
+    }
+
+    void takeDecodingFromGlibc()
+    {
+        Converter decoder("UTF-16LE", "CP932");
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            const unsigned char in = static_cast<unsigned char>(byte);
+            m_single[byte] = isLeadByte(in) ? NoCharacter : decodedUnit(decoder.convert(&in, 1));
+            for (unsigned trail = 0x40; isLeadByte(in) && trail <= 0xFC; ++trail) {
+                const unsigned char twoBytes[2] = {in, static_cast<unsigned char>(trail)};
+                m_pairs[byte * 256 + trail] = decodedUnit(decoder.convert(twoBytes, 2));
+            }
+        }
+    }
+
+    static char16_t decodedUnit(const Converter::Converted &utf16)
+    {
+        return utf16.size == 2 ? static_cast<char16_t>(utf16.bytes[0] | (utf16.bytes[1] << 8)) : NoCharacter;
+    }
+
+    std::array<char16_t, 256> m_single{};
+    std::vector<char16_t> m_pairs;
+};
+
+// The CP932 form of every character, made at the first encode that meets
+// a character from U+0080 up.
+class EncodingTables {
+public:
+    static const EncodingTables &instance()
+    {
+        static const EncodingTables tables(DecodingTables::instance());
+        return tables;
+    }
 
     // The character's form, unless the byte before it is a lead byte that
     // decode() kept alone and that form would join it into a code: then
@@ -160,16 +217,13 @@ public:
     }
 
 private:
-    Tables() : m_pairs(256 * 256, NoCharacter), m_encode(new std::atomic<Cp932Code>[65536])
+    explicit EncodingTables(const DecodingTables &decoding)
+        : m_decoding(decoding), m_encode(new std::atomic<Cp932Code>[65536])
     {
         for (unsigned unit = 0; unit < 65536; ++unit)
             m_encode[unit].store(NotInTable, std::memory_order_relaxed);
-        // Without the converter no file could be read or written truly;
-        // going on would put wrong bytes into the person's diaries.
-        if (const Status usable = converterStatus(); !usable)
-            qFatal("%s", qPrintable(usable.reason()));
-        takeDecodingFromGlibc();
-        addWindowsOnlySingleBytes();
+        for (const SingleByteCharacter &windows : WindowsOnlySingleBytes)
+            m_encode[windows.unit].store(windows.byte, std::memory_order_relaxed);
         collectCodesHeldTwice();
         // A byte that decode() kept goes back to itself.
         for (unsigned byte = 0x80; byte < 256; ++byte)
@@ -178,41 +232,31 @@ private:
         // (where two codes decode alike) is the encoder's own choice.
         Converter encoder("CP932", "UTF-16LE");
         for (unsigned byte = 0; byte < 256; ++byte)
-            addEncoding(encoder, m_single[byte]);
-        for (const char16_t unit : m_pairs)
+            addEncoding(encoder, m_decoding.single(static_cast<unsigned char>(byte)));
+        for (const char16_t unit : m_decoding.pairs())
             addEncoding(encoder, unit);
-    }
-
-    void takeDecodingFromGlibc()
-    {
-        Converter decoder("UTF-16LE", "CP932");
-        for (unsigned byte = 0; byte < 256; ++byte) {
-            const unsigned char in = static_cast<unsigned char>(byte);
-            m_single[byte] = isLeadByte(in) ? NoCharacter : decodedUnit(decoder.convert(&in, 1));
-            for (unsigned trail = 0x40; isLeadByte(in) && trail <= 0xFC; ++trail) {
-                const unsigned char twoBytes[2] = {in, static_cast<unsigned char>(trail)};
-                m_pairs[byte * 256 + trail] = decodedUnit(decoder.convert(twoBytes, 2));
-            }
-        }
-    }
-
-    void addWindowsOnlySingleBytes()
-    {
-        for (const SingleByteCharacter &windows : WindowsOnlySingleBytes) {
-            m_single[windows.byte] = windows.unit;
-            m_encode[windows.unit].store(windows.byte, std::memory_order_relaxed);
-        }
     }
 
     void collectCodesHeldTwice()
     {
+        // Counted first, so that only the few characters held twice get a list.
+        std::vector<std::uint8_t> codes(65536, 0);
+        const auto count = [&codes](char16_t unit) {
+            if (unit != NoCharacter && codes[unit] < 2)
+                ++codes[unit];
+        };
         for (unsigned byte = 0; byte < 256; ++byte)
-            if (m_single[byte] != NoCharacter)
-                m_formsHeldTwice[m_single[byte]].push_back(byte);
-        for (unsigned code = 0; code < m_pairs.size(); ++code)
-            if (m_pairs[code] != NoCharacter)
-                m_formsHeldTwice[m_pairs[code]].push_back(code);
-        std::erase_if(m_formsHeldTwice, [](const auto &forms) { return forms.second.size() < 2; });
+            count(m_decoding.single(static_cast<unsigned char>(byte)));
+        for (const char16_t unit : m_decoding.pairs())
+            count(unit);
+        const auto add = [&](char16_t unit, Cp932Code code) {
+            if (unit != NoCharacter && codes[unit] == 2)
+                m_formsHeldTwice[unit].push_back(code);
+        };
+        for (unsigned byte = 0; byte < 256; ++byte)
+            add(m_decoding.single(static_cast<unsigned char>(byte)), byte);
+        for (unsigned code = 0; code < m_decoding.pairs().size(); ++code)
+            add(m_decoding.pairs()[code], code);
     }
 
     // Whether the code, written right after the lead byte, would be read
@@ -220,20 +264,15 @@ private:
     bool joins(unsigned char lead, Cp932Code code) const
     {
         const unsigned char first = static_cast<unsigned char>(code > 0xFF ? code >> 8 : code);
-        return pair(lead, first) != NoCharacter;
+        return m_decoding.pair(lead, first) != NoCharacter;
     }
 
-    static char16_t decodedUnit(const std::vector<unsigned char> &utf16)
+    static Cp932Code codeOf(const Converter::Converted &bytes)
     {
-        return utf16.size() == 2 ? static_cast<char16_t>(utf16[0] | (utf16[1] << 8)) : NoCharacter;
-    }
-
-    static Cp932Code codeOf(const std::vector<unsigned char> &bytes)
-    {
-        if (bytes.size() == 1)
-            return bytes[0];
-        if (bytes.size() == 2)
-            return (Cp932Code(bytes[0]) << 8) | bytes[1];
+        if (bytes.size == 1)
+            return bytes.bytes[0];
+        if (bytes.size == 2)
+            return (Cp932Code(bytes.bytes[0]) << 8) | bytes.bytes[1];
         return NoForm;
     }
 
@@ -256,8 +295,7 @@ private:
         return codeOf(encoder.convert(utf16, 2));
     }
 
-    std::array<char16_t, 256> m_single{};
-    std::vector<char16_t> m_pairs;
+    const DecodingTables &m_decoding;
     std::unique_ptr<std::atomic<Cp932Code>[]> m_encode;
     // Every code of each character that two or more codes decode to.
     std::unordered_map<char16_t, std::vector<Cp932Code>> m_formsHeldTwice;
@@ -378,7 +416,7 @@ QString decode(QByteArrayView bytes)
 
 qsizetype decodeInto(QByteArrayView bytes, char16_t *out)
 {
-    const Tables &tables = Tables::instance();
+    const DecodingTables *tables = nullptr;  // taken at the first byte from 0x80 up
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype size = bytes.size();
     qsizetype length = 0;
@@ -391,12 +429,14 @@ qsizetype decodeInto(QByteArrayView bytes, char16_t *out)
             length += ascii;
             continue;
         }
+        if (!tables)
+            tables = &DecodingTables::instance();
         if (!isLeadByte(byte)) {
-            out[length++] = tables.single(byte);
+            out[length++] = tables->single(byte);
             ++i;
             continue;
         }
-        const char16_t unit = i + 1 < size ? tables.pair(byte, in[i + 1]) : NoCharacter;
+        const char16_t unit = i + 1 < size ? tables->pair(byte, in[i + 1]) : NoCharacter;
         if (unit != NoCharacter) {
             out[length++] = unit;
             i += 2;
@@ -412,7 +452,7 @@ qsizetype decodeInto(QByteArrayView bytes, char16_t *out)
 
 QByteArray encode(const QString &text)
 {
-    const Tables &tables = Tables::instance();
+    const EncodingTables *tables = nullptr;  // taken at the first character from U+0080 up
     const qsizetype size = text.size();
     ByteWriter out(size);
     char *at = out.start();
@@ -435,7 +475,9 @@ QByteArray encode(const QString &text)
             ++i;
             continue;
         }
-        const Cp932Code code = keptLead != 0 ? tables.encodeAfterKeptLead(unit, keptLead) : tables.encode(unit);
+        if (!tables)
+            tables = &EncodingTables::instance();
+        const Cp932Code code = keptLead != 0 ? tables->encodeAfterKeptLead(unit, keptLead) : tables->encode(unit);
         keptLead = keptLeadByte(unit);
         if (code == NoForm) {
             at = out.putReference(at, unit, size - i - 1);
@@ -452,10 +494,15 @@ QByteArray encode(const QString &text)
 
 bool canEncode(const QString &text)
 {
-    const Tables &tables = Tables::instance();
-    for (const QChar c : text)
-        if (c.isSurrogate() || tables.encode(c.unicode()) == NoForm)
+    const EncodingTables *tables = nullptr;  // taken at the first character from U+0080 up
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            continue;
+        if (!tables)
+            tables = &EncodingTables::instance();
+        if (c.isSurrogate() || tables->encode(c.unicode()) == NoForm)
             return false;
+    }
     return true;
 }
 

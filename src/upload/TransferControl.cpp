@@ -89,10 +89,6 @@ void closeAfterPeer(curl_socket_t socket)
 TransferControl::Session::Session(TransferControl &owner)
     : owner(owner)
 {
-    initialiseCurlOnce();
-    driver = std::make_unique<CurlEventDriver>([this] { afterCurlWork(); });
-    easy = curl_easy_init();
-    configureCommon();
     watchdog.setSingleShot(true);
     watchdog.setTimerType(Qt::PreciseTimer);
     QObject::connect(&watchdog, &QTimer::timeout, &owner, [this] { checkForStall(); });
@@ -113,6 +109,18 @@ TransferControl::Session::~Session()
     curl_easy_cleanup(easy);
     curl_slist_free_all(afterTransfer);
     curl_slist_free_all(cleanUpCommands);
+}
+
+// libcurl and its TLS library are set up by the first request, not with
+// the window that owns the control: most runs never upload.
+void TransferControl::Session::prepareCurl()
+{
+    if (easy)
+        return;
+    initialiseCurlOnce();
+    driver = std::make_unique<CurlEventDriver>([this] { afterCurlWork(); });
+    easy = curl_easy_init();
+    configureCommon();
 }
 
 void TransferControl::Session::setReplacementCommands(const QByteArrayList &commands)
@@ -237,6 +245,7 @@ Status TransferControl::Session::start(const QString &serverText, const QString 
     const Result<Server> server = parseServer(serverText);
     if (!server)
         return server;
+    prepareCurl();
     driver->releaseRetiredNotifiers();
     localFile.close();
     const std::optional<QByteArray> pin =

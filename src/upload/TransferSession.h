@@ -35,6 +35,7 @@ struct TransferControl::Session {
     ~Session();
 
     Status start(const QString &url, const QString &operationText);
+    void prepareCurl();
     void wait();
 
     size_t readLocalFile(char *buffer, size_t size);
