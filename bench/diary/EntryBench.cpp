@@ -126,8 +126,9 @@ void BM_TypeIntoAnEntry(benchmark::State &state)
     program.SetFolder = folder / "bench";
     std::filesystem::create_directory(program.SetFolder);
     const QString line = QString::fromUtf8("今日は朝から晴れ。川沿いを歩いて、昼は蕎麦を食べた。\r\n");
+    const qsizetype lineBytes = codepage::encode(line).size();
     QString body;
-    while (codepage::encode(body).size() < state.range(0) * 1024)
+    for (qsizetype bytes = 0; bytes < state.range(0) * 1024; bytes += lineBytes)
         body += line;
     const QDate day(Year, Month, 5);
     (void)diary::SaveEntry(program.SetFolder, day, {QStringLiteral("long"), body});

@@ -12,18 +12,26 @@
 
 namespace vorendel::diary {
 
+// Runs on every keystroke over the whole body, so the common case (no
+// surrogates) is counted in loops the compiler can vectorise.
 qint64 CountCharacters(QStringView body)
 {
-    qint64 count = 0;
-    for (qsizetype at = 0; at < body.size(); ++at) {
-        const QChar c = body.at(at);
-        if (c == u'\r' || c == u'\n')
-            continue;
-        // The low half of a pair was counted with its high half.
-        if (c.isLowSurrogate() && at > 0 && body.at(at - 1).isHighSurrogate())
-            continue;
-        ++count;
+    const char16_t *units = body.utf16();
+    const qsizetype size = body.size();
+    qsizetype lineBreaks = 0;
+    qsizetype lowHalves = 0;
+    for (qsizetype at = 0; at < size; ++at) {
+        lineBreaks += units[at] == u'\r' || units[at] == u'\n';
+        lowHalves += (units[at] & 0xFC00) == 0xDC00;
     }
+    qint64 count = size - lineBreaks;
+    if (lowHalves == 0)
+        return count;
+    // The low half of a pair was counted with its high half; a low half
+    // alone (a byte the code page kept) is a character of its own.
+    for (qsizetype at = 1; at < size; ++at)
+        if ((units[at] & 0xFC00) == 0xDC00 && (units[at - 1] & 0xFC00) == 0xD800)
+            --count;
     return count;
 }
 

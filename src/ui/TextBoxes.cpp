@@ -8,6 +8,7 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -71,10 +72,17 @@ qsizetype breaksIn(QStringView text)
     return text.count(QChar(BoxBreak));
 }
 
+// Both run over the whole text on every keystroke: whole blocks are
+// compared with memcmp first, the rest unit by unit.
+constexpr qsizetype CompareBlock = 64;
+
 qsizetype commonPrefix(QStringView a, QStringView b)
 {
     const qsizetype limit = std::min(a.size(), b.size());
     qsizetype length = 0;
+    while (length + CompareBlock <= limit &&
+           std::memcmp(a.utf16() + length, b.utf16() + length, CompareBlock * sizeof(char16_t)) == 0)
+        length += CompareBlock;
     while (length < limit && a[length] == b[length])
         ++length;
     return length;
@@ -84,6 +92,10 @@ qsizetype commonSuffix(QStringView a, QStringView b)
 {
     const qsizetype limit = std::min(a.size(), b.size());
     qsizetype length = 0;
+    while (length + CompareBlock <= limit &&
+           std::memcmp(a.utf16() + a.size() - length - CompareBlock, b.utf16() + b.size() - length - CompareBlock,
+                       CompareBlock * sizeof(char16_t)) == 0)
+        length += CompareBlock;
     while (length < limit && a[a.size() - 1 - length] == b[b.size() - 1 - length])
         ++length;
     return length;
@@ -193,8 +205,13 @@ void KeptLineBreaks::followChange(int position)
         kept = std::clamp<qsizetype>(position, shorter - suffix, prefix);
         keptAtEnd = shorter - kept;
     }
-    const qsizetype breaksBefore = breaksIn(before.first(kept));
-    const qsizetype breaksAfter = breaksIn(before.last(keptAtEnd));
+    // Every box break has its kind in m_breaks: only the shorter of the two
+    // kept parts is counted, the other follows.
+    const qsizetype breaksRemoved = breaksIn(before.sliced(kept, before.size() - kept - keptAtEnd));
+    const qsizetype breaksKept = static_cast<qsizetype>(m_breaks.size()) - breaksRemoved;
+    const qsizetype breaksBefore = kept <= keptAtEnd ? breaksIn(before.first(kept))
+                                                     : breaksKept - breaksIn(before.last(keptAtEnd));
+    const qsizetype breaksAfter = breaksKept - breaksBefore;
     const qsizetype breaksMade = breaksIn(QStringView(now).sliced(kept, now.size() - kept - keptAtEnd));
 
     std::vector<LineBreak> breaks;
@@ -213,9 +230,11 @@ void KeptLineBreaks::rebuildText()
     text.reserve(m_boxText.size() + static_cast<qsizetype>(m_breaks.size()));
     size_t next = 0;
     qsizetype from = 0;
+    const auto *units = reinterpret_cast<const char16_t *>(m_boxText.utf16());
+    static_assert((BoxBreak & 0xFFFE) == TypedLineSeparator, "one test finds both");
     for (qsizetype at = 0; at < m_boxText.size(); ++at) {
-        const char16_t c = m_boxText.at(at).unicode();
-        if (c != BoxBreak && c != TypedLineSeparator)
+        const char16_t c = units[at];
+        if ((c & 0xFFFE) != TypedLineSeparator)
             continue;
         text.append(QStringView(m_boxText).sliced(from, at - from));
         text.append(c == BoxBreak && next < m_breaks.size() ? breakText(m_breaks[next]) : breakText(LineBreak::CrLf));

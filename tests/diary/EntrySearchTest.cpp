@@ -169,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CountCase{"empty", QString(), 0}, CountCase{"crLf", u8("あい\r\nう\r\n"), 3},
                       CountCase{"loneLfAndCr", u8("a\nb\rc"), 3}, CountCase{"surrogatePair", u8("𠮷野家😀"), 4},
                       CountCase{"blanksCount", u8("a b\u3000c"), 5},
-                      CountCase{"keptByteCountsOnce", QString(QChar(0xDC81)) + u8("x"), 2}),
+                      CountCase{"keptByteCountsOnce", QString(QChar(0xDC81)) + u8("x"), 2},
+                      CountCase{"keptByteAfterAPair", u8("😀") + QChar(0xDC81) + u8("\r\n"), 2}),
     [](const ::testing::TestParamInfo<CountCase> &info) { return std::string(info.param.name); });
 
 TEST_F(SetSearch, theMonthsOtherBodiesAreCountedFromTheirFiles)
