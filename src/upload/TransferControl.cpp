@@ -51,6 +51,9 @@ bool isTraffic(curl_infotype type)
 // never answers must not freeze the program for the stall time-out.
 constexpr auto QuitAnswerWait = std::chrono::seconds(1);
 
+// How long a call into libcurl may last before it counts as a blocking wait.
+constexpr auto BlockedLongEnough = std::chrono::milliseconds(250);
+
 // The failures by which an SFTP server answers a request it refuses, on a
 // connection that stays open.
 bool isSftpRefusal(CURLcode result)
@@ -267,6 +270,7 @@ Status TransferControl::Session::start(const QString &serverText, const QString 
     movedBytes = 0;
     fileComplete = false;
     watch.start(StallWatch::Clock::now(), connectTimeout, stallTimeout, states.connectionOpen());
+    leftCurl = StallWatch::Clock::now();
     states.beginRequest(isSend);
     // SSH shows no commands: on an open connection the request is under way at once.
     if (isSftp && states.connectionOpen())
@@ -314,6 +318,7 @@ size_t TransferControl::Session::readLocalFile(char *buffer, size_t size)
 
 void TransferControl::Session::afterCurlWork()
 {
+    leftCurl = StallWatch::Clock::now();
     noteConnection();
     // The end of the request first: a refused login tried again with
     // another key takes back the disconnection it has just queued.
@@ -450,6 +455,26 @@ size_t TransferControl::Session::onRead(char *buffer, size_t size, size_t count,
     return static_cast<Session *>(session)->readLocalFile(buffer, size * count);
 }
 
+// libcurl 7.88 waits for the answer to an upload with the thread blocked,
+// calling only the progress callback, once a second, and a silent server
+// keeps it there up to the stall time-out. Meanwhile the windows are drawn
+// and the desktop's "are you alive" answered, as the event loop would;
+// input waits, and neither libcurl's sockets nor the watchdog may run
+// inside libcurl. The silence goes on counting.
+void TransferControl::Session::keepWindowsDrawn()
+{
+    if (keepingWindowsDrawn || !driver)
+        return;
+    keepingWindowsDrawn = true;
+    driver->hold();
+    watchdog.stop();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    driver->release();
+    armWatchdog();
+    leftCurl = StallWatch::Clock::now();
+    keepingWindowsDrawn = false;
+}
+
 // Also called from inside libcurl's blocking waits (the reply after an
 // upload, the QUIT), where it is the only way to end them.
 int TransferControl::Session::onProgress(void *session, curl_off_t, curl_off_t downloaded, curl_off_t,
@@ -466,6 +491,8 @@ int TransferControl::Session::onProgress(void *session, curl_off_t, curl_off_t d
     }
     if (self->quitSent && StallWatch::Clock::now() - *self->quitSent >= QuitAnswerWait)
         return 1;  // the request's own outcome stands
+    if (StallWatch::Clock::now() - self->leftCurl >= BlockedLongEnough)
+        self->keepWindowsDrawn();
     if (!self->gaveUp) {
         self->noteConnection();
         self->gaveUp = self->watch.exceeded(StallWatch::Clock::now());

@@ -43,6 +43,7 @@ struct TransferControl::Session {
     void noteConnection();
     void armWatchdog();
     void checkForStall();
+    void keepWindowsDrawn();
     void finish(CURLcode result);
     void emitQueued();
     Failure describe(CURLcode result) const;
@@ -131,6 +132,10 @@ struct TransferControl::Session {
     QTimer watchdog;
     std::optional<StallWatch::Limit> gaveUp;  // the limit that ended the request
     std::optional<StallWatch::Clock::time_point> quitSent;
+    // When libcurl last handed control back to the event loop: a call into
+    // it that lasts longer is one of its blocking waits.
+    StallWatch::Clock::time_point leftCurl;
+    bool keepingWindowsDrawn = false;
 };
 
 }  // namespace vorendel::upload

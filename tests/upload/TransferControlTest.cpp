@@ -440,6 +440,29 @@ INSTANTIATE_TEST_SUITE_P(
                       SilentPhase{"data-unread", "", false, SilentBeforeTheFileIsSent},
                       SilentPhase{"226", "", false, {5, 6, 9, 10, 11}}));
 
+// While libcurl waits for a 226 that does not come, with the thread blocked
+// inside it, the event loop still runs now and then: the windows stay drawn
+// and the desktop does not take the program for hung.
+TEST_F(TransferControlTest, aServerSilentAfterTheUploadLeavesTheEventLoopRunning)
+{
+    FtpServer::Options options;
+    options.silentAt = QStringLiteral("226");
+    FtpServer silent(options);
+    useServer(silent);
+    control.setTimeouts(20s, 3s);
+    ASSERT_EQ(run(QStringLiteral("CD ")), NewConnectionCd);
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(100);
+
+    const States states = run(sendOperation(QStringLiteral("p.html"), "page"));
+
+    ASSERT_TRUE(silent.wentSilent());
+    EXPECT_EQ(states, (States{5, 6, 9, 10, 11}));
+    EXPECT_GE(ticks, 2) << "the event loop did not run during the wait";
+}
+
 // The upload goes on after a time-out: its SEND opens a new connection and
 // stores the file in the login directory, as after any failed CD.
 TEST_F(TransferControlTest, sendAfterACdThatMetASilentServer_landsInTheLoginDirectory)
