@@ -2,11 +2,13 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <stdexcept>
 
 namespace vorendel::testing {
@@ -62,6 +64,36 @@ bool loopbackListening(int port)
     const bool connected = ::connect(probe, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
     ::close(probe);
     return connected;
+}
+
+bool waitUntilListening(const QProcess &server, int port)
+{
+    for (int wait = 0; wait < 50; ++wait) {
+        if (loopbackListening(port))
+            return true;
+        if (server.state() != QProcess::Running)
+            return false;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+LocalUser::LocalUser(const QString &prefix, const QString &home, const QString &shell, const QString &password)
+{
+    static std::atomic<int> made{0};
+    m_name = QStringLiteral("%1-%2-%3").arg(prefix).arg(::getpid()).arg(made++);
+    runProgram(QStringLiteral("useradd"), {QStringLiteral("-M"), QStringLiteral("-d"), home, QStringLiteral("-s"), shell, m_name});
+    runProgram(QStringLiteral("chpasswd"), {}, (m_name + QLatin1Char(':') + password + QLatin1Char('\n')).toUtf8());
+    runProgram(QStringLiteral("chown"), {m_name, home});
+}
+
+LocalUser::~LocalUser()
+{
+    try {
+        // Forced: a session process of the server may not have ended yet.
+        runProgram(QStringLiteral("userdel"), {QStringLiteral("-f"), m_name});
+    } catch (const std::exception &) {
+    }
 }
 
 }  // namespace vorendel::testing

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
+
 namespace vorendel::testing {
 
 // What the tests' real servers on 127.0.0.1 share.
@@ -16,5 +18,23 @@ void writeTextFile(const QString &path, const QByteArray &text);
 int freeLoopbackPort();
 // Whether a connection to the port on 127.0.0.1 is accepted.
 bool loopbackListening(int port);
+// Waits until the server just started listens on the port: true, or false
+// once it has ended (the port was taken) or a few seconds have gone by.
+bool waitUntilListening(const QProcess &server, int port);
+
+// A local user of the test's own (name: prefix, the process id and a count)
+// whose home is the folder given, made with useradd and chpasswd, the
+// password reaching chpasswd through its input; removed with its object.
+class LocalUser {
+public:
+    LocalUser(const QString &prefix, const QString &home, const QString &shell, const QString &password);
+    ~LocalUser();
+    LocalUser(const LocalUser &) = delete;
+    LocalUser &operator=(const LocalUser &) = delete;
+    const QString &name() const { return m_name; }
+
+private:
+    QString m_name;
+};
 
 }  // namespace vorendel::testing

@@ -4,13 +4,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QThread>
 
 #include <sys/resource.h>
 #include <csignal>
 #include <unistd.h>
 
-#include <atomic>
 #include <stdexcept>
 
 namespace vorendel::testing {
@@ -35,7 +33,8 @@ SshServer::SshServer(qint64 fileSizeLimit) : m_fileSizeLimit(fileSizeLimit)
                                               QStringLiteral("-N"), QString(), QStringLiteral("-f"),
                                               m_work.filePath(QStringLiteral("host_key"))});
     writeTextFile(m_work.filePath(QStringLiteral("authorized_keys")), {});
-    makeUser();
+    m_user = std::make_unique<LocalUser>(QStringLiteral("vorendel-ssh"), m_work.filePath(QStringLiteral("home")),
+                                         QStringLiteral("/bin/sh"), password());
     start();
 }
 
@@ -45,10 +44,6 @@ SshServer::~SshServer()
     if (!m_process.waitForFinished(5000)) {
         m_process.kill();
         m_process.waitForFinished(5000);
-    }
-    try {
-        runProgram(QStringLiteral("userdel"), {m_user});
-    } catch (const std::exception &) {
     }
 }
 
@@ -70,16 +65,6 @@ void SshServer::authorize(const QString &publicKeyFile) const
         throw std::runtime_error("cannot authorise the key");
 }
 
-void SshServer::makeUser()
-{
-    static std::atomic<int> made{0};
-    m_user = QStringLiteral("vorendel-ssh-%1-%2").arg(::getpid()).arg(made++);
-    runProgram(QStringLiteral("useradd"), {QStringLiteral("-M"), QStringLiteral("-d"), m_work.filePath(QStringLiteral("home")),
-                                           QStringLiteral("-s"), QStringLiteral("/bin/sh"), m_user});
-    runProgram(QStringLiteral("chpasswd"), {}, (m_user + QLatin1Char(':') + password() + QLatin1Char('\n')).toUtf8());
-    runProgram(QStringLiteral("chown"), {m_user, m_work.filePath(QStringLiteral("home"))});
-}
-
 void SshServer::start()
 {
     // sshd insists on its privilege separation folder, which Debian makes
@@ -93,7 +78,7 @@ void SshServer::start()
         // Passwords checked against the shadow file; only this user, only SFTP.
         config += "UsePAM no\nPasswordAuthentication yes\nKbdInteractiveAuthentication no\n"
                   "PubkeyAuthentication yes\nAuthorizedKeysFile " + dir + "/authorized_keys\n"
-                  "StrictModes no\nPermitRootLogin no\nAllowUsers " + m_user.toUtf8() + '\n';
+                  "StrictModes no\nPermitRootLogin no\nAllowUsers " + user().toUtf8() + '\n';
         config += "Subsystem sftp internal-sftp\nForceCommand internal-sftp\n"
                   "AllowTcpForwarding no\nX11Forwarding no\nLogLevel VERBOSE\n";
         writeTextFile(m_work.filePath(QStringLiteral("sshd_config")), config);
@@ -112,13 +97,8 @@ void SshServer::start()
                          QStringLiteral("-E"), m_work.filePath(QStringLiteral("sshd.log"))});
         if (!m_process.waitForStarted(10000))
             throw std::runtime_error("cannot start sshd");
-        for (int wait = 0; wait < 50; ++wait) {
-            if (loopbackListening(m_port))
-                return;
-            if (m_process.state() != QProcess::Running)
-                break;
-            QThread::msleep(50);
-        }
+        if (waitUntilListening(m_process, m_port))
+            return;
         m_process.kill();
         m_process.waitForFinished(5000);
     }

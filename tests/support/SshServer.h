@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include "LocalServers.h"
+
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <memory>
 
 namespace vorendel::testing {
 
@@ -27,7 +30,7 @@ public:
     std::filesystem::path home() const;  // the user's login directory
     QString url() const;                 // "sftp://127.0.0.1:<port>"
     int port() const { return m_port; }
-    QString user() const { return m_user; }
+    QString user() const { return m_user->name(); }
     QString password() const { return QStringLiteral("t3st pass"); }
     // The host key as known_hosts holds it: "ssh-ed25519 AAAA…".
     QByteArray hostKey() const;
@@ -38,11 +41,10 @@ public:
     QByteArray log() const;
 
 private:
-    void makeUser();
     void start();
 
     QTemporaryDir m_work;
-    QString m_user;
+    std::unique_ptr<LocalUser> m_user;
     QProcess m_process;
     int m_port = 0;
     qint64 m_fileSizeLimit = 0;

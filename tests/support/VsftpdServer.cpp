@@ -4,11 +4,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QThread>
 
 #include <unistd.h>
 
-#include <atomic>
 #include <stdexcept>
 
 namespace vorendel::testing {
@@ -28,7 +26,8 @@ VsftpdServer::VsftpdServer(Tls tls, Certificate certificate) : m_tls(tls)
     QDir(m_work.path()).mkpath(QStringLiteral("root"));
     QDir(m_work.path()).mkpath(QStringLiteral("empty"));
     makeCertificates(certificate);
-    makeUser();
+    m_user = std::make_unique<LocalUser>(QStringLiteral("vorendel-ftps"), m_work.filePath(QStringLiteral("root")),
+                                         QStringLiteral("/bin/bash"), password());
     start();
 }
 
@@ -36,10 +35,6 @@ VsftpdServer::~VsftpdServer()
 {
     m_process.kill();
     m_process.waitForFinished(5000);
-    try {
-        runProgram(QStringLiteral("userdel"), {m_user});
-    } catch (const std::exception &) {
-    }
 }
 
 std::filesystem::path VsftpdServer::root() const { return m_work.filePath(QStringLiteral("root")).toStdString(); }
@@ -83,16 +78,6 @@ void VsftpdServer::makeCertificates(Certificate certificate)
                   QStringLiteral("2"), QStringLiteral("-extfile"), dir + QStringLiteral("/ext.cnf")});
 }
 
-void VsftpdServer::makeUser()
-{
-    static std::atomic<int> made{0};
-    m_user = QStringLiteral("vorendel-ftps-%1-%2").arg(::getpid()).arg(made++);
-    runProgram(QStringLiteral("useradd"), {QStringLiteral("-M"), QStringLiteral("-d"), m_work.filePath(QStringLiteral("root")),
-                                    QStringLiteral("-s"), QStringLiteral("/bin/bash"), m_user});
-    runProgram(QStringLiteral("chpasswd"), {}, (m_user + QLatin1Char(':') + password() + QLatin1Char('\n')).toUtf8());
-    runProgram(QStringLiteral("chown"), {m_user, m_work.filePath(QStringLiteral("root"))});
-}
-
 void VsftpdServer::start()
 {
     const QByteArray dir = m_work.path().toUtf8();
@@ -116,13 +101,8 @@ void VsftpdServer::start()
         if (!m_process.waitForStarted(10000))
             throw std::runtime_error("cannot start vsftpd");
         // Listening once a connection is accepted; gone when the port was taken.
-        for (int wait = 0; wait < 50; ++wait) {
-            if (loopbackListening(m_port))
-                return;
-            if (m_process.state() != QProcess::Running)
-                break;
-            QThread::msleep(50);
-        }
+        if (waitUntilListening(m_process, m_port))
+            return;
         m_process.kill();
         m_process.waitForFinished(5000);
     }

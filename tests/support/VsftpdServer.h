@@ -1,10 +1,13 @@
 #pragma once
 
+#include "LocalServers.h"
+
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <memory>
 
 namespace vorendel::testing {
 
@@ -26,7 +29,7 @@ public:
 
     std::filesystem::path root() const;
     QString url() const;  // "ftpes://127.0.0.1:<port>" or "ftps://127.0.0.1:<port>"
-    QString user() const { return m_user; }
+    QString user() const { return m_user->name(); }
     QString password() const { return QStringLiteral("t3st pass"); }
     QString caFile() const;  // the test authority's certificate (PEM)
     QString certificateFile() const;  // the server's certificate (PEM)
@@ -35,12 +38,11 @@ public:
 
 private:
     void makeCertificates(Certificate certificate);
-    void makeUser();
     void start();
 
     Tls m_tls;
     QTemporaryDir m_work;
-    QString m_user;
+    std::unique_ptr<LocalUser> m_user;
     QProcess m_process;
     int m_port = 0;
 };
