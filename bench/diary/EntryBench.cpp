@@ -22,15 +22,34 @@ namespace {
 const int Year = 2005;
 const int Month = 1;
 
-// About 4 KB once encoded, as a long day's entry.
-QString bodyOfFourKilobytes()
+// The line repeated until it holds at least that many bytes once encoded.
+QString repeatedLine(const QString &line, qsizetype bytes)
 {
-    const QString line = QString::fromUtf8("今日は朝から晴れ。川沿いを歩いて、昼は蕎麦を食べた。Walked by the river.\r\n");
+    const qsizetype lineBytes = codepage::encode(line).size();
     QString body;
-    while (codepage::encode(body).size() < 4096)
+    for (qsizetype encoded = 0; encoded < bytes; encoded += lineBytes)
         body += line;
     return body;
 }
+
+// About 4 KB once encoded, as a long day's entry.
+QString bodyOfFourKilobytes()
+{
+    return repeatedLine(QString::fromUtf8("今日は朝から晴れ。川沿いを歩いて、昼は蕎麦を食べた。Walked by the river.\r\n"), 4096);
+}
+
+// A set folder in a program folder of its own, as the main window opens it.
+struct BenchSet {
+    BenchSet()
+    {
+        program.ProgramFolder = folder.path();
+        program.SetName = QStringLiteral("bench");
+        program.SetFolder = folder / "bench";
+        std::filesystem::create_directory(program.SetFolder);
+    }
+    testing::TempFolder folder;
+    workspace::ProgramState program;
+};
 
 void fillMonth(const std::filesystem::path &setFolder)
 {
@@ -42,12 +61,8 @@ void fillMonth(const std::filesystem::path &setFolder)
 
 void BM_SelectDateBetweenEntries(benchmark::State &state)
 {
-    testing::TempFolder folder;
-    workspace::ProgramState program;
-    program.ProgramFolder = folder.path();
-    program.SetName = QStringLiteral("bench");
-    program.SetFolder = folder / "bench";
-    std::filesystem::create_directory(program.SetFolder);
+    BenchSet set;
+    workspace::ProgramState &program = set.program;
     fillMonth(program.SetFolder);
     testing::ScriptedPrompts prompts;
     diary::frmMain window(program, prompts);
@@ -75,12 +90,8 @@ BENCHMARK(BM_SelectDateBetweenEntries)->Unit(benchmark::kMicrosecond);
 // beside a floor that writes the shown entry's bytes and reads the other's.
 void BM_FigureSelectDateCpu(benchmark::State &state)
 {
-    testing::TempFolder folder;
-    workspace::ProgramState program;
-    program.ProgramFolder = folder.path();
-    program.SetName = QStringLiteral("bench");
-    program.SetFolder = folder / "bench";
-    std::filesystem::create_directory(program.SetFolder);
+    BenchSet set;
+    workspace::ProgramState &program = set.program;
     fillMonth(program.SetFolder);
     testing::ScriptedPrompts prompts;
     diary::frmMain window(program, prompts);
@@ -102,7 +113,7 @@ void BM_FigureSelectDateCpu(benchmark::State &state)
             if (!window.editor().SelectDate(days[next]).ok())
                 state.SkipWithError("SelectDate failed");
             const double between = bench::nowMilliseconds(bench::Clock::ThreadCpu);
-            (void)textfile::writeBytes(folder / "floor.qhs", entry);
+            (void)textfile::writeBytes(set.folder / "floor.qhs", entry);
             benchmark::DoNotOptimize(textfile::readBytes(entryFile(next ? 20 : 5)).ok());
             const double end = bench::nowMilliseconds(bench::Clock::ThreadCpu);
             work.push_back(between - start);
@@ -119,17 +130,10 @@ BENCHMARK(BM_FigureSelectDateCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 // text to the entry editor, so the cost grows with the body.
 void BM_TypeIntoAnEntry(benchmark::State &state)
 {
-    testing::TempFolder folder;
-    workspace::ProgramState program;
-    program.ProgramFolder = folder.path();
-    program.SetName = QStringLiteral("bench");
-    program.SetFolder = folder / "bench";
-    std::filesystem::create_directory(program.SetFolder);
-    const QString line = QString::fromUtf8("今日は朝から晴れ。川沿いを歩いて、昼は蕎麦を食べた。\r\n");
-    const qsizetype lineBytes = codepage::encode(line).size();
-    QString body;
-    for (qsizetype bytes = 0; bytes < state.range(0) * 1024; bytes += lineBytes)
-        body += line;
+    BenchSet set;
+    workspace::ProgramState &program = set.program;
+    const QString body =
+        repeatedLine(QString::fromUtf8("今日は朝から晴れ。川沿いを歩いて、昼は蕎麦を食べた。\r\n"), state.range(0) * 1024);
     const QDate day(Year, Month, 5);
     (void)diary::SaveEntry(program.SetFolder, day, {QStringLiteral("long"), body});
     testing::ScriptedPrompts prompts;

@@ -42,9 +42,14 @@ void CurlEventDriver::forgetSocket(curl_socket_t socket)
     const auto found = m_nudges.find(socket);
     if (found == m_nudges.end())
         return;
-    found->second->setEnabled(false);
-    m_retired.push_back(std::move(found->second));
+    retire(found->second);
     m_nudges.erase(found);
+}
+
+void CurlEventDriver::retire(std::unique_ptr<QSocketNotifier> &notifier)
+{
+    notifier->setEnabled(false);
+    m_retired.push_back(std::move(notifier));
 }
 
 bool CurlEventDriver::watchesForReading(curl_socket_t socket) const
@@ -139,12 +144,9 @@ void CurlEventDriver::unwatch(curl_socket_t socket)
     const auto found = m_watches.find(socket);
     if (found == m_watches.end())
         return;
-    for (std::unique_ptr<QSocketNotifier> *notifier : {&found->second.read, &found->second.write}) {
-        if (*notifier) {
-            (*notifier)->setEnabled(false);
-            m_retired.push_back(std::move(*notifier));
-        }
-    }
+    for (std::unique_ptr<QSocketNotifier> *notifier : {&found->second.read, &found->second.write})
+        if (*notifier)
+            retire(*notifier);
     m_watches.erase(found);
     updateNudges();
 }

@@ -67,6 +67,7 @@ private:
     void nudge();
     void updateNudges();
     bool watchesForReading(curl_socket_t socket) const;
+    void retire(std::unique_ptr<QSocketNotifier> &notifier);
 
     CURLM *m_multi = nullptr;
     QTimer m_timer;

@@ -466,13 +466,21 @@ void TransferControl::Session::keepWindowsDrawn()
     if (keepingWindowsDrawn || !driver)
         return;
     keepingWindowsDrawn = true;
-    driver->hold();
-    watchdog.stop();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    driver->release();
-    armWatchdog();
+    runInsideCurl([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     leftCurl = StallWatch::Clock::now();
     keepingWindowsDrawn = false;
+}
+
+// Events handled from inside one of libcurl's callbacks (a box, a round of
+// the event loop) may reach neither libcurl, which refuses to be called
+// again, nor the watchdog, which would end the request under it.
+void TransferControl::Session::runInsideCurl(const std::function<void()> &events)
+{
+    driver->hold();
+    watchdog.stop();
+    events();
+    driver->release();
+    armWatchdog();
 }
 
 // Also called from inside libcurl's blocking waits (the reply after an

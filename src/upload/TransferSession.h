@@ -21,6 +21,7 @@
 #include <curl/curl.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -44,6 +45,7 @@ struct TransferControl::Session {
     void armWatchdog();
     void checkForStall();
     void keepWindowsDrawn();
+    void runInsideCurl(const std::function<void()> &events);
     void finish(CURLcode result);
     void emitQueued();
     Failure describe(CURLcode result) const;

@@ -105,20 +105,18 @@ int TransferControl::Session::checkHostKey(const curl_khkey *found, curl_khmatch
     return CURLKHSTAT_FINE;
 }
 
-// Asks from inside libcurl, which waits meanwhile: neither its sockets nor
-// the watchdog may run, and the person's time to answer is no silence of
-// the server's.
+// Asks from inside libcurl, which waits meanwhile; the person's time to
+// answer is no silence of the server's.
 bool TransferControl::Session::trustUnknownHostKey(const HostKey &key)
 {
     if (!questions || declinedServer == server.url || cleaningUp)
         return false;
     const QString name = QString::fromUtf8(server.url.mid(server.url.indexOf("://") + 3));
-    driver->hold();
-    watchdog.stop();
-    const bool trusted = questions->trustHostKey({name, QString::fromLatin1(key.type), HostKeyFingerprint(key)});
-    driver->release();
-    watch.activity(StallWatch::Clock::now());
-    armWatchdog();
+    bool trusted = false;
+    runInsideCurl([&] {
+        trusted = questions->trustHostKey({name, QString::fromLatin1(key.type), HostKeyFingerprint(key)});
+        watch.activity(StallWatch::Clock::now());
+    });
     if (!trusted) {
         declinedServer = server.url;
         return false;
