@@ -17,7 +17,8 @@
 #include "support/TempFolder.h"
 #include "text/TextFile.h"
 #include "ui/Prompts.h"
-#include "upload/FtpClient.h"
+#include "support/ScriptedUploader.h"
+#include "upload/Uploader.h"
 #include "upload/windows/UploadCommand.h"
 #include "workspace/ProgramState.h"
 
@@ -118,6 +119,7 @@ void BM_FigureOutputCommandToUploadEnd(benchmark::State &state)
 {
     OutputSetting setting;
     setting.output->trigger();
+    static_cast<void>(testing::waitForUploadEnd(setting.wiring->transferControl()));
     QCoreApplication::processEvents();
     if (!std::filesystem::exists(setting.uploaded)) {
         state.SkipWithError("the page did not reach the server");
@@ -129,6 +131,8 @@ void BM_FigureOutputCommandToUploadEnd(benchmark::State &state)
                                               QStringLiteral("www"), setting.page());
     const auto command = [&] {
         setting.output->trigger();
+        if (!testing::waitForUploadEnd(setting.wiring->transferControl()))
+            throw std::runtime_error("the upload did not end");
         QCoreApplication::processEvents();
     };
     const auto floor = [&] {
@@ -166,6 +170,7 @@ void BM_OutputCommandWithUpload(benchmark::State &state)
     for (auto _ : state) {
         prompts.clock.start();
         setting.output->trigger();
+        static_cast<void>(testing::waitForUploadEnd(setting.wiring->transferControl()));
         const qint64 end = prompts.clock.nsecsElapsed();
         beforeReport += static_cast<double>(prompts.reportAsked) / 1e6;
         afterQuestion += static_cast<double>(end - prompts.questionAsked) / 1e6;

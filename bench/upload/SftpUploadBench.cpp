@@ -12,6 +12,7 @@
 #include "upload/KnownHosts.h"
 #include "upload/PageReplacement.h"
 #include "upload/ServerUrl.h"
+#include "support/RequestDriver.h"
 #include "upload/TransferControl.h"
 
 #include <QCoreApplication>
@@ -28,13 +29,13 @@ namespace {
 
 constexpr int Repetitions = 15;
 
-void uploadThroughTransferControl(upload::TransferControl &control, const QString &page)
+void uploadThroughTransferControl(testing::RequestDriver &control, const QString &page)
 {
     for (const QString &operation :
          {QStringLiteral("CD www"), QStringLiteral("SEND ") + page + QLatin1Char(' ') + bench::SamplePages::fileName(page)}) {
-        if (Status started = control.Execute(control.URL(), operation); !started)
+        if (Status started = control.execute(control.URL(), operation); !started)
             throw std::runtime_error(started.reason().toStdString());
-        control.waitWhileExecuting();
+        control.waitForEnd();
         if (Status outcome = control.lastOutcome(); !outcome)
             throw std::runtime_error(outcome.reason().toStdString());
     }
@@ -124,7 +125,7 @@ int main(int argc, char **argv)
     std::filesystem::permissions(server.home() / "www", std::filesystem::perms::all);
     bench::SamplePages pages;
 
-    upload::TransferControl control;
+    testing::RequestDriver control;
     control.setURL(server.url());
     control.setUserName(server.user());
     control.setPassword(server.password());

@@ -17,6 +17,7 @@
 #include "support/VsftpdServer.h"
 #include "upload/PageReplacement.h"
 #include "upload/ServerUrl.h"
+#include "support/RequestDriver.h"
 #include "upload/TransferControl.h"
 
 #include <QCoreApplication>
@@ -42,13 +43,13 @@ struct Setting {
 };
 Setting *setting = nullptr;
 
-bool uploadThroughControl(upload::TransferControl &control, const QString &page)
+bool uploadThroughControl(testing::RequestDriver &control, const QString &page)
 {
     for (const QString &operation : {QStringLiteral("CD www"), QStringLiteral("SEND ") + page + QLatin1Char(' ') +
                                                                    bench::SamplePages::fileName(page)}) {
-        if (!control.Execute(control.URL(), operation))
+        if (!control.execute(control.URL(), operation))
             return false;
-        control.waitWhileExecuting();
+        control.waitForEnd();
         if (!control.lastOutcome())
             return false;
     }
@@ -161,7 +162,7 @@ private:
 void BM_FigureFtpesUpload(benchmark::State &state)
 {
     const QString page = setting->pages.path(state.range(0));
-    upload::TransferControl control;
+    testing::RequestDriver control;
     control.setURL(setting->server.url());
     control.setUserName(setting->server.user());
     control.setPassword(setting->server.password());

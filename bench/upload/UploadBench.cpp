@@ -7,6 +7,7 @@
 #include "Figures.h"
 #include "SamplePages.h"
 #include "support/FtpServer.h"
+#include "support/RequestDriver.h"
 #include "upload/TransferControl.h"
 #include "upload/UploadSequence.h"
 
@@ -29,11 +30,11 @@ struct Setting {
 };
 Setting *setting = nullptr;
 
-void runToTheEnd(upload::TransferControl &control, const QString &operation)
+void runToTheEnd(testing::RequestDriver &control, const QString &operation)
 {
-    if (Status started = control.Execute(control.URL(), operation); !started)
+    if (Status started = control.execute(control.URL(), operation); !started)
         throw std::runtime_error(started.reason().toStdString());
-    control.waitWhileExecuting();
+    control.waitForEnd();
     if (Status outcome = control.lastOutcome(); !outcome)
         throw std::runtime_error(outcome.reason().toStdString());
 }
@@ -43,15 +44,15 @@ void BM_FigureUploadThroughTransferControl(benchmark::State &state)
     const std::int64_t size = state.range(0);
     const QString page = setting->pages.path(size);
     const std::filesystem::path local = page.toStdString();
-    upload::TransferControl control;
+    testing::RequestDriver control;
     control.setURL(setting->server.url());
     control.setUserName(setting->server.user());
     control.setPassword(setting->server.password());
     const bench::DirectLibcurlUpload direct(setting->server.url(), setting->server.user(), setting->server.password(),
                                             Directory, local);
     const auto throughControl = [&] {
-        runToTheEnd(control, upload::ChangeDirectoryOperation(Directory));
-        runToTheEnd(control, upload::SendOperation(local.parent_path(), bench::SamplePages::fileName(page)));
+        runToTheEnd(control, QStringLiteral("CD ") + Directory);
+        runToTheEnd(control, QStringLiteral("SEND ") + page + QLatin1Char(' ') + bench::SamplePages::fileName(page));
     };
     for (auto _ : state) {
         try {

@@ -11,7 +11,9 @@
 #include "support/FtpServer.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
-#include "upload/FtpClient.h"
+#include "support/RequestDriver.h"
+#include "support/ScriptedUploader.h"
+#include "upload/Uploader.h"
 #include "upload/TransferControl.h"
 #include "upload/UploadSequence.h"
 #include "upload/windows/UploadCommand.h"
@@ -40,13 +42,13 @@ QByteArray pageBytes()
     return bytes;
 }
 
-void runToTheEnd(upload::FtpClient &client, const QString &operation)
+void runToTheEnd(testing::RequestDriver &control, const QString &operation)
 {
-    if (!client.Execute(client.URL(), operation))
+    if (!control.execute(control.URL(), operation))
         throw std::runtime_error("the request did not start");
-    client.waitWhileExecuting();
-    if (!client.lastOutcome())
-        throw std::runtime_error(client.lastOutcome().reason().toStdString());
+    control.waitForEnd();
+    if (!control.lastOutcome())
+        throw std::runtime_error(control.lastOutcome().reason().toStdString());
 }
 
 void BM_FigureUploadFileFromWindow(benchmark::State &state)
@@ -65,13 +67,14 @@ void BM_FigureUploadFileFromWindow(benchmark::State &state)
     testing::ScriptedPrompts prompts;
     diary::frmMain window(program, prompts);
     auto *wiring = new app::MainWindowWiring(window, program, prompts);
-    upload::FtpClient &fromWindow = wiring->transferControl();
-    upload::TransferControl alone;
-    for (upload::FtpClient *client : {&fromWindow, static_cast<upload::FtpClient *>(&alone)}) {
-        client->setURL(server.url());
-        client->setUserName(server.user());
-        client->setPassword(server.password());
-    }
+    upload::Uploader &fromWindow = wiring->transferControl();
+    fromWindow.setURL(server.url());
+    fromWindow.setUserName(server.user());
+    fromWindow.setPassword(server.password());
+    testing::RequestDriver alone;
+    alone.setURL(server.url());
+    alone.setUserName(server.user());
+    alone.setPassword(server.password());
     wiring->uploadCommand().setBeep([] {});
     window.show();
     QCoreApplication::processEvents();
@@ -79,11 +82,14 @@ void BM_FigureUploadFileFromWindow(benchmark::State &state)
                                             program.SetFolder / PageName.toStdString());
     const auto uploadFromWindow = [&] {
         wiring->uploadCommand().uploadPage(PageName);
+        if (!testing::waitForUploadEnd(fromWindow))
+            throw std::runtime_error("the upload did not end");
         QCoreApplication::processEvents();
     };
     const auto controlAlone = [&] {
-        runToTheEnd(alone, upload::ChangeDirectoryOperation(QStringLiteral("www")));
-        runToTheEnd(alone, upload::SendOperation(program.SetFolder, PageName));
+        runToTheEnd(alone, QStringLiteral("CD www"));
+        runToTheEnd(alone, QStringLiteral("SEND ") + QString::fromStdString((program.SetFolder / PageName.toStdString()).string()) +
+                               QLatin1Char(' ') + PageName);
         QCoreApplication::processEvents();
     };
     for (auto _ : state) {

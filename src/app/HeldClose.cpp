@@ -8,7 +8,8 @@
 
 namespace vorendel::app {
 
-HeldClose::HeldClose(QWidget &window) : QObject(&window), m_window(window)
+HeldClose::HeldClose(QWidget &window, std::function<bool()> uploadRunning)
+    : QObject(&window), m_window(window), m_uploadRunning(std::move(uploadRunning))
 {
     m_window.installEventFilter(this);
 }
@@ -19,7 +20,13 @@ void HeldClose::run(const std::function<void()> &command)
 {
     ++m_commandsRunning;
     command();
-    if (--m_commandsRunning == 0 && m_modalWindowsCloser)
+    --m_commandsRunning;
+    commandEnded();
+}
+
+void HeldClose::commandEnded()
+{
+    if (m_modalWindowsCloser && m_commandsRunning == 0 && !m_uploadRunning())
         closeLater();
 }
 
@@ -39,16 +46,15 @@ bool HeldClose::eventFilter(QObject *watched, QEvent *event)
 
 bool HeldClose::busy() const
 {
-    return m_commandsRunning > 0 || QApplication::activeModalWidget() != nullptr;
+    return m_commandsRunning > 0 || m_uploadRunning() || QApplication::activeModalWidget() != nullptr;
 }
 
 void HeldClose::hold()
 {
     if (!m_modalWindowsCloser)
         m_modalWindowsCloser = std::make_unique<ui::ModalWindowsCloser>();
-    // Without a command, only boxes stood over the window: they are going now.
-    if (m_commandsRunning == 0)
-        closeLater();
+    // Without a command or an upload, only boxes stood over the window: they are going now.
+    commandEnded();
 }
 
 void HeldClose::closeLater()

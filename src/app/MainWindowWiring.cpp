@@ -13,12 +13,24 @@
 #include "ui/Placement.h"
 #include "ui/Prompts.h"
 #include "upload/CertificatePins.h"
-#include "upload/TransferControl.h"
+#include "upload/Uploader.h"
 #include "workspace/ProgramState.h"
 
 #include <QPointer>
 
 namespace vorendel::app {
+namespace {
+
+// The window's hidden transfer control: the uploader, whose transfer
+// controls trust what the person trusted for this set.
+upload::Uploader *newUploader(const std::filesystem::path &setFolder, QWidget &window)
+{
+    auto *uploader = new upload::Uploader(upload::transferControls(setFolder / upload::CertificatePinsFileName), &window);
+    uploader->setObjectName(QStringLiteral("inetFTP"));
+    return uploader;
+}
+
+}  // namespace
 
 MainWindowWiring::MainWindowWiring(diary::frmMain &window, workspace::ProgramState &state, ui::Prompts &prompts)
     : MainWindowWiring(window, state, prompts, std::make_unique<credentials::KeychainCredentialStore>(), nullptr)
@@ -35,9 +47,9 @@ MainWindowWiring::MainWindowWiring(diary::frmMain &window, workspace::ProgramSta
                                    std::unique_ptr<credentials::KeychainCredentialStore> keyring,
                                    const credentials::CredentialStore *store)
     : QObject(&window), m_window(window), m_state(state), m_prompts(prompts), m_keyring(std::move(keyring)),
-      m_store(store ? *store : *m_keyring), m_inetFTP(new upload::TransferControl(&window)),
+      m_store(store ? *store : *m_keyring), m_inetFTP(newUploader(state.SetFolder, window)),
       m_trustQuestions(prompts, &window),
-      m_heldClose(new HeldClose(window)),
+      m_heldClose(new HeldClose(window, [this] { return m_inetFTP->busy(); })),
       m_ftpKeeper(state.SetFolder, m_store), m_upload(state, *m_inetFTP, window),
       m_output(
           window.editor(), [&window] { return window.calendarDate(); }, state, prompts, m_upload, window),
@@ -45,15 +57,14 @@ MainWindowWiring::MainWindowWiring(diary::frmMain &window, workspace::ProgramSta
                 [this](const std::filesystem::path &page) { m_output.openPage(page); }),
       m_uploadChanged(window.editor(), state, prompts, m_upload, window)
 {
-    m_inetFTP->setObjectName(QStringLiteral("inetFTP"));
-    m_inetFTP->setTrust(&m_trustQuestions, state.SetFolder / upload::CertificatePinsFileName);
+    m_inetFTP->setTrustQuestions(m_trustQuestions);
     connectIntents();
     loadFtpSettingsAtOpening();
 }
 
 MainWindowWiring::~MainWindowWiring() = default;
 
-upload::FtpClient &MainWindowWiring::transferControl() const
+upload::Uploader &MainWindowWiring::transferControl() const
 {
     return *m_inetFTP;
 }
@@ -77,9 +88,8 @@ void MainWindowWiring::connectIntents()
             [this] { m_heldClose->run([this] { openFtpSettingsWindow(); }); });
     connect(&m_window, &diary::frmMain::searchRequested, this, &MainWindowWiring::openSearchWindow);
     connect(&m_window, &diary::frmMain::closingFinishing, this, &MainWindowWiring::keepFtpSettingsAtClosing);
-    // inetFTP_StateChanged: one status line per state change, whether an upload runs or not.
-    connect(m_inetFTP, &upload::TransferControl::StateChanged, this,
-            [this](int state) { m_upload.appendStateLine(state); });
+    // A close held during the upload comes now.
+    connect(&m_upload, &upload::UploadCommand::uploadEnded, m_heldClose, &HeldClose::commandEnded);
 }
 
 void MainWindowWiring::loadFtpSettingsAtOpening()

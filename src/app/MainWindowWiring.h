@@ -24,8 +24,7 @@ namespace vorendel::ui {
 class Prompts;
 }
 namespace vorendel::upload {
-class FtpClient;
-class TransferControl;
+class Uploader;
 }
 namespace vorendel::workspace {
 struct ProgramState;
@@ -36,12 +35,13 @@ namespace vorendel::app {
 class HeldClose;
 
 // Connects the main window to what its menus lead to in other subsystems:
-// the transfer control inetFTP (a child of the window, as its hidden
-// control), the Upload, output and changed-months commands, the template
-// preview, the FTP settings with their keeper and windows, the search window,
-// and the closing steps of the FTP settings. A close that comes while one of
-// these commands runs waits for its end
-// (HeldClose). A child of the window, it goes with it.
+// the uploader inetFTP (a child of the window, as its hidden transfer
+// control, with the transfer control on its worker thread), the Upload,
+// output and changed-months commands, the template preview, the FTP
+// settings with their keeper and windows, the search window, and the
+// closing steps of the FTP settings. A close that comes while one of these
+// commands or an upload runs waits for its end (HeldClose). A child of the
+// window, it goes with it.
 class MainWindowWiring final : public QObject {
     Q_OBJECT
 public:
@@ -52,7 +52,7 @@ public:
                      const credentials::CredentialStore &store);
     ~MainWindowWiring() override;
 
-    upload::FtpClient &transferControl() const;
+    upload::Uploader &transferControl() const;
     upload::UploadCommand &uploadCommand() { return m_upload; }
     output::OutputCommand &outputCommand() { return m_output; }
     output::PreviewCommand &previewCommand() { return m_preview; }
@@ -82,7 +82,7 @@ private:
     ui::Prompts &m_prompts;
     std::unique_ptr<credentials::KeychainCredentialStore> m_keyring;
     const credentials::CredentialStore &m_store;
-    upload::TransferControl *m_inetFTP;
+    upload::Uploader *m_inetFTP;
     upload::PromptedTrustQuestions m_trustQuestions;
     HeldClose *m_heldClose;
     settings::FtpSettingsKeeper m_ftpKeeper;

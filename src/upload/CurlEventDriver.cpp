@@ -61,7 +61,7 @@ bool CurlEventDriver::watchesForReading(curl_socket_t socket) const
 void CurlEventDriver::updateNudges()
 {
     for (const auto &[socket, notifier] : m_nudges)
-        notifier->setEnabled(m_nudgesArmed && !m_held && !watchesForReading(socket));
+        notifier->setEnabled(m_nudgesArmed && !watchesForReading(socket));
 }
 
 void CurlEventDriver::nudge()
@@ -88,7 +88,7 @@ int CurlEventDriver::onTimer(CURLM *, long timeoutMs, void *driver)
     auto *self = static_cast<CurlEventDriver *>(driver);
     if (timeoutMs < 0)
         self->m_timer.stop();
-    else if (!self->m_held)
+    else
         self->m_timer.start(static_cast<int>(timeoutMs));  // 0: as soon as the loop runs, never inside libcurl
     return 0;
 }
@@ -116,27 +116,9 @@ void CurlEventDriver::watch(curl_socket_t socket, int what)
 void CurlEventDriver::enableAsWanted(Watch &watch)
 {
     if (watch.read)
-        watch.read->setEnabled(watch.wantsRead && !m_held);
+        watch.read->setEnabled(watch.wantsRead);
     if (watch.write)
-        watch.write->setEnabled(watch.wantsWrite && !m_held);
-}
-
-void CurlEventDriver::hold()
-{
-    m_held = true;
-    m_timer.stop();
-    for (auto &[socket, watch] : m_watches)
-        enableAsWanted(watch);
-    updateNudges();
-}
-
-void CurlEventDriver::release()
-{
-    m_held = false;
-    for (auto &[socket, watch] : m_watches)
-        enableAsWanted(watch);
-    updateNudges();
-    m_timer.start(0);
+        watch.write->setEnabled(watch.wantsWrite);
 }
 
 void CurlEventDriver::unwatch(curl_socket_t socket)

@@ -13,9 +13,9 @@
 
 namespace vorendel::upload {
 
-// Runs a libcurl multi handle from the Qt event loop of the current thread:
-// libcurl tells which sockets to watch and when to wake it, Qt's socket
-// notifiers and a timer hand those events back. No thread of ours, and no
+// Runs a libcurl multi handle from the Qt event loop of the current thread
+// (the uploader's worker): libcurl tells which sockets to watch and when to
+// wake it, Qt's socket notifiers and a timer hand those events back. No
 // polling: the thread sleeps until a socket or the timer is due.
 class CurlEventDriver final : public QObject {
 public:
@@ -39,13 +39,6 @@ public:
     // wait for libcurl's next timer, 200 ms later.
     void adoptSocket(curl_socket_t socket);
     void forgetSocket(curl_socket_t socket);
-    // While held, no socket event or timer reaches libcurl: for a box that
-    // asks the person from inside one of libcurl's callbacks, whose event
-    // loop would otherwise call libcurl again (which it refuses, leaving
-    // the ready sockets to wake the loop over and over). Released, libcurl
-    // is woken once to catch up.
-    void hold();
-    void release();
 
 private:
     struct Watch {
@@ -82,7 +75,6 @@ private:
     std::map<curl_socket_t, std::unique_ptr<QSocketNotifier>> m_nudges;
     bool m_nudgesArmed = true;
     std::function<void()> m_afterWork;
-    bool m_held = false;
 };
 
 }  // namespace vorendel::upload

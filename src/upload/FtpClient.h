@@ -1,6 +1,8 @@
 #pragma once
 
 #include "base/Result.h"
+#include "upload/TransferOperation.h"
+#include "upload/TransferState.h"
 
 #include <QObject>
 #include <QString>
@@ -14,15 +16,21 @@ namespace vorendel::upload {
 // are all positive). Reasons never hold the password; the status lines turn
 // the failure into what the person reads.
 enum TransferFailureCode : int {
-    UnknownOperation = -1,     // neither "CD " nor "SEND "
-    RequestStillRunning = -2,  // Execute while a request runs
+    RequestStillRunning = -2,  // a request started while another runs
     HostKeyNotTrusted = -3,    // SSH: a host key known_hosts lacks, not accepted; the reason names the server
     HostKeyChanged = -4,       // SSH: another host key than known_hosts holds; the reason is the file's path
 };
 
-// What the upload needs of an FTP client: a server and credentials, one
-// request at a time ("CD <dir>", "SEND <local path> <remote name>"), a wait
-// for its end, and its progress as the state numbers 1 to 12 (StateChanged).
+// The server of a transfer and who logs in there.
+struct ServerLogin {
+    QString url;
+    QString userName;  // empty: anonymous
+    QString password;  // kept only for the transfer; never logged, never put into a URL
+};
+
+// What the upload needs of an FTP client: one request at a time (a change of
+// directory, then a page), run on the thread the client lives on, its
+// progress reported as state changes and its end as requestEnded.
 // TransferControl is the real one; tests use a scripted double.
 class FtpClient : public QObject {
     Q_OBJECT
@@ -30,22 +38,18 @@ class FtpClient : public QObject {
 public:
     using QObject::QObject;
 
-    virtual void setURL(const QString &url) = 0;
-    virtual QString URL() const = 0;
-    virtual void setUserName(const QString &name) = 0;
-    virtual QString UserName() const = 0;
-    virtual void setPassword(const QString &password) = 0;
-
-    // Starts a request; the failure when it cannot start (no state is emitted then).
-    virtual Status Execute(const QString &url, const QString &operation) = 0;
-    virtual bool StillExecuting() const = 0;
-    // Processes events until the request has ended, without spinning.
-    virtual void waitWhileExecuting() = 0;
-    // How the last request ended: its failure when it ended with state 11.
+    // Starts a request; the failure when it cannot start (no state is
+    // emitted then). Nothing is emitted before start has returned.
+    virtual Status start(const ServerLogin &server, const TransferOperation &operation) = 0;
+    virtual bool running() const = 0;
+    // How the last request ended: its failure when it ended with Error.
+    // Already set when Error or RequestCompleted is emitted.
     virtual Status lastOutcome() const = 0;
 
 signals:
-    void StateChanged(int state);
+    void stateChanged(vorendel::upload::TransferState state);
+    // Right after the request's last state (Error or RequestCompleted).
+    void requestEnded();
 };
 
 }  // namespace vorendel::upload

@@ -5,8 +5,6 @@
 #include "upload/TransferSession.h"
 #include "upload/TrustQuestions.h"
 
-#include <QCoreApplication>
-
 #include <curl/curl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -47,12 +45,9 @@ bool isTraffic(curl_infotype type)
 }
 
 // How long the answer to a QUIT is waited for. The request is over by then,
-// and libcurl waits for it with the window thread blocked: a server that
-// never answers must not freeze the program for the stall time-out.
+// and libcurl waits for it with the thread blocked: a server that never
+// answers must not hold the upload's end up for the stall time-out.
 constexpr auto QuitAnswerWait = std::chrono::seconds(1);
-
-// How long a call into libcurl may last before it counts as a blocking wait.
-constexpr auto BlockedLongEnough = std::chrono::milliseconds(250);
 
 // The failures by which an SFTP server answers a request it refuses, on a
 // connection that stays open.
@@ -114,8 +109,7 @@ TransferControl::Session::~Session()
     curl_slist_free_all(cleanUpCommands);
 }
 
-// libcurl and its TLS library are set up by the first request, not with
-// the window that owns the control: most runs never upload.
+// libcurl's handles are made by the first request: most runs never upload.
 void TransferControl::Session::prepareCurl()
 {
     if (easy)
@@ -238,26 +232,25 @@ Status TransferControl::Session::configure(const Server &server, const TransferO
     return Status::success();
 }
 
-Status TransferControl::Session::start(const QString &serverText, const QString &operationText)
+Status TransferControl::Session::start(const ServerLogin &login, const TransferOperation &operation)
 {
     if (executing)
         return Status::failure(QStringLiteral("The previous request is still running"), RequestStillRunning);
-    const auto operation = parseOperation(operationText);
-    if (!operation)
-        return Status::failure(QStringLiteral("Unknown request \"%1\"").arg(operationText), UnknownOperation);
-    const Result<Server> server = parseServer(serverText);
+    const Result<Server> server = parseServer(login.url);
     if (!server)
         return server;
+    userName = login.userName;
+    password = login.password;
     prepareCurl();
     driver->releaseRetiredNotifiers();
     localFile.close();
     const std::optional<QByteArray> pin =
-        settleCertificate(server.value(), std::holds_alternative<ChangeDirectory>(*operation));
+        settleCertificate(server.value(), std::holds_alternative<ChangeDirectory>(operation));
     this->server = server.value();
     isSftp = server.value().transport == Transport::Sftp;
     keyAttempt = 0;
     keyFiles = isSftp && password.isEmpty() ? SshKeyFiles() : std::vector<std::filesystem::path>{};
-    if (Status configured = configure(server.value(), *operation, pin); !configured)
+    if (Status configured = configure(server.value(), operation, pin); !configured)
         return configured;
 
     lastOutcome = Status::success();
@@ -270,7 +263,6 @@ Status TransferControl::Session::start(const QString &serverText, const QString 
     movedBytes = 0;
     fileComplete = false;
     watch.start(StallWatch::Clock::now(), connectTimeout, stallTimeout, states.connectionOpen());
-    leftCurl = StallWatch::Clock::now();
     states.beginRequest(isSend);
     // SSH shows no commands: on an open connection the request is under way at once.
     if (isSftp && states.connectionOpen())
@@ -287,20 +279,12 @@ Status TransferControl::Session::start(const QString &serverText, const QString 
     return Status::success();
 }
 
-void TransferControl::Session::wait()
-{
-    while (executing) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        driver->releaseRetiredNotifiers();
-    }
-}
-
 void TransferControl::Session::emitQueued()
 {
     // One at a time from the front: a handler that processes events may let
     // further states join the queue, and they keep their order.
     while (const auto state = states.next())
-        emit owner.StateChanged(*state);
+        emit owner.stateChanged(static_cast<TransferState>(*state));
 }
 
 size_t TransferControl::Session::readLocalFile(char *buffer, size_t size)
@@ -318,7 +302,6 @@ size_t TransferControl::Session::readLocalFile(char *buffer, size_t size)
 
 void TransferControl::Session::afterCurlWork()
 {
-    leftCurl = StallWatch::Clock::now();
     noteConnection();
     // The end of the request first: a refused login tried again with
     // another key takes back the disconnection it has just queued.
@@ -386,6 +369,7 @@ void TransferControl::Session::finish(CURLcode result)
     executing = false;
     states.requestEnded(result == CURLE_OK);
     emitQueued();
+    emit owner.requestEnded();
 }
 
 Failure TransferControl::Session::describe(CURLcode result) const
@@ -455,34 +439,6 @@ size_t TransferControl::Session::onRead(char *buffer, size_t size, size_t count,
     return static_cast<Session *>(session)->readLocalFile(buffer, size * count);
 }
 
-// libcurl 7.88 waits for the answer to an upload with the thread blocked,
-// calling only the progress callback, once a second, and a silent server
-// keeps it there up to the stall time-out. Meanwhile the windows are drawn
-// and the desktop's "are you alive" answered, as the event loop would;
-// input waits, and neither libcurl's sockets nor the watchdog may run
-// inside libcurl. The silence goes on counting.
-void TransferControl::Session::keepWindowsDrawn()
-{
-    if (keepingWindowsDrawn || !driver)
-        return;
-    keepingWindowsDrawn = true;
-    runInsideCurl([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
-    leftCurl = StallWatch::Clock::now();
-    keepingWindowsDrawn = false;
-}
-
-// Events handled from inside one of libcurl's callbacks (a box, a round of
-// the event loop) may reach neither libcurl, which refuses to be called
-// again, nor the watchdog, which would end the request under it.
-void TransferControl::Session::runInsideCurl(const std::function<void()> &events)
-{
-    driver->hold();
-    watchdog.stop();
-    events();
-    driver->release();
-    armWatchdog();
-}
-
 // Also called from inside libcurl's blocking waits (the reply after an
 // upload, the QUIT), where it is the only way to end them.
 int TransferControl::Session::onProgress(void *session, curl_off_t, curl_off_t downloaded, curl_off_t,
@@ -499,8 +455,6 @@ int TransferControl::Session::onProgress(void *session, curl_off_t, curl_off_t d
     }
     if (self->quitSent && StallWatch::Clock::now() - *self->quitSent >= QuitAnswerWait)
         return 1;  // the request's own outcome stands
-    if (StallWatch::Clock::now() - self->leftCurl >= BlockedLongEnough)
-        self->keepWindowsDrawn();
     if (!self->gaveUp) {
         self->noteConnection();
         self->gaveUp = self->watch.exceeded(StallWatch::Clock::now());
@@ -521,19 +475,12 @@ TransferControl::TransferControl(QObject *parent) : FtpClient(parent), m_session
 
 TransferControl::~TransferControl() = default;
 
-void TransferControl::setURL(const QString &url) { m_session->url = url; }
-QString TransferControl::URL() const { return m_session->url; }
-void TransferControl::setUserName(const QString &name) { m_session->userName = name; }
-QString TransferControl::UserName() const { return m_session->userName; }
-void TransferControl::setPassword(const QString &password) { m_session->password = password; }
-
-Status TransferControl::Execute(const QString &url, const QString &operation)
+Status TransferControl::start(const ServerLogin &server, const TransferOperation &operation)
 {
-    return m_session->start(url, operation);
+    return m_session->start(server, operation);
 }
 
-bool TransferControl::StillExecuting() const { return m_session->executing; }
-void TransferControl::waitWhileExecuting() { m_session->wait(); }
+bool TransferControl::running() const { return m_session->executing; }
 Status TransferControl::lastOutcome() const { return m_session->lastOutcome; }
 
 void TransferControl::setTrust(TrustQuestions *questions, const std::filesystem::path &pinsFile)

@@ -10,56 +10,56 @@ namespace vorendel::upload {
 
 class TrustQuestions;
 
-// The FTP client of the main window: one request at a time, run on the
-// thread the control lives on (which needs a QCoreApplication), reporting
-// its progress as state numbers. Passive mode; binary transfers.
+// The FTP client of the uploader: one request at a time, run from the
+// event loop of the thread the control lives on (the uploader's worker),
+// reporting its progress as states. Passive mode; binary transfers. Calls
+// into libcurl may block that thread (libcurl 7.88 waits for the answer to
+// an upload and for the answer to QUIT with the thread blocked, and the
+// certificate probe blocks for up to the connect time-out); the windows
+// live on another thread and never wait for it.
 //
-// Requests (the operation text of Execute):
-//  - "CD " + directory: logs in when no connection is open and selects the
+// Requests:
+//  - ChangeDirectory: logs in when no connection is open and selects the
 //    directory (relative to the login directory, or absolute when it starts
-//    with "/"). "CD " with nothing behind it selects the login directory. A
-//    CD that fails, e.g. a directory the server refuses, ends with state 11
-//    and leaves the login directory selected. The connection stays open.
-//  - "SEND " + local path + " " + remote name: stores the local file under
-//    the remote name in the directory the last CD selected, on the CD's
-//    connection when it is still open. Names may contain blanks: the remote
-//    name is the trailing part that equals the local path's file name (the
-//    way the upload sends it); when no such part exists, the last
-//    blank-separated word. The connection is closed after a SEND, so every
-//    upload's report ends with 9 and 10.
+//    with "/"). An empty directory selects the login directory. A change
+//    that fails, e.g. a directory the server refuses, ends with Error and
+//    leaves the login directory selected. The connection stays open.
+//  - SendFile: stores the local file under the remote name in the directory
+//    the last change selected, on that request's connection when it is
+//    still open. The connection is closed after a SendFile, so every
+//    upload's report ends with Disconnecting and Disconnected.
 //  Names reach the server in UTF-8, exactly as given.
 //
 // URL forms (see parseServer): "ftp://host[:port]" or a bare "host[:port]"
 // (plain FTP), "ftpes://" (FTP with TLS demanded before the login, on the
 // control and the data connection, never falling back to clear text),
 // "ftps://" (implicit TLS), "sftp://" (SSH file transfer; see below).
-// Blanks around it are ignored, and
-// a path or user part in it is not used. setURL takes any text; Execute
-// checks it. The password goes to libcurl only, never into a URL, a
+// Blanks around it are ignored, and a path or user part in it is not used.
+// start checks it. The password goes to libcurl only, never into a URL, a
 // failure's reason or a log.
 //
-// States, emitted on the control's thread while the caller's wait processes
-// events (never during Execute): 1 resolving, 2 resolved, 3 connecting,
-// 4 connected (the server's greeting arrived), 5 sending the request, 6
-// request sent, 7 receiving the response, 8 response received, 9
-// disconnecting, 10 disconnected, then the request ends with 12 (completed)
-// or 11 (error; lastOutcome() says why). When 11 or 12 arrives, StillExecuting()
-// is already false. A new connection starts at 1, a reused one at 5:
-//   CD on a new connection      1 2 3 4 5 6 7 8 12
-//   SEND after it               5 6 7 8 9 10 12
-//   refused CD                  1 2 3 4 5 6 7 8 11
+// States, emitted on the control's thread from its event loop (never during
+// start), by number: 1 resolving, 2 resolved, 3 connecting, 4 connected
+// (the server's greeting arrived), 5 sending the request, 6 request sent, 7
+// receiving the response, 8 response received, 9 disconnecting, 10
+// disconnected, then the request ends with 12 (completed) or 11 (error;
+// lastOutcome() says why), and requestEnded follows. When 11 or 12 arrives,
+// running() is already false. A new connection starts at 1, a reused one at 5:
+//   change on a new connection  1 2 3 4 5 6 7 8 12
+//   SendFile after it           5 6 7 8 9 10 12
+//   refused change              1 2 3 4 5 6 7 8 11
 //   wrong password              1 2 3 4 5 9 10 11
 //   nobody listening            1 2 3 11
 // SFTP gives the same sequences: its host key stands for the greeting (4),
-// the login starts once the key is accepted (5), and a CD is the listing of
-// the directory, which fails for a directory that is missing. A SEND stores
-// the page under a temporary name, then removes the old page and renames
-// the new one over it (the SFTP servers of OpenSSH will not rename over a
-// file), so the page is missing for one round trip only.
+// the login starts once the key is accepted (5), and a change of directory
+// is the listing of the directory, which fails for a directory that is
+// missing. A SendFile stores the page under a temporary name, then removes
+// the old page and renames the new one over it (the SFTP servers of OpenSSH
+// will not rename over a file), so the page is missing for one round trip only.
 //
-// A SEND that fails once part of the page is on the server (a transfer cut
-// off, a refused FTP rename) removes the temporary file on a connection of
-// its own, showing no states, before the request ends with 11.
+// A SendFile that fails once part of the page is on the server (a transfer
+// cut off, a refused FTP rename) removes the temporary file on a connection
+// of its own, showing no states, before the request ends with 11.
 //
 // SFTP host keys are checked against $HOME/.ssh/known_hosts, hashed names
 // included. A key it does not list is put to the questions of setTrust
@@ -76,24 +76,11 @@ public:
     explicit TransferControl(QObject *parent = nullptr);
     ~TransferControl() override;
 
-    void setURL(const QString &url) override;
-    QString URL() const override;
-    // An empty user name logs in anonymously.
-    void setUserName(const QString &name) override;
-    QString UserName() const override;
-    // Kept only for libcurl; never logged, never put into a URL.
-    void setPassword(const QString &password) override;
-
-    // Starts "CD <dir>" or "SEND <local path> <remote name>" against the
-    // server of url. Returns the failure when the request cannot start (no
-    // host, a URL libcurl rejects, a missing local file, a request still
-    // running); no state is emitted then.
-    Status Execute(const QString &url, const QString &operation) override;
-    bool StillExecuting() const override;
-
-    // The callers' wait: processes events until the request has ended,
-    // sleeping until the next event or socket activity, never spinning.
-    void waitWhileExecuting() override;
+    // Returns the failure when the request cannot start (no host, a URL
+    // libcurl rejects, a missing local file, a request still running); no
+    // state is emitted then.
+    Status start(const ServerLogin &server, const TransferOperation &operation) override;
+    bool running() const override;
 
     // The failure of the last request that ended with state 11, or success
     // when it succeeded. Success again when a request starts.
@@ -105,13 +92,14 @@ public:
 
     // sftp://: an unknown host key is put to questions as well, see above.
     // ftpes:// and ftps://: a certificate that does not verify is put to
-    // questions (during Execute, before the password is sent); one the
+    // questions (during start, before the password is sent); one the
     // person trusts is pinned in pinsFile and from then on only its public
     // key is accepted, a changed key ending the request (code 90) without a
     // question. A pin that cannot be written is reported to questions and
     // holds until the program ends. Without this call such a certificate is
     // refused (code 60).
-    // questions must outlive the control's requests.
+    // questions are asked on the control's thread, which waits for the
+    // answer; they must outlive the control's requests.
     void setTrust(TrustQuestions *questions, const std::filesystem::path &pinsFile);
 
 private:

@@ -21,7 +21,6 @@
 #include <curl/curl.h>
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -35,17 +34,14 @@ struct TransferControl::Session {
     explicit Session(TransferControl &owner);
     ~Session();
 
-    Status start(const QString &url, const QString &operationText);
+    Status start(const ServerLogin &login, const TransferOperation &operation);
     void prepareCurl();
-    void wait();
 
     size_t readLocalFile(char *buffer, size_t size);
     void afterCurlWork();
     void noteConnection();
     void armWatchdog();
     void checkForStall();
-    void keepWindowsDrawn();
-    void runInsideCurl(const std::function<void()> &events);
     void finish(CURLcode result);
     void emitQueued();
     Failure describe(CURLcode result) const;
@@ -70,7 +66,6 @@ struct TransferControl::Session {
     static int onHostKey(CURL *, const curl_khkey *known, const curl_khkey *found, curl_khmatch match, void *session);
 
     TransferControl &owner;
-    QString url;
     QString userName;
     QString password;
     std::chrono::seconds connectTimeout{30};
@@ -134,10 +129,6 @@ struct TransferControl::Session {
     QTimer watchdog;
     std::optional<StallWatch::Limit> gaveUp;  // the limit that ended the request
     std::optional<StallWatch::Clock::time_point> quitSent;
-    // When libcurl last handed control back to the event loop: a call into
-    // it that lasts longer is one of its blocking waits.
-    StallWatch::Clock::time_point leftCurl;
-    bool keepingWindowsDrawn = false;
 };
 
 }  // namespace vorendel::upload

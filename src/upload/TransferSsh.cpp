@@ -105,18 +105,16 @@ int TransferControl::Session::checkHostKey(const curl_khkey *found, curl_khmatch
     return CURLKHSTAT_FINE;
 }
 
-// Asks from inside libcurl, which waits meanwhile; the person's time to
-// answer is no silence of the server's.
+// Asks from inside libcurl, which waits meanwhile: the questions are put to
+// the person on the window thread while this thread waits for the answer.
+// The person's time to answer is no silence of the server's.
 bool TransferControl::Session::trustUnknownHostKey(const HostKey &key)
 {
     if (!questions || declinedServer == server.url || cleaningUp)
         return false;
     const QString name = QString::fromUtf8(server.url.mid(server.url.indexOf("://") + 3));
-    bool trusted = false;
-    runInsideCurl([&] {
-        trusted = questions->trustHostKey({name, QString::fromLatin1(key.type), HostKeyFingerprint(key)});
-        watch.activity(StallWatch::Clock::now());
-    });
+    const bool trusted = questions->trustHostKey({name, QString::fromLatin1(key.type), HostKeyFingerprint(key)});
+    watch.activity(StallWatch::Clock::now());
     if (!trusted) {
         declinedServer = server.url;
         return false;

@@ -1,96 +1,77 @@
 #include "upload/UploadSequence.h"
 
-#include "upload/StatusLines.h"
-
 namespace vorendel::upload {
-namespace {
 
-void reportFailure(const Failure &failure, StatusText &status, TransferWindow &window)
+UploadSequence::UploadSequence(FtpClient &client, UploadJob job, QObject *parent)
+    : QObject(parent), m_client(client), m_job(std::move(job))
 {
-    status.append(FailureLine(failure));
-    window.beep();
-    window.endTransfer();
+    connect(&m_client, &FtpClient::stateChanged, this, [this](TransferState state) {
+        emit stateChanged(state, state == TransferState::Error ? m_client.lastOutcome() : Status::success());
+    });
+    // The next request starts once the client has finished reporting this one.
+    connect(&m_client, &FtpClient::requestEnded, this, &UploadSequence::requestEnded, Qt::QueuedConnection);
 }
 
-}  // namespace
-
-QString ChangeDirectoryOperation(const QString &directory)
+void UploadSequence::start()
 {
-    return QStringLiteral("CD ") + directory;
+    startPage();
 }
 
-QString SendOperation(const std::filesystem::path &setFolder, const QString &fileName)
+void UploadSequence::startPage()
 {
-    const std::filesystem::path local = setFolder / fileName.toStdString();
-    return QStringLiteral("SEND ") + QString::fromStdString(local.string()) + QLatin1Char(' ') + fileName;
+    if (m_page == m_job.pages.size()) {
+        emit finished(m_outcome);
+        return;
+    }
+    if (!m_job.onePage)
+        emit pageStarting(static_cast<int>(m_page) + 1, static_cast<int>(m_job.pages.size()), m_job.pages[m_page]);
+    startRequest(TransferRequest::ChangeDirectory);
 }
 
-bool UploadFile(FtpClient &client, const UploadTarget &target, StatusText &status, TransferWindow &window)
+void UploadSequence::startRequest(TransferRequest request)
 {
-    status.show();
-    window.beginTransfer();
-    status.replace(DirectoryChangeLine());
-    // The URL is read back from the client before each request, as the
-    // settings last gave it.
-    if (Status started = client.Execute(client.URL(), ChangeDirectoryOperation(target.Directory)); !started) {
-        reportFailure(started.failure(), status, window);
-        return false;
+    m_request = request;
+    emit requestStarting(request);
+    const QString &page = m_job.pages[m_page];
+    const TransferOperation operation =
+        request == TransferRequest::ChangeDirectory
+            ? TransferOperation(ChangeDirectory{m_job.directory})
+            : TransferOperation(SendFile{QString::fromStdString((m_job.setFolder / page.toStdString()).string()), page});
+    if (const Status started = m_client.start(m_job.server, operation); !started) {
+        report(started.failure());
+        if (m_job.onePage)
+            emit finished(m_outcome);
+        else
+            pageDone(false);
     }
-    client.waitWhileExecuting();
-    status.append(FileTransferLine());
-    if (Status started = client.Execute(client.URL(), SendOperation(target.SetFolder, target.FileName)); !started) {
-        reportFailure(started.failure(), status, window);
-        return false;
-    }
-    client.waitWhileExecuting();
-    window.endTransfer();
-    return client.lastOutcome().ok();
 }
 
-namespace {
-
-// One file of a run: the CD, then the SEND; a failure of either gets its
-// "!!!" line (a refused directory, as ever, still lets the SEND follow).
-bool sendOneOfSeveral(FtpClient &client, const UploadTarget &target, StatusText &status)
+void UploadSequence::requestEnded()
 {
-    status.append(DirectoryChangeLine());
-    if (Status started = client.Execute(client.URL(), ChangeDirectoryOperation(target.Directory)); !started) {
-        status.append(FailureLine(started.failure()));
-        return false;
+    if (m_request == TransferRequest::ChangeDirectory) {
+        startRequest(TransferRequest::SendFile);
+        return;
     }
-    client.waitWhileExecuting();
-    status.append(FileTransferLine());
-    if (Status started = client.Execute(client.URL(), SendOperation(target.SetFolder, target.FileName)); !started) {
-        status.append(FailureLine(started.failure()));
-        return false;
-    }
-    client.waitWhileExecuting();
-    if (const Status outcome = client.lastOutcome(); !outcome) {
-        status.append(FailureLine(outcome.failure()));
-        return false;
-    }
-    return true;
+    const Status outcome = m_client.lastOutcome();
+    // A run of several pages names each page that failed; one page's
+    // failure has been told by its Error state.
+    if (!outcome && !m_job.onePage)
+        report(outcome.failure());
+    pageDone(outcome.ok());
 }
 
-}  // namespace
-
-std::vector<QString> UploadFiles(FtpClient &client, const QString &directory, const std::filesystem::path &setFolder,
-                                 const std::vector<QString> &fileNames, StatusText &status, TransferWindow &window)
+void UploadSequence::pageDone(bool landed)
 {
-    status.show();
-    window.beginTransfer();
-    status.replace(QString());
-    std::vector<QString> landed;
-    const int total = static_cast<int>(fileNames.size());
-    for (int i = 0; i < total; ++i) {
-        status.append(PageProgressLine(i + 1, total, fileNames[size_t(i)]));
-        if (sendOneOfSeveral(client, {directory, setFolder, fileNames[size_t(i)]}, status))
-            landed.push_back(fileNames[size_t(i)]);
-    }
-    if (landed.size() != fileNames.size())
-        window.beep();
-    window.endTransfer();
-    return landed;
+    if (landed)
+        m_outcome.landed.push_back(m_job.pages[m_page]);
+    ++m_page;
+    startPage();
+}
+
+void UploadSequence::report(const Failure &failure)
+{
+    m_outcome.failureReported = true;
+    emit failed(failure);
 }
 
 }  // namespace vorendel::upload

@@ -2,6 +2,7 @@
 
 #include "upload/FtpClient.h"
 
+#include <QObject>
 #include <QString>
 
 #include <filesystem>
@@ -9,55 +10,70 @@
 
 namespace vorendel::upload {
 
-// The transfer status text as the upload writes it.
-class StatusText {
+// What one upload sends and where: the pages of one set folder, each by a
+// change to the directory, then the page under its own name.
+struct UploadJob {
+    ServerLogin server;
+    QString directory;                // FtpSettings.Directory, sent as it is
+    std::filesystem::path setFolder;  // the folder that holds the pages
+    std::vector<QString> pages;       // names without folder part; also the names on the server
+    // One page as UploadFile sends it: a request that cannot start ends the
+    // upload. Otherwise a run of several pages as UploadFiles sends them,
+    // each after its progress line, a failed page not stopping the others.
+    bool onePage = true;
+};
+
+// How an upload ended.
+struct UploadOutcome {
+    std::vector<QString> landed;  // the pages on the server now, in order
+    // A failure was reported as its own line ("!!!"): the upload ends with a beep.
+    bool failureReported = false;
+};
+
+// The upload sequence, driven by the client's events on the client's
+// thread: for each page the change of directory, then the page. Nothing is
+// tested between the two requests: a refused directory still lets the page
+// follow (it lands in the login directory). What happens is reported as
+// signals, in order, for the status window:
+//  - pageStarting before each page of a run of several;
+//  - requestStarting before each request;
+//  - stateChanged for each state of the request, with its outcome when it
+//    is Error;
+//  - failed for a request that could not start and, in a run of several,
+//    for a page that did not land;
+//  - finished once, at the end.
+// A one-page upload whose request cannot start ends there; a run of several
+// goes on with the next page.
+class UploadSequence final : public QObject {
+    Q_OBJECT
+
 public:
-    virtual ~StatusText() = default;
-    // Shows the status window without blocking.
-    virtual void show() = 0;
-    virtual void replace(const QString &text) = 0;
-    virtual void append(const QString &text) = 0;
+    UploadSequence(FtpClient &client, UploadJob job, QObject *parent = nullptr);
+
+    // Starts the first request; everything else follows from the client's events.
+    void start();
+
+signals:
+    void pageStarting(int number, int total, const QString &fileName);
+    void requestStarting(vorendel::upload::TransferRequest request);
+    void stateChanged(vorendel::upload::TransferState state, const vorendel::Status &outcome);
+    void failed(const vorendel::Failure &failure);
+    void finished(const vorendel::upload::UploadOutcome &outcome);
+
+private:
+    void startPage();
+    void startRequest(TransferRequest request);
+    void requestEnded();
+    void pageDone(bool landed);
+    void report(const Failure &failure);
+
+    FtpClient &m_client;
+    const UploadJob m_job;
+    size_t m_page = 0;
+    TransferRequest m_request = TransferRequest::ChangeDirectory;
+    UploadOutcome m_outcome;
 };
-
-// The main window while a transfer runs.
-class TransferWindow {
-public:
-    virtual ~TransferWindow() = default;
-    // The hourglass pointer, then the whole window disabled.
-    virtual void beginTransfer() = 0;
-    // The window enabled again, then the default pointer.
-    virtual void endTransfer() = 0;
-    virtual void beep() = 0;
-};
-
-// What one upload sends and where.
-struct UploadTarget {
-    QString Directory;                // FtpSettings.Directory, sent as it is
-    std::filesystem::path SetFolder;  // the folder that holds the file
-    QString FileName;                 // no folder part; also the name on the server
-};
-
-// "CD " + directory; an empty directory still sends "CD ".
-QString ChangeDirectoryOperation(const QString &directory);
-// "SEND " + full local path + " " + remote name, unquoted. There are no
-// short names here, so the set folder's full path is used.
-QString SendOperation(const std::filesystem::path &setFolder, const QString &fileName);
-
-// Changes to the remote directory, then sends the file, waiting for each
-// request while events (and the client's state changes) are processed.
-// Nothing is tested between the two requests: a refused directory still
-// lets the SEND follow. A request that cannot start ends the upload with
-// the "!!!" line and a beep; the main window is enabled again either way.
-// True when the SEND ended without failure (state 12), the page landed.
-bool UploadFile(FtpClient &client, const UploadTarget &target, StatusText &status, TransferWindow &window);
-
-// Several files of one set folder in one run, each as UploadFile sends it
-// (CD, then SEND) after the progress line "n / total: name"; the status
-// text is replaced at the start of the run, not before each file. A file
-// that fails gets its "!!!" line and the others still go; one beep at the
-// end when any failed. Gives the names that landed, in order.
-std::vector<QString> UploadFiles(FtpClient &client, const QString &directory,
-                                 const std::filesystem::path &setFolder, const std::vector<QString> &fileNames,
-                                 StatusText &status, TransferWindow &window);
 
 }  // namespace vorendel::upload
+
+Q_DECLARE_METATYPE(vorendel::upload::UploadOutcome)

@@ -23,7 +23,6 @@ struct ProgramState {
     // closing, rather than replaced by the start values.
     bool KeepFormatSettingsFile = false;
     settings::FtpSettings FtpSettings;
-    QString UploadFileName;
     // Held from the opening of the set to the end of the run, so that no
     // other copy of the program opens the same set meanwhile.
     sets::SetLock SetFolderLock;

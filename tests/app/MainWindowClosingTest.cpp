@@ -47,20 +47,20 @@ QWidget *topLevel(const char *name)
 // transfer was still running when one came.
 class CloseWitness final : public QObject {
 public:
-    CloseWitness(QWidget &window, const upload::FtpClient &client) : m_client(client)
+    CloseWitness(QWidget &window, const upload::Uploader &client) : m_client(client)
     {
         window.installEventFilter(this);
     }
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Close && !cameDuringTransfer)
-            cameDuringTransfer = m_client.StillExecuting();
+            cameDuringTransfer = m_client.busy();
         return false;
     }
     bool cameDuringTransfer = false;
 
 private:
-    const upload::FtpClient &m_client;
+    const upload::Uploader &m_client;
 };
 
 void clickButton(QWidget *box, QMessageBox::StandardButton button)
@@ -108,12 +108,13 @@ private slots:
         set.typeTodaysEntry();
         QPointer<diary::frmMain> window = set.window;
 
-        upload::FtpClient &inetFTP = set.inetFTP();
+        upload::Uploader &inetFTP = set.inetFTP();
         CloseWitness witness(*window, inetFTP);
         int requestsEnded = 0;
         bool closed = false;
         const int closingRequest = phase == Phase::DirectoryChange ? 0 : 1;
-        connect(&inetFTP, &upload::FtpClient::StateChanged, this, [&](int stateNumber) {
+        connect(&inetFTP, &upload::Uploader::stateChanged, this, [&](upload::TransferState state) {
+            const int stateNumber = static_cast<int>(state);
             if (stateNumber == 11 || stateNumber == 12) {
                 ++requestsEnded;
                 return;
@@ -130,7 +131,7 @@ private slots:
         bool closingAfterTheTransfer = false;
         QString statusAtClosing;
         connect(window, &diary::frmMain::closingStarted, this, [&] {
-            closingAfterTheTransfer = !inetFTP.StillExecuting() && window->isEnabled();
+            closingAfterTheTransfer = !inetFTP.busy() && window->isEnabled();
             if (QWidget *status = topLevel("frmSendState"))
                 statusAtClosing = static_cast<upload::frmSendState *>(status)->Text();
         });

@@ -3,10 +3,11 @@
 #include "credentials/CredentialStore.h"
 #include "diary/EntryFiles.h"
 #include "diary/windows/frmMain.h"
+#include "support/ScriptedUploader.h"
 #include "support/FtpServer.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
-#include "upload/FtpClient.h"
+#include "upload/Uploader.h"
 #include "workspace/ProgramState.h"
 
 #include <QAction>
@@ -89,7 +90,7 @@ private slots:
         writeFileBytes(m_state.SetFolder / "FTP.cfg", FtpFile);
         m_store->entries[credentials::SetPasswordKey(m_state.SetFolder)] = QStringLiteral("pw");
         wire();
-        auto *inetFTP = m_window->findChild<upload::FtpClient *>(QStringLiteral("inetFTP"));
+        auto *inetFTP = m_window->findChild<upload::Uploader *>(QStringLiteral("inetFTP"));
         QVERIFY(inetFTP);
         QCOMPARE(inetFTP, &m_wiring->transferControl());
         QVERIFY(!inetFTP->isWidgetType());
@@ -147,7 +148,7 @@ private slots:
         QDir(QString::fromStdString(server.root().string())).mkpath(QStringLiteral("www"));
         wire();
         m_state.FtpSettings = {true, server.url(), QStringLiteral("www"), server.user(), server.password(), true};
-        upload::FtpClient &inetFTP = m_wiring->transferControl();
+        upload::Uploader &inetFTP = m_wiring->transferControl();
         inetFTP.setURL(server.url());
         inetFTP.setUserName(server.user());
         inetFTP.setPassword(server.password());
@@ -156,7 +157,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         int statesSeen = 0;
         bool disabledWithHourglass = true;
-        connect(&inetFTP, &upload::FtpClient::StateChanged, this, [&] {
+        connect(&inetFTP, &upload::Uploader::stateChanged, this, [&] {
             ++statesSeen;
             const QCursor *cursor = QApplication::overrideCursor();
             disabledWithHourglass = disabledWithHourglass && !m_window->isEnabled() && cursor &&
@@ -166,6 +167,7 @@ private slots:
         m_prompts->answerMessage(QMessageBox::Ok);
 
         m_window->findChild<QAction *>(QStringLiteral("mnuFileOutput"))->trigger();
+        QVERIFY(testing::waitForUploadEnd(inetFTP));
 
         const QString page = diary::MonthKey(m_window->editor().CurrentDate().year(),
                                              m_window->editor().CurrentDate().month()) +

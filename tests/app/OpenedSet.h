@@ -6,7 +6,7 @@
 #include "diary/windows/frmMain.h"
 #include "support/FtpServer.h"
 #include "support/TempFolder.h"
-#include "upload/FtpClient.h"
+#include "upload/Uploader.h"
 #include "workspace/ProgramState.h"
 
 #include <QAction>
@@ -67,7 +67,7 @@ struct OpenedSet {
         child<QPlainTextEdit>(window, "txtDiary")->setPlainText(QString::fromUtf8("閉じる前に書いた日記\n二行目"));
     }
     void trigger(const char *menuItem) { child<QAction>(window, menuItem)->trigger(); }
-    upload::FtpClient &inetFTP() const { return *child<upload::FtpClient>(window, "inetFTP"); }
+    upload::Uploader &inetFTP() const { return *child<upload::Uploader>(window, "inetFTP"); }
 
     QString monthPageName() const
     {

@@ -1,6 +1,7 @@
 #include "app/StartUp.h"
 #include "credentials/KeychainCredentialStore.h"
 #include "diary/windows/frmMain.h"
+#include "support/ScriptedUploader.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 #include "support/UploadReport.h"
@@ -60,6 +61,7 @@ struct SecureSet {
     {
         pickAndConfirm(QStringLiteral("page.html"));
         window->findChild<QAction *>(QStringLiteral("mnuFileUpload"))->trigger();
+        QVERIFY(testing::waitForUploadEnd(*window->findChild<upload::Uploader *>(QStringLiteral("inetFTP"))));
     }
     QString statusText() const
     {

@@ -89,10 +89,10 @@ private slots:
         writeFileBytes(set.state.SetFolder / "page.html", cp932("<html>送るページ</html>\r\n"));
         set.typeTodaysEntry();
         QPointer<diary::frmMain> window = set.window;
-        upload::FtpClient &inetFTP = set.inetFTP();
+        upload::Uploader &inetFTP = set.inetFTP();
         bool closingAfterTheTransfer = false;
         connect(window, &diary::frmMain::closingStarted, this, [&] {
-            closingAfterTheTransfer = !inetFTP.StillExecuting() && QApplication::activeModalWidget() == nullptr;
+            closingAfterTheTransfer = !inetFTP.busy() && QApplication::activeModalWidget() == nullptr;
         });
 
         std::function<void()> start;
@@ -101,7 +101,7 @@ private slots:
             start = [signalNumber] { std::raise(signalNumber); };
             break;
         case Moment::DuringTheUploadWait:
-            connect(&inetFTP, &upload::FtpClient::StateChanged, this, [signalNumber, raised = false](int) mutable {
+            connect(&inetFTP, &upload::Uploader::stateChanged, this, [signalNumber, raised = false](upload::TransferState) mutable {
                 if (!std::exchange(raised, true))
                     std::raise(signalNumber);
             });

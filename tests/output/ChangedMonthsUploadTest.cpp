@@ -1,9 +1,11 @@
 #include "app/MainWindowWiring.h"
 #include "diary/EntryFiles.h"
 #include "diary/windows/frmMain.h"
+#include "support/ScriptedUploader.h"
 #include "support/FtpServer.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
+#include "upload/Uploader.h"
 #include "upload/windows/UploadCommand.h"
 #include "upload/windows/frmSendState.h"
 #include "workspace/ProgramState.h"
@@ -76,6 +78,7 @@ private slots:
         openWindow(false);
         QVERIFY(item()->isEnabled());
         item()->trigger();
+        QVERIFY(testing::waitForUploadEnd(m_wiring->transferControl()));
         const std::vector<std::string> pages{"200403.html", "200404.html", "200405.html"};
         for (const std::string &page : pages)
             QCOMPARE(readFileBytes(m_server->root() / "www" / page), readFileBytes(m_state.SetFolder / page));
@@ -94,6 +97,7 @@ private slots:
             fs::remove(m_server->root() / "www" / page);
         saveEntry(April3, "四月、書き直し");
         item()->trigger();
+        QVERIFY(testing::waitForUploadEnd(m_wiring->transferControl()));
         QCOMPARE(everythingOnServer(), QStringList{QStringLiteral("200404.html")});
         QCOMPARE(readFileBytes(m_server->root() / "www" / "200404.html"),
                  cp932("<h1>2004/4</h1>\r\n<p>3 四月、書き直し 本文</p>\r\n<a href=\"200405.html\">next</a>\r\n"));
@@ -105,6 +109,7 @@ private slots:
         const QString statusSoFar = statusText();
         m_prompts->messages.clear();
         item()->trigger();
+        QVERIFY(testing::waitForUploadEnd(m_wiring->transferControl()));
         QCOMPARE(m_prompts->messages.size(), 1);
         QCOMPARE(m_prompts->messages[0].title, QStringLiteral("QH"));
         QCOMPARE(m_prompts->messages[0].text, QString::fromUtf8("変更された月はありません。"));
@@ -120,6 +125,7 @@ private slots:
         fs::create_directories(m_server->root() / "www" / "200404.html" / "inside");
         openWindow(false);
         item()->trigger();
+        QVERIFY(testing::waitForUploadEnd(m_wiring->transferControl()));
         QCOMPARE(readFileBytes(m_server->root() / "www" / "200403.html"), readFileBytes(m_state.SetFolder / "200403.html"));
         QCOMPARE(readFileBytes(m_server->root() / "www" / "200405.html"), readFileBytes(m_state.SetFolder / "200405.html"));
         QVERIFY(fs::is_directory(m_server->root() / "www" / "200404.html"));
@@ -143,10 +149,12 @@ private slots:
         m_prompts->answerMessage(QMessageBox::Cancel);  // the report: not opened
         m_prompts->answerMessage(QMessageBox::Ok);      // the upload question
         m_window->findChild<QAction *>(QStringLiteral("mnuFileOutput"))->trigger();
+        QVERIFY(testing::waitForUploadEnd(m_wiring->transferControl()));
         QCOMPARE(record(), recordLine(m_state.SetFolder / "200404.html"));
 
         fs::remove(m_server->root() / "www" / "200404.html");
         item()->trigger();
+        QVERIFY(testing::waitForUploadEnd(m_wiring->transferControl()));
         QCOMPARE(everythingOnServer(), (QStringList{QStringLiteral("200403.html"), QStringLiteral("200405.html")}));
         QCOMPARE(record(), recordLine(m_state.SetFolder / "200403.html") + recordLine(m_state.SetFolder / "200404.html") +
                                recordLine(m_state.SetFolder / "200405.html"));
@@ -165,7 +173,7 @@ private:
         // As the FTP settings would have set them up.
         m_state.FtpSettings = {true, m_server->url(), QStringLiteral("www"), m_server->user(), m_server->password(),
                                autoUpload};
-        upload::FtpClient &control = m_wiring->transferControl();
+        upload::Uploader &control = m_wiring->transferControl();
         control.setURL(m_server->url());
         control.setUserName(m_server->user());
         control.setPassword(m_server->password());

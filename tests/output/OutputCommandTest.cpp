@@ -4,12 +4,13 @@
 #include "diary/EntryFiles.h"
 #include "diary/windows/frmMain.h"
 #include "workspace/ProgramState.h"
+#include "support/ScriptedUploader.h"
 #include "support/FtpServer.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 #include "support/UploadReport.h"
-#include "upload/StatusLines.h"
-#include "upload/FtpClient.h"
+#include "upload/windows/StatusLines.h"
+#include "upload/Uploader.h"
 #include "upload/windows/UploadCommand.h"
 #include "upload/windows/frmSendState.h"
 
@@ -305,8 +306,8 @@ private slots:
             QTest::keyClick(list, Qt::Key_Return);
         });
         item->trigger();
+        QVERIFY(testing::waitForUploadEnd(m_wiring->transferControl()));
 
-        QCOMPARE(m_state.UploadFileName, QStringLiteral("200404.html"));
         QCOMPARE(readFileBytes(onServer()), cp932("<p>四月</p>\r\n"));
         QCOMPARE(statusText(), fullUploadText());
         QVERIFY(m_window->isEnabled());
@@ -325,7 +326,7 @@ private:
         // As the FTP settings would have set them up.
         m_state.FtpSettings = {useFtp,           m_server->url(),     QStringLiteral("www"),
                                m_server->user(), m_server->password(), autoUpload};
-        upload::FtpClient &control = m_wiring->transferControl();
+        upload::Uploader &control = m_wiring->transferControl();
         control.setURL(m_server->url());
         control.setUserName(m_server->user());
         control.setPassword(m_server->password());
@@ -341,6 +342,7 @@ private:
     void runOutputCommand()
     {
         m_window->findChild<QAction *>(QStringLiteral("mnuFileOutput"))->trigger();
+        QVERIFY(testing::waitForUploadEnd(m_wiring->transferControl()));
     }
 
     QPlainTextEdit *body() const { return m_window->findChild<QPlainTextEdit *>(QStringLiteral("txtDiary")); }

@@ -8,7 +8,7 @@
 #include "support/UnreadableFiles.h"
 #include "text/TextFile.h"
 #include "ui/Twips.h"
-#include "upload/FtpClient.h"
+#include "upload/Uploader.h"
 
 #include <QAction>
 #include <QApplication>
@@ -233,7 +233,7 @@ private:
     }
     QAction *upload() const { return m_window->uploadMenuItem(); }
     QAction *uploadChanged() const { return m_window->findChild<QAction *>(QStringLiteral("mnuFileUploadChanged")); }
-    upload::FtpClient &inetFTP() const { return m_wiring->transferControl(); }
+    upload::Uploader &inetFTP() const { return m_wiring->transferControl(); }
     QAction *mnuConfigFTP() const { return child<QAction>(m_window.data(), "mnuConfigFTP"); }
     QAction *mnuConfigFormat() const { return child<QAction>(m_window.data(), "mnuConfigFormat"); }
 

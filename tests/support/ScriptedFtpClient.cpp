@@ -1,6 +1,6 @@
 #include "support/ScriptedFtpClient.h"
 
-#include <QCoreApplication>
+#include <QTimer>
 
 namespace vorendel::testing {
 
@@ -26,61 +26,47 @@ ScriptedFtpClient::Reply ScriptedFtpClient::cannotStart(Failure failure)
     return {std::move(failure), {}, Status::success()};
 }
 
-void ScriptedFtpClient::setURL(const QString &url)
+Status ScriptedFtpClient::start(const upload::ServerLogin &server, const upload::TransferOperation &operation)
 {
-    m_url = url;
-    m_settings.append(QStringLiteral("URL ") + url);
-}
-
-void ScriptedFtpClient::setUserName(const QString &name)
-{
-    m_userName = name;
-    m_settings.append(QStringLiteral("UserName ") + name);
-}
-
-void ScriptedFtpClient::setPassword(const QString &password)
-{
-    m_settings.append(QStringLiteral("Password ") + password);
-}
-
-ScriptedFtpClient::Reply ScriptedFtpClient::defaultReply(const QString &operation)
-{
-    return completes(operation.startsWith(QLatin1String("CD ")) ? NewConnectionCd : SendOnOpenConnection);
-}
-
-Status ScriptedFtpClient::Execute(const QString &url, const QString &operation)
-{
-    m_requests.push_back({url, operation});
+    m_requests.push_back({server, operation});
     // As the real control: one request at a time, whatever the script says.
-    if (m_executing)
+    if (m_running)
         return Status::failure(QStringLiteral("The previous request is still running"), upload::RequestStillRunning);
     if (m_replies.empty())
-        m_replies.push_back(defaultReply(operation));
-    m_running = m_replies.front();
+        m_replies.push_back(completes(std::holds_alternative<upload::ChangeDirectory>(operation) ? NewConnectionCd
+                                                                                                 : SendOnOpenConnection));
+    const Reply reply = m_replies.front();
     m_replies.pop_front();
-    if (!m_running.start)
-        return m_running.start;
+    if (!reply.start)
+        return reply.start;
     m_lastOutcome = Status::success();
-    m_executing = true;
+    m_running = true;
+    QTimer::singleShot(0, this, [this, reply] { emitStates(reply); });
     return Status::success();
 }
 
-void ScriptedFtpClient::waitWhileExecuting()
+void ScriptedFtpClient::emitStates(const Reply &reply)
 {
-    const States states = std::move(m_running.states);
-    for (std::size_t index = 0; index < states.size(); ++index) {
+    for (std::size_t index = 0; index < reply.states.size(); ++index) {
         // The request has ended by the time its last state arrives.
-        if (index + 1 == states.size()) {
-            m_executing = false;
-            m_lastOutcome = m_running.outcome;
+        if (index + 1 == reply.states.size()) {
+            m_running = false;
+            m_lastOutcome = reply.outcome;
         }
-        emit StateChanged(states[index]);
-        // Other events go on between states, as in the real wait.
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents();
+        emit stateChanged(static_cast<upload::TransferState>(reply.states[index]));
     }
-    m_executing = false;
-    m_lastOutcome = m_running.outcome;
+    m_running = false;
+    m_lastOutcome = reply.outcome;
+    emit requestEnded();
+}
+
+void PrintTo(const ScriptedFtpClient::Request &request, std::ostream *out)
+{
+    *out << request.server.url.toStdString() << ' ';
+    if (const auto *change = std::get_if<upload::ChangeDirectory>(&request.operation))
+        *out << "change to \"" << change->directory.toStdString() << '"';
+    else if (const auto *send = std::get_if<upload::SendFile>(&request.operation))
+        *out << "send \"" << send->localPath.toStdString() << "\" as \"" << send->remoteName.toStdString() << '"';
 }
 
 }  // namespace vorendel::testing

@@ -3,7 +3,6 @@
 #include "upload/FtpClient.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <deque>
 #include <ostream>
@@ -12,10 +11,10 @@
 namespace vorendel::testing {
 
 // An FTP client that answers every request from a script, the way the
-// transfer control answers it: Execute either refuses at once (no state) or
-// starts the request; the states follow while the caller waits, and when
-// the last one (11 or 12) arrives, the request has ended and lastOutcome()
-// tells how. It records every request and every setting it was given.
+// transfer control answers it: start either refuses at once (no state) or
+// starts the request; the states follow from the event loop, and when the
+// last one (11 or 12) arrives, the request has ended and lastOutcome() tells
+// how; requestEnded follows. It records every request it was given.
 class ScriptedFtpClient final : public upload::FtpClient {
 public:
     using States = std::vector<int>;
@@ -29,8 +28,8 @@ public:
 
     // How one request goes.
     struct Reply {
-        Status start;    // what Execute returns; a failure emits no state
-        States states;   // emitted while the caller waits
+        Status start;    // what start returns; a failure emits no state
+        States states;   // emitted from the event loop
         Status outcome;  // lastOutcome() once the request has ended
     };
     static Reply completes(States states);
@@ -38,50 +37,38 @@ public:
     static Reply cannotStart(Failure failure);
 
     struct Request {
-        QString url;
-        QString operation;
-        bool operator==(const Request &) const = default;
+        upload::ServerLogin server;
+        upload::TransferOperation operation;
+        bool operator==(const Request &other) const
+        {
+            return server.url == other.server.url && server.userName == other.server.userName &&
+                   server.password == other.server.password && operation == other.operation;
+        }
     };
 
     explicit ScriptedFtpClient(QObject *parent = nullptr) : FtpClient(parent) {}
 
-    // The replies to the next requests, in order. Past the script, a CD
-    // completes on a new connection and any other request on the open one.
+    // The replies to the next requests, in order. Past the script, a change
+    // of directory completes on a new connection and a page on the open one.
     void script(std::vector<Reply> replies) { m_replies.assign(replies.begin(), replies.end()); }
 
-    // Every request Execute was given, refused ones included.
+    // Every request start was given, refused ones included.
     const std::vector<Request> &requests() const { return m_requests; }
-    // Every setting in the order given: "URL <url>", "UserName <name>", "Password <password>".
-    const QStringList &settings() const { return m_settings; }
 
-    void setURL(const QString &url) override;
-    QString URL() const override { return m_url; }
-    void setUserName(const QString &name) override;
-    QString UserName() const override { return m_userName; }
-    void setPassword(const QString &password) override;
-
-    Status Execute(const QString &url, const QString &operation) override;
-    bool StillExecuting() const override { return m_executing; }
-    void waitWhileExecuting() override;
+    Status start(const upload::ServerLogin &server, const upload::TransferOperation &operation) override;
+    bool running() const override { return m_running; }
     Status lastOutcome() const override { return m_lastOutcome; }
 
 private:
-    static Reply defaultReply(const QString &operation);
+    void emitStates(const Reply &reply);
 
     std::deque<Reply> m_replies;
     std::vector<Request> m_requests;
-    QStringList m_settings;
-    QString m_url;
-    QString m_userName;
-    bool m_executing = false;
-    Reply m_running;
+    bool m_running = false;
     Status m_lastOutcome;
 };
 
 // For test failures: how a request reads.
-inline void PrintTo(const ScriptedFtpClient::Request &request, std::ostream *out)
-{
-    *out << request.url.toStdString() << " \"" << request.operation.toStdString() << '"';
-}
+void PrintTo(const ScriptedFtpClient::Request &request, std::ostream *out);
 
 }  // namespace vorendel::testing

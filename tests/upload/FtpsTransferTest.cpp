@@ -1,3 +1,4 @@
+#include "support/RequestDriver.h"
 #include "upload/TransferControl.h"
 
 #include "support/AnsweredQuestions.h"
@@ -46,13 +47,13 @@ protected:
         control.setURL(server.url());
         control.setUserName(server.user());
         control.setPassword(server.password());
-        QObject::connect(&control, &TransferControl::StateChanged, [this](int state) { states.push_back(state); });
+        QObject::connect(&control, &testing::RequestDriver::stateNumber, [this](int state) { states.push_back(state); });
     }
     States run(const QString &operation)
     {
         states.clear();
-        EXPECT_TRUE(control.Execute(control.URL(), operation));
-        control.waitWhileExecuting();
+        EXPECT_TRUE(control.execute(control.URL(), operation));
+        control.waitForEnd();
         return states;
     }
     QString send(const QString &name, const QByteArray &bytes)
@@ -62,7 +63,7 @@ protected:
     }
 
     testing::TempFolder local;
-    TransferControl control;
+    testing::RequestDriver control;
     States states;
 };
 
@@ -127,18 +128,18 @@ TEST_P(FtpsUpload, aWrongPasswordIsRefusedOverTls)
 // The set folder that holds the pins.
 class TrustedUpload : public FtpsUpload {
 protected:
-    void trustWith(TrustQuestions &questions, TransferControl &on)
+    void trustWith(TrustQuestions &questions, testing::RequestDriver &on)
     {
         on.setTrust(&questions, pinsFile());
     }
     std::filesystem::path pinsFile() const { return set.path() / CertificatePinsFileName; }
-    States upload(TransferControl &on, const QString &name, const QByteArray &bytes)
+    States upload(testing::RequestDriver &on, const QString &name, const QByteArray &bytes)
     {
         States seen;
-        const auto connection = QObject::connect(&on, &TransferControl::StateChanged, [&seen](int state) { seen.push_back(state); });
+        const auto connection = QObject::connect(&on, &testing::RequestDriver::stateNumber, [&seen](int state) { seen.push_back(state); });
         for (const QString &operation : {QStringLiteral("CD "), send(name, bytes)}) {
-            EXPECT_TRUE(on.Execute(on.URL(), operation));
-            on.waitWhileExecuting();
+            EXPECT_TRUE(on.execute(on.URL(), operation));
+            on.waitForEnd();
         }
         QObject::disconnect(connection);
         return seen;
@@ -169,7 +170,7 @@ TEST_P(TrustedUpload, anUntrustedCertificateAnsweredYesIsPinnedAndNotAskedAgain)
     EXPECT_TRUE(server.protocolLog().contains("PASS")) << "the log that shows no PASS in the other cases";
 
     // Another run of the program: the pin is read from the set folder.
-    TransferControl later;
+    testing::RequestDriver later;
     AnsweredQuestions unused(false);
     trustWith(unused, later);
     later.setURL(server.url());

@@ -1,3 +1,4 @@
+#include "support/RequestDriver.h"
 #include "upload/TransferControl.h"
 
 #include "support/AnsweredQuestions.h"
@@ -6,7 +7,7 @@
 #include "support/SshServer.h"
 #include "support/TempFolder.h"
 #include "upload/CertificatePins.h"
-#include "upload/StatusLines.h"
+#include "upload/windows/StatusLines.h"
 
 #include <QProcess>
 #include <QThread>
@@ -62,7 +63,7 @@ protected:
         control.setURL(server.url());
         control.setUserName(server.user());
         control.setPassword(server.password());
-        QObject::connect(&control, &TransferControl::StateChanged, [this](int state) { states.push_back(state); });
+        QObject::connect(&control, &testing::RequestDriver::stateNumber, [this](int state) { states.push_back(state); });
     }
     ~SftpUpload() override { qputenv("HOME", m_home); }
 
@@ -81,8 +82,8 @@ protected:
     States run(const QString &operation)
     {
         states.clear();
-        EXPECT_TRUE(control.Execute(control.URL(), operation)) << operation.toStdString();
-        control.waitWhileExecuting();
+        EXPECT_TRUE(control.execute(control.URL(), operation)) << operation.toStdString();
+        control.waitForEnd();
         return states;
     }
     QString send(const QString &name, const QByteArray &bytes)
@@ -114,7 +115,7 @@ protected:
     testing::TempFolder userHome;
     SshServer server;
     testing::TempFolder local;
-    TransferControl control;
+    testing::RequestDriver control;
     States states;
 
 private:
@@ -190,17 +191,17 @@ TEST(SftpFailedTransfer, removesThePartOfThePageAndKeepsTheEarlierOne)
     testing::writeFileBytes(server.home() / "p.html", "earlier page");
     testing::TempFolder local;
     testing::writeFileBytes(local / "p.html", QByteArray(1024 * 1024, 'x'));
-    TransferControl control;
+    testing::RequestDriver control;
     control.setURL(server.url());
     control.setUserName(server.user());
     control.setPassword(server.password());
     control.setTimeouts(5s, 5s);  // a bound for a hang, should the server fall silent instead
     States states;
-    QObject::connect(&control, &TransferControl::StateChanged, [&](int state) { states.push_back(state); });
+    QObject::connect(&control, &testing::RequestDriver::stateNumber, [&](int state) { states.push_back(state); });
 
     for (const QString &operation : {QStringLiteral("CD "), QStringLiteral("SEND ") + QString::fromStdString((local / "p.html").string()) + QStringLiteral(" p.html")}) {
-        ASSERT_TRUE(control.Execute(control.URL(), operation));
-        control.waitWhileExecuting();
+        ASSERT_TRUE(control.execute(control.URL(), operation));
+        control.waitForEnd();
     }
 
     EXPECT_EQ(states, (States{1, 2, 3, 4, 5, 6, 7, 8, 12, 5, 9, 10, 11})) << "the clean-up shows no states";
@@ -258,15 +259,15 @@ TEST_F(SftpUpload, anUnknownHostKeyAnsweredYesIsAddedAsOneLineAndNotAskedAgain)
     EXPECT_EQ(testing::readFileBytes(knownHosts()), earlier + '\n' + knownHostsLine());
     EXPECT_EQ(testing::readFileBytes(server.home() / "p.html"), QByteArray("first"));
 
-    TransferControl later;
+    testing::RequestDriver later;
     AnsweredQuestions unused(false);
     later.setTrust(&unused, local / CertificatePinsFileName);
     later.setURL(server.url());
     later.setUserName(server.user());
     later.setPassword(server.password());
     for (const QString &operation : {QStringLiteral("CD "), send(QStringLiteral("p.html"), "second")}) {
-        ASSERT_TRUE(later.Execute(later.URL(), operation));
-        later.waitWhileExecuting();
+        ASSERT_TRUE(later.execute(later.URL(), operation));
+        later.waitForEnd();
         EXPECT_TRUE(later.lastOutcome()) << later.lastOutcome().reason().toStdString();
     }
     EXPECT_TRUE(unused.askedHostKeys.empty());

@@ -5,6 +5,7 @@
 #include "support/SshServer.h"
 #include "support/TempFolder.h"
 #include "support/UploadReport.h"
+#include "support/ScriptedUploader.h"
 #include "upload/TransferControl.h"
 #include "upload/windows/CertificateQuestion.h"
 #include "upload/windows/frmSendState.h"
@@ -43,9 +44,7 @@ struct Fixture {
         control.setURL(server.url());
         control.setUserName(server.user());
         control.setPassword(server.password());
-        control.setTrust(&questions, state.SetFolder / ".vorendel-pins");
-        QObject::connect(&control, &upload::TransferControl::StateChanged,
-                         [this](int state) { command.appendStateLine(state); });
+        control.setTrustQuestions(questions);
         command.setBeep([] {});
         writeFileBytes(state.SetFolder / "200404.html", "<html>四月</html>\r\n");
         mainWindow.show();
@@ -63,7 +62,7 @@ struct Fixture {
     QMainWindow mainWindow;
     testing::ScriptedPrompts prompts;
     upload::PromptedTrustQuestions questions{prompts, &mainWindow};
-    upload::TransferControl control;
+    upload::Uploader control{upload::transferControls(state.SetFolder / ".vorendel-pins")};
     upload::UploadCommand command{state, control, mainWindow};
 };
 
@@ -79,6 +78,7 @@ private slots:
 
         pickAndConfirm(QStringLiteral("200404.html"));
         f.command.Upload();
+        QVERIFY(testing::waitForUploadEnd(f.control));
 
         QCOMPARE(f.prompts.messages.size(), 1);
         QCOMPARE(f.prompts.messages.front().title, QStringLiteral("QH"));
@@ -90,18 +90,19 @@ private slots:
 
         pickAndConfirm(QStringLiteral("200404.html"));
         f.command.Upload();
+        QVERIFY(testing::waitForUploadEnd(f.control));
         QCOMPARE(f.prompts.messages.size(), 1);
         QCOMPARE(f.statusText(), fullUploadText());
     }
 
-    // The real box runs its own event loop inside libcurl's host-key check:
-    // the transfer waits for the answer and then goes on.
+    // The real box runs its own event loop on the window thread while the
+    // transfer waits inside libcurl's host-key check for the answer, then goes on.
     void unknownHostKeyInARealBox_theUploadWaitsForTheAnswer()
     {
         Fixture f;
         ui::DialogPrompts dialogs;
         upload::PromptedTrustQuestions questions(dialogs, &f.mainWindow);
-        f.control.setTrust(&questions, f.state.SetFolder / ".vorendel-pins");
+        f.control.setTrustQuestions(questions);
         bool answered = false;
         std::function<void()> answerWhenShown = [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -116,6 +117,7 @@ private slots:
 
         pickAndConfirm(QStringLiteral("200404.html"));
         f.command.Upload();
+        QVERIFY(testing::waitForUploadEnd(f.control));
 
         QVERIFY(answered);
         QCOMPARE(readFileBytes(f.server.home() / "200404.html"), QByteArray("<html>四月</html>\r\n"));
@@ -128,6 +130,7 @@ private slots:
 
         pickAndConfirm(QStringLiteral("200404.html"));
         f.command.Upload();
+        QVERIFY(testing::waitForUploadEnd(f.control));
 
         QCOMPARE(f.prompts.messages.size(), 1);
         const QString refusal =

@@ -4,6 +4,7 @@
 #include "support/FtpServer.h"
 #include "support/TempFolder.h"
 #include "support/UploadReport.h"
+#include "support/ScriptedUploader.h"
 #include "upload/TransferControl.h"
 #include "upload/windows/frmSendState.h"
 #include "workspace/ProgramState.h"
@@ -53,8 +54,6 @@ struct Fixture {
         control.setURL(server.url());
         control.setUserName(server.user());
         control.setPassword(server.password());
-        QObject::connect(&control, &upload::TransferControl::StateChanged,
-                         [this](int state) { command.appendStateLine(state); });
         command.setBeep([this] { ++beeps; });
         serverFolder(QStringLiteral("www"));
         mainWindow.show();
@@ -73,7 +72,7 @@ struct Fixture {
     TempFolder folder;
     workspace::ProgramState state;
     QMainWindow mainWindow;
-    upload::TransferControl control;
+    upload::Uploader control{testing::newTransferControl};
     upload::UploadCommand command{state, control, mainWindow};
     int beeps = 0;
 };
@@ -90,7 +89,7 @@ private slots:
         f.page("200403.html", "other month");
         bool watched = false;
         // What the person sees while the transfer runs.
-        QObject::connect(&f.control, &upload::TransferControl::StateChanged, &f.mainWindow, [&] {
+        QObject::connect(&f.control, &upload::Uploader::stateChanged, &f.mainWindow, [&] {
             if (watched)
                 return;
             watched = true;
@@ -103,11 +102,11 @@ private slots:
 
         pickAndConfirm(QStringLiteral("200404.html"));
         f.command.Upload();
+        QVERIFY(testing::waitForUploadEnd(f.control));
 
         QVERIFY(watched);
         QCOMPARE(readFileBytes(f.server.root() / "www" / "200404.html"), pageBytes());
         QVERIFY(!f.onServer("www/200403.html"));
-        QCOMPARE(f.state.UploadFileName, QStringLiteral("200404.html"));
         QCOMPARE(f.statusText(), fullUploadText());
         QVERIFY(f.statusWindow()->isVisible());
         QVERIFY(f.mainWindow.isEnabled());
@@ -139,6 +138,7 @@ private slots:
 
         pickAndConfirm(QStringLiteral("200404.html"));
         f.command.Upload();
+        QVERIFY(testing::waitForUploadEnd(f.control));
 
         QCOMPARE(readFileBytes(f.server.root() / landsAt.toStdString()), pageBytes());
         const QStringList shown = f.statusText().split(QStringLiteral("\r\n"));
@@ -168,6 +168,7 @@ private slots:
             child<QPushButton>(window, "btnOK")->click();
         });
         f.command.Upload();
+        QVERIFY(testing::waitForUploadEnd(f.control));
 
         const QStringList shown = f.statusText().split(QStringLiteral("\r\n"));
         QCOMPARE(shown.value(shown.size() - 3), QString::fromUtf8("**ファイルを転送します**"));
@@ -181,7 +182,6 @@ private slots:
         QVERIFY(f.mainWindow.isEnabled());
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(f.statusWindow()->isVisible());
-        QCOMPARE(f.state.UploadFileName, QStringLiteral("200404.html"));
         QCOMPARE(f.state.FtpSettings, settingsBefore);
         QVERIFY(!f.onServer("www/200404.html"));
     }
@@ -192,16 +192,18 @@ private slots:
         f.page("200404.html");
         pickAndConfirm(QStringLiteral("200404.html"));
         f.command.Upload();
+        QVERIFY(testing::waitForUploadEnd(f.control));
         upload::frmSendState *first = f.statusWindow();
 
         f.page("200404.html", "changed");
         QString textAtFirstState;
-        QObject::connect(&f.control, &upload::TransferControl::StateChanged, &f.mainWindow, [&] {
+        QObject::connect(&f.control, &upload::Uploader::stateChanged, &f.mainWindow, [&] {
             if (textAtFirstState.isEmpty())
                 textAtFirstState = f.statusText();
         });
         pickAndConfirm(QStringLiteral("200404.html"));
         f.command.Upload();
+        QVERIFY(testing::waitForUploadEnd(f.control));
 
         QCOMPARE(textAtFirstState, QString::fromUtf8("**ディレクトリ変更要求をします**\r\n接続先を探しています...\r\n"));
         QCOMPARE(f.statusText(), fullUploadText());
@@ -213,13 +215,15 @@ private slots:
     {
         Fixture f;
         f.page("200404.html");
-        QObject::connect(&f.control, &upload::TransferControl::StateChanged, &f.mainWindow, [&](int state) {
+        QObject::connect(&f.control, &upload::Uploader::stateChanged, &f.mainWindow, [&](upload::TransferState transferState) {
+            const int state = static_cast<int>(transferState);
             if (state == 2)
                 child<QPushButton>(f.statusWindow(), "btnClose")->click();
         });
 
         pickAndConfirm(QStringLiteral("200404.html"));
         f.command.Upload();
+        QVERIFY(testing::waitForUploadEnd(f.control));
 
         QVERIFY(!f.statusWindow()->isVisible());
         QCOMPARE(f.statusText(), fullUploadText());

@@ -1,9 +1,10 @@
 #include "upload/windows/UploadCommand.h"
 
 #include "SelectFileAnswers.h"
-#include "support/ScriptedFtpClient.h"
+#include "support/ScriptedUploader.h"
 #include "support/TempFolder.h"
 #include "support/UploadReport.h"
+#include "upload/windows/StatusLines.h"
 #include "upload/windows/frmSendState.h"
 #include "workspace/ProgramState.h"
 
@@ -42,8 +43,7 @@ struct Fixture {
         state.SetFolder = folder.path() / state.SetName.toStdString();
         fs::create_directory(state.SetFolder);
         state.FtpSettings = {true, Url, QStringLiteral("www"), QStringLiteral("taro"), QStringLiteral("pw"), false};
-        client.setURL(Url);
-        QObject::connect(&client, &upload::FtpClient::StateChanged, [this](int state) { command.appendStateLine(state); });
+        scripted.uploader.setURL(Url);
         command.setBeep([this] { ++beeps; });
         writeFileBytes(state.SetFolder / "200404.html", "page");
         mainWindow.show();
@@ -51,24 +51,25 @@ struct Fixture {
 
     upload::frmSendState *statusWindow() { return command.statusWindow().window(); }
     QString statusText() { return statusWindow() ? statusWindow()->Text() : QString(); }
-    QStringList operations() const
+    std::vector<upload::TransferOperation> operations() const { return scripted.operations(); }
+    std::vector<upload::TransferOperation> cdThenSend() const
     {
-        QStringList sent;
-        for (const ScriptedFtpClient::Request &request : client.requests())
-            sent.append(request.operation);
-        return sent;
+        return {upload::ChangeDirectory{QStringLiteral("www")},
+                upload::SendFile{QString::fromStdString((state.SetFolder / "200404.html").string()),
+                                 QStringLiteral("200404.html")}};
     }
-    QString sendOperation() const
+    // Starts the Upload command and waits for its upload to end.
+    void upload()
     {
-        return QStringLiteral("SEND ") + QString::fromStdString((state.SetFolder / "200404.html").string()) +
-               QStringLiteral(" 200404.html");
+        command.Upload();
+        QVERIFY(testing::waitForUploadEnd(scripted.uploader));
     }
 
     TempFolder folder;
     workspace::ProgramState state;
     QMainWindow mainWindow;
-    ScriptedFtpClient client;
-    upload::UploadCommand command{state, client, mainWindow};
+    testing::ScriptedUploader scripted;
+    upload::UploadCommand command{state, scripted.uploader, mainWindow};
     int beeps = 0;
 };
 
@@ -82,7 +83,7 @@ private slots:
         Fixture f;
         int statesSeen = 0;
         // What the person sees while the transfer runs.
-        QObject::connect(&f.client, &upload::FtpClient::StateChanged, &f.mainWindow, [&] {
+        QObject::connect(&f.scripted.uploader, &upload::Uploader::stateChanged, &f.mainWindow, [&] {
             ++statesSeen;
             QVERIFY(!f.mainWindow.isEnabled());
             QVERIFY(QApplication::overrideCursor());
@@ -92,13 +93,13 @@ private slots:
         });
 
         pickAndConfirm(QStringLiteral("200404.html"));
-        f.command.Upload();
+        f.upload();
 
         QCOMPARE(statesSeen, 16);
         QCOMPARE(f.statusText(), fullUploadText());
-        QCOMPARE(f.operations(), (QStringList{QStringLiteral("CD www"), f.sendOperation()}));
-        QCOMPARE(f.client.requests().back().url, Url);
-        QCOMPARE(f.state.UploadFileName, QStringLiteral("200404.html"));
+        QCOMPARE(f.operations(), f.cdThenSend());
+        QCOMPARE(f.scripted.requests().back().server.url, Url);
+        QCOMPARE(f.scripted.requests().back().server.userName, QString());  // as the settings last gave it: none
         QVERIFY(f.statusWindow()->isVisible());
         QVERIFY(f.mainWindow.isEnabled());
         QVERIFY(!QApplication::overrideCursor());
@@ -108,13 +109,13 @@ private slots:
     void upload_aRefusedDirectoryStillLetsTheSendFollow()
     {
         Fixture f;
-        f.client.script({ScriptedFtpClient::endsInError(ScriptedFtpClient::RefusedCd,
-                                                        {QStringLiteral("550 Permission denied."), 9})});
+        f.scripted.replies = {ScriptedFtpClient::endsInError(ScriptedFtpClient::RefusedCd,
+                                                        {QStringLiteral("550 Permission denied."), 9})};
 
         pickAndConfirm(QStringLiteral("200404.html"));
-        f.command.Upload();
+        f.upload();
 
-        QCOMPARE(f.operations(), (QStringList{QStringLiteral("CD www"), f.sendOperation()}));
+        QCOMPARE(f.operations(), f.cdThenSend());
         QCOMPARE(f.statusText(),
                  QString::fromUtf8("**ディレクトリ変更要求をします**\r\n"
                                    "接続先を探しています...\r\n"
@@ -152,13 +153,13 @@ private slots:
         Fixture f;
         const settings::FtpSettings settingsBefore = f.state.FtpSettings;
         if (atTheSend)
-            f.client.script({ScriptedFtpClient::completes(ScriptedFtpClient::NewConnectionCd),
-                             ScriptedFtpClient::cannotStart({QStringLiteral("/set/200404.html: Permission denied"), 37})});
+            f.scripted.replies = {ScriptedFtpClient::completes(ScriptedFtpClient::NewConnectionCd),
+                                  ScriptedFtpClient::cannotStart({QStringLiteral("/set/200404.html: Permission denied"), 37})};
         else
-            f.client.script({ScriptedFtpClient::cannotStart({QStringLiteral("still running"), -2})});
+            f.scripted.replies = {ScriptedFtpClient::cannotStart({QStringLiteral("still running"), -2})};
 
         pickAndConfirm(QStringLiteral("200404.html"));
-        f.command.Upload();
+        f.upload();
 
         QCOMPARE(f.statusText(), text);
         QCOMPARE(f.operations().size(), atTheSend ? 2 : 1);
@@ -166,7 +167,6 @@ private slots:
         QVERIFY(f.mainWindow.isEnabled());
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(f.statusWindow()->isVisible());
-        QCOMPARE(f.state.UploadFileName, QStringLiteral("200404.html"));
         QCOMPARE(f.state.FtpSettings, settingsBefore);
     }
 
@@ -187,11 +187,11 @@ private slots:
         QString textBefore;
         if (afterAnUpload) {
             pickAndConfirm(QStringLiteral("200404.html"));
-            f.command.Upload();
+            f.upload();
             child<QPushButton>(f.statusWindow(), "btnClose")->click();
             textBefore = f.statusText();
         }
-        const std::size_t requestsBefore = f.client.requests().size();
+        const std::size_t requestsBefore = f.scripted.requests().size();
 
         whenSelectFileOpens([closeBox](frmSelectFile *window) {
             clickName(window, QStringLiteral("200404.html"));
@@ -200,10 +200,10 @@ private slots:
             else
                 child<QPushButton>(window, "btnCancel")->click();
         });
-        f.command.Upload();
+        f.upload();
 
-        QCOMPARE(f.state.UploadFileName, QString());
-        QCOMPARE(f.client.requests().size(), requestsBefore);
+        QVERIFY(!f.scripted.uploader.busy());
+        QCOMPARE(f.scripted.requests().size(), requestsBefore);
         if (afterAnUpload) {
             QVERIFY(!f.statusWindow()->isVisible());
             QCOMPARE(f.statusText(), textBefore);
@@ -236,7 +236,7 @@ private slots:
         qApp->installEventFilter(&paints);
 
         pickAndConfirm(QStringLiteral("200404.html"));
-        f.command.Upload();
+        f.upload();
         QCoreApplication::sendPostedEvents();
         qApp->removeEventFilter(&paints);
 
@@ -247,28 +247,21 @@ private slots:
     void upload_thePageOfTheOutputCommandGoesTheSameWay()
     {
         Fixture f;
-        f.state.UploadFileName = QStringLiteral("earlier.html");
         f.command.uploadPage(QStringLiteral("200404.html"));
+        QVERIFY(testing::waitForUploadEnd(f.scripted.uploader));
 
         QCOMPARE(f.statusText(), fullUploadText());
-        QCOMPARE(f.operations(), (QStringList{QStringLiteral("CD www"), f.sendOperation()}));
-        QCOMPARE(f.state.UploadFileName, QStringLiteral("earlier.html"));
+        QCOMPARE(f.operations(), f.cdThenSend());
         QVERIFY(f.statusWindow()->isVisible());
     }
 
-    void stateLines_areAppendedAlsoWithoutAnUpload()
+    void stateLines_ofEveryNumber()
     {
-        Fixture f;
-        f.command.appendStateLine(99);
-        f.command.appendStateLine(6);
-        // No request has failed: the reason line stays blank.
-        f.command.appendStateLine(11);
-        // Outside 1 to 12, each an empty line.
-        for (int state : {0, 13, -1, 65535})
-            f.command.appendStateLine(state);
-        QVERIFY(!f.statusWindow()->isVisible());
-        QCOMPARE(f.statusText(),
-                 QString::fromUtf8("\r\nデータ送受信中\r\nエラーが発生しました！\r\n    \r\n\r\n\r\n\r\n\r\n"));
+        QString text;
+        for (int state : {99, 6, 11, 0, 13, -1, 65535})
+            text += upload::StateLine(state);
+        // No request has failed: the reason line of 11 stays blank; outside 1 to 12, each an empty line.
+        QCOMPARE(text, QString::fromUtf8("\r\nデータ送受信中\r\nエラーが発生しました！\r\n    \r\n\r\n\r\n\r\n\r\n"));
     }
 };
 

@@ -1,110 +1,83 @@
 #include "upload/UploadSequence.h"
 
-#include "support/RecordedUpload.h"
 #include "support/ScriptedFtpClient.h"
+#include "support/SequenceRun.h"
 #include "support/UploadReport.h"
-#include "upload/StatusLines.h"
+#include "upload/windows/StatusLines.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <vector>
 
 // The upload sequence over a scripted FTP client: every step, and the
-// failure of each, as the status window and the main window see them.
+// failure of each, as the status window shows them.
 namespace vorendel::upload {
 namespace {
 
 using testing::ScriptedFtpClient;
 using Reply = ScriptedFtpClient::Reply;
 using Request = ScriptedFtpClient::Request;
-using Steps = std::vector<QString>;
 
-const QString Url = QStringLiteral("ftp://diary.example.jp");
+const ServerLogin Server{QStringLiteral("ftp://diary.example.jp"), QStringLiteral("taro"), QStringLiteral("secret")};
 const std::filesystem::path SetFolder = "/home/a/Vorendel/日記";
-const QString Cd = QStringLiteral("CD www");
-const QString Send = QString::fromUtf8("SEND /home/a/Vorendel/日記/200404.html 200404.html");
-
-using testing::RecordedUpload;
+const TransferOperation Cd = ChangeDirectory{QStringLiteral("www")};
+const TransferOperation Send = SendFile{QString::fromUtf8("/home/a/Vorendel/日記/200404.html"), QStringLiteral("200404.html")};
 
 class UploadSequenceTest : public ::testing::Test {
 protected:
-    UploadSequenceTest()
+    testing::SequenceRun upload(const QString &directory = QStringLiteral("www"))
     {
-        client.setURL(Url);
-        QObject::connect(&client, &FtpClient::StateChanged, [this](int state) {
-            recorded.append(StateLine(state, state == 11 ? client.lastOutcome() : Status::success()));
-        });
+        return testing::runSequence(client, {Server, directory, SetFolder, {QStringLiteral("200404.html")}, true});
     }
 
-    void upload(const QString &directory = QStringLiteral("www"))
+    std::vector<TransferOperation> operations() const
     {
-        UploadFile(client, {directory, SetFolder, QStringLiteral("200404.html")}, recorded, recorded);
-    }
-
-    // The window is shown and busy before anything is written, and idle once, at the very end.
-    void expectBusyFromShowToEnd(bool beeped) const
-    {
-        const Steps &steps = recorded.steps;
-        ASSERT_GE(steps.size(), 4u);
-        EXPECT_EQ(steps[0], QStringLiteral("show"));
-        EXPECT_EQ(steps[1], QStringLiteral("busy"));
-        EXPECT_EQ(steps.back(), QStringLiteral("idle"));
-        EXPECT_EQ(std::count(steps.begin(), steps.end(), QStringLiteral("idle")), 1);
-        EXPECT_EQ(std::count(steps.begin(), steps.end(), QStringLiteral("beep")), beeped ? 1 : 0);
-        if (beeped) {
-            EXPECT_EQ(steps[steps.size() - 2], QStringLiteral("beep"));
-        }
+        std::vector<TransferOperation> sent;
+        for (const Request &request : client.requests())
+            sent.push_back(request.operation);
+        return sent;
     }
 
     ScriptedFtpClient client;
-    RecordedUpload recorded;
 };
-
-TEST(UploadOperations, areSentUnquotedWithTheFullLocalPath)
-{
-    EXPECT_EQ(ChangeDirectoryOperation(QString()), QStringLiteral("CD "));
-    EXPECT_EQ(ChangeDirectoryOperation(QStringLiteral("my pages")), QStringLiteral("CD my pages"));
-    EXPECT_EQ(SendOperation("/home/a/Vorendel/日記", QStringLiteral("my page.html")),
-              QString::fromUtf8("SEND /home/a/Vorendel/日記/my page.html my page.html"));
-}
 
 TEST_F(UploadSequenceTest, changesTheDirectoryThenSendsWithEveryStateLine)
 {
-    upload();
+    const testing::SequenceRun run = upload();
 
-    EXPECT_EQ(recorded.text, testing::fullUploadText());
-    EXPECT_EQ(client.requests(), (std::vector<Request>{{Url, Cd}, {Url, Send}}));
-    expectBusyFromShowToEnd(false);
-    EXPECT_FALSE(client.StillExecuting());
+    EXPECT_EQ(run.text, testing::fullUploadText());
+    EXPECT_EQ(client.requests(), (std::vector<Request>{{Server, Cd}, {Server, Send}}));
+    EXPECT_EQ(run.outcome.landed, std::vector<QString>{QStringLiteral("200404.html")});
+    EXPECT_FALSE(run.outcome.failureReported);
+    EXPECT_EQ(run.finishedSignals, 1);
+    EXPECT_FALSE(client.running());
 }
 
-TEST_F(UploadSequenceTest, emptyDirectory_sendsCdWithNothingBehindAndTheSendFollows)
+TEST_F(UploadSequenceTest, emptyDirectory_selectsTheLoginDirectoryAndTheSendFollows)
 {
-    upload(QString());
+    const testing::SequenceRun run = upload(QString());
 
-    EXPECT_EQ(client.requests(), (std::vector<Request>{{Url, QStringLiteral("CD ")}, {Url, Send}}));
-    EXPECT_EQ(recorded.text, testing::fullUploadText());
+    EXPECT_EQ(operations(), (std::vector<TransferOperation>{ChangeDirectory{QString()}, Send}));
+    EXPECT_EQ(run.text, testing::fullUploadText());
 }
 
-TEST_F(UploadSequenceTest, theSendGoesToTheUrlTheClientHoldsThen)
+TEST_F(UploadSequenceTest, namesWithBlanksReachTheClientWhole)
 {
-    const QString changed = QStringLiteral("ftp://other.example.jp");
-    QObject::connect(&client, &FtpClient::StateChanged, [&](int state) {
-        if (state == 12)
-            client.setURL(changed);
-    });
+    const testing::SequenceRun run = testing::runSequence(
+        client, {Server, QStringLiteral("my pages"), SetFolder, {QStringLiteral("my page.html")}, true});
 
-    upload();
-
-    EXPECT_EQ(client.requests(), (std::vector<Request>{{Url, Cd}, {changed, Send}}));
+    EXPECT_EQ(operations(),
+              (std::vector<TransferOperation>{ChangeDirectory{QStringLiteral("my pages")},
+                                              SendFile{QString::fromUtf8("/home/a/Vorendel/日記/my page.html"),
+                                                       QStringLiteral("my page.html")}}));
+    EXPECT_FALSE(run.outcome.failureReported);
 }
 
 struct FailurePath {
     const char *name;
     std::vector<Reply> script;
-    std::vector<QString> operations;  // the requests made, in order
-    QString text;                     // the whole status text afterwards
+    std::vector<TransferOperation> operations;  // the requests made, in order
+    QString text;                               // the whole status text afterwards
     bool beeps;
 };
 
@@ -134,19 +107,17 @@ const Failure NoConnection{QStringLiteral("Failed to connect to 127.0.0.1 port 1
 
 class FailurePaths : public UploadSequenceTest, public ::testing::WithParamInterface<FailurePath> {};
 
-TEST_P(FailurePaths, showTheirLinesAndEndWithTheWindowEnabled)
+TEST_P(FailurePaths, showTheirLinesAndEndOnce)
 {
     client.script(GetParam().script);
 
-    upload();
+    const testing::SequenceRun run = upload();
 
-    std::vector<QString> operations;
-    for (const Request &request : client.requests())
-        operations.push_back(request.operation);
-    EXPECT_EQ(operations, GetParam().operations);
-    EXPECT_EQ(recorded.text, GetParam().text);
-    expectBusyFromShowToEnd(GetParam().beeps);
-    EXPECT_FALSE(client.StillExecuting());
+    EXPECT_EQ(operations(), GetParam().operations);
+    EXPECT_EQ(run.text, GetParam().text);
+    EXPECT_EQ(run.outcome.failureReported, GetParam().beeps);
+    EXPECT_EQ(run.finishedSignals, 1);
+    EXPECT_FALSE(client.running());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -257,13 +228,14 @@ TEST_F(UploadSequenceTest, severalPages_eachFailureIsReportedAndTheOthersGoOn)
     const std::vector<QString> pages{QStringLiteral("200403.html"), QStringLiteral("200404.html"),
                                      QStringLiteral("200405.html")};
 
-    const std::vector<QString> landed = UploadFiles(client, QStringLiteral("www"), SetFolder, pages, recorded, recorded);
+    const testing::SequenceRun run = testing::runSequence(client, {Server, QStringLiteral("www"), SetFolder, pages, false});
 
-    EXPECT_EQ(landed, std::vector<QString>{QStringLiteral("200403.html")});
+    EXPECT_EQ(run.outcome.landed, std::vector<QString>{QStringLiteral("200403.html")});
+    EXPECT_TRUE(run.outcome.failureReported);
     ASSERT_EQ(client.requests().size(), 6u);
     EXPECT_EQ(client.requests()[5].operation,
-              QString::fromUtf8("SEND /home/a/Vorendel/日記/200405.html 200405.html"));
-    const QString &text = recorded.text;
+              TransferOperation(SendFile{QString::fromUtf8("/home/a/Vorendel/日記/200405.html"), pages[2]}));
+    const QString &text = run.text;
     EXPECT_TRUE(text.startsWith(PageProgressLine(1, 3, pages[0]) + DirectoryChangeLine())) << text.toStdString();
     const qsizetype second = text.indexOf(PageProgressLine(2, 3, pages[1]));
     const qsizetype third = text.indexOf(PageProgressLine(3, 3, pages[2]));
@@ -272,7 +244,7 @@ TEST_F(UploadSequenceTest, severalPages_eachFailureIsReportedAndTheOthersGoOn)
         << text.toStdString();
     EXPECT_TRUE(text.endsWith(FailureLine(refused))) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("!!!")), 2);
-    expectBusyFromShowToEnd(true);
+    EXPECT_EQ(run.finishedSignals, 1);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "upload/StatusLines.h"
+#include "upload/windows/StatusLines.h"
 #include "upload/windows/StatusWindow.h"
 #include "upload/windows/frmSendState.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "upload/UploadSequence.h"
+#include <QString>
 
 #include <memory>
 
@@ -11,16 +11,17 @@ class frmSendState;
 // The one transfer status window of the run. It comes into being, hidden and
 // empty, at the first write or show; after its close box has discarded it,
 // the next write or show makes a new one.
-class StatusWindow final : public StatusText {
+class StatusWindow final {
 public:
     StatusWindow();
-    ~StatusWindow() override;
+    ~StatusWindow();
     StatusWindow(const StatusWindow &) = delete;
     StatusWindow &operator=(const StatusWindow &) = delete;
 
-    void show() override;
-    void replace(const QString &text) override;
-    void append(const QString &text) override;
+    // Shows the status window without blocking.
+    void show();
+    void replace(const QString &text);
+    void append(const QString &text);
     // The lines written so far painted now rather than at their frame's end.
     void paintLatestLines();
 

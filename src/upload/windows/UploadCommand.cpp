@@ -1,82 +1,85 @@
 #include "upload/windows/UploadCommand.h"
 
-#include "workspace/ProgramState.h"
-#include "upload/StatusLines.h"
 #include "upload/UploadRecord.h"
-#include "upload/FtpClient.h"
+#include "upload/Uploader.h"
+#include "upload/windows/StatusLines.h"
 #include "upload/windows/frmSelectFile.h"
-#include "ui/FramePacedPaints.h"
+#include "workspace/ProgramState.h"
 
 #include <QApplication>
 #include <QWidget>
 
 namespace vorendel::upload {
 
-// The main window is disabled at once, so nothing of it responds; its
-// greyed look is painted from the next frame on. An upload over within that
-// frame (a server near by) thus paints the window once, enabled again,
-// instead of greyed and back again.
-class UploadCommand::MainWindowDuringTransfer final : public TransferWindow {
-public:
-    MainWindowDuringTransfer(QWidget &window, const std::function<void()> &beep)
-        : m_window(window), m_beep(beep), m_paints(window)
-    {
-    }
-
-    void beginTransfer() override
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_paints.beforeChange();
-        m_window.setEnabled(false);
-    }
-    void endTransfer() override
-    {
-        m_paints.beforeChange();
-        m_window.setEnabled(true);
-        QApplication::restoreOverrideCursor();
-        m_paints.release();
-    }
-    void beep() override { m_beep(); }
-
-private:
-    QWidget &m_window;
-    const std::function<void()> &m_beep;
-    ui::FramePacedPaints m_paints;
-};
-
-UploadCommand::UploadCommand(workspace::ProgramState &state, FtpClient &client, QWidget &mainWindow)
-    : m_state(state), m_client(client), m_mainWindow(mainWindow), m_beep([] { QApplication::beep(); })
+UploadCommand::UploadCommand(const workspace::ProgramState &state, Uploader &uploader, QWidget &mainWindow)
+    : m_state(state), m_uploader(uploader), m_mainWindow(mainWindow),
+      m_report([this](const QString &line) { m_status.append(line); }), m_paints(mainWindow),
+      m_beep([] { QApplication::beep(); })
 {
+    m_report.follow(m_uploader, *this);
+    connect(&m_uploader, &Uploader::finished, this, &UploadCommand::finish);
 }
+
+UploadCommand::~UploadCommand() = default;
 
 void UploadCommand::Upload()
 {
-    m_state.UploadFileName.clear();
+    // UploadFileName: empty at the start, set only by the window's OK.
     frmSelectFile window(m_state.SetFolder, &m_mainWindow);
-    if (const std::optional<QString> chosen = window.choose())
-        m_state.UploadFileName = *chosen;
-    if (m_state.UploadFileName.isEmpty())
+    const std::optional<QString> UploadFileName = window.choose();
+    if (!UploadFileName || UploadFileName->isEmpty())
         return;
-    uploadPage(m_state.UploadFileName);
+    uploadPage(*UploadFileName);
 }
 
 void UploadCommand::uploadPage(const QString &fileName)
 {
-    MainWindowDuringTransfer mainWindow(m_mainWindow, m_beep);
-    if (UploadFile(m_client, {m_state.FtpSettings.Directory, m_state.SetFolder, fileName}, m_status, mainWindow))
-        recordLanded(fileName);
-    m_status.paintLatestLines();
+    startUpload({fileName}, true);
 }
 
-std::vector<QString> UploadCommand::uploadPages(const std::vector<QString> &fileNames)
+void UploadCommand::uploadPages(const std::vector<QString> &fileNames)
 {
-    MainWindowDuringTransfer mainWindow(m_mainWindow, m_beep);
-    const std::vector<QString> landed =
-        UploadFiles(m_client, m_state.FtpSettings.Directory, m_state.SetFolder, fileNames, m_status, mainWindow);
-    for (const QString &fileName : landed)
+    startUpload(fileNames, false);
+}
+
+void UploadCommand::startUpload(std::vector<QString> fileNames, bool onePage)
+{
+    m_status.show();
+    beginTransfer();
+    // Lines of earlier uploads are dropped.
+    m_status.replace(QString());
+    if (!m_uploader.start({{}, m_state.FtpSettings.Directory, m_state.SetFolder, std::move(fileNames), onePage}))
+        endTransfer();  // the menus are disabled while one runs: not reached
+}
+
+// The main window is disabled at once, so nothing of it responds; its
+// greyed look is painted from the next frame on. An upload over within that
+// frame (a server near by) thus paints the window once, enabled again,
+// instead of greyed and back again.
+void UploadCommand::beginTransfer()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_paints.beforeChange();
+    m_mainWindow.setEnabled(false);
+}
+
+void UploadCommand::endTransfer()
+{
+    m_paints.beforeChange();
+    m_mainWindow.setEnabled(true);
+    QApplication::restoreOverrideCursor();
+    m_paints.release();
+}
+
+void UploadCommand::finish(const UploadOutcome &outcome)
+{
+    for (const QString &fileName : outcome.landed)
         recordLanded(fileName);
+    if (outcome.failureReported)
+        m_beep();
+    endTransfer();
     m_status.paintLatestLines();
-    return landed;
+    emit uploadEnded(outcome.landed);
 }
 
 void UploadCommand::recordLanded(const QString &fileName)
@@ -85,12 +88,6 @@ void UploadCommand::recordLanded(const QString &fileName)
     // months would send it once more.
     if (const Status recorded = RecordUploadedPage(m_state.SetFolder, fileName); !recorded)
         m_status.append(FailureLine(recorded.failure()));
-}
-
-void UploadCommand::appendStateLine(int state)
-{
-    // The request's failure, so the person learns what went wrong.
-    m_status.append(StateLine(state, state == 11 ? m_client.lastOutcome() : Status::success()));
 }
 
 }  // namespace vorendel::upload

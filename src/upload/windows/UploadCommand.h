@@ -1,11 +1,16 @@
 #pragma once
 
+#include "upload/windows/StatusReport.h"
 #include "upload/windows/StatusWindow.h"
 #include "upload/UploadSequence.h"
+#include "ui/FramePacedPaints.h"
 
+#include <QObject>
 #include <QString>
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -16,42 +21,52 @@ struct ProgramState;
 
 namespace vorendel::upload {
 
-class FtpClient;
+class Uploader;
 
 // The main window's uploads: the Upload command, the upload of a page for
-// the output command, and the status lines of the FTP client's state changes.
-class UploadCommand final {
-public:
-    UploadCommand(workspace::ProgramState &state, FtpClient &client, QWidget &mainWindow);
+// the output command and of the changed months, and the status lines of
+// the uploader's progress. An upload runs on the uploader's thread; here
+// it starts and returns at once, the main window disabled (with the
+// hourglass pointer) until the uploader reports its end.
+class UploadCommand final : public QObject {
+    Q_OBJECT
 
-    // mnuFileUpload: empties UploadFileName, lets the person pick a page in
-    // frmSelectFile, keeps the choice in UploadFileName and uploads it;
-    // nothing at all when nothing was picked.
+public:
+    UploadCommand(const workspace::ProgramState &state, Uploader &uploader, QWidget &mainWindow);
+    ~UploadCommand() override;
+
+    // mnuFileUpload: lets the person pick a page in frmSelectFile and
+    // uploads it; nothing at all when nothing was picked.
     void Upload();
-    // Runs UploadFile for fileName, a file of the set folder, into
+    // UploadFile for fileName, a file of the set folder, into
     // FtpSettings.Directory, with the main window and the status window.
     // A page that landed goes into the set's upload record.
     void uploadPage(const QString &fileName);
     // Several pages of the set folder in one run (UploadFiles), each that
-    // landed into the upload record; gives those that landed.
-    std::vector<QString> uploadPages(const std::vector<QString> &fileNames);
-    // inetFTP_StateChanged: one status line per state change, whether an
-    // upload runs or not.
-    void appendStateLine(int state);
+    // landed into the upload record.
+    void uploadPages(const std::vector<QString> &fileNames);
 
     StatusWindow &statusWindow() { return m_status; }
     // The system beep by default; tests count it here.
     void setBeep(std::function<void()> beep) { m_beep = std::move(beep); }
 
-private:
-    class MainWindowDuringTransfer;
+signals:
+    // The main window is enabled again; landed: the pages on the server now.
+    void uploadEnded(const std::vector<QString> &landed);
 
+private:
+    void startUpload(std::vector<QString> fileNames, bool onePage);
+    void beginTransfer();
+    void endTransfer();
+    void finish(const UploadOutcome &outcome);
     void recordLanded(const QString &fileName);
 
-    workspace::ProgramState &m_state;
-    FtpClient &m_client;
+    const workspace::ProgramState &m_state;
+    Uploader &m_uploader;
     QWidget &m_mainWindow;
     StatusWindow m_status;
+    StatusReport m_report;
+    ui::FramePacedPaints m_paints;
     std::function<void()> m_beep;
 };
 

@@ -1,4 +1,4 @@
-#include "upload/StatusLines.h"
+#include "upload/windows/StatusLines.h"
 
 #include "upload/FtpClient.h"
 
@@ -52,8 +52,6 @@ QString sentenceFor(int code)
     switch (code) {
     case RequestStillRunning:
         return QStringLiteral("前の要求がまだ終わっていません");
-    case UnknownOperation:
-        return QStringLiteral("送れない種類の要求です。送れるのは「CD 」と「SEND 」で始まる要求だけです");
     case CURLE_URL_MALFORMAT:
         return QStringLiteral("FTP設定のURLを使えません。「ftp://サーバー名」「ftpes://サーバー名」「ftps://サーバー名」「sftp://サーバー名」か「サーバー名」の形で書いて下さい");
     case CURLE_UNSUPPORTED_PROTOCOL:

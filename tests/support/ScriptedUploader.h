@@ -1,0 +1,65 @@
+#pragma once
+
+#include "support/ScriptedFtpClient.h"
+#include "upload/TransferControl.h"
+#include "upload/Uploader.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+namespace vorendel::testing {
+
+// An uploader whose worker answers from a script (ScriptedFtpClient): the
+// replies are those set before the first upload; the requests can be read
+// once an upload has ended.
+struct ScriptedUploader {
+    ScriptedUploader()
+        : uploader([this](upload::TrustQuestions *) {
+              auto made = std::make_unique<ScriptedFtpClient>();
+              made->script(replies);
+              client = made.get();
+              return std::unique_ptr<upload::FtpClient>(std::move(made));
+          })
+    {
+    }
+
+    std::vector<upload::TransferOperation> operations() const
+    {
+        std::vector<upload::TransferOperation> sent;
+        if (client)
+            for (const ScriptedFtpClient::Request &request : client->requests())
+                sent.push_back(request.operation);
+        return sent;
+    }
+    std::vector<ScriptedFtpClient::Request> requests() const
+    {
+        return client ? client->requests() : std::vector<ScriptedFtpClient::Request>{};
+    }
+
+    std::vector<ScriptedFtpClient::Reply> replies;
+    ScriptedFtpClient *client = nullptr;  // lives on the worker thread
+    upload::Uploader uploader;
+};
+
+// An uploader's real client, without questions to ask (a certificate or
+// host key that does not verify is refused).
+inline std::unique_ptr<upload::FtpClient> newTransferControl(upload::TrustQuestions *)
+{
+    return std::make_unique<upload::TransferControl>();
+}
+
+// Waits until the upload under way has ended (at once when none runs).
+inline bool waitForUploadEnd(upload::Uploader &uploader, int timeoutMs = 60000)
+{
+    if (!uploader.busy())
+        return true;
+    QEventLoop loop;
+    QObject::connect(&uploader, &upload::Uploader::finished, &loop, [&loop] { loop.exit(0); });
+    QTimer::singleShot(timeoutMs, &loop, [&loop] { loop.exit(1); });
+    return loop.exec() == 0;
+}
+
+}  // namespace vorendel::testing
