@@ -122,11 +122,14 @@ private slots:
             if (closed || requestsEnded != closingRequest)
                 return;
             closed = true;
-            // Delivered in the wait's next round of events, as the window manager's close would be.
-            if (closeBy == CloseBy::CloseBox)
-                QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent);
-            else
-                QTimer::singleShot(0, window, [window] { window->close(); });
+            // At once, while the uploader still works on its thread: as the
+            // window manager's close or a close() of the program's own.
+            if (closeBy == CloseBy::CloseBox) {
+                QCloseEvent closeBox;
+                QCoreApplication::sendEvent(window->windowHandle(), &closeBox);
+            } else {
+                window->close();
+            }
         });
         bool closingAfterTheTransfer = false;
         QString statusAtClosing;

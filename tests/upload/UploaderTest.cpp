@@ -1,0 +1,212 @@
+#include "upload/Uploader.h"
+
+#include "support/AnsweredQuestions.h"
+#include "support/FtpServer.h"
+#include "support/TempFolder.h"
+#include "upload/TransferControl.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+// The uploader runs the transfer on its own thread: whichever phase a
+// server falls silent in, for every transport, the window thread's timers
+// keep their pace and the upload ends within the stall time-out.
+namespace vorendel::upload {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FtpServer;
+
+constexpr auto StallTimeOut = 2s;
+
+struct SilentPhase {
+    const char *scheme;    // "ftp", "ftpes", "ftps", "sftp"
+    const char *silentAt;  // FtpServer::Options::silentAt; "" for a server that never says a byte
+};
+
+void PrintTo(const SilentPhase &phase, std::ostream *out)
+{
+    *out << phase.scheme << "://, silent at " << (*phase.silentAt ? phase.silentAt : "the first byte");
+}
+
+// How the window thread fared while an upload ran.
+struct WindowThreadDuringUpload {
+    qint64 longestGapMs = 0;
+    qint64 elapsedMs = 0;
+    bool finished = false;
+    UploadOutcome outcome;
+};
+
+WindowThreadDuringUpload uploadWatchingTheWindowThread(Uploader &uploader, UploadJob job)
+{
+    WindowThreadDuringUpload seen;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastTick = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        seen.longestGapMs = std::max(seen.longestGapMs, now - lastTick);
+        lastTick = now;
+    });
+    ticker.start(10);
+    QEventLoop loop;
+    QObject::connect(&uploader, &Uploader::finished, &loop, [&](const UploadOutcome &outcome) {
+        seen.finished = true;
+        seen.outcome = outcome;
+        loop.quit();
+    });
+    QTimer::singleShot(60s, &loop, &QEventLoop::quit);
+    EXPECT_TRUE(uploader.start(std::move(job)));
+    loop.exec();
+    seen.elapsedMs = clock.elapsed();
+    seen.longestGapMs = std::max(seen.longestGapMs, clock.elapsed() - lastTick);
+    return seen;
+}
+
+class SilentServersSeenFromTheWindowThread : public ::testing::TestWithParam<SilentPhase> {
+protected:
+    static constexpr qsizetype PageSize = 32 * 1024 * 1024;  // more than the sockets hold: an unread upload stalls
+};
+
+TEST_P(SilentServersSeenFromTheWindowThread, keepItsTimersOnTimeAndEndWithinTheStallTimeOut)
+{
+    FtpServer::Options options;
+    options.silentAt = QString::fromUtf8(GetParam().silentAt);
+    options.silent = options.silentAt.isEmpty();
+    FtpServer server(options);
+    QDir(QString::fromStdString(server.root().string())).mkpath(QStringLiteral("www"));
+    testing::TempFolder setFolder;
+    testing::writeFileBytes(setFolder / "200404.html", QByteArray(PageSize, 'x'));
+    testing::AnsweredQuestions questions(false);
+    // Short time-outs, and the questions of the window thread, so that a
+    // TLS server is probed for its certificate first.
+    Uploader uploader([&](TrustQuestions *asked) {
+        auto control = std::make_unique<TransferControl>();
+        control->setTimeouts(StallTimeOut, StallTimeOut);
+        control->setTrust(asked, setFolder / ".vorendel-pins");
+        return std::unique_ptr<FtpClient>(std::move(control));
+    });
+    uploader.setTrustQuestions(questions);
+    uploader.setURL(QString::fromUtf8(GetParam().scheme) + QStringLiteral("://127.0.0.1:%1").arg(server.port()));
+    uploader.setUserName(server.user());
+    uploader.setPassword(server.password());
+
+    const WindowThreadDuringUpload seen =
+        uploadWatchingTheWindowThread(uploader, {{}, QStringLiteral("www"), setFolder.path(), {QStringLiteral("200404.html")}, true});
+
+    ASSERT_TRUE(seen.finished);
+    if (!options.silent) {
+        EXPECT_TRUE(server.wentSilent()) << "the upload never met the silence";
+    }
+    EXPECT_LE(seen.longestGapMs, 100) << "the window thread was held up";
+    // The change of directory and the page each wait out the stall time-out at most.
+    EXPECT_LT(seen.elapsedMs, 2 * std::chrono::milliseconds(StallTimeOut).count() + 8000);
+    EXPECT_FALSE(uploader.busy());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryTransportAndPhase, SilentServersSeenFromTheWindowThread,
+    ::testing::Values(SilentPhase{"ftp", "greeting"}, SilentPhase{"ftp", "USER"}, SilentPhase{"ftp", "PASS"},
+                      SilentPhase{"ftp", "CWD"}, SilentPhase{"ftp", "EPSV"}, SilentPhase{"ftp", "TYPE"},
+                      SilentPhase{"ftp", "STOR"}, SilentPhase{"ftp", "data-unaccepted"},
+                      SilentPhase{"ftp", "data-unread"}, SilentPhase{"ftp", "226"}, SilentPhase{"ftp", "QUIT"},
+                      // No greeting, so no TLS is ever asked for.
+                      SilentPhase{"ftpes", "greeting"},
+                      // TLS from the first byte: the certificate probe and then the request meet the silence.
+                      SilentPhase{"ftps", ""},
+                      // No SSH banner: the host key never comes.
+                      SilentPhase{"sftp", ""}));
+
+// The uploader refuses a second upload while one runs, and takes the next
+// once the first has ended.
+TEST(Uploader, takesOneUploadAtATime)
+{
+    FtpServer server;
+    testing::TempFolder setFolder;
+    testing::writeFileBytes(setFolder / "p.html", "page");
+    Uploader uploader([](TrustQuestions *) { return std::unique_ptr<FtpClient>(std::make_unique<TransferControl>()); });
+    uploader.setURL(server.url());
+    uploader.setUserName(server.user());
+    uploader.setPassword(server.password());
+    const UploadJob job{{}, QString(), setFolder.path(), {QStringLiteral("p.html")}, true};
+    QEventLoop loop;
+    std::vector<UploadOutcome> outcomes;
+    QObject::connect(&uploader, &Uploader::finished, &loop, [&](const UploadOutcome &outcome) {
+        outcomes.push_back(outcome);
+        loop.quit();
+    });
+
+    ASSERT_TRUE(uploader.start(job));
+    EXPECT_TRUE(uploader.busy());
+    EXPECT_FALSE(uploader.start(job));
+    loop.exec();
+    ASSERT_TRUE(uploader.start(job));
+    loop.exec();
+
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[1].landed, std::vector<QString>{QStringLiteral("p.html")});
+    EXPECT_EQ(testing::readFileBytes(server.root() / "p.html"), QByteArray("page"));
+}
+
+// Ending the uploader while a question waits for the person's answer does
+// not wait for an answer that will never come.
+TEST(Uploader, endingItWhileAQuestionWaitsReturns)
+{
+    testing::TempFolder setFolder;
+    testing::writeFileBytes(setFolder / "p.html", "page");
+    // A question the window thread never gets to answer: it asks from the queue only.
+    struct NeverAnswered final : TrustQuestions {
+        bool trustCertificate(const UntrustedCertificate &) override { return false; }
+        bool trustHostKey(const UnknownHostKey &) override { return false; }
+        void trustNotKept(const QString &) override {}
+    } questions;
+    std::atomic<bool> asking = false;
+    struct Asking final : TrustQuestions {
+        TrustQuestions &inner;
+        std::atomic<bool> &asking;
+        Asking(TrustQuestions &inner, std::atomic<bool> &asking) : inner(inner), asking(asking) {}
+        bool trustCertificate(const UntrustedCertificate &c) override { asking = true; return inner.trustCertificate(c); }
+        bool trustHostKey(const UnknownHostKey &k) override { asking = true; return inner.trustHostKey(k); }
+        void trustNotKept(const QString &r) override { inner.trustNotKept(r); }
+    };
+    std::unique_ptr<Asking> asked;
+    {
+        auto uploader = std::make_unique<Uploader>([&](TrustQuestions *crossing) {
+            asked = std::make_unique<Asking>(*crossing, asking);
+            struct AskingClient final : FtpClient {
+                TrustQuestions &questions;
+                explicit AskingClient(TrustQuestions &questions) : questions(questions) {}
+                Status start(const ServerLogin &, const TransferOperation &) override
+                {
+                    static_cast<void>(questions.trustHostKey({QStringLiteral("h:22"), QStringLiteral("ssh-ed25519"), {}}));
+                    return Status::success();
+                }
+                bool running() const override { return false; }
+                Status lastOutcome() const override { return Status::success(); }
+            };
+            return std::unique_ptr<FtpClient>(std::make_unique<AskingClient>(*asked));
+        });
+        uploader->setTrustQuestions(questions);
+        ASSERT_TRUE(uploader->start({{}, QString(), setFolder.path(), {QStringLiteral("p.html")}, true}));
+        QElapsedTimer waited;
+        waited.start();
+        while (!asking && waited.elapsed() < 10000)
+            QThread::msleep(5);
+        ASSERT_TRUE(asking);
+        QElapsedTimer ending;
+        ending.start();
+        uploader.reset();  // the window thread never ran the question
+        EXPECT_LT(ending.elapsed(), 2000);
+    }
+}
+
+}  // namespace
+}  // namespace vorendel::upload
