@@ -190,6 +190,37 @@ private slots:
         QVERIFY(m_window->findChildren<QDialog *>().isEmpty());
     }
 
+    // The FTP window's OK inside the format window is applied at once; the
+    // format window's OK takes its templates and flags and leaves AutoCreate
+    // as the main window's switch set it; both reach their files at closing.
+    void theFormatWindowsOkReachesQhCfgAndAnFtpOkFromInsideItIsAppliedAtOnce()
+    {
+        m_state.FormatSettings = {QStringLiteral("h"), QStringLiteral("l"), QStringLiteral("f"), false, true, false};
+        openWindow();
+        child<QAction>(m_window.data(), "mnuConfigAutoCreate")->trigger();
+        withModalWindow("frmConfig", [&] { mnuConfigFormat()->trigger(); }, [&](QDialog *config) {
+            withModalWindow("frmFTP", [&] { QTest::mouseClick(child<QPushButton>(config, "btnFTP"), Qt::LeftButton); },
+                            [&](QDialog *ftp) {
+                                QTest::mouseClick(child<QCheckBox>(ftp, "optUseFTP"), Qt::LeftButton);
+                                child<QLineEdit>(ftp, "txtURL")->setText(QStringLiteral("ftp://h"));
+                                QTest::mouseClick(child<QPushButton>(ftp, "btnOK"), Qt::LeftButton);
+                            });
+            QVERIFY(config->isVisible());
+            QCOMPARE(inetFTP().URL(), QStringLiteral("ftp://h"));
+            QVERIFY(upload()->isEnabled());
+            child<QPlainTextEdit>(config, "txtHeader")->setPlainText(QStringLiteral("new"));
+            QTest::mouseClick(child<QCheckBox>(config, "optReverse"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(config, "btnOK"), Qt::LeftButton);
+        });
+        QCOMPARE(m_state.FormatSettings, (settings::FormatSettings{QStringLiteral("new"), QStringLiteral("l"),
+                                                                   QStringLiteral("f"), true, true, true}));
+        QVERIFY(m_window->close());
+        QCOMPARE(readFileBytes(m_state.SetFolder / "QH.cfg"),
+                 QByteArray("new\r\n<!--- Header End --->\r\nl\r\n<!--- Loop End --->\r\nf\r\n<!--- Footer End --->\r\n"
+                            "Reverse = ON\r\nAutoCreate = ON\r\nReturnToBR = ON"));
+        QCOMPARE(readFileBytes(ftpFile()), QByteArray("UseFTP = ON\r\nftp://h\r\n\r\n\r\n\r\nAutoUpload = OFF\r\n"));
+    }
+
     // Closing while both settings windows stand open, as the system may do:
     // they close without applying, and the closing steps still run.
     void closingWithTheSettingsWindowsOpenAppliesNothingFromThem()
