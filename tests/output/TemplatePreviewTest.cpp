@@ -59,7 +59,8 @@ private slots:
         m_set->state.FormatSettings.Loop = QStringLiteral("<p>%D %T</p>\r\n");
         m_set->state.FormatSettings.Footer = QStringLiteral("<a href=\"%N\">next</a>\r\n");
         QVERIFY(diary::SaveEntry(m_set->setFolder(), April3, {QString::fromUtf8("三日"), QStringLiteral("a\r\nb")}).ok());
-        QVERIFY(diary::SaveEntry(m_set->setFolder(), QDate(2004, 4, 10), {QString::fromUtf8("十日"), QStringLiteral("ten")})
+        QVERIFY(diary::SaveEntry(m_set->setFolder(), QDate(2004, 4, 10),
+                                 {QString::fromUtf8("十日"), QStringLiteral("ten")})
                     .ok());
         m_set->writeFile("200404.html", "the page published earlier");
         m_prompts = std::make_unique<ScriptedPrompts>();

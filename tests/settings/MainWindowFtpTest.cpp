@@ -163,7 +163,8 @@ private slots:
 
     void ctrlFOpensTheFormatWindowBelowRightOfTheMainWindowAndCancelChangesNothing()
     {
-        m_set->state.FormatSettings = {QStringLiteral("h"), QStringLiteral("l"), QStringLiteral("f"), false, true, true};
+        m_set->state.FormatSettings = {QStringLiteral("h"), QStringLiteral("l"), QStringLiteral("f"), false, true,
+                                       true};
         const settings::FormatSettings before = m_set->state.FormatSettings;
         openWindow();
         mainWindow()->move(150, 120);
@@ -186,7 +187,8 @@ private slots:
     // as the main window's switch set it; both reach their files at closing.
     void theFormatWindowsOkReachesQhCfgAndAnFtpOkFromInsideItIsAppliedAtOnce()
     {
-        m_set->state.FormatSettings = {QStringLiteral("h"), QStringLiteral("l"), QStringLiteral("f"), false, true, false};
+        m_set->state.FormatSettings = {QStringLiteral("h"), QStringLiteral("l"), QStringLiteral("f"), false, true,
+                                       false};
         openWindow();
         child<QAction>(mainWindow(), "mnuConfigAutoCreate")->trigger();
         withModalWindow("frmConfig", [&] { mnuConfigFormat()->trigger(); }, [&](QDialog *config) {
@@ -253,7 +255,7 @@ private:
         return read ? read.value() : std::optional<QString>(QStringLiteral("<store failed>"));
     }
     QAction *upload() const { return mainWindow()->uploadMenuItem(); }
-    QAction *uploadChanged() const { return mainWindow()->findChild<QAction *>(QStringLiteral("mnuFileUploadChanged")); }
+    QAction *uploadChanged() const { return m_main->menuItem("mnuFileUploadChanged"); }
     upload::FtpClient &inetFTP() const { return m_main->wiring->transferControl(); }
     QAction *mnuConfigFTP() const { return child<QAction>(mainWindow(), "mnuConfigFTP"); }
     QAction *mnuConfigFormat() const { return child<QAction>(mainWindow(), "mnuConfigFormat"); }

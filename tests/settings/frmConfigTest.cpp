@@ -267,7 +267,8 @@ private slots:
             QTest::mouseClick(ftpWindow->findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
         });
         f.inFtpWindow([](QDialog *ftpWindow) {
-            QCOMPARE(ftpWindow->findChild<QLineEdit *>(QStringLiteral("txtURL"))->text(), QStringLiteral("ftp://first"));
+            auto *url = ftpWindow->findChild<QLineEdit *>(QStringLiteral("txtURL"));
+            QCOMPARE(url->text(), QStringLiteral("ftp://first"));
         });
         QCOMPARE(f.ftpApplied, 1);
     }
