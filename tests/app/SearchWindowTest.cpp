@@ -5,10 +5,10 @@
 #include "diary/EntryFiles.h"
 #include "diary/windows/frmMain.h"
 #include "diary/windows/frmSearch.h"
-#include "support/MainWindowFixture.h"
 #include "support/MemoryCredentialStore.h"
 #include "support/ScriptedPrompts.h"
 #include "support/SetFixture.h"
+#include "support/WiredMainWindow.h"
 
 #include <QAction>
 #include <QCalendarWidget>

@@ -2,9 +2,9 @@
 #include "diary/EntryFiles.h"
 #include "diary/windows/frmMain.h"
 #include "output/windows/PreviewCommand.h"
-#include "support/MainWindowFixture.h"
 #include "support/ScriptedPrompts.h"
 #include "support/SetFixture.h"
+#include "support/WiredMainWindow.h"
 
 #include <QAction>
 #include <QApplication>

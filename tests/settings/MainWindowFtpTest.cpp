@@ -1,10 +1,10 @@
 #include "diary/windows/frmMain.h"
 
 #include "credentials/KeychainCredentialStore.h"
-#include "support/MainWindowFixture.h"
 #include "support/ScriptedPrompts.h"
 #include "support/SetFixture.h"
 #include "support/UnreadableFiles.h"
+#include "support/WiredMainWindow.h"
 #include "text/TextFile.h"
 #include "ui/Twips.h"
 #include "upload/FtpClient.h"

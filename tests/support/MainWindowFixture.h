@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/MainWindowWiring.h"
 #include "diary/windows/frmMain.h"
 #include "workspace/ProgramState.h"
 
@@ -9,6 +8,9 @@
 #include <QString>
 #include <QTest>
 
+namespace vorendel::app {
+class MainWindowWiring;
+}
 namespace vorendel::credentials {
 class CredentialStore;
 }
@@ -26,8 +28,9 @@ T *childNamed(const QObject *parent, const char *name)
 }
 
 // The main window of a set for window tests (with SetFixture's state, say):
-// frmMain over the run state, on its own or wired as the program wires it.
-// It goes with the fixture, unless it deleted itself on closing before.
+// frmMain over the run state, on its own or wired as the program wires it
+// (wire() is in support/WiredMainWindow.h, for the tests above the diary's
+// windows). It goes with the fixture, unless it deleted itself on closing.
 class MainWindowFixture {
 public:
     MainWindowFixture(workspace::ProgramState &state, ui::Prompts &prompts) : m_state(state), m_prompts(prompts) {}
@@ -46,14 +49,7 @@ public:
     }
     // The window made, then wired to the store given, or to the desktop's
     // keyring without one; the FTP settings are loaded and applied.
-    app::MainWindowWiring &wire(const credentials::CredentialStore *store = nullptr)
-    {
-        if (!window)
-            make();
-        wiring = store ? new app::MainWindowWiring(*window, m_state, m_prompts, *store)
-                       : new app::MainWindowWiring(*window, m_state, m_prompts);
-        return *wiring;
-    }
+    app::MainWindowWiring &wire(const credentials::CredentialStore *store = nullptr);
     // Shows the window (made first when it is not yet); false when it never appeared.
     bool show()
     {
