@@ -124,11 +124,15 @@ void MainWindowWiring::keepFtpSettingsAtClosing()
 }
 
 // The settings windows live on the heap, watched, in case the main window
-// goes while one is open.
+// goes while one is open. Each shows a copy of the run's record and hands
+// the edited one back on OK, which is stored here, the FTP settings then
+// applied; Cancel and the close box leave the records as they were.
 void MainWindowWiring::openFormatSettingsWindow()
 {
-    QPointer<settings::frmConfig> window = new settings::frmConfig(
-        m_state.FormatSettings, m_state.FtpSettings, [this] { ApplyFtpSettings(); }, m_prompts, &m_window);
+    QPointer<settings::frmConfig> window =
+        new settings::frmConfig(m_state.FormatSettings, m_state.FtpSettings, m_prompts, &m_window);
+    connect(window, &settings::frmConfig::formatSettingsAccepted, this, &MainWindowWiring::storeFormatSettings);
+    connect(window, &settings::frmConfig::ftpSettingsAccepted, this, &MainWindowWiring::storeFtpSettings);
     window->setPreview(
         [this](const settings::FormatSettings &shown, QWidget &over) { m_preview.Run(shown, over); });
     ui::PlaceBelowRightOfOwner(*window, m_window);
@@ -139,10 +143,25 @@ void MainWindowWiring::openFormatSettingsWindow()
 void MainWindowWiring::openFtpSettingsWindow()
 {
     // At the system's default position, unlike from the format settings window.
-    QPointer<settings::frmFTP> window =
-        new settings::frmFTP(m_state.FtpSettings, [this] { ApplyFtpSettings(); }, &m_window);
+    QPointer<settings::frmFTP> window = new settings::frmFTP(m_state.FtpSettings, &m_window);
+    connect(window, &settings::frmFTP::ftpSettingsAccepted, this, &MainWindowWiring::storeFtpSettings);
     window->exec();
     delete window.data();
+}
+
+void MainWindowWiring::storeFormatSettings(const settings::FormatSettings &edited)
+{
+    // The window edits the templates and the flags it shows; AutoCreate is
+    // the main window's switch and stays as the entry editor has it.
+    const bool autoCreate = m_state.FormatSettings.AutoCreate;
+    m_state.FormatSettings = edited;
+    m_state.FormatSettings.AutoCreate = autoCreate;
+}
+
+void MainWindowWiring::storeFtpSettings(const settings::FtpSettings &edited)
+{
+    m_state.FtpSettings = edited;
+    ApplyFtpSettings();
 }
 
 // One search window at a time, beside the main window, which stays usable:

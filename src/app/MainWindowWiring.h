@@ -75,6 +75,9 @@ private:
     void tellFtpKeepingProblems(const settings::FtpKeepingReport &report);
     void openFormatSettingsWindow();
     void openFtpSettingsWindow();
+    // What a settings window hands back on OK becomes the run's record.
+    void storeFormatSettings(const settings::FormatSettings &edited);
+    void storeFtpSettings(const settings::FtpSettings &edited);
     void openSearchWindow();
 
     diary::frmMain &m_window;

@@ -64,9 +64,7 @@ bool StartUp(workspace::ProgramState &state, ui::Prompts &prompts, ClosingReques
     if (!chosen)
         return false;
     const workspace::OpenedSet &opened = *chosen;
-    state.SetFolder = opened.SetFolder;
-    state.FormatSettings = opened.FormatSettings;
-    state.KeepFormatSettingsFile = opened.FormatSettingsUnreadable;
+    state.TakeOpenedSet(opened);
     if (!opened.Problems.empty())
         prompts.message(nullptr, openingProblemsMessage(opened.Problems));
     closing.setMainWindow(*ShowMainWindow(state, prompts));

@@ -3,6 +3,7 @@
 #include "settings/FormatSettings.h"
 #include "settings/FtpSettings.h"
 #include "sets/SetLock.h"
+#include "workspace/Workspace.h"
 
 #include <QString>
 
@@ -12,20 +13,51 @@ namespace vorendel::workspace {
 
 // The program-wide state of one run: the folder beside the program, the
 // chosen set and its settings in memory.
+//
+// One object for the whole run, made by main and living until the program
+// ends. Each part has one owner, the only code that changes it; everything
+// else reads it, and a window is given a copy of what it shows and hands
+// the edited record back to the owner instead of writing here itself.
 struct ProgramState {
+    // Set by main from the program folder chosen at start, then only read.
     std::filesystem::path ProgramFolder;
     // Where a new set's QH.default is read from; empty: the program folder.
+    // Set by main with ProgramFolder, then only read.
     std::filesystem::path DefaultsFolder;
+
+    // The set chosen in the set list: set by start-up (StartUp), once for
+    // each choice, and read-only once the main window opens.
     QString SetName;
+    // Set with FormatSettings and KeepFormatSettingsFile by TakeOpenedSet,
+    // when start-up has opened the set; then only read.
     std::filesystem::path SetFolder;
+
+    // Owned by the main window's wiring from the opening on: it stores what
+    // the format settings window hands back on OK. The entry editor writes
+    // one flag of it, AutoCreate, from the main window's menu switch; the
+    // closing steps write the record to QH.cfg.
     settings::FormatSettings FormatSettings;
     // QH.cfg exists but could not be read at start: it is left as it is at
-    // closing, rather than replaced by the start values.
+    // closing, rather than replaced by the start values. Set by TakeOpenedSet.
     bool KeepFormatSettingsFile = false;
+
+    // Owned by the main window's wiring: read from FTP.cfg and the keyring at
+    // the opening, replaced by what an FTP settings window hands back on OK
+    // (and then applied to the transfer control and the Upload item), and
+    // kept again at closing.
     settings::FtpSettings FtpSettings;
     // Held from the opening of the set to the end of the run, so that no
-    // other copy of the program opens the same set meanwhile.
+    // other copy of the program opens the same set meanwhile. Taken by
+    // start-up (OpenSetForThisCopy) and released only when the run ends.
     sets::SetLock SetFolderLock;
+
+    // Takes what opening the set gave: its folder and its format settings.
+    void TakeOpenedSet(const OpenedSet &opened)
+    {
+        SetFolder = opened.SetFolder;
+        FormatSettings = opened.FormatSettings;
+        KeepFormatSettingsFile = opened.FormatSettingsUnreadable;
+    }
 };
 
 }  // namespace vorendel::workspace

@@ -5,7 +5,7 @@
 #include "diary/EntryFiles.h"
 #include "diary/windows/frmMain.h"
 #include "support/FtpServer.h"
-#include "support/TempFolder.h"
+#include "support/SetFixture.h"
 #include "upload/Uploader.h"
 #include "workspace/ProgramState.h"
 
@@ -43,12 +43,8 @@ struct OpenedSet {
     OpenedSet(ui::Prompts &prompts, bool autoUpload) : autoUpload(autoUpload)
     {
         QDir(QString::fromStdString(server.root().string())).mkpath(QStringLiteral("www"));
-        state.ProgramFolder = folder.path();
-        state.SetName = QString::fromUtf8("日記帳");
-        state.SetFolder = folder.path() / state.SetName.toStdString();
         state.FormatSettings = OpenedSetFormat;
-        std::filesystem::create_directory(state.SetFolder);
-        writeFileBytes(state.SetFolder / "FTP.cfg", ftpFile());
+        set.writeFile("FTP.cfg", ftpFile());
         if (!keyring.write(key, server.password()))
             qFatal("the test session's keyring cannot be written");
         window = app::ShowMainWindow(state, prompts);
@@ -99,10 +95,10 @@ struct OpenedSet {
 
     const bool autoUpload;
     FtpServer server;
-    TempFolder folder;
-    workspace::ProgramState state;
+    SetFixture set;
+    workspace::ProgramState &state = set.state;
     const credentials::KeychainCredentialStore keyring;
-    const QString key = credentials::SetPasswordKey(folder.path() / "日記帳");
+    const QString key = credentials::SetPasswordKey(set.setFolder());
     QPointer<diary::frmMain> window;
 };
 

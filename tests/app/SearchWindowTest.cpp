@@ -7,8 +7,8 @@
 #include "diary/windows/frmSearch.h"
 #include "support/MemoryCredentialStore.h"
 #include "support/ScriptedPrompts.h"
-#include "support/TempFolder.h"
-#include "workspace/ProgramState.h"
+#include "support/SetFixture.h"
+#include "support/WiredMainWindow.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -25,7 +25,6 @@ using vorendel::diary::frmMain;
 using vorendel::diary::frmSearch;
 using vorendel::testing::cp932;
 using vorendel::testing::readFileBytes;
-using vorendel::testing::TempFolder;
 using vorendel::testing::writeFileBytes;
 namespace fs = std::filesystem;
 
@@ -63,58 +62,48 @@ private:
     QStringList hitTexts() const;
     QLineEdit *searchBox() const { return m_search->findChild<QLineEdit *>(QStringLiteral("txtSearch")); }
     QListWidget *hits() const { return m_search->findChild<QListWidget *>(QStringLiteral("lstHits")); }
-    QPlainTextEdit *body() const { return m_window->findChild<QPlainTextEdit *>(QStringLiteral("txtDiary")); }
+    QPlainTextEdit *body() const { return m_main->window->findChild<QPlainTextEdit *>(QStringLiteral("txtDiary")); }
 
-    std::unique_ptr<TempFolder> m_folder;
-    workspace::ProgramState m_state;
+    std::unique_ptr<testing::SetFixture> m_set;
     std::unique_ptr<testing::ScriptedPrompts> m_prompts;
     std::unique_ptr<testing::MemoryCredentialStore> m_store;
-    std::unique_ptr<frmMain> m_window;
-    app::MainWindowWiring *m_wiring = nullptr;
+    std::unique_ptr<testing::MainWindowFixture> m_main;
     frmSearch *m_search = nullptr;
 };
 
 void SearchWindowTest::init()
 {
-    m_folder = std::make_unique<TempFolder>();
-    m_state = {};
-    m_state.ProgramFolder = m_folder->path();
-    m_state.SetName = QStringLiteral("set");
-    m_state.SetFolder = m_folder->path() / "set";
-    fs::create_directory(m_state.SetFolder);
+    m_set = std::make_unique<testing::SetFixture>(QStringLiteral("set"));
     m_prompts = std::make_unique<testing::ScriptedPrompts>();
     m_store = std::make_unique<testing::MemoryCredentialStore>();
     writeEntry(April3rd, "川辺の散歩\r\n朝から晴れ。ｶﾞﾗｽ玉を拾った。\r\n");
     writeEntry(April21st, "雨の日\r\n家でガラス瓶を洗った。\r\n");
     writeEntry(May2nd, "連休\r\nGLASS と書いた札。\r\n");
-    m_window = std::make_unique<frmMain>(m_state, *m_prompts);
-    m_wiring = new app::MainWindowWiring(*m_window, m_state, *m_prompts, *m_store);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_main = std::make_unique<testing::MainWindowFixture>(m_set->state, *m_prompts);
+    m_main->wire(m_store.get());
+    QVERIFY(m_main->show());
     // Today is no day of these entries: the window starts in the no-entry view.
-    QCOMPARE(m_window->editor().view(), diary::EntryView::NoEntry);
+    QCOMPARE(m_main->window->editor().view(), diary::EntryView::NoEntry);
 }
 
 void SearchWindowTest::cleanup()
 {
-    m_window.reset();
+    m_main.reset();
     m_search = nullptr;
     m_store.reset();
     m_prompts.reset();
-    m_folder.reset();
+    m_set.reset();
 }
 
 void SearchWindowTest::writeEntry(QDate date, const char *utf8) const
 {
-    const fs::path path = diary::EntryPath(m_state.SetFolder, date);
-    fs::create_directories(path.parent_path());
-    writeFileBytes(path, cp932(utf8));
+    m_set->writeEntry(date, cp932(utf8));
 }
 
 frmSearch *SearchWindowTest::openSearch()
 {
-    m_window->findChild<QAction *>(QStringLiteral("mnuFileSearch"))->trigger();
-    m_search = m_wiring->searchWindow();
+    m_main->window->findChild<QAction *>(QStringLiteral("mnuFileSearch"))->trigger();
+    m_search = m_main->wiring->searchWindow();
     if (m_search && !QTest::qWaitForWindowExposed(m_search))
         return nullptr;
     return m_search;
@@ -152,14 +141,14 @@ void SearchWindowTest::theMenuItemOpensOneSearchWindowBesideAUsableMainWindow()
     QVERIFY(searchBox());
     QVERIFY(hits());
     QVERIFY(searchBox()->geometry().bottom() < hits()->geometry().top());
-    QVERIFY(m_window->isEnabled());
+    QVERIFY(m_main->window->isEnabled());
     frmSearch *first = m_search;
     QVERIFY(openSearch());
     QCOMPARE(m_search, first);
-    QCOMPARE(m_window->findChildren<frmSearch *>().size(), 1);
+    QCOMPARE(m_main->window->findChildren<frmSearch *>().size(), 1);
     // Closed, it goes; the menu item opens a new one.
     m_search->close();
-    QTRY_VERIFY(!m_wiring->searchWindow());
+    QTRY_VERIFY(!m_main->wiring->searchWindow());
     QVERIFY(openSearch());
 }
 
@@ -187,19 +176,19 @@ void SearchWindowTest::typingOnReplacesTheHitsOfTheEarlierWords()
 
 void SearchWindowTest::theShownEntryIsSearchedAsTyped()
 {
-    m_window->editor().SelectDate(April3rd);
+    m_main->window->editor().SelectDate(April3rd);
     body()->moveCursor(QTextCursor::End);
     body()->insertPlainText(u8("夕方に虹。"));
-    QVERIFY(m_window->editor().EntryChanged());
+    QVERIFY(m_main->window->editor().EntryChanged());
     QVERIFY(openSearch());
     type(u8("虹"));
     QCOMPARE(hitTexts(), (QStringList{u8("2004年4月3日　川辺の散歩\n朝から晴れ。ｶﾞﾗｽ玉を拾った。夕方に虹。")}));
-    QVERIFY2(m_window->editor().EntryChanged(), "searching saves nothing");
+    QVERIFY2(m_main->window->editor().EntryChanged(), "searching saves nothing");
 }
 
 void SearchWindowTest::enterOnAHitSavesTheShownEditsAndShowsThatDay()
 {
-    m_window->editor().SelectDate(May2nd);
+    m_main->window->editor().SelectDate(May2nd);
     body()->moveCursor(QTextCursor::End);
     body()->insertPlainText(u8("追記"));
     QVERIFY(openSearch());
@@ -208,10 +197,10 @@ void SearchWindowTest::enterOnAHitSavesTheShownEditsAndShowsThatDay()
     QTest::keyClick(hits(), Qt::Key_Down);
     QCOMPARE(hits()->currentRow(), 1);
     QTest::keyClick(hits(), Qt::Key_Return);
-    QCOMPARE(m_window->editor().CurrentDate(), April3rd);
-    QCOMPARE(m_window->findChild<QCalendarWidget *>(QStringLiteral("mvDate"))->selectedDate(), April3rd);
+    QCOMPARE(m_main->window->editor().CurrentDate(), April3rd);
+    QCOMPARE(m_main->window->findChild<QCalendarWidget *>(QStringLiteral("mvDate"))->selectedDate(), April3rd);
     QCOMPARE(body()->toPlainText(), u8("朝から晴れ。ｶﾞﾗｽ玉を拾った。"));
-    QCOMPARE(readFileBytes(diary::EntryPath(m_state.SetFolder, May2nd)), cp932("連休\r\nGLASS と書いた札。追記"));
+    QCOMPARE(readFileBytes(m_set->entryFile(May2nd)), cp932("連休\r\nGLASS と書いた札。追記"));
     QVERIFY(m_search->isVisible());
     // Enter in the search box shows the hit the list stands on, the newest at first.
     QSignalSpy ended(m_search, &frmSearch::searchEnded);
@@ -219,7 +208,7 @@ void SearchWindowTest::enterOnAHitSavesTheShownEditsAndShowsThatDay()
     QVERIFY(ended.wait(10000));
     QCOMPARE(hits()->count(), 2);
     QTest::keyClick(searchBox(), Qt::Key_Return);
-    QCOMPARE(m_window->editor().CurrentDate(), April21st);
+    QCOMPARE(m_main->window->editor().CurrentDate(), April21st);
     QVERIFY(m_search->isVisible());
 }
 
@@ -231,25 +220,25 @@ void SearchWindowTest::doubleClickOnAHitShowsThatDay()
     const QPoint place = hits()->visualItemRect(hit).center();
     QTest::mouseClick(hits()->viewport(), Qt::LeftButton, {}, place);
     QTest::mouseDClick(hits()->viewport(), Qt::LeftButton, {}, place);
-    QCOMPARE(m_window->editor().CurrentDate(), May2nd);
-    QCOMPARE(m_window->editor().view(), diary::EntryView::Entry);
+    QCOMPARE(m_main->window->editor().CurrentDate(), May2nd);
+    QCOMPARE(m_main->window->editor().view(), diary::EntryView::Entry);
     QCOMPARE(body()->toPlainText(), u8("GLASS と書いた札。"));
 }
 
 void SearchWindowTest::aSaveThatFailsKeepsTheShownDayAsACalendarClickDoes()
 {
-    m_window->editor().SelectDate(May2nd);
+    m_main->window->editor().SelectDate(May2nd);
     body()->moveCursor(QTextCursor::End);
     body()->insertPlainText(u8("追記"));
-    const fs::path shownFile = diary::EntryPath(m_state.SetFolder, May2nd);
+    const fs::path shownFile = m_set->entryFile(May2nd);
     ::chmod(shownFile.c_str(), 0444);
     m_prompts->answerMessage(QMessageBox::Ok);
     QVERIFY(openSearch());
     type(u8("ガラス"));
     QTest::keyClick(hits(), Qt::Key_Return);
     QCOMPARE(m_prompts->messages.size(), 1);
-    QCOMPARE(m_window->editor().CurrentDate(), May2nd);
-    QVERIFY(m_window->editor().EntryChanged());
+    QCOMPARE(m_main->window->editor().CurrentDate(), May2nd);
+    QVERIFY(m_main->window->editor().EntryChanged());
     QCOMPARE(body()->toPlainText(), u8("GLASS と書いた札。追記"));
     ::chmod(shownFile.c_str(), 0644);
 }

@@ -1,7 +1,7 @@
 #include "diary/EntryEditor.h"
 
 #include "settings/FormatSettings.h"
-#include "support/TempFolder.h"
+#include "support/SetFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,6 @@
 
 using namespace vorendel;
 using namespace vorendel::diary;
-using vorendel::testing::TempFolder;
 using vorendel::testing::cp932;
 using vorendel::testing::readFileBytes;
 using vorendel::testing::writeFileBytes;
@@ -26,7 +25,8 @@ const QDate January20th(2005, 1, 20);
 const QString NewEntryTitle = QString::fromUtf8("%M月%D日(%W)の日記");
 const QByteArray NewEntryFile = cp932("%M月%D日(%W)の日記\r\n");
 
-// An editor over a fresh set folder, with every outcome it reported.
+// An editor over a fresh set as the main window makes it, over the run's
+// format settings, with every outcome it reported.
 class EditorTest : public ::testing::Test {
 protected:
     EditorTest()
@@ -35,14 +35,10 @@ protected:
                          [this](const EntryOutcome &outcome) { reported.push_back(outcome); });
     }
 
-    fs::path entryFile(QDate date) const { return EntryPath(set.path(), date); }
-    fs::path monthFolder() const { return MonthFolder(set.path(), January5th); }
-    void writeEntry(QDate date, const QByteArray &bytes) const
-    {
-        fs::create_directories(entryFile(date).parent_path());
-        writeFileBytes(entryFile(date), bytes);
-    }
-    QByteArray entryBytes(QDate date) const { return readFileBytes(entryFile(date)); }
+    fs::path entryFile(QDate date) const { return set.entryFile(date); }
+    fs::path monthFolder() const { return MonthFolder(set.setFolder(), January5th); }
+    void writeEntry(QDate date, const QByteArray &bytes) const { set.writeEntry(date, bytes); }
+    QByteArray entryBytes(QDate date) const { return set.entryBytes(date); }
 
     // The step's outcome was reported to the window too, exactly as returned.
     EntryOutcome reportedAs(const EntryOutcome &returned)
@@ -61,9 +57,9 @@ protected:
         EXPECT_EQ(editor.shownEntry(), texts);
     }
 
-    TempFolder set;
-    settings::FormatSettings format;
-    EntryEditor editor{set.path(), format};
+    vorendel::testing::SetFixture set;
+    settings::FormatSettings &format = set.state.FormatSettings;
+    EntryEditor editor{set.setFolder(), format};
     std::vector<EntryOutcome> reported;
 };
 
@@ -254,7 +250,7 @@ protected:
         editor.Open(January5th);
         editor.Create();
         editor.EditBody(QStringLiteral("keep me"));
-        GetParam().block(set.path());
+        GetParam().block(set.setFolder());
     }
     const Entry Typed{NewEntryTitle, QStringLiteral("keep me")};
 };
@@ -276,7 +272,7 @@ TEST_P(FailedSave, staysOnCurrentDateWithItsTextsAndEntryChanged)
     EXPECT_TRUE(editor.EntryChanged());
 
     // Once the cause is gone, the next selection saves the kept text.
-    GetParam().cure(set.path());
+    GetParam().cure(set.setFolder());
     EXPECT_TRUE(editor.SelectDate(January20th).ok());
     EXPECT_EQ(entryBytes(January5th), cp932("%M月%D日(%W)の日記\r\nkeep me"));
     expectShown(January20th, EntryView::NoEntry, {});
@@ -293,7 +289,7 @@ TEST_P(FailedSave, atClosingKeepsTheEditsUnsavedSoItCanBeAskedAgain)
     EXPECT_TRUE(editor.EntryChanged());
     EXPECT_TRUE(reported.empty()) << "closing changes nothing the window shows";
 
-    GetParam().cure(set.path());
+    GetParam().cure(set.setFolder());
     EXPECT_TRUE(editor.SaveAtClosing());
     EXPECT_FALSE(editor.EntryChanged());
     EXPECT_EQ(entryBytes(January5th), cp932("%M月%D日(%W)の日記\r\nkeep me"));
@@ -432,7 +428,7 @@ TEST_F(EditorTest, theAutoCreateSwitchSetsTheFlagAndWritesNothing)
     EXPECT_EQ(editor.view(), EntryView::NoEntry) << "the switch creates nothing by itself";
     editor.SetAutoCreate(false);
     EXPECT_FALSE(format.AutoCreate);
-    EXPECT_TRUE(fs::is_empty(set.path()));
+    EXPECT_TRUE(fs::is_empty(set.setFolder()));
 }
 
 }  // namespace

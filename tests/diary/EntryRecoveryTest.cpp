@@ -2,10 +2,10 @@
 
 #include "diary/EntryFiles.h"
 #include "diary/windows/frmMain.h"
+#include "support/MainWindowFixture.h"
 #include "support/ScriptedPrompts.h"
-#include "support/TempFolder.h"
+#include "support/SetFixture.h"
 #include "upload/PageFiles.h"
-#include "workspace/ProgramState.h"
 
 #include <QCalendarWidget>
 #include <QLineEdit>
@@ -19,7 +19,6 @@ using namespace vorendel;
 using namespace std::chrono_literals;
 using vorendel::testing::cp932;
 using vorendel::testing::readFileBytes;
-using vorendel::testing::TempFolder;
 using vorendel::testing::writeFileBytes;
 namespace fs = std::filesystem;
 
@@ -39,19 +38,15 @@ class EntryRecoveryTest : public QObject {
 private slots:
     void init()
     {
-        m_program = std::make_unique<TempFolder>();
-        m_state = {};
-        m_state.ProgramFolder = m_program->path();
-        m_state.SetName = QStringLiteral("diary");
-        m_state.SetFolder = m_program->path() / "diary";
-        fs::create_directory(m_state.SetFolder);
+        m_set = std::make_unique<testing::SetFixture>(QStringLiteral("diary"));
         m_prompts = std::make_unique<testing::ScriptedPrompts>();
+        m_main = std::make_unique<testing::MainWindowFixture>(m_set->state, *m_prompts);
     }
     void cleanup()
     {
-        m_window.reset();
+        m_main.reset();
         m_prompts.reset();
-        m_program.reset();
+        m_set.reset();
     }
 
     void aWhileAfterTypingACopyHoldsTheTypedTextByteForByte()
@@ -69,7 +64,7 @@ private slots:
         QCOMPARE(readFileBytes(copyFile()), cp932("2005-01-05\r\n題\r\n一行目\r\n二行目\r\n"));
         QCOMPARE(entryBytes(January5th), cp932("題\r\n一行目"));  // a copy is no save
         // The copy is neither an entry nor a page.
-        QCOMPARE(upload::HtmlFilesIn(m_state.SetFolder), QStringList());
+        QCOMPARE(upload::HtmlFilesIn(m_set->setFolder()), QStringList());
     }
 
     void whileThePersonTypesOnACopyIsStillWrittenInTime()
@@ -128,16 +123,16 @@ private slots:
         QCOMPARE(asked.buttons, QMessageBox::Retry | QMessageBox::Cancel);
         QCOMPARE(asked.defaultButton, QMessageBox::Retry);
 
-        QCOMPARE(m_window->editor().CurrentDate(), January5th);
+        QCOMPARE(window()->editor().CurrentDate(), January5th);
         QCOMPARE(child<QCalendarWidget>("mvDate")->selectedDate(), January5th);
         QCOMPARE(title()->text(), QString::fromUtf8("書きかけ"));
         QCOMPARE(body()->toPlainText(), QString::fromUtf8("途中まで\n"));
         QVERIFY(title()->isEnabled());
         QVERIFY(child<QPushButton>("btnDelete")->isEnabled());
-        QVERIFY(m_window->editor().EntryChanged());
+        QVERIFY(window()->editor().EntryChanged());
         QCOMPARE(entryBytes(January5th), QByteArray("T\r\nold"));
 
-        QVERIFY(m_window->close());
+        QVERIFY(window()->close());
         QCOMPARE(entryBytes(January5th), cp932("書きかけ\r\n途中まで\r\n"));
         QVERIFY(!fs::exists(copyFile()));
     }
@@ -147,14 +142,14 @@ private slots:
         writeEntry(January5th, "T\r\nold");
         writeFileBytes(copyFile(), "2005-01-05\r\nT\r\nlost\r\n");
         openWindow({1h, 1h});
-        const QDate shown = m_window->editor().CurrentDate();
+        const QDate shown = window()->editor().CurrentDate();
         m_prompts->answerMessage(QMessageBox::Cancel);
         m_recovery->OfferCopyLeftBehind();
         QCOMPARE(m_prompts->messages.size(), 1);
         QVERIFY(!fs::exists(copyFile()));
-        QCOMPARE(m_window->editor().CurrentDate(), shown);
-        QVERIFY(!m_window->editor().EntryChanged());
-        QVERIFY(m_window->close());
+        QCOMPARE(window()->editor().CurrentDate(), shown);
+        QVERIFY(!window()->editor().EntryChanged());
+        QVERIFY(window()->close());
         QCOMPARE(entryBytes(January5th), QByteArray("T\r\nold"));
     }
 
@@ -180,7 +175,7 @@ private slots:
         m_prompts->answerMessage(QMessageBox::Yes);
         QTest::mouseClick(child<QPushButton>("btnDelete"), Qt::LeftButton);
         QVERIFY(!fs::exists(copyFile()));
-        QVERIFY(!fs::exists(diary::EntryPath(m_state.SetFolder, January5th)));
+        QVERIFY(!fs::exists(diary::EntryPath(m_set->setFolder(), January5th)));
     }
 
     void cancelAtAFailedSaveOnClosingDropsTheCopy()
@@ -191,24 +186,24 @@ private slots:
         body()->setFocus();
         QTest::keyClicks(body(), QStringLiteral("x"));
         QTRY_VERIFY_WITH_TIMEOUT(fs::exists(copyFile()), CopyTimeoutMs);
-        writeFileBytes(diary::MonthFolder(m_state.SetFolder, January5th), "blocker");
+        writeFileBytes(diary::MonthFolder(m_set->setFolder(), January5th), "blocker");
         m_prompts->answerMessage(QMessageBox::Cancel);
-        QVERIFY(m_window->close());
+        QVERIFY(window()->close());
         QVERIFY(!fs::exists(copyFile()));
     }
 
 private:
     void openWindow(diary::EntryRecovery::Timing timing)
     {
-        m_window = std::make_unique<diary::frmMain>(m_state, *m_prompts);
-        m_recovery = new diary::EntryRecovery(m_window->editor(), *m_prompts, *m_window, timing);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        diary::frmMain &window = m_main->make();
+        m_recovery = new diary::EntryRecovery(window.editor(), *m_prompts, window, timing);
+        QVERIFY(m_main->show());
     }
+    diary::frmMain *window() const { return m_main->window.data(); }
     template <typename T>
     T *child(const char *name) const
     {
-        return m_window->findChild<T *>(QString::fromLatin1(name));
+        return m_main->child<T>(name);
     }
     QLineEdit *title() const { return child<QLineEdit>("txtTitle"); }
     QPlainTextEdit *body() const { return child<QPlainTextEdit>("txtDiary"); }
@@ -219,18 +214,13 @@ private:
         calendar->setSelectedDate(date);
         emit calendar->clicked(date);
     }
-    fs::path copyFile() const { return m_state.SetFolder / ".recovery.qhs"; }
-    void writeEntry(QDate date, const QByteArray &bytes) const
-    {
-        fs::create_directories(diary::MonthFolder(m_state.SetFolder, date));
-        writeFileBytes(diary::EntryPath(m_state.SetFolder, date), bytes);
-    }
-    QByteArray entryBytes(QDate date) const { return readFileBytes(diary::EntryPath(m_state.SetFolder, date)); }
+    fs::path copyFile() const { return *m_set / ".recovery.qhs"; }
+    void writeEntry(QDate date, const QByteArray &bytes) const { m_set->writeEntry(date, bytes); }
+    QByteArray entryBytes(QDate date) const { return m_set->entryBytes(date); }
 
-    std::unique_ptr<TempFolder> m_program;
-    workspace::ProgramState m_state;
+    std::unique_ptr<testing::SetFixture> m_set;
     std::unique_ptr<testing::ScriptedPrompts> m_prompts;
-    std::unique_ptr<diary::frmMain> m_window;
+    std::unique_ptr<testing::MainWindowFixture> m_main;
     diary::EntryRecovery *m_recovery = nullptr;
 };
 

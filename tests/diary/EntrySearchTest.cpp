@@ -1,15 +1,13 @@
 #include "diary/CharacterCounts.h"
 #include "diary/EntrySearch.h"
 
-#include "support/TempFolder.h"
+#include "support/SetFixture.h"
 
 #include <gtest/gtest.h>
 
 using namespace vorendel;
 using namespace vorendel::diary;
 using vorendel::testing::cp932;
-using vorendel::testing::TempFolder;
-using vorendel::testing::writeFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -84,17 +82,12 @@ TEST(SearchExcerpt, findsTheMatchInTheTextAsWrittenWhenFormsChangeLength)
 
 class SetSearch : public ::testing::Test {
 protected:
-    void write(QDate date, const char *utf8)
-    {
-        const fs::path path = EntryPath(m_folder.path(), date);
-        fs::create_directories(path.parent_path());
-        writeFileBytes(path, cp932(utf8));
-    }
+    void write(QDate date, const char *utf8) { m_set.writeEntry(date, cp932(utf8)); }
     std::vector<SearchHit> searchAll(const char *typed, const std::optional<ShownEntry> &shown = std::nullopt)
     {
         std::vector<SearchHit> all;
         std::atomic<bool> cancelled = false;
-        EXPECT_TRUE(SearchSet(m_folder.path(), SearchWords(u8(typed)), shown, cancelled,
+        EXPECT_TRUE(SearchSet(m_set.setFolder(), SearchWords(u8(typed)), shown, cancelled,
                               [&](std::vector<SearchHit> hits) { all.insert(all.end(), hits.begin(), hits.end()); }));
         return all;
     }
@@ -105,7 +98,7 @@ protected:
             dates.push_back(hit.date);
         return dates;
     }
-    TempFolder m_folder;
+    vorendel::testing::SetFixture m_set;
 };
 
 TEST_F(SetSearch, hitsComeNewestFirstAcrossMonthsAndYears)
@@ -115,7 +108,7 @@ TEST_F(SetSearch, hitsComeNewestFirstAcrossMonthsAndYears)
     write({2004, 12, 1}, "師走\r\n街を歩く\r\n");
     write({2003, 1, 9}, "正月\r\n歩いて初詣\r\n");
     write({2004, 4, 10}, "休み\r\n家にいた\r\n");
-    fs::create_directories(m_folder.path() / "notes");
+    fs::create_directories(m_set.setFolder() / "notes");
     EXPECT_EQ(datesOf(searchAll("歩")),
               (std::vector<QDate>{{2004, 12, 1}, {2004, 4, 21}, {2004, 4, 3}, {2003, 1, 9}}));
 }
@@ -146,7 +139,7 @@ TEST_F(SetSearch, aCancelledSearchStopsAndSaysSo)
     write({2004, 4, 3}, "散歩\r\n本文\r\n");
     std::atomic<bool> cancelled = true;
     int batches = 0;
-    EXPECT_FALSE(SearchSet(m_folder.path(), SearchWords(u8("本文")), std::nullopt, cancelled,
+    EXPECT_FALSE(SearchSet(m_set.setFolder(), SearchWords(u8("本文")), std::nullopt, cancelled,
                            [&](std::vector<SearchHit>) { ++batches; }));
     EXPECT_EQ(batches, 0);
 }
@@ -178,10 +171,10 @@ TEST_F(SetSearch, theMonthsOtherBodiesAreCountedFromTheirFiles)
     write({2004, 4, 3}, "題は数えない\r\nあいう\r\nえお\r\n");
     write({2004, 4, 5}, "題\r\n鮭\r\n");
     write({2004, 5, 1}, "別の月\r\n数えない\r\n");
-    EXPECT_EQ(CountMonthCharactersBesides(m_folder.path(), {2004, 4, 5}), 5);
-    EXPECT_EQ(CountMonthCharactersBesides(m_folder.path(), {2004, 4, 3}), 1);
-    EXPECT_EQ(CountMonthCharactersBesides(m_folder.path(), {2004, 4, 20}), 6);
-    EXPECT_EQ(CountMonthCharactersBesides(m_folder.path(), {2004, 6, 1}), 0);
+    EXPECT_EQ(CountMonthCharactersBesides(m_set.setFolder(), {2004, 4, 5}), 5);
+    EXPECT_EQ(CountMonthCharactersBesides(m_set.setFolder(), {2004, 4, 3}), 1);
+    EXPECT_EQ(CountMonthCharactersBesides(m_set.setFolder(), {2004, 4, 20}), 6);
+    EXPECT_EQ(CountMonthCharactersBesides(m_set.setFolder(), {2004, 6, 1}), 0);
     EXPECT_EQ(CharacterCountText(12, 3456), u8("文字数: 12（この月: 3456）"));
 }
 
@@ -190,17 +183,17 @@ TEST_F(SetSearch, theMonthsCountsFollowEveryFileThatCameChangedOrWent)
     write({2004, 4, 3}, "題\r\nあいう\r\n");
     write({2004, 4, 5}, "題\r\n鮭\r\n");
     MonthCharacterCounts counts;
-    EXPECT_EQ(counts.besides(m_folder.path(), {2004, 4, 20}), 4);
+    EXPECT_EQ(counts.besides(m_set.setFolder(), {2004, 4, 20}), 4);
     write({2004, 4, 5}, "題\r\n鮭\r\n");  // written again as it was
-    EXPECT_EQ(counts.besides(m_folder.path(), {2004, 4, 20}), 4);
+    EXPECT_EQ(counts.besides(m_set.setFolder(), {2004, 4, 20}), 4);
     write({2004, 4, 5}, "題\r\n鰤\r\n鮪\r\n");  // changed
     write({2004, 4, 7}, "題\r\nx\r\n");
-    EXPECT_EQ(counts.besides(m_folder.path(), {2004, 4, 20}), 6);
-    std::filesystem::remove(m_folder / "200404" / "3.qhs");
-    EXPECT_EQ(counts.besides(m_folder.path(), {2004, 4, 20}), 3);
-    EXPECT_EQ(counts.besides(m_folder.path(), {2004, 4, 5}), 1);
-    EXPECT_EQ(counts.besides(m_folder.path(), {2004, 5, 5}), 0);
-    EXPECT_EQ(counts.besides(m_folder.path(), {2004, 4, 20}), 3);
+    EXPECT_EQ(counts.besides(m_set.setFolder(), {2004, 4, 20}), 6);
+    std::filesystem::remove(m_set / "200404" / "3.qhs");
+    EXPECT_EQ(counts.besides(m_set.setFolder(), {2004, 4, 20}), 3);
+    EXPECT_EQ(counts.besides(m_set.setFolder(), {2004, 4, 5}), 1);
+    EXPECT_EQ(counts.besides(m_set.setFolder(), {2004, 5, 5}), 0);
+    EXPECT_EQ(counts.besides(m_set.setFolder(), {2004, 4, 20}), 3);
 }
 
 }  // namespace

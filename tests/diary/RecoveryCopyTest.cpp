@@ -2,6 +2,7 @@
 
 #include "diary/EntryEditor.h"
 #include "settings/FormatSettings.h"
+#include "support/SetFixture.h"
 #include "support/TempFolder.h"
 #include "text/FailingWrites.h"
 
@@ -118,12 +119,8 @@ class RecoveryRules : public ::testing::Test {
 protected:
     fs::path copyFile() const { return set / ".recovery.qhs"; }
     QByteArray copyBytes() const { return readFileBytes(copyFile()); }
-    void writeEntry(QDate date, const QByteArray &bytes) const
-    {
-        fs::create_directories(EntryPath(set.path(), date).parent_path());
-        writeFileBytes(EntryPath(set.path(), date), bytes);
-    }
-    QByteArray entryBytes(QDate date) const { return readFileBytes(EntryPath(set.path(), date)); }
+    void writeEntry(QDate date, const QByteArray &bytes) const { set.writeEntry(date, bytes); }
+    QByteArray entryBytes(QDate date) const { return set.entryBytes(date); }
     // The entry of 3 April 2004 shown, its body typed into.
     void typeIntoApril3rd(const QString &body)
     {
@@ -132,9 +129,9 @@ protected:
         editor.EditBody(body);
     }
 
-    TempFolder set;
-    settings::FormatSettings format;
-    EntryEditor editor{set.path(), format};
+    vorendel::testing::SetFixture set;
+    settings::FormatSettings &format = set.state.FormatSettings;
+    EntryEditor editor{set.setFolder(), format};
 };
 
 TEST_F(RecoveryRules, aCopyIsWrittenOnlyWhileEditsAreUnsavedAndNotCopiedYet)
@@ -265,7 +262,7 @@ TEST_F(RecoveryRules, aCopyOfTheEntryAutoCreateStartedReplacesItUnsaved)
     ASSERT_TRUE(editor.EntryChanged());
     const EntryOutcome outcome = editor.RestoreRecoveryCopy(*editor.FindRecoveryCopy().value());
     ASSERT_TRUE(outcome.ok());
-    EXPECT_FALSE(fs::exists(EntryPath(set.path(), April3rd)));
+    EXPECT_FALSE(fs::exists(set.entryFile(April3rd)));
     EXPECT_EQ(editor.shownEntry(), (Entry{QStringLiteral("mine"), QStringLiteral("typed")}));
 }
 
@@ -287,8 +284,8 @@ TEST_F(RecoveryRules, aCopyWhoseDayCannotBeReadStaysForAnotherTime)
     if (!fs::is_regular_file(unreadable) || ::access(unreadable.c_str(), F_OK) != 0)
         GTEST_SKIP() << "no write-only system file here to stand for an unreadable entry";
     writeFileBytes(copyFile(), "2004-04-03\r\nT\r\nrecovered");
-    fs::create_directories(EntryPath(set.path(), April3rd).parent_path());
-    fs::create_symlink(unreadable, EntryPath(set.path(), April3rd));
+    fs::create_directories(set.entryFile(April3rd).parent_path());
+    fs::create_symlink(unreadable, set.entryFile(April3rd));
     writeEntry(April5th, "five\r\n");
     editor.Open(April5th);
     const EntryOutcome outcome = editor.RestoreRecoveryCopy(*editor.FindRecoveryCopy().value());

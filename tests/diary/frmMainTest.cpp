@@ -1,10 +1,10 @@
 #include "diary/windows/frmMain.h"
 
-#include "workspace/ProgramState.h"
 #include "diary/EntryFiles.h"
 #include "settings/FormatSettings.h"
+#include "support/MainWindowFixture.h"
 #include "support/ScriptedPrompts.h"
-#include "support/TempFolder.h"
+#include "support/SetFixture.h"
 #include "text/CodePage.h"
 
 #include <QAction>
@@ -30,7 +30,6 @@ using namespace vorendel;
 using vorendel::diary::frmMain;
 using vorendel::testing::cp932;
 using vorendel::testing::readFileBytes;
-using vorendel::testing::TempFolder;
 using vorendel::testing::writeFileBytes;
 namespace fs = std::filesystem;
 
@@ -112,12 +111,10 @@ private:
     template <typename T>
     T *child(const char *name) const
     {
-        T *found = m_window->findChild<T *>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no child named %s", name);
-        return found;
+        return m_main->child<T>(name);
     }
-    QAction *menuItem(const char *name) const { return child<QAction>(name); }
+    QAction *menuItem(const char *name) const { return m_main->menuItem(name); }
+    frmMain *window() const { return m_main->window.data(); }
     QCalendarWidget *calendar() const { return child<QCalendarWidget>("mvDate"); }
     QLineEdit *title() const { return child<QLineEdit>("txtTitle"); }
     QPlainTextEdit *body() const { return child<QPlainTextEdit>("txtDiary"); }
@@ -127,53 +124,47 @@ private:
     void doubleClickDay(QDate date) const;
     void activateWindow() const;
 
-    fs::path setFolder() const { return m_state.SetFolder; }
-    fs::path entryFile(QDate date) const { return diary::EntryPath(setFolder(), date); }
-    void writeEntry(QDate date, const QByteArray &bytes) const;
-    QByteArray entryBytes(QDate date) const { return readFileBytes(entryFile(date)); }
+    fs::path setFolder() const { return m_set->setFolder(); }
+    fs::path entryFile(QDate date) const { return m_set->entryFile(date); }
+    void writeEntry(QDate date, const QByteArray &bytes) const { m_set->writeEntry(date, bytes); }
+    QByteArray entryBytes(QDate date) const { return m_set->entryBytes(date); }
     void verifyNoEntryView(QDate date) const;
     void verifyEntryView(QDate date, const QString &titleText, const QString &bodyText) const;
 
-    std::unique_ptr<TempFolder> m_programFolder;
-    workspace::ProgramState m_state;
+    std::unique_ptr<testing::SetFixture> m_set;
     std::unique_ptr<ObservedPrompts> m_prompts;
-    std::unique_ptr<frmMain> m_window;
+    std::unique_ptr<testing::MainWindowFixture> m_main;
 };
 
 void MainWindowTest::init()
 {
-    m_programFolder = std::make_unique<TempFolder>();
-    m_state = {};
-    m_state.ProgramFolder = m_programFolder->path();
-    m_state.SetName = QString::fromUtf8("日記帳");
-    m_state.SetFolder = m_programFolder->path() / m_state.SetName.toStdString();
-    fs::create_directory(m_state.SetFolder);
+    m_set = std::make_unique<testing::SetFixture>();
     m_prompts = std::make_unique<ObservedPrompts>();
+    m_main = std::make_unique<testing::MainWindowFixture>(m_set->state, *m_prompts);
 }
 
 void MainWindowTest::cleanup()
 {
-    m_window.reset();
+    m_main.reset();
     m_prompts.reset();
-    m_programFolder.reset();
+    m_set.reset();
 }
 
 void MainWindowTest::openWindow()
 {
-    m_window = std::make_unique<frmMain>(m_state, *m_prompts);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_main->make();
+    QVERIFY(m_main->show());
 }
 
 void MainWindowTest::closeWindow()
 {
-    QVERIFY(m_window->close());
+    QVERIFY(window()->close());
 }
 
 void MainWindowTest::activateWindow() const
 {
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window()));
 }
 
 // The centre of the date's cell, the calendar turned to its month first
@@ -213,15 +204,9 @@ void MainWindowTest::doubleClickDay(QDate date) const
     QTest::mouseRelease(grid, Qt::LeftButton, {}, cell);
 }
 
-void MainWindowTest::writeEntry(QDate date, const QByteArray &bytes) const
-{
-    fs::create_directories(entryFile(date).parent_path());
-    writeFileBytes(entryFile(date), bytes);
-}
-
 void MainWindowTest::verifyNoEntryView(QDate date) const
 {
-    QCOMPARE(m_window->editor().CurrentDate(), date);
+    QCOMPARE(window()->editor().CurrentDate(), date);
     QCOMPARE(calendar()->selectedDate(), date);
     QCOMPARE(title()->text(), NoEntryTitle);
     QCOMPARE(body()->toPlainText(), QString());
@@ -231,12 +216,12 @@ void MainWindowTest::verifyNoEntryView(QDate date) const
     QVERIFY(menuItem("mnuFileCreate")->isEnabled());
     QVERIFY(!child<QPushButton>("btnDelete")->isEnabled());
     QVERIFY(!menuItem("mnuFileDelete")->isEnabled());
-    QVERIFY(!m_window->editor().EntryChanged());
+    QVERIFY(!window()->editor().EntryChanged());
 }
 
 void MainWindowTest::verifyEntryView(QDate date, const QString &titleText, const QString &bodyText) const
 {
-    QCOMPARE(m_window->editor().CurrentDate(), date);
+    QCOMPARE(window()->editor().CurrentDate(), date);
     QCOMPARE(calendar()->selectedDate(), date);
     QCOMPARE(title()->text(), titleText);
     QCOMPARE(body()->toPlainText(), bodyText);
@@ -251,18 +236,18 @@ void MainWindowTest::verifyEntryView(QDate date, const QString &titleText, const
 void MainWindowTest::opensWithTheSetNameInTheCaption()
 {
     openWindow();
-    QCOMPARE(m_window->windowTitle(), QString::fromUtf8("Vorendel - 日記帳"));
-    QCOMPARE(m_window->objectName(), QStringLiteral("frmMain"));
-    QVERIFY(!m_window->windowIcon().isNull());
+    QCOMPARE(window()->windowTitle(), QString::fromUtf8("Vorendel - 日記帳"));
+    QCOMPARE(window()->objectName(), QStringLiteral("frmMain"));
+    QVERIFY(!window()->windowIcon().isNull());
 }
 
 void MainWindowTest::controlsAndMenusAreLaidOutAsDesigned()
 {
     openWindow();
     // Fixed single border with a minimise button and no maximise button.
-    QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
-    QVERIFY(m_window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!m_window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(window()->minimumSize(), window()->maximumSize());
+    QVERIFY(window()->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!window()->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
 
     struct Control {
         const char *name;
@@ -308,7 +293,7 @@ void MainWindowTest::controlsAndMenusAreLaidOutAsDesigned()
          {"mnuSeparate3", QString(), {}},
          {"mnuConfigAutoCreate", QString::fromUtf8("起動した日の日記を自動作成(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A)}},
     };
-    const QList<QAction *> bar = m_window->menuBar()->actions();
+    const QList<QAction *> bar = window()->menuBar()->actions();
     QCOMPARE(bar.size(), menus.size());
     for (qsizetype m = 0; m < menus.size(); ++m) {
         const QList<Item> &expected = menus.at(m);
@@ -324,9 +309,9 @@ void MainWindowTest::controlsAndMenusAreLaidOutAsDesigned()
             QCOMPARE(items.at(i)->shortcut(), item.shortcut);
         }
     }
-    QVERIFY(!m_window->uploadMenuItem()->isEnabled());
+    QVERIFY(!window()->uploadMenuItem()->isEnabled());
     QVERIFY(!menuItem("mnuFileUploadChanged")->isEnabled());
-    QCOMPARE(m_window->uploadMenuItem(), menuItem("mnuFileUpload"));
+    QCOMPARE(window()->uploadMenuItem(), menuItem("mnuFileUpload"));
     QVERIFY(menuItem("mnuFileOutput")->isEnabled());
     QVERIFY(menuItem("mnuConfigFormat")->isEnabled());
     QVERIFY(menuItem("mnuConfigFTP")->isEnabled());
@@ -336,12 +321,12 @@ void MainWindowTest::controlsAndMenusAreLaidOutAsDesigned()
 void MainWindowTest::everyControlIsWhollyVisibleAndNoneCoversAnother()
 {
     openWindow();
-    const QRect client = m_window->centralWidget()->rect();
+    const QRect client = window()->centralWidget()->rect();
     const QStringList names{QStringLiteral("mvDate"), QStringLiteral("txtTitle"), QStringLiteral("txtDiary"),
                             QStringLiteral("btnCreate"), QStringLiteral("btnDelete"), QStringLiteral("lblCount")};
     QList<QWidget *> widgets;
     for (const QString &name : names) {
-        auto *widget = m_window->findChild<QWidget *>(name);
+        auto *widget = window()->findChild<QWidget *>(name);
         QVERIFY(widget);
         QVERIFY2(widget->isVisible(), qPrintable(name));
         QVERIFY2(client.contains(widget->geometry()), qPrintable(name));
@@ -430,7 +415,7 @@ void MainWindowTest::startsOnTodaysEntryInTheEntryView()
     writeEntry(QDate::currentDate(), file);
     openWindow();
     verifyEntryView(QDate::currentDate(), titleText, bodyText);
-    QVERIFY(!m_window->editor().EntryChanged());
+    QVERIFY(!window()->editor().EntryChanged());
     QCOMPARE(m_prompts->script.messages.size(), 0);
 }
 
@@ -449,14 +434,14 @@ void MainWindowTest::anEditIsSavedWhenAnotherDayIsClicked()
     body()->moveCursor(QTextCursor::End);
     QTest::keyClick(body(), Qt::Key_Return);
     QTest::keyClicks(body(), QStringLiteral("second line"));
-    QVERIFY(m_window->editor().EntryChanged());
+    QVERIFY(window()->editor().EntryChanged());
     // nothing is written while typing
     QCOMPARE(entryBytes(January5th), QByteArray("Old\r\nold body"));
 
     clickDay(January20th);
     QCOMPARE(entryBytes(January5th), QByteArray("New\r\nold body\r\nsecond line"));
     verifyEntryView(January20th, QString::fromUtf8("二十日"), QString::fromUtf8("本文"));
-    QVERIFY(!m_window->editor().EntryChanged());
+    QVERIFY(!window()->editor().EntryChanged());
 }
 
 void MainWindowTest::withoutAnEditNothingIsWritten()
@@ -488,7 +473,7 @@ void MainWindowTest::clickingTheShownDayAgainSavesAndReloadsIt()
     QCOMPARE(entryBytes(January5th), QByteArray("T\r\na\r\n"));
     // The reading rule drops the line end at the very end of the file.
     verifyEntryView(January5th, QStringLiteral("T"), QStringLiteral("a"));
-    QVERIFY(!m_window->editor().EntryChanged());
+    QVERIFY(!window()->editor().EntryChanged());
 }
 
 void MainWindowTest::createThenAnotherDayWritesTheDefaultTitle()
@@ -498,7 +483,7 @@ void MainWindowTest::createThenAnotherDayWritesTheDefaultTitle()
     verifyNoEntryView(January5th);
     QTest::mouseClick(child<QPushButton>("btnCreate"), Qt::LeftButton);
     verifyEntryView(January5th, NewEntryTitle, QString());
-    QVERIFY(m_window->editor().EntryChanged());
+    QVERIFY(window()->editor().EntryChanged());
     QVERIFY2(!fs::exists(entryFile(January5th)), "nothing is written on Create");
     clickDay(January20th);
     QCOMPARE(entryBytes(January5th), cp932("%M月%D日(%W)の日記\r\n"));
@@ -510,7 +495,7 @@ void MainWindowTest::doubleClickCreatesInTheNoEntryView()
     openWindow();
     doubleClickDay(January5th);
     verifyEntryView(January5th, NewEntryTitle, QString());
-    QVERIFY(m_window->editor().EntryChanged());
+    QVERIFY(window()->editor().EntryChanged());
     QCOMPARE(m_prompts->script.messages.size(), 0);
 }
 
@@ -568,7 +553,7 @@ void MainWindowTest::deleteAnsweredNoChangesNothing()
     QCOMPARE(asked.defaultButton, QMessageBox::No);
     QCOMPARE(entryBytes(January5th), QByteArray("T\r\nb"));
     verifyEntryView(January5th, QStringLiteral("Tx"), QStringLiteral("b"));
-    QVERIFY(m_window->editor().EntryChanged());
+    QVERIFY(window()->editor().EntryChanged());
 }
 
 void MainWindowTest::deleteAnsweredYesRemovesTheFileAndDropsTheEdits()
@@ -610,7 +595,7 @@ void MainWindowTest::deleteActsOnTheShownDayNotOnAKeyMovedSelection()
     QTest::keyClick(dayGrid(), Qt::Key_Right);
     QCOMPARE(calendar()->selectedDate(), January5th.addDays(1));
     // keys select no date in the window's sense
-    QCOMPARE(m_window->editor().CurrentDate(), January5th);
+    QCOMPARE(window()->editor().CurrentDate(), January5th);
 
     m_prompts->script.answerMessage(QMessageBox::Yes);
     QTest::mouseClick(child<QPushButton>("btnDelete"), Qt::LeftButton);
@@ -636,7 +621,7 @@ void MainWindowTest::aDeleteThatFailsKeepsTheEntry()
     QVERIFY2(error.text.startsWith(QString::fromUtf8("2005年1月5日の日記を削除できませんでした。")), qPrintable(error.text));
     QCOMPARE(entryBytes(January5th), QByteArray("T\r\nb"));
     verifyEntryView(January5th, QStringLiteral("Tx"), QStringLiteral("b"));
-    QVERIFY(m_window->editor().EntryChanged());
+    QVERIFY(window()->editor().EntryChanged());
 }
 
 void MainWindowTest::aSaveThatFailsKeepsTheTextAndTheDay_data()
@@ -668,7 +653,7 @@ void MainWindowTest::aSaveThatFailsKeepsTheTextAndTheDay()
              qPrintable(error.text));
     QVERIFY2(error.text.contains(QString::fromStdString(monthFolder.filename().string())), qPrintable(error.text));
     verifyEntryView(January5th, NewEntryTitle, QStringLiteral("keep me"));
-    QVERIFY(m_window->editor().EntryChanged());
+    QVERIFY(window()->editor().EntryChanged());
 
     // Once the cause is gone, the next selection saves the kept text.
     if (blocker == 0)
@@ -702,16 +687,16 @@ void MainWindowTest::aLoadThatFailsStaysOnTheShownDay()
     // the shown entry was saved first
     QCOMPARE(entryBytes(January5th), QByteArray("Tx\r\nb"));
     verifyEntryView(January5th, QStringLiteral("Tx"), QStringLiteral("b"));
-    QVERIFY(!m_window->editor().EntryChanged());
+    QVERIFY(!window()->editor().EntryChanged());
 }
 
 void MainWindowTest::autoCreateFromStartToCloseWritesTodaysEntry()
 {
-    m_state.FormatSettings.AutoCreate = true;
+    m_set->state.FormatSettings.AutoCreate = true;
     openWindow();
-    const QDate today = m_window->editor().CurrentDate();
+    const QDate today = window()->editor().CurrentDate();
     verifyEntryView(today, NewEntryTitle, QString());
-    QVERIFY(m_window->editor().EntryChanged());
+    QVERIFY(window()->editor().EntryChanged());
     QVERIFY(menuItem("mnuConfigAutoCreate")->isChecked());
     QVERIFY(!fs::exists(entryFile(today)));
     closeWindow();
@@ -720,11 +705,11 @@ void MainWindowTest::autoCreateFromStartToCloseWritesTodaysEntry()
 
 void MainWindowTest::autoCreateCreatesNothingWhenTodayHasAnEntry()
 {
-    m_state.FormatSettings.AutoCreate = true;
+    m_set->state.FormatSettings.AutoCreate = true;
     writeEntry(QDate::currentDate(), QByteArray("Mine\r\n"));
     openWindow();
     verifyEntryView(QDate::currentDate(), QStringLiteral("Mine"), QString());
-    QVERIFY(!m_window->editor().EntryChanged());
+    QVERIFY(!window()->editor().EntryChanged());
     closeWindow();
     QCOMPARE(entryBytes(QDate::currentDate()), QByteArray("Mine\r\n"));
 }
@@ -735,10 +720,10 @@ void MainWindowTest::autoCreateSwitchReachesQhCfgAtClosing()
     QAction *autoCreate = menuItem("mnuConfigAutoCreate");
     autoCreate->trigger();
     QVERIFY(autoCreate->isChecked());
-    QVERIFY(m_state.FormatSettings.AutoCreate);
+    QVERIFY(m_set->state.FormatSettings.AutoCreate);
     QVERIFY2(!fs::exists(setFolder() / "QH.cfg"), "written only at closing");
     autoCreate->trigger();
-    QVERIFY(!m_state.FormatSettings.AutoCreate);
+    QVERIFY(!m_set->state.FormatSettings.AutoCreate);
     autoCreate->trigger();
     closeWindow();
     Result<settings::FormatSettings> saved = settings::LoadFormatSettings(setFolder() / "QH.cfg");
@@ -750,7 +735,7 @@ void MainWindowTest::autoCreateSwitchReachesQhCfgAtClosing()
 void MainWindowTest::aQhCfgUnreadableAtStartIsNotWrittenOver()
 {
     writeFileBytes(setFolder() / "QH.cfg", "templates start-up could not read");
-    m_state.KeepFormatSettingsFile = true;
+    m_set->state.KeepFormatSettingsFile = true;
     openWindow();
     menuItem("mnuConfigAutoCreate")->trigger();
     closeWindow();
@@ -767,7 +752,7 @@ void MainWindowTest::closingStepsRunInOrder_data()
 void MainWindowTest::closingStepsRunInOrder()
 {
     QFETCH(bool, byQuitShortcut);
-    m_state.FormatSettings.Header = QStringLiteral("<html>");
+    m_set->state.FormatSettings.Header = QStringLiteral("<html>");
     openWindow();
     clickDay(January5th);
     menuItem("mnuFileCreate")->trigger();
@@ -779,11 +764,11 @@ void MainWindowTest::closingStepsRunInOrder()
     fs::create_directory(setFolder() / "QH.cfg");  // the settings cannot be saved: the person is told
     if (byQuitShortcut) {
         activateWindow();
-        QTest::keyClick(m_window.get(), Qt::Key_Q, Qt::ControlModifier);
+        QTest::keyClick(window(), Qt::Key_Q, Qt::ControlModifier);
     } else {
         closeWindow();
     }
-    QVERIFY(!m_window->isVisible());
+    QVERIFY(!window()->isVisible());
     QCOMPARE(m_prompts->script.messages.size(), 1);
     QVERIFY2(m_prompts->script.messages.first().text.startsWith(QString::fromUtf8("書式設定 QH.cfg を保存できませんでした。")),
              qPrintable(m_prompts->script.messages.first().text));
@@ -799,7 +784,7 @@ void MainWindowTest::closingStepsRunInOrder()
     closeWindow();
     QCOMPARE(entryBytes(January5th), cp932("%M月%D日(%W)の日記!\r\ntyped"));
     QCOMPARE(readFileBytes(setFolder() / "QH.cfg"),
-             codepage::encode(settings::FormatSettingsText(m_state.FormatSettings)));
+             codepage::encode(settings::FormatSettingsText(m_set->state.FormatSettings)));
 }
 
 void MainWindowTest::closingInTheNoEntryViewWritesNoEntry()
@@ -850,7 +835,7 @@ void MainWindowTest::aFailedSaveAtClosingIsRetriedOrDroppedOnlyByChoice()
     m_prompts->script.answerMessage(QMessageBox::Cancel);
     closeWindow();
     QCOMPARE(m_prompts->script.messages.size(), 1);
-    QVERIFY(!m_window->isVisible());
+    QVERIFY(!window()->isVisible());
     QCOMPARE(readFileBytes(monthFolder), QByteArray("blocker"));
 }
 
@@ -906,7 +891,7 @@ void MainWindowTest::textBoxesKeepTheirOwnCopyAndSelectAll()
     QTest::keyClick(body(), Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(body()->textCursor().selectedText(), QStringLiteral("line one\u2029line two"));
     QVERIFY(!menuItem("mnuConfigAutoCreate")->isChecked());
-    QVERIFY(!m_state.FormatSettings.AutoCreate);
+    QVERIFY(!m_set->state.FormatSettings.AutoCreate);
 
     // Ctrl+D is no editing key of a text box: it deletes, from anywhere.
     m_prompts->script.answerMessage(QMessageBox::No);
@@ -926,7 +911,7 @@ void MainWindowTest::outsideTheTextBoxesCtrlCCreatesAndCtrlASwitches()
     child<QPushButton>("btnDelete")->setFocus();
     QTest::keyClick(child<QPushButton>("btnDelete"), Qt::Key_A, Qt::ControlModifier);
     QVERIFY(menuItem("mnuConfigAutoCreate")->isChecked());
-    QVERIFY(m_state.FormatSettings.AutoCreate);
+    QVERIFY(m_set->state.FormatSettings.AutoCreate);
 }
 
 void MainWindowTest::daysWithEntriesAreBoldOnTheCalendar()

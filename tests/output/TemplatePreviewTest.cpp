@@ -3,8 +3,8 @@
 #include "diary/windows/frmMain.h"
 #include "output/windows/PreviewCommand.h"
 #include "support/ScriptedPrompts.h"
-#include "support/TempFolder.h"
-#include "workspace/ProgramState.h"
+#include "support/SetFixture.h"
+#include "support/WiredMainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,7 +19,6 @@
 using namespace vorendel;
 using vorendel::diary::frmMain;
 using vorendel::testing::ScriptedPrompts;
-using vorendel::testing::TempFolder;
 using vorendel::testing::cp932;
 using vorendel::testing::readFileBytes;
 using vorendel::testing::writeFileBytes;
@@ -55,35 +54,31 @@ class TemplatePreviewTest : public QObject {
 private slots:
     void init()
     {
-        m_folder = std::make_unique<TempFolder>();
-        m_state = {};
-        m_state.ProgramFolder = m_folder->path();
-        m_state.SetName = QString::fromUtf8("日記帳");
-        m_state.SetFolder = m_folder->path() / m_state.SetName.toStdString();
-        fs::create_directory(m_state.SetFolder);
-        m_state.FormatSettings.Header = QStringLiteral("<h1>%Y/%M</h1>\r\n");
-        m_state.FormatSettings.Loop = QStringLiteral("<p>%D %T</p>\r\n");
-        m_state.FormatSettings.Footer = QStringLiteral("<a href=\"%N\">next</a>\r\n");
-        QVERIFY(diary::SaveEntry(m_state.SetFolder, April3, {QString::fromUtf8("三日"), QStringLiteral("a\r\nb")}).ok());
-        QVERIFY(diary::SaveEntry(m_state.SetFolder, QDate(2004, 4, 10), {QString::fromUtf8("十日"), QStringLiteral("ten")})
+        m_set = std::make_unique<testing::SetFixture>();
+        m_set->state.FormatSettings.Header = QStringLiteral("<h1>%Y/%M</h1>\r\n");
+        m_set->state.FormatSettings.Loop = QStringLiteral("<p>%D %T</p>\r\n");
+        m_set->state.FormatSettings.Footer = QStringLiteral("<a href=\"%N\">next</a>\r\n");
+        QVERIFY(diary::SaveEntry(m_set->setFolder(), April3, {QString::fromUtf8("三日"), QStringLiteral("a\r\nb")}).ok());
+        QVERIFY(diary::SaveEntry(m_set->setFolder(), QDate(2004, 4, 10),
+                                 {QString::fromUtf8("十日"), QStringLiteral("ten")})
                     .ok());
-        writeFileBytes(m_state.SetFolder / "200404.html", "the page published earlier");
+        m_set->writeFile("200404.html", "the page published earlier");
         m_prompts = std::make_unique<ScriptedPrompts>();
-        m_window = std::make_unique<frmMain>(m_state, *m_prompts);
-        m_wiring = new app::MainWindowWiring(*m_window, m_state, *m_prompts);
+        m_main = std::make_unique<testing::MainWindowFixture>(m_set->state, *m_prompts);
+        m_wiring = &m_main->wire();
         m_opened.clear();
         m_wiring->outputCommand().setPageOpener([this](const fs::path &page) {
             m_opened.push_back(page);
             m_openedBytes.push_back(readFileBytes(page));
         });
-        QVERIFY(m_window->editor().SelectDate(April3).ok());
-        m_window->show();
+        QVERIFY(m_main->window->editor().SelectDate(April3).ok());
+        m_main->window->show();
     }
 
     void cleanup()
     {
-        m_window.reset();
-        m_folder.reset();
+        m_main.reset();
+        m_set.reset();
         m_openedBytes.clear();
     }
 
@@ -91,8 +86,8 @@ private slots:
     // applied; until then the set is untouched, FormatSettings too.
     void preview_rendersTheShownMonthThroughTheUnsavedTemplatesOutsideTheSet()
     {
-        const auto before = treeOf(m_state.SetFolder);
-        const settings::FormatSettings saved = m_state.FormatSettings;
+        const auto before = treeOf(m_set->setFolder());
+        const settings::FormatSettings saved = m_set->state.FormatSettings;
         const QString editedLoop = QString::fromUtf8("<h2>%M月%D日 %T</h2>%S\r\n");
 
         inFormatSettingsWindow([&](QWidget &window) {
@@ -104,18 +99,18 @@ private slots:
         QCOMPARE(m_prompts->messages.size(), 0);
         QCOMPARE(m_opened.size(), size_t(1));
         QCOMPARE(m_opened[0].filename().string(), std::string("200404.html"));
-        QVERIFY(!isInside(m_opened[0], m_state.SetFolder));
-        QVERIFY(treeOf(m_state.SetFolder) == before);
-        QCOMPARE(m_state.FormatSettings, saved);
+        QVERIFY(!isInside(m_opened[0], m_set->setFolder()));
+        QVERIFY(treeOf(m_set->setFolder()) == before);
+        QCOMPARE(m_set->state.FormatSettings, saved);
         QCOMPARE(m_openedBytes[0], cp932("<h1>2004/4</h1>\r\n<h2>4月3日 三日</h2>a<BR>b\r\n"
                                          "<h2>4月10日 十日</h2>ten\r\n<a href=\"200405.html\">next</a>\r\n"));
 
         // The same templates applied, HTML出力 writes the same bytes into the set.
-        m_state.FormatSettings.Loop = editedLoop;
-        m_state.FormatSettings.ReturnToBR = true;
+        m_set->state.FormatSettings.Loop = editedLoop;
+        m_set->state.FormatSettings.ReturnToBR = true;
         m_prompts->answerMessage(QMessageBox::Cancel);
-        m_window->findChild<QAction *>(QStringLiteral("mnuFileOutput"))->trigger();
-        QCOMPARE(readFileBytes(m_state.SetFolder / "200404.html"), m_openedBytes[0]);
+        m_main->window->findChild<QAction *>(QStringLiteral("mnuFileOutput"))->trigger();
+        QCOMPARE(m_set->fileBytes("200404.html"), m_openedBytes[0]);
     }
 
     // The page's relative links reach what the set folder holds, the pages
@@ -123,11 +118,11 @@ private slots:
     // takes the links away and leaves the set as it was.
     void preview_linksReachTheSetFolderAndItsRemovalLeavesTheSetWhole()
     {
-        writeFileBytes(m_state.SetFolder / "style.css", "p { color: green }");
-        writeFileBytes(m_state.SetFolder / "200403.html", "March");
-        fs::create_directory(m_state.SetFolder / "images");
-        writeFileBytes(m_state.SetFolder / "images" / "a.png", "png");
-        const auto before = treeOf(m_state.SetFolder);
+        m_set->writeFile("style.css", "p { color: green }");
+        m_set->writeFile("200403.html", "March");
+        fs::create_directory(m_set->setFolder() / "images");
+        writeFileBytes(m_set->setFolder() / "images" / "a.png", "png");
+        const auto before = treeOf(m_set->setFolder());
 
         inFormatSettingsWindow([&](QWidget &window) {
             QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("btnPreview")), Qt::LeftButton);
@@ -139,17 +134,17 @@ private slots:
         QCOMPARE(readFileBytes(previewFolder / "200403.html"), QByteArray("March"));
         QCOMPARE(readFileBytes(previewFolder / "images" / "a.png"), QByteArray("png"));
         QVERIFY(!fs::is_symlink(m_opened[0]));  // the preview itself, not the page of the set
-        QCOMPARE(readFileBytes(m_state.SetFolder / "200404.html"), QByteArray("the page published earlier"));
+        QCOMPARE(m_set->fileBytes("200404.html"), QByteArray("the page published earlier"));
 
-        m_window.reset();  // the preview command and its folder go with the window
+        m_main.reset();  // the preview command and its folder go with the window
 
         QVERIFY(!fs::exists(previewFolder));
-        QVERIFY(treeOf(m_state.SetFolder) == before);
+        QVERIFY(treeOf(m_set->setFolder()) == before);
     }
 
     void preview_namesStrayPlaceholdersFirstAndCancelOpensNothing()
     {
-        const auto before = treeOf(m_state.SetFolder);
+        const auto before = treeOf(m_set->setFolder());
         m_prompts->answerMessage(QMessageBox::Cancel);
         inFormatSettingsWindow([&](QWidget &window) {
             window.findChild<QPlainTextEdit *>(QStringLiteral("txtHeader"))->setPlainText(QStringLiteral("<title>%T</title>"));
@@ -168,7 +163,7 @@ private slots:
         QCOMPARE(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
         QCOMPARE(box.defaultButton, QMessageBox::Ok);
         QVERIFY(m_opened.empty());
-        QVERIFY(treeOf(m_state.SetFolder) == before);
+        QVERIFY(treeOf(m_set->setFolder()) == before);
     }
 
     void preview_withStrayPlaceholdersAndOkStillOpensThePage()
@@ -196,14 +191,13 @@ private:
             ran = true;
             QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btnCancel")), Qt::LeftButton);
         });
-        m_window->findChild<QAction *>(QStringLiteral("mnuConfigFormat"))->trigger();
+        m_main->window->findChild<QAction *>(QStringLiteral("mnuConfigFormat"))->trigger();
         QVERIFY(ran);
     }
 
-    std::unique_ptr<TempFolder> m_folder;
-    workspace::ProgramState m_state;
+    std::unique_ptr<testing::SetFixture> m_set;
     std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<frmMain> m_window;
+    std::unique_ptr<testing::MainWindowFixture> m_main;
     app::MainWindowWiring *m_wiring = nullptr;  // a child of the window
     std::vector<fs::path> m_opened;
     std::vector<QByteArray> m_openedBytes;

@@ -3,6 +3,7 @@
 
 #include "credentials/CredentialStore.h"
 #include "support/MemoryCredentialStore.h"
+#include "support/SetFixture.h"
 #include "support/TempFolder.h"
 #include "text/TextFile.h"
 
@@ -30,9 +31,8 @@ class SetChanges : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fs::create_directories(program / "diary" / "200404");
-        writeFileBytes(program / "diary" / "200404" / "3.qhs", "t\r\nb");
-        writeFileBytes(program / "diary" / "QH.cfg", "cfg");
+        set.writeEntry(QDate(2004, 4, 3), "t\r\nb");
+        set.writeFile("QH.cfg", "cfg");
         writeFileBytes(program / "SetList.txt", "diary\r\n");
         store.entries[key("diary")] = QStringLiteral("pw");
         store.entries[key("travel")] = QStringLiteral("other");
@@ -47,8 +47,8 @@ protected:
         return expected;
     }
 
-    TempFolder folder;
-    fs::path program = folder.path();
+    vorendel::testing::SetFixture set{QStringLiteral("diary")};
+    fs::path program = set.programFolder();
     MemoryCredentialStore store;
 };
 

@@ -1,6 +1,6 @@
 #include "sets/SetFolders.h"
 
-#include "support/TempFolder.h"
+#include "support/SetFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 
 using namespace vorendel;
 using namespace vorendel::sets;
-using vorendel::testing::TempFolder;
 using vorendel::testing::readFileBytes;
 using vorendel::testing::writeFileBytes;
 namespace fs = std::filesystem;
@@ -19,12 +18,11 @@ class SetFolders : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fs::create_directories(program / "diary" / "200404");
-        writeFileBytes(program / "diary" / "200404" / "3.qhs", "t\r\nb");
-        writeFileBytes(program / "diary" / "QH.cfg", "cfg");
+        set.writeEntry(QDate(2004, 4, 3), "t\r\nb");
+        set.writeFile("QH.cfg", "cfg");
     }
-    TempFolder folder;
-    fs::path program = folder.path();
+    vorendel::testing::SetFixture set{QStringLiteral("diary")};
+    fs::path program = set.programFolder();
 };
 
 TEST_F(SetFolders, renameMovesTheFolderWithEverythingInIt)

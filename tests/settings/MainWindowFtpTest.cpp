@@ -1,11 +1,10 @@
 #include "diary/windows/frmMain.h"
 
-#include "app/MainWindowWiring.h"
-#include "workspace/ProgramState.h"
 #include "credentials/KeychainCredentialStore.h"
 #include "support/ScriptedPrompts.h"
-#include "support/TempFolder.h"
+#include "support/SetFixture.h"
 #include "support/UnreadableFiles.h"
+#include "support/WiredMainWindow.h"
 #include "text/TextFile.h"
 #include "ui/Twips.h"
 #include "upload/Uploader.h"
@@ -26,7 +25,6 @@
 using namespace vorendel;
 using vorendel::diary::frmMain;
 using vorendel::testing::ScriptedPrompts;
-using vorendel::testing::TempFolder;
 using vorendel::testing::readFileBytes;
 using vorendel::testing::writeFileBytes;
 namespace fs = std::filesystem;
@@ -53,10 +51,7 @@ void withModalWindow(const char *name, const std::function<void()> &open, const 
 template <typename T>
 T *child(QObject *parent, const char *name)
 {
-    T *found = parent->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no child named %s", name);
-    return found;
+    return vorendel::testing::childNamed<T>(parent, name);
 }
 
 }  // namespace
@@ -66,19 +61,15 @@ class MainWindowFtpTest : public QObject {
 private slots:
     void init()
     {
-        m_folder = std::make_unique<TempFolder>();
-        m_state = {};
-        m_state.ProgramFolder = m_folder->path();
-        m_state.SetName = QStringLiteral("日記帳");
-        m_state.SetFolder = m_folder->path() / m_state.SetName.toStdString();
-        fs::create_directory(m_state.SetFolder);
+        m_set = std::make_unique<vorendel::testing::SetFixture>();
         m_prompts = std::make_unique<ScriptedPrompts>();
+        m_main = std::make_unique<vorendel::testing::MainWindowFixture>(m_set->state, *m_prompts);
     }
     void cleanup()
     {
-        delete m_window.data();
+        m_main.reset();
         m_prompts.reset();
-        m_folder.reset();
+        m_set.reset();
     }
 
     void openingAppliesTheSavedSettingsAndThePasswordFromTheKeyring()
@@ -86,7 +77,7 @@ private slots:
         writeFileBytes(ftpFile(), SavedFile);
         QVERIFY(m_store.write(key(), QStringLiteral("秘密")));
         openWindow();
-        QCOMPARE(m_state.FtpSettings,
+        QCOMPARE(m_set->state.FtpSettings,
                  (settings::FtpSettings{true, QStringLiteral("ftp://127.0.0.1:2121"), QStringLiteral("/diary"),
                                         QStringLiteral("taro"), QStringLiteral("秘密"), false}));
         QCOMPARE(inetFTP().URL(), QStringLiteral("ftp://127.0.0.1:2121"));
@@ -103,7 +94,7 @@ private slots:
         QVERIFY(!upload()->isEnabled());
         QCOMPARE(upload()->text(), QStringLiteral("FTPアップロード(&U)"));
         QVERIFY(!uploadChanged()->isEnabled());
-        QVERIFY(m_window->close());
+        QVERIFY(mainWindow()->close());
         QVERIFY(!fs::exists(ftpFile()));
         QCOMPARE(stored(), std::nullopt);
         QVERIFY(m_prompts->messages.isEmpty());
@@ -113,7 +104,7 @@ private slots:
     {
         openWindow();
         withModalWindow("frmFTP", [&] { mnuConfigFTP()->trigger(); }, [&](QDialog *window) {
-            QCOMPARE(window->parentWidget(), m_window.data());
+            QCOMPARE(window->parentWidget(), mainWindow());
             QTest::mouseClick(child<QCheckBox>(window, "optUseFTP"), Qt::LeftButton);
             child<QLineEdit>(window, "txtURL")->setText(QStringLiteral("ftp://h"));
             child<QLineEdit>(window, "txtUserName")->setText(QStringLiteral("hanako"));
@@ -129,7 +120,7 @@ private slots:
         QCOMPARE(inetFTP().UserName(), QStringLiteral("hanako"));
         QVERIFY(!fs::exists(ftpFile()));
 
-        QVERIFY(m_window->close());
+        QVERIFY(mainWindow()->close());
         QCOMPARE(readFileBytes(ftpFile()), QByteArray("UseFTP = ON\r\nftp://h\r\n\r\nhanako\r\n\r\nAutoUpload = ON\r\n"));
         QCOMPARE(stored(), QStringLiteral("pw 2"));
         QVERIFY(m_prompts->messages.isEmpty());
@@ -144,7 +135,7 @@ private slots:
         writeOnly.make(ftpFile(), SavedFile);
         QVERIFY(m_store.write(key(), QStringLiteral("秘密")));
         openWindow();
-        QCOMPARE(m_state.FtpSettings, settings::FtpSettings{});
+        QCOMPARE(m_set->state.FtpSettings, settings::FtpSettings{});
         QVERIFY(!upload()->isEnabled());
         QCOMPARE(m_prompts->messages.size(), 1);
         QCOMPARE(m_prompts->messages[0].title, QStringLiteral("QH"));
@@ -154,7 +145,7 @@ private slots:
                                 "FTP.cfg は消さずにそのまま残し、終了するときにも書き換えません"
                                 "（この実行中に変えたFTP設定とパスワードは保存されません）。\r\n") +
                      textfile::systemFailure(ftpFile(), EACCES).reason);
-        QVERIFY(m_window->close());
+        QVERIFY(mainWindow()->close());
         QCOMPARE(m_prompts->messages.size(), 1);
         QVERIFY(writeOnly.isAsMade(ftpFile(), SavedFile));
         QCOMPARE(stored(), QStringLiteral("秘密"));
@@ -164,30 +155,63 @@ private slots:
     {
         writeFileBytes(ftpFile(), QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\nold pw\r\nAutoUpload = OFF\r\n"));
         openWindow();
-        QCOMPARE(m_state.FtpSettings.Password, QStringLiteral("old pw"));
-        QVERIFY(m_window->close());
+        QCOMPARE(m_set->state.FtpSettings.Password, QStringLiteral("old pw"));
+        QVERIFY(mainWindow()->close());
         QCOMPARE(readFileBytes(ftpFile()), QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n\r\nAutoUpload = OFF\r\n"));
         QCOMPARE(stored(), QStringLiteral("old pw"));
     }
 
     void ctrlFOpensTheFormatWindowBelowRightOfTheMainWindowAndCancelChangesNothing()
     {
-        m_state.FormatSettings = {QStringLiteral("h"), QStringLiteral("l"), QStringLiteral("f"), false, true, true};
-        const settings::FormatSettings before = m_state.FormatSettings;
+        m_set->state.FormatSettings = {QStringLiteral("h"), QStringLiteral("l"), QStringLiteral("f"), false, true,
+                                       true};
+        const settings::FormatSettings before = m_set->state.FormatSettings;
         openWindow();
-        m_window->move(150, 120);
+        mainWindow()->move(150, 120);
         QCOMPARE(mnuConfigFormat()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
-        withModalWindow("frmConfig", [&] { QTest::keyClick(m_window.data(), Qt::Key_F, Qt::ControlModifier); },
+        withModalWindow("frmConfig", [&] { QTest::keyClick(mainWindow(), Qt::Key_F, Qt::ControlModifier); },
                         [&](QDialog *window) {
                             const int offset = ui::twips(300);
-                            QCOMPARE(window->pos(), m_window->pos() + QPoint(offset, offset));
+                            QCOMPARE(window->pos(), mainWindow()->pos() + QPoint(offset, offset));
                             QVERIFY(window->isModal());
                             child<QPlainTextEdit>(window, "txtHeader")->setPlainText(QStringLiteral("changed"));
                             QTest::mouseClick(child<QCheckBox>(window, "optReverse"), Qt::LeftButton);
                             QTest::mouseClick(child<QPushButton>(window, "btnCancel"), Qt::LeftButton);
                         });
-        QCOMPARE(m_state.FormatSettings, before);
-        QVERIFY(m_window->findChildren<QDialog *>().isEmpty());
+        QCOMPARE(m_set->state.FormatSettings, before);
+        QVERIFY(mainWindow()->findChildren<QDialog *>().isEmpty());
+    }
+
+    // The FTP window's OK inside the format window is applied at once; the
+    // format window's OK takes its templates and flags and leaves AutoCreate
+    // as the main window's switch set it; both reach their files at closing.
+    void theFormatWindowsOkReachesQhCfgAndAnFtpOkFromInsideItIsAppliedAtOnce()
+    {
+        m_set->state.FormatSettings = {QStringLiteral("h"), QStringLiteral("l"), QStringLiteral("f"), false, true,
+                                       false};
+        openWindow();
+        child<QAction>(mainWindow(), "mnuConfigAutoCreate")->trigger();
+        withModalWindow("frmConfig", [&] { mnuConfigFormat()->trigger(); }, [&](QDialog *config) {
+            withModalWindow("frmFTP", [&] { QTest::mouseClick(child<QPushButton>(config, "btnFTP"), Qt::LeftButton); },
+                            [&](QDialog *ftp) {
+                                QTest::mouseClick(child<QCheckBox>(ftp, "optUseFTP"), Qt::LeftButton);
+                                child<QLineEdit>(ftp, "txtURL")->setText(QStringLiteral("ftp://h"));
+                                QTest::mouseClick(child<QPushButton>(ftp, "btnOK"), Qt::LeftButton);
+                            });
+            QVERIFY(config->isVisible());
+            QCOMPARE(inetFTP().URL(), QStringLiteral("ftp://h"));
+            QVERIFY(upload()->isEnabled());
+            child<QPlainTextEdit>(config, "txtHeader")->setPlainText(QStringLiteral("new"));
+            QTest::mouseClick(child<QCheckBox>(config, "optReverse"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(config, "btnOK"), Qt::LeftButton);
+        });
+        QCOMPARE(m_set->state.FormatSettings, (settings::FormatSettings{QStringLiteral("new"), QStringLiteral("l"),
+                                                                   QStringLiteral("f"), true, true, true}));
+        QVERIFY(mainWindow()->close());
+        QCOMPARE(m_set->fileBytes("QH.cfg"),
+                 QByteArray("new\r\n<!--- Header End --->\r\nl\r\n<!--- Loop End --->\r\nf\r\n<!--- Footer End --->\r\n"
+                            "Reverse = ON\r\nAutoCreate = ON\r\nReturnToBR = ON"));
+        QCOMPARE(readFileBytes(ftpFile()), QByteArray("UseFTP = ON\r\nftp://h\r\n\r\n\r\n\r\nAutoUpload = OFF\r\n"));
     }
 
     // Closing while both settings windows stand open, as the system may do:
@@ -197,21 +221,21 @@ private slots:
         writeFileBytes(ftpFile(), SavedFile);
         QVERIFY(m_store.write(key(), QStringLiteral("pw")));
         openWindow();
-        m_window->setAttribute(Qt::WA_DeleteOnClose);  // as start-up opens it
-        const settings::FormatSettings formatBefore = m_state.FormatSettings;
+        mainWindow()->setAttribute(Qt::WA_DeleteOnClose);  // as start-up opens it
+        const settings::FormatSettings formatBefore = m_set->state.FormatSettings;
         withModalWindow("frmConfig", [&] { mnuConfigFormat()->trigger(); }, [&](QDialog *config) {
             child<QPlainTextEdit>(config, "txtHeader")->setPlainText(QStringLiteral("not applied"));
             withModalWindow("frmFTP", [&] { QTest::mouseClick(child<QPushButton>(config, "btnFTP"), Qt::LeftButton); },
                             [&](QDialog *ftp) {
                                 QTest::mouseClick(child<QCheckBox>(ftp, "optUseFTP"), Qt::LeftButton);
                                 child<QLineEdit>(ftp, "txtPassword")->setText(QStringLiteral("not applied"));
-                                m_window->close();
+                                mainWindow()->close();
                                 QVERIFY(!ftp->isVisible());
                                 QVERIFY(!config->isVisible());
                             });
         });
-        QTRY_VERIFY(m_window.isNull());
-        QCOMPARE(m_state.FormatSettings, formatBefore);
+        QTRY_VERIFY(m_main->window.isNull());
+        QCOMPARE(m_set->state.FormatSettings, formatBefore);
         QCOMPARE(readFileBytes(ftpFile()), SavedFile);
         QCOMPARE(stored(), QStringLiteral("pw"));
     }
@@ -219,29 +243,26 @@ private slots:
 private:
     void openWindow()
     {
-        m_window = new frmMain(m_state, *m_prompts);
-        m_wiring = new app::MainWindowWiring(*m_window, m_state, *m_prompts);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.data()));
+        m_main->wire();
+        QVERIFY(m_main->show());
     }
-    fs::path ftpFile() const { return m_state.SetFolder / "FTP.cfg"; }
-    QString key() const { return credentials::SetPasswordKey(m_state.SetFolder); }
+    frmMain *mainWindow() const { return m_main->window.data(); }
+    fs::path ftpFile() const { return m_set->setFolder() / "FTP.cfg"; }
+    QString key() const { return credentials::SetPasswordKey(m_set->setFolder()); }
     std::optional<QString> stored() const
     {
         Result<std::optional<QString>> read = m_store.read(key());
         return read ? read.value() : std::optional<QString>(QStringLiteral("<store failed>"));
     }
-    QAction *upload() const { return m_window->uploadMenuItem(); }
-    QAction *uploadChanged() const { return m_window->findChild<QAction *>(QStringLiteral("mnuFileUploadChanged")); }
-    upload::Uploader &inetFTP() const { return m_wiring->transferControl(); }
-    QAction *mnuConfigFTP() const { return child<QAction>(m_window.data(), "mnuConfigFTP"); }
-    QAction *mnuConfigFormat() const { return child<QAction>(m_window.data(), "mnuConfigFormat"); }
+    QAction *upload() const { return mainWindow()->uploadMenuItem(); }
+    QAction *uploadChanged() const { return m_main->menuItem("mnuFileUploadChanged"); }
+    upload::Uploader &inetFTP() const { return m_main->wiring->transferControl(); }
+    QAction *mnuConfigFTP() const { return child<QAction>(mainWindow(), "mnuConfigFTP"); }
+    QAction *mnuConfigFormat() const { return child<QAction>(mainWindow(), "mnuConfigFormat"); }
 
-    std::unique_ptr<TempFolder> m_folder;
-    workspace::ProgramState m_state;
+    std::unique_ptr<vorendel::testing::SetFixture> m_set;
     std::unique_ptr<ScriptedPrompts> m_prompts;
-    QPointer<frmMain> m_window;
-    app::MainWindowWiring *m_wiring = nullptr;  // a child of the window
+    std::unique_ptr<vorendel::testing::MainWindowFixture> m_main;
     credentials::KeychainCredentialStore m_store;
 };
 

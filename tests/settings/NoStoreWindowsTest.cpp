@@ -2,9 +2,9 @@
 #include "diary/windows/frmMain.h"
 #include "sets/windows/frmSelectSet.h"
 
-#include "workspace/ProgramState.h"
 #include "credentials/KeychainCredentialStore.h"
 #include "support/ScriptedPrompts.h"
+#include "support/SetFixture.h"
 #include "support/TempFolder.h"
 
 #include <QAction>
@@ -33,13 +33,9 @@ class NoStoreWindowsTest : public QObject {
 private slots:
     void theMainWindowTellsOnceAndKeepsThePasswordOutOfFtpCfg()
     {
-        TempFolder folder;
-        workspace::ProgramState state;
-        state.ProgramFolder = folder.path();
-        state.SetName = QStringLiteral("set");
-        state.SetFolder = folder / "set";
-        fs::create_directory(state.SetFolder);
-        writeFileBytes(state.SetFolder / "FTP.cfg", QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n\r\nAutoUpload = OFF\r\n"));
+        vorendel::testing::SetFixture set(QStringLiteral("set"));
+        workspace::ProgramState &state = set.state;
+        set.writeFile("FTP.cfg", QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n\r\nAutoUpload = OFF\r\n"));
         ScriptedPrompts prompts;
         diary::frmMain *window = app::NewMainWindow(state, prompts);
         QCOMPARE(prompts.messages.size(), 1);
@@ -64,7 +60,7 @@ private slots:
         QVERIFY(window->close());
         delete window;
         QCOMPARE(prompts.messages.size(), 1);
-        QCOMPARE(readFileBytes(state.SetFolder / "FTP.cfg"),
+        QCOMPARE(set.fileBytes("FTP.cfg"),
                  QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n\r\nAutoUpload = OFF\r\n"));
     }
 

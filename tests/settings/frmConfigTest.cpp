@@ -35,10 +35,22 @@ struct Fixture {
     {
         owner.setGeometry(137, 91, 300, 200);
         owner.show();
-        window = std::make_unique<frmConfig>(format, ftp, [this] { ++ftpApplied; }, prompts, &owner);
+        open();
         ui::PlaceBelowRightOfOwner(*window, owner);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    // A window over the records as they stand; the records are what its
+    // owner holds: replaced by what the window hands back.
+    void open()
+    {
+        window = std::make_unique<frmConfig>(format, ftp, prompts, &owner);
+        QObject::connect(window.get(), &frmConfig::formatSettingsAccepted,
+                         [this](const FormatSettings &edited) { format = edited; });
+        QObject::connect(window.get(), &frmConfig::ftpSettingsAccepted, [this](const FtpSettings &edited) {
+            ftp = edited;
+            ++ftpApplied;
+        });
     }
     template <typename T>
     T *find(const char *name) const
@@ -149,7 +161,7 @@ private slots:
         const int offset = ui::twips(300);
         QCOMPARE(f.window->pos(), f.owner.pos() + QPoint(offset, offset));
         f.owner.move(400, 250);
-        frmConfig again(f.format, f.ftp, {}, f.prompts, &f.owner);
+        frmConfig again(f.format, f.ftp, f.prompts, &f.owner);
         ui::PlaceBelowRightOfOwner(again, f.owner);
         again.show();
         QCOMPARE(again.pos(), QPoint(400 + offset, 250 + offset));
@@ -198,7 +210,7 @@ private slots:
         QVERIFY(!f.window->isVisible());
         QCOMPARE(f.format, Start);
 
-        frmConfig again(f.format, f.ftp, {}, f.prompts, &f.owner);
+        frmConfig again(f.format, f.ftp, f.prompts, &f.owner);
         QCOMPARE(again.findChild<QPlainTextEdit *>(QStringLiteral("txtHeader"))->toPlainText(),
                  QStringLiteral("<html>\n<h1>%Y/%M</h1>"));
         QVERIFY(again.findChild<QCheckBox *>(QStringLiteral("optReverse"))->isChecked());
@@ -243,6 +255,22 @@ private slots:
         expected.UseFTP = true;
         expected.URL = QStringLiteral("ftp://new");
         QCOMPARE(f.ftp, expected);
+    }
+
+    void theFtpWindowOpenedAgainShowsWhatItsLastOkHandedBack()
+    {
+        Fixture f;
+        f.inFtpWindow([](QDialog *ftpWindow) {
+            auto *url = ftpWindow->findChild<QLineEdit *>(QStringLiteral("txtURL"));
+            url->selectAll();
+            url->insert(QStringLiteral("ftp://first"));
+            QTest::mouseClick(ftpWindow->findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
+        });
+        f.inFtpWindow([](QDialog *ftpWindow) {
+            auto *url = ftpWindow->findChild<QLineEdit *>(QStringLiteral("txtURL"));
+            QCOMPARE(url->text(), QStringLiteral("ftp://first"));
+        });
+        QCOMPARE(f.ftpApplied, 1);
     }
 
     void aCancelInTheFtpWindowChangesNothing()
@@ -294,7 +322,7 @@ private slots:
         f.format.Header = QStringLiteral("<p>\ra</p>\r\n");
         f.format.Loop = QStringLiteral("%T\n%S\r\r\n");
         f.format.Footer = QStringLiteral("</html>\r");
-        f.window = std::make_unique<frmConfig>(f.format, f.ftp, [] {}, f.prompts, &f.owner);
+        f.open();
         f.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
         QPlainTextEdit *loop = f.box("txtLoop");

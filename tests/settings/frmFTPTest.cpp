@@ -23,11 +23,16 @@ namespace {
 const FtpSettings Typical{true, QStringLiteral("ftp://example.jp"), QStringLiteral("/www"), QStringLiteral("taro"),
                           QStringLiteral("pw"), false};
 
-// One FTP settings window over a record, shown as the main window shows it.
+// One FTP settings window over a record, shown as the main window shows it;
+// the record is what its owner holds: replaced by what the window hands back.
 struct Fixture {
     explicit Fixture(const FtpSettings &start = Typical) : settings(start)
     {
-        window = std::make_unique<frmFTP>(settings, [this] { ++applied; });
+        window = std::make_unique<frmFTP>(settings);
+        QObject::connect(window.get(), &frmFTP::ftpSettingsAccepted, [this](const FtpSettings &edited) {
+            settings = edited;
+            ++accepted;
+        });
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QCoreApplication::processEvents();
@@ -48,7 +53,7 @@ struct Fixture {
     }
 
     FtpSettings settings;
-    int applied = 0;
+    int accepted = 0;
     std::unique_ptr<frmFTP> window;
 };
 
@@ -132,7 +137,7 @@ private slots:
         QCOMPARE(f.text("txtUserName")->text(), QStringLiteral("n"));
         QCOMPARE(f.text("txtPassword")->text(), QStringLiteral("p"));
         QVERIFY(f.box("optAutoUpload")->isChecked());
-        QCOMPARE(f.applied, 0);
+        QCOMPARE(f.accepted, 0);
     }
 
     void layoutFollowsTheUseBox_data()
@@ -185,7 +190,7 @@ private slots:
         QTest::mouseClick(f.button("btnOK"), Qt::LeftButton);
         QCOMPARE(f.settings, (FtpSettings{true, QStringLiteral(" ftp://h:2121 "), QStringLiteral("/日記"),
                                           QStringLiteral("hanako"), QStringLiteral("新しい pw"), true}));
-        QCOMPARE(f.applied, 1);
+        QCOMPARE(f.accepted, 1);
         QVERIFY(!f.window->isVisible());
         QCOMPARE(f.window->result(), int(QDialog::Accepted));
     }
@@ -215,7 +220,7 @@ private slots:
         f.type("txtUserName", typedUser);
         QTest::mouseClick(f.button("btnOK"), Qt::LeftButton);
         QCOMPARE(f.settings, stored);
-        QCOMPARE(f.applied, 1);
+        QCOMPARE(f.accepted, 1);
     }
 
     void aWarningUnderThePlainFtpUrl_data()
@@ -264,7 +269,7 @@ private slots:
         QTest::mouseClick(f.box("optUseFTP"), Qt::LeftButton);
         QVERIFY(!f.find<QGroupBox>("Frame1")->isVisible());
         QTest::keyClick(f.window.get(), Qt::Key_Return);
-        QCOMPARE(f.applied, 1);
+        QCOMPARE(f.accepted, 1);
         QVERIFY(!f.settings.UseFTP);
         QVERIFY(f.settings.AutoUpload);
     }
@@ -291,7 +296,7 @@ private slots:
             f.window->close();
         QVERIFY(!f.window->isVisible());
         QCOMPARE(f.settings, Typical);
-        QCOMPARE(f.applied, 0);
+        QCOMPARE(f.accepted, 0);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "workspace/Workspace.h"
 
+#include "support/SetFixture.h"
 #include "support/TempFolder.h"
 #include "text/CodePage.h"
 #include "workspace/ProgramState.h"
@@ -108,22 +109,27 @@ void PrintTo(const ClosingCase &sample, std::ostream *out)
     *out << sample.name;
 }
 
-class FormatSettingsAtClosing : public Workspace, public ::testing::WithParamInterface<ClosingCase> {};
+// The run state of an opened set, at its closing.
+class OpenedSetAtClosing : public ::testing::Test {
+protected:
+    vorendel::testing::SetFixture set;
+    ProgramState &state = set.state;
+};
+
+class FormatSettingsAtClosing : public OpenedSetAtClosing, public ::testing::WithParamInterface<ClosingCase> {};
 
 TEST_P(FormatSettingsAtClosing, writesQhCfgUnlessItWasUnreadableAtStart)
 {
-    ProgramState state;
-    state.SetFolder = program;
     state.FormatSettings.Header = QStringLiteral("<h1>");
     state.FormatSettings.AutoCreate = true;
     state.KeepFormatSettingsFile = GetParam().unreadableAtStart;
-    writeFileBytes(program / "QH.cfg", "what start-up found");
+    set.writeFile("QH.cfg", "what start-up found");
 
     EXPECT_TRUE(SaveFormatSettingsAtClosing(state));
 
     const QByteArray expected = GetParam().written ? codepage::encode(settings::FormatSettingsText(state.FormatSettings))
                                                    : QByteArray("what start-up found");
-    EXPECT_EQ(readFileBytes(program / "QH.cfg"), expected);
+    EXPECT_EQ(set.fileBytes("QH.cfg"), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FormatSettingsAtClosing,
@@ -131,11 +137,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatSettingsAtClosing,
                                            ClosingCase{"unreadableAtStart", true, false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(Workspace, aQhCfgThatCannotBeWrittenAtClosingIsAFailureWithItsPath)
+TEST_F(OpenedSetAtClosing, aQhCfgThatCannotBeWrittenAtClosingIsAFailureWithItsPath)
 {
-    ProgramState state;
-    state.SetFolder = program;
-    fs::create_directory(program / "QH.cfg");
+    fs::create_directory(set / "QH.cfg");
     const Status saved = SaveFormatSettingsAtClosing(state);
     EXPECT_FALSE(saved);
     EXPECT_TRUE(saved.reason().contains(QStringLiteral("QH.cfg"))) << saved.reason().toStdString();

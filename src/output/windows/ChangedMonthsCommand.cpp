@@ -33,7 +33,7 @@ std::vector<QString> writtenPages(const std::vector<RenderedMonth> &months, ui::
 
 }  // namespace
 
-ChangedMonthsCommand::ChangedMonthsCommand(diary::EntryEditor &editor, workspace::ProgramState &state,
+ChangedMonthsCommand::ChangedMonthsCommand(diary::EntryEditor &editor, const workspace::ProgramState &state,
                                            ui::Prompts &prompts, upload::UploadCommand &upload, QWidget &owner)
     : m_editor(editor), m_state(state), m_prompts(prompts), m_upload(upload), m_owner(owner)
 {

@@ -25,14 +25,14 @@ namespace vorendel::output {
 class ChangedMonthsCommand final {
 public:
     // The boxes stand over owner, the main window.
-    ChangedMonthsCommand(diary::EntryEditor &editor, workspace::ProgramState &state, ui::Prompts &prompts,
+    ChangedMonthsCommand(diary::EntryEditor &editor, const workspace::ProgramState &state, ui::Prompts &prompts,
                          upload::UploadCommand &upload, QWidget &owner);
 
     void Run();
 
 private:
     diary::EntryEditor &m_editor;
-    workspace::ProgramState &m_state;
+    const workspace::ProgramState &m_state;
     ui::Prompts &m_prompts;
     upload::UploadCommand &m_upload;
     QWidget &m_owner;

@@ -41,8 +41,9 @@ ui::Message renderFailedMessage(const QString &pageName, const Failure &failure)
 
 }  // namespace
 
-OutputCommand::OutputCommand(diary::EntryEditor &editor, CalendarDate calendarDate, workspace::ProgramState &state,
-                             ui::Prompts &prompts, upload::UploadCommand &upload, QWidget &owner)
+OutputCommand::OutputCommand(diary::EntryEditor &editor, CalendarDate calendarDate,
+                             const workspace::ProgramState &state, ui::Prompts &prompts, upload::UploadCommand &upload,
+                             QWidget &owner)
     : m_editor(editor), m_calendarDate(std::move(calendarDate)), m_state(state), m_prompts(prompts), m_upload(upload),
       m_owner(owner), m_openPage(openInDesktop)
 {

@@ -33,7 +33,7 @@ public:
     using CalendarDate = std::function<QDate()>;
 
     // The boxes stand over owner, the main window.
-    OutputCommand(diary::EntryEditor &editor, CalendarDate calendarDate, workspace::ProgramState &state,
+    OutputCommand(diary::EntryEditor &editor, CalendarDate calendarDate, const workspace::ProgramState &state,
                   ui::Prompts &prompts, upload::UploadCommand &upload, QWidget &owner);
 
     void Run();
@@ -46,7 +46,7 @@ public:
 private:
     diary::EntryEditor &m_editor;
     CalendarDate m_calendarDate;
-    workspace::ProgramState &m_state;
+    const workspace::ProgramState &m_state;
     ui::Prompts &m_prompts;
     upload::UploadCommand &m_upload;
     QWidget &m_owner;

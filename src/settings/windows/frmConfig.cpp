@@ -46,10 +46,8 @@ struct TemplateSection {
 
 }  // namespace
 
-frmConfig::frmConfig(FormatSettings &format, FtpSettings &ftp, std::function<void()> applyFtpSettings,
-                     ui::Prompts &prompts, QWidget *parent)
-    : QDialog(parent, ui::fixedDialogFlags()), m_format(format), m_ftp(ftp),
-      m_applyFtpSettings(std::move(applyFtpSettings)), m_prompts(prompts)
+frmConfig::frmConfig(const FormatSettings &format, const FtpSettings &ftp, ui::Prompts &prompts, QWidget *parent)
+    : QDialog(parent, ui::fixedDialogFlags()), m_format(format), m_ftp(ftp), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("frmConfig"));
     setWindowTitle(QStringLiteral("HTML書式設定"));
@@ -129,11 +127,7 @@ void frmConfig::btnOK_Click()
 {
     if (refuseMarkerLine())
         return;
-    m_format.Footer = m_footerText->text();
-    m_format.Header = m_headerText->text();
-    m_format.Loop = m_loopText->text();
-    m_format.Reverse = optReverse->checkState() != Qt::Unchecked;
-    m_format.ReturnToBR = optCrLfToBR->checkState() != Qt::Unchecked;
+    emit formatSettingsAccepted(shownSettings());
     accept();
 }
 
@@ -158,7 +152,11 @@ void frmConfig::btnFTP_Click()
 {
     // On the heap, watched: closing the main window deletes this window
     // with its children while the FTP settings window is still open.
-    QPointer<frmFTP> window = new frmFTP(m_ftp, m_applyFtpSettings, this);
+    QPointer<frmFTP> window = new frmFTP(m_ftp, this);
+    connect(window, &frmFTP::ftpSettingsAccepted, this, [this](const FtpSettings &edited) {
+        m_ftp = edited;
+        emit ftpSettingsAccepted(edited);
+    });
     ui::PlaceBelowRightOfOwner(*window, *this);
     window->exec();
     delete window.data();

@@ -21,19 +21,27 @@ class Prompts;
 namespace vorendel::settings {
 
 // The format settings window: the three templates and two of the flags,
-// with the placeholders listed for reference. It changes FormatSettings
-// only on OK; its FTP button leads to the FTP settings window, whose own OK
-// stands whatever this window does afterwards.
+// with the placeholders listed for reference. It shows copies of the
+// records and hands the edited format settings back only on OK
+// (formatSettingsAccepted); Cancel and the close box hand back nothing. Its
+// FTP button leads to the FTP settings window, whose own OK is handed back
+// at once (ftpSettingsAccepted) and stands whatever this window does
+// afterwards; the FTP window opened again from here shows it.
 class frmConfig final : public QDialog {
     Q_OBJECT
 public:
-    frmConfig(FormatSettings &format, FtpSettings &ftp, std::function<void()> applyFtpSettings, ui::Prompts &prompts,
-              QWidget *parent = nullptr);
+    frmConfig(const FormatSettings &format, const FtpSettings &ftp, ui::Prompts &prompts, QWidget *parent = nullptr);
 
     // What the preview button does with the templates and flags as the
     // window shows them, not yet applied; without it the button does nothing.
     using Preview = std::function<void(const FormatSettings &shown, QWidget &window)>;
     void setPreview(Preview preview) { m_preview = std::move(preview); }
+
+signals:
+    // OK: the record given with the window's templates and flags in place.
+    void formatSettingsAccepted(const vorendel::settings::FormatSettings &edited);
+    // OK in the FTP settings window opened from here.
+    void ftpSettingsAccepted(const vorendel::settings::FtpSettings &edited);
 
 protected:
     // Neither Enter nor Esc closes the window: Enter belongs to the template boxes.
@@ -51,9 +59,10 @@ private:
     // QH.cfg; the person is told and the window stays open.
     bool refuseMarkerLine();
 
-    FormatSettings &m_format;
-    FtpSettings &m_ftp;
-    std::function<void()> m_applyFtpSettings;
+    const FormatSettings m_format;
+    // What the FTP settings window opened from here shows: the given
+    // record, then the last one its OK handed back.
+    FtpSettings m_ftp;
     ui::Prompts &m_prompts;
     Preview m_preview;
 

@@ -39,8 +39,7 @@ QLabel *fittedToWidth(QLabel *label, int width)
 
 }  // namespace
 
-frmFTP::frmFTP(FtpSettings &settings, std::function<void()> applyFtpSettings, QWidget *parent)
-    : QDialog(parent, ui::fixedDialogFlags()), m_settings(settings), m_applyFtpSettings(std::move(applyFtpSettings))
+frmFTP::frmFTP(const FtpSettings &shown, QWidget *parent) : QDialog(parent, ui::fixedDialogFlags()), m_shown(shown)
 {
     setObjectName(QStringLiteral("frmFTP"));
     setWindowTitle(QStringLiteral("FTP設定"));
@@ -85,12 +84,12 @@ void frmFTP::buildControls()
 
 void frmFTP::Form_Load()
 {
-    optUseFTP->setChecked(m_settings.UseFTP);
-    txtURL->setText(m_settings.URL);
-    txtDirectory->setText(m_settings.Directory);
-    txtUserName->setText(m_settings.UserName);
-    txtPassword->setText(m_settings.Password);
-    optAutoUpload->setChecked(m_settings.AutoUpload);
+    optUseFTP->setChecked(m_shown.UseFTP);
+    txtURL->setText(m_shown.URL);
+    txtDirectory->setText(m_shown.Directory);
+    txtUserName->setText(m_shown.UserName);
+    txtPassword->setText(m_shown.Password);
+    optAutoUpload->setChecked(m_shown.AutoUpload);
     showPlainFtpWarning();
     applyLayoutRule();
 }
@@ -150,17 +149,17 @@ void frmFTP::moveEvent(QMoveEvent *event)
 
 void frmFTP::btnOK_Click()
 {
-    m_settings.UseFTP = optUseFTP->isChecked();
-    m_settings.UserName = txtUserName->text();
-    m_settings.URL = txtURL->text();
-    m_settings.Directory = txtDirectory->text();
-    m_settings.Password = txtPassword->text();
-    m_settings.AutoUpload = optAutoUpload->isChecked();
+    FtpSettings edited;
+    edited.UseFTP = optUseFTP->isChecked();
+    edited.UserName = txtUserName->text();
+    edited.URL = txtURL->text();
+    edited.Directory = txtDirectory->text();
+    edited.Password = txtPassword->text();
+    edited.AutoUpload = optAutoUpload->isChecked();
     // "ftp://taro:secret@host" keeps no password in the address, which is
     // written to FTP.cfg and shown in messages.
-    TakeCredentialsOutOfUrl(m_settings);
-    if (m_applyFtpSettings)
-        m_applyFtpSettings();
+    TakeCredentialsOutOfUrl(edited);
+    emit ftpSettingsAccepted(edited);
     accept();
 }
 

@@ -4,8 +4,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -14,12 +12,18 @@ class QPushButton;
 
 namespace vorendel::settings {
 
-// The FTP settings window. It edits the record only on OK, and then hands
-// the record on through applyFtpSettings (transfer control, Upload item).
+// The FTP settings window. It shows a copy of the record and hands the
+// edited record back only on OK (ftpSettingsAccepted), before it closes;
+// its owner stores it and applies it (transfer control, Upload item).
+// Cancel and the close box hand back nothing.
 class frmFTP final : public QDialog {
     Q_OBJECT
 public:
-    frmFTP(FtpSettings &settings, std::function<void()> applyFtpSettings, QWidget *parent = nullptr);
+    explicit frmFTP(const FtpSettings &shown, QWidget *parent = nullptr);
+
+signals:
+    // OK: the settings as the window shows them, the password taken out of the URL.
+    void ftpSettingsAccepted(const vorendel::settings::FtpSettings &edited);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -37,8 +41,7 @@ private:
     void fitToReportedFrame();
     void btnOK_Click();
 
-    FtpSettings &m_settings;
-    std::function<void()> m_applyFtpSettings;
+    const FtpSettings m_shown;
     int m_frameHeight = 0;
 
     QCheckBox *optUseFTP = nullptr;

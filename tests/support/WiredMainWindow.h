@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/MainWindowWiring.h"
+#include "support/MainWindowFixture.h"
+
+namespace vorendel::testing {
+
+inline app::MainWindowWiring &MainWindowFixture::wire(const credentials::CredentialStore *store)
+{
+    if (!window)
+        make();
+    wiring = store ? new app::MainWindowWiring(*window, m_state, m_prompts, *store)
+                   : new app::MainWindowWiring(*window, m_state, m_prompts);
+    return *wiring;
+}
+
+}  // namespace vorendel::testing
