@@ -4,7 +4,8 @@ namespace vorendel::textfile {
 
 namespace {
 
-FailingWrites *innermost = nullptr;
+// Per thread: a guard of a test never reaches the writes of another thread.
+thread_local FailingWrites *innermost = nullptr;
 
 }  // namespace
 

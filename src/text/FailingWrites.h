@@ -14,7 +14,8 @@ enum class WriteStep { Open, Write, Sync, Rename, SyncFolder };
 // failed Write has put half the bytes into the temporary file, which is then
 // removed like any other. So every save of the core can show its failure
 // without a special file system. Guards nest; the innermost one decides.
-// Not for use across threads: the program writes on the window thread only.
+// A guard reaches the writes of its own thread only (the uploader's worker
+// writes the certificate pins and known_hosts on a thread of its own).
 class FailingWrites {
 public:
     FailingWrites(WriteStep step, int errorNumber);
