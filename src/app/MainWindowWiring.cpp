@@ -3,6 +3,7 @@
 #include "settings/windows/FtpSettingsMessages.h"
 
 #include "app/HeldClose.h"
+#include "app/InstalledFolders.h"
 #include "credentials/KeychainCredentialStore.h"
 #include "diary/windows/EntryRecovery.h"
 #include "diary/windows/frmMain.h"
@@ -16,16 +17,29 @@
 #include "upload/Uploader.h"
 #include "workspace/ProgramState.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace vorendel::app {
 namespace {
 
+// The transfer module: beside the program (a build, a portable install), or
+// where a system install puts it.
+std::filesystem::path transferModulePath()
+{
+    const std::filesystem::path besideProgram =
+        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / TransferModuleFileName;
+    if (std::filesystem::exists(besideProgram))
+        return besideProgram;
+    return std::filesystem::path(InstalledTransferModuleFolder) / TransferModuleFileName;
+}
+
 // The window's hidden transfer control: the uploader, whose transfer
 // controls trust what the person trusted for this set.
 upload::Uploader *newUploader(const std::filesystem::path &setFolder, QWidget &window)
 {
-    auto *uploader = new upload::Uploader(upload::transferControls(setFolder / upload::CertificatePinsFileName), &window);
+    auto *uploader = new upload::Uploader(
+        upload::transferModule(transferModulePath(), setFolder / upload::CertificatePinsFileName), &window);
     uploader->setObjectName(QStringLiteral("inetFTP"));
     return uploader;
 }

@@ -1,34 +1,13 @@
 #pragma once
 
 #include "upload/FtpClient.h"
+#include "upload/UploadJob.h"
 
 #include <QObject>
 #include <QString>
 
-#include <filesystem>
-#include <vector>
 
 namespace vorendel::upload {
-
-// What one upload sends and where: the pages of one set folder, each by a
-// change to the directory, then the page under its own name.
-struct UploadJob {
-    ServerLogin server;
-    QString directory;                // FtpSettings.Directory, sent as it is
-    std::filesystem::path setFolder;  // the folder that holds the pages
-    std::vector<QString> pages;       // names without folder part; also the names on the server
-    // One page as UploadFile sends it: a request that cannot start ends the
-    // upload. Otherwise a run of several pages as UploadFiles sends them,
-    // each after its progress line, a failed page not stopping the others.
-    bool onePage = true;
-};
-
-// How an upload ended.
-struct UploadOutcome {
-    std::vector<QString> landed;  // the pages on the server now, in order
-    // A failure was reported as its own line ("!!!"): the upload ends with a beep.
-    bool failureReported = false;
-};
 
 // The upload sequence, driven by the client's events on the client's
 // thread: for each page the change of directory, then the page. Nothing is
@@ -75,5 +54,3 @@ private:
 };
 
 }  // namespace vorendel::upload
-
-Q_DECLARE_METATYPE(vorendel::upload::UploadOutcome)

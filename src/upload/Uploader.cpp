@@ -1,23 +1,70 @@
 #include "upload/Uploader.h"
 
 #include "upload/CrossThreadQuestions.h"
-#include "upload/TransferControl.h"
+#include "upload/TransferFailureCodes.h"
+#include "upload/UploadWorker.h"
+
+#include <QLibrary>
 
 namespace vorendel::upload {
 
-// What lives on the worker thread: the client and the upload under way.
-struct Uploader::Worker final : QObject {
-    std::unique_ptr<FtpClient> client;
+// What lives on the worker thread: the worker, and what it reports posted
+// over to the uploader on the window thread, each in a call of its own, in
+// order.
+class Uploader::Worker final : public QObject, public UploadEvents {
+public:
+    explicit Worker(Uploader &uploader) : m_uploader(uploader) {}
+
+    // On the worker thread.
+    void start(const UploadJob &job, const WorkerFactory &makeWorker, TrustQuestions *questions)
+    {
+        if (!m_worker) {
+            Result<std::unique_ptr<UploadWorker>> made = makeWorker(questions);
+            if (!made) {
+                failed(made.failure());
+                finished({{}, true});
+                return;
+            }
+            m_worker = std::move(made).value();
+        }
+        m_worker->start(job, *this);
+    }
+
+    void pageStarting(int number, int total, const QString &fileName) override
+    {
+        post([=](Uploader &uploader) { emit uploader.pageStarting(number, total, fileName); });
+    }
+    void requestStarting(TransferRequest request) override
+    {
+        post([=](Uploader &uploader) { emit uploader.requestStarting(request); });
+    }
+    void stateChanged(TransferState state, const Status &outcome) override
+    {
+        post([=](Uploader &uploader) { emit uploader.stateChanged(state, outcome); });
+    }
+    void failed(const Failure &failure) override
+    {
+        post([=](Uploader &uploader) { emit uploader.failed(failure); });
+    }
+    void finished(const UploadOutcome &outcome) override
+    {
+        post([=](Uploader &uploader) { uploader.ended(outcome); });
+    }
+
+private:
+    template <typename Call>
+    void post(Call call)
+    {
+        Uploader *uploader = &m_uploader;
+        QMetaObject::invokeMethod(uploader, [uploader, call] { call(*uploader); }, Qt::QueuedConnection);
+    }
+
+    Uploader &m_uploader;
+    std::unique_ptr<UploadWorker> m_worker;
 };
 
-Uploader::Uploader(ClientFactory makeClient, QObject *parent) : QObject(parent), m_makeClient(std::move(makeClient))
+Uploader::Uploader(WorkerFactory makeWorker, QObject *parent) : QObject(parent), m_makeWorker(std::move(makeWorker))
 {
-    // The types the sequence's signals carry across to the window thread.
-    qRegisterMetaType<TransferRequest>();
-    qRegisterMetaType<TransferState>();
-    qRegisterMetaType<Status>();
-    qRegisterMetaType<Failure>();
-    qRegisterMetaType<UploadOutcome>();
     m_thread.setObjectName(QStringLiteral("uploader"));
 }
 
@@ -26,7 +73,7 @@ Uploader::~Uploader()
     if (!m_worker)
         return;
     // A question the worker waits on is answered no; a request under way
-    // ends with the worker's client.
+    // ends with the worker's transfer control.
     if (m_questions)
         m_questions->abandon();
     QMetaObject::invokeMethod(m_worker, [worker = m_worker] {
@@ -44,11 +91,8 @@ void Uploader::setTrustQuestions(TrustQuestions &questions)
 void Uploader::startWorker()
 {
     m_thread.start();
-    m_worker = new Worker;
+    m_worker = new Worker(*this);
     m_worker->moveToThread(&m_thread);
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, makeClient = m_makeClient, questions = m_questions.get()] {
-        worker->client = makeClient(questions);
-    });
 }
 
 bool Uploader::start(UploadJob job)
@@ -59,31 +103,26 @@ bool Uploader::start(UploadJob job)
     if (!m_worker)
         startWorker();
     job.server = m_server;
-    QMetaObject::invokeMethod(m_worker, [this, worker = m_worker, job = std::move(job)] {
-        // A child of the worker, so one cut off goes with it.
-        auto *sequence = new UploadSequence(*worker->client, job, worker);
-        // Signal to signal: queued over to the window thread, in order.
-        connect(sequence, &UploadSequence::pageStarting, this, &Uploader::pageStarting);
-        connect(sequence, &UploadSequence::requestStarting, this, &Uploader::requestStarting);
-        connect(sequence, &UploadSequence::stateChanged, this, &Uploader::stateChanged);
-        connect(sequence, &UploadSequence::failed, this, &Uploader::failed);
-        connect(sequence, &UploadSequence::finished, this, [this, sequence](const UploadOutcome &outcome) {
-            sequence->deleteLater();
-            m_busy = false;
-            emit finished(outcome);
-        });
-        sequence->start();
-    });
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker, makeWorker = m_makeWorker, questions = m_questions.get(),
+                                         job = std::move(job)] { worker->start(job, makeWorker, questions); });
     return true;
 }
 
-Uploader::ClientFactory transferControls(const std::filesystem::path &pinsFile)
+void Uploader::ended(const UploadOutcome &outcome)
 {
-    return [pinsFile](TrustQuestions *questions) {
-        auto control = std::make_unique<TransferControl>();
-        if (questions)
-            control->setTrust(questions, pinsFile);
-        return std::unique_ptr<FtpClient>(std::move(control));
+    m_busy = false;
+    emit finished(outcome);
+}
+
+Uploader::WorkerFactory transferModule(const std::filesystem::path &modulePath, const std::filesystem::path &pinsFile)
+{
+    return [modulePath, pinsFile](TrustQuestions *questions) -> Result<std::unique_ptr<UploadWorker>> {
+        // Loaded for good: the workers' code lives in it.
+        QLibrary module(QString::fromStdString(modulePath.string()));
+        const auto newWorker = reinterpret_cast<NewUploadWorker>(module.resolve(NewUploadWorkerSymbol));
+        if (!newWorker)
+            return Failure{module.errorString(), TransferModuleMissing};
+        return std::unique_ptr<UploadWorker>(newWorker(questions, pinsFile.c_str()));
     };
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "upload/UploadSequence.h"
+#include "base/Result.h"
+#include "upload/TransferState.h"
+#include "upload/UploadJob.h"
 
 #include <QObject>
 #include <QThread>
@@ -13,14 +15,15 @@ namespace vorendel::upload {
 
 class CrossThreadQuestions;
 class TrustQuestions;
+class UploadWorker;
 
 // The main window's uploader (its transfer control, "inetFTP"): the
 // uploads run on a worker thread of their own, with its own event loop, so
 // that a server that is slow or silent in any phase (the greeting, the
 // login, a TLS handshake, the certificate probe, the host key, the data)
 // never holds the window thread up; the windows go on drawing and answering
-// the desktop. The window thread gives it a job and receives the sequence's
-// signals on its own thread, in the order they happened. The questions
+// the desktop. The window thread gives it a job and receives what the
+// upload reports on its own thread, in the order it happened. The questions
 // about certificates and host keys are asked on the window thread while the
 // worker waits for the answer.
 //
@@ -29,11 +32,11 @@ class Uploader final : public QObject {
     Q_OBJECT
 
 public:
-    // Makes the FTP client on the worker thread, given the questions it is
-    // to ask there (null when none were set).
-    using ClientFactory = std::function<std::unique_ptr<FtpClient>(TrustQuestions *questions)>;
+    // Makes the worker on the worker thread, given the questions it is to
+    // ask there (null when none were set); the failure when it cannot.
+    using WorkerFactory = std::function<Result<std::unique_ptr<UploadWorker>>(TrustQuestions *questions)>;
 
-    explicit Uploader(ClientFactory makeClient, QObject *parent = nullptr);
+    explicit Uploader(WorkerFactory makeWorker, QObject *parent = nullptr);
     // Waits for the worker to end; a request still running is cut off.
     ~Uploader() override;
 
@@ -55,7 +58,8 @@ public:
     bool busy() const { return m_busy; }
 
 signals:
-    // UploadSequence's signals, delivered on the window thread.
+    // What the upload sequence reports, delivered on the window thread. A
+    // worker that cannot be made fails the upload as a request that cannot start.
     void pageStarting(int number, int total, const QString &fileName);
     void requestStarting(vorendel::upload::TransferRequest request);
     void stateChanged(vorendel::upload::TransferState state, const vorendel::Status &outcome);
@@ -63,11 +67,13 @@ signals:
     void finished(const vorendel::upload::UploadOutcome &outcome);
 
 private:
-    struct Worker;
+    class Worker;
+    friend class Worker;
 
     void startWorker();
+    void ended(const UploadOutcome &outcome);
 
-    ClientFactory m_makeClient;
+    WorkerFactory m_makeWorker;
     ServerLogin m_server;
     std::unique_ptr<CrossThreadQuestions> m_questions;
     QThread m_thread;
@@ -75,8 +81,9 @@ private:
     bool m_busy = false;
 };
 
-// The real clients: transfer controls that trust what the person trusted
-// for one set (its pins file) and ask the uploader's questions.
-Uploader::ClientFactory transferControls(const std::filesystem::path &pinsFile);
+// The real workers: those of the transfer module at modulePath, loaded by
+// the first upload, over transfer controls that trust what the person
+// trusted for one set (its pins file).
+Uploader::WorkerFactory transferModule(const std::filesystem::path &modulePath, const std::filesystem::path &pinsFile);
 
 }  // namespace vorendel::upload

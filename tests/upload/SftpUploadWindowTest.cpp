@@ -62,7 +62,7 @@ struct Fixture {
     QMainWindow mainWindow;
     testing::ScriptedPrompts prompts;
     upload::PromptedTrustQuestions questions{prompts, &mainWindow};
-    upload::Uploader control{upload::transferControls(state.SetFolder / ".vorendel-pins")};
+    upload::Uploader control{testing::trustingTransferControls(state.SetFolder / ".vorendel-pins")};
     upload::UploadCommand command{state, control, mainWindow};
 };
 

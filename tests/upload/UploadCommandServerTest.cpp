@@ -72,7 +72,7 @@ struct Fixture {
     TempFolder folder;
     workspace::ProgramState state;
     QMainWindow mainWindow;
-    upload::Uploader control{testing::newTransferControl};
+    upload::Uploader control{testing::transferControls()};
     upload::UploadCommand command{state, control, mainWindow};
     int beeps = 0;
 };

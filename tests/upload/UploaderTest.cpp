@@ -2,8 +2,10 @@
 
 #include "support/AnsweredQuestions.h"
 #include "support/FtpServer.h"
+#include "support/ScriptedUploader.h"
 #include "support/TempFolder.h"
 #include "upload/TransferControl.h"
+#include "upload/TransferFailureCodes.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -88,12 +90,12 @@ TEST_P(SilentServersSeenFromTheWindowThread, keepItsTimersOnTimeAndEndWithinTheS
     testing::AnsweredQuestions questions(false);
     // Short time-outs, and the questions of the window thread, so that a
     // TLS server is probed for its certificate first.
-    Uploader uploader([&](TrustQuestions *asked) {
+    Uploader uploader(testing::workersOver([&](TrustQuestions *asked) {
         auto control = std::make_unique<TransferControl>();
         control->setTimeouts(StallTimeOut, StallTimeOut);
         control->setTrust(asked, setFolder / ".vorendel-pins");
         return std::unique_ptr<FtpClient>(std::move(control));
-    });
+    }));
     uploader.setTrustQuestions(questions);
     uploader.setURL(QString::fromUtf8(GetParam().scheme) + QStringLiteral("://127.0.0.1:%1").arg(server.port()));
     uploader.setUserName(server.user());
@@ -132,7 +134,7 @@ TEST(Uploader, takesOneUploadAtATime)
     FtpServer server;
     testing::TempFolder setFolder;
     testing::writeFileBytes(setFolder / "p.html", "page");
-    Uploader uploader([](TrustQuestions *) { return std::unique_ptr<FtpClient>(std::make_unique<TransferControl>()); });
+    Uploader uploader(testing::transferControls());
     uploader.setURL(server.url());
     uploader.setUserName(server.user());
     uploader.setPassword(server.password());
@@ -179,7 +181,7 @@ TEST(Uploader, endingItWhileAQuestionWaitsReturns)
     };
     std::unique_ptr<Asking> asked;
     {
-        auto uploader = std::make_unique<Uploader>([&](TrustQuestions *crossing) {
+        auto uploader = std::make_unique<Uploader>(testing::workersOver([&](TrustQuestions *crossing) {
             asked = std::make_unique<Asking>(*crossing, asking);
             struct AskingClient final : FtpClient {
                 TrustQuestions &questions;
@@ -193,7 +195,7 @@ TEST(Uploader, endingItWhileAQuestionWaitsReturns)
                 Status lastOutcome() const override { return Status::success(); }
             };
             return std::unique_ptr<FtpClient>(std::make_unique<AskingClient>(*asked));
-        });
+        }));
         uploader->setTrustQuestions(questions);
         ASSERT_TRUE(uploader->start({{}, QString(), setFolder.path(), {QStringLiteral("p.html")}, true}));
         QElapsedTimer waited;
@@ -206,6 +208,51 @@ TEST(Uploader, endingItWhileAQuestionWaitsReturns)
         uploader.reset();  // the window thread never ran the question
         EXPECT_LT(ending.elapsed(), 2000);
     }
+}
+
+// The program's own way: the worker comes from the transfer module, loaded
+// by the first upload, and the page lands.
+TEST(Uploader, loadsTheTransferModuleAtTheFirstUploadAndThePageLands)
+{
+    FtpServer server;
+    testing::TempFolder setFolder;
+    testing::writeFileBytes(setFolder / "p.html", "<p>page</p>\r\n");
+    Uploader uploader(transferModule(VORENDEL_TRANSFER_MODULE, setFolder / ".vorendel-pins"));
+    uploader.setURL(server.url());
+    uploader.setUserName(server.user());
+    uploader.setPassword(server.password());
+    QString states;
+    QObject::connect(&uploader, &Uploader::stateChanged, [&](TransferState state) {
+        states += QString::number(static_cast<int>(state)) + QLatin1Char(' ');
+    });
+
+    const WindowThreadDuringUpload seen =
+        uploadWatchingTheWindowThread(uploader, {{}, QString(), setFolder.path(), {QStringLiteral("p.html")}, true});
+
+    ASSERT_TRUE(seen.finished);
+    EXPECT_EQ(seen.outcome.landed, std::vector<QString>{QStringLiteral("p.html")});
+    EXPECT_EQ(states, QStringLiteral("1 2 3 4 5 6 7 8 12 5 6 7 8 9 10 12 "));
+    EXPECT_EQ(testing::readFileBytes(server.root() / "p.html"), QByteArray("<p>page</p>\r\n"));
+}
+
+// A program whose transfer module is gone still runs; the upload fails as
+// a request that cannot start, with the reason.
+TEST(Uploader, aMissingTransferModuleFailsTheUploadWithItsReason)
+{
+    testing::TempFolder setFolder;
+    Uploader uploader(transferModule(setFolder / "libvorendel-transfer.so", setFolder / ".vorendel-pins"));
+    std::vector<Failure> failures;
+    QObject::connect(&uploader, &Uploader::failed, [&](const Failure &failure) { failures.push_back(failure); });
+
+    const WindowThreadDuringUpload seen =
+        uploadWatchingTheWindowThread(uploader, {{}, QString(), setFolder.path(), {QStringLiteral("p.html")}, true});
+
+    ASSERT_TRUE(seen.finished);
+    EXPECT_TRUE(seen.outcome.failureReported);
+    EXPECT_TRUE(seen.outcome.landed.empty());
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].code, TransferModuleMissing);
+    EXPECT_TRUE(failures[0].reason.contains(QStringLiteral("libvorendel-transfer.so"))) << failures[0].reason.toStdString();
 }
 
 }  // namespace

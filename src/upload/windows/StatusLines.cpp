@@ -1,6 +1,6 @@
 #include "upload/windows/StatusLines.h"
 
-#include "upload/FtpClient.h"
+#include "upload/TransferFailureCodes.h"
 
 #include <curl/curl.h>
 
@@ -103,6 +103,8 @@ QString sentenceFor(int code)
         return QStringLiteral("サーバーが送ったファイルを頁の名前に変えられませんでした。前の頁はそのままです");
     case CURLE_REMOTE_FILE_NOT_FOUND:
         return QStringLiteral("サーバーにそのファイルかディレクトリがありません");
+    case TransferModuleMissing:
+        return QStringLiteral("送信に使う部品（libvorendel-transfer.so）を読み込めません。Vorendel を入れ直して下さい");
     default:
         return {};
     }
@@ -146,7 +148,7 @@ QString FailureDescription(const Failure &failure)
     if (failure.code == HostKeyChanged)
         return QStringLiteral("サーバーのホスト鍵が、%1 に記録されたものから変わっています。パスワードを送らずに接続を切りました")
             .arg(failure.reason);
-    if (failure.code == CURLE_FILE_COULDNT_READ_FILE)
+    if (failure.code == CURLE_FILE_COULDNT_READ_FILE || failure.code == TransferModuleMissing)
         return sentenceFor(failure.code) + QStringLiteral("：") + failure.reason;
     // The transfer control says how long the server was silent, already in words for the person.
     if (failure.code == CURLE_OPERATION_TIMEDOUT && !failure.reason.isEmpty())
