@@ -33,10 +33,10 @@ void uploadThroughTransferControl(upload::TransferControl &control, const QStrin
     for (const QString &operation :
          {QStringLiteral("CD www"), QStringLiteral("SEND ") + page + QLatin1Char(' ') + bench::SamplePages::fileName(page)}) {
         if (Status started = control.Execute(control.URL(), operation); !started)
-            throw std::runtime_error(started.reason().toStdString());
+            throw std::runtime_error(started.failure().peerText.toStdString());
         control.waitWhileExecuting();
         if (Status outcome = control.lastOutcome(); !outcome)
-            throw std::runtime_error(outcome.reason().toStdString());
+            throw std::runtime_error(outcome.failure().peerText.toStdString());
     }
 }
 

@@ -32,10 +32,10 @@ Setting *setting = nullptr;
 void runToTheEnd(upload::TransferControl &control, const QString &operation)
 {
     if (Status started = control.Execute(control.URL(), operation); !started)
-        throw std::runtime_error(started.reason().toStdString());
+        throw std::runtime_error(started.failure().peerText.toStdString());
     control.waitWhileExecuting();
     if (Status outcome = control.lastOutcome(); !outcome)
-        throw std::runtime_error(outcome.reason().toStdString());
+        throw std::runtime_error(outcome.failure().peerText.toStdString());
 }
 
 void BM_FigureUploadThroughTransferControl(benchmark::State &state)

@@ -46,7 +46,7 @@ void runToTheEnd(upload::FtpClient &client, const QString &operation)
         throw std::runtime_error("the request did not start");
     client.waitWhileExecuting();
     if (!client.lastOutcome())
-        throw std::runtime_error(client.lastOutcome().reason().toStdString());
+        throw std::runtime_error(client.lastOutcome().failure().peerText.toStdString());
 }
 
 void BM_FigureUploadFileFromWindow(benchmark::State &state)

@@ -65,7 +65,7 @@ Failure timeOut(StallWatch::Limit limit, std::chrono::seconds length)
 {
     const QString text = limit == StallWatch::Limit::Connect ? QStringLiteral("サーバーに %1 秒接続できません")
                                                              : QStringLiteral("サーバーが %1 秒応答しません");
-    return {text.arg(length.count()), CURLE_OPERATION_TIMEDOUT};
+    return transferFailure(CURLE_OPERATION_TIMEDOUT, text.arg(length.count()));
 }
 
 // How long a closed connection waits for the server to end its side.
@@ -204,8 +204,8 @@ Status TransferControl::Session::configure(const Server &server, const TransferO
     if (const auto *send = std::get_if<SendFile>(&operation)) {
         localFile.setFileName(send->localPath);
         if (!localFile.open(QIODevice::ReadOnly))
-            return Status::failure(PathReason(send->localPath.toStdString(), localFile.errorString()),
-                                   CURLE_FILE_COULDNT_READ_FILE);
+            return transferFailure(CURLE_FILE_COULDNT_READ_FILE, localFile.errorString(),
+                                   send->localPath.toStdString());
         isSend = true;
         sentName = send->remoteName;
         // Stored under a temporary name, renamed over the page once complete.
@@ -241,10 +241,10 @@ Status TransferControl::Session::configure(const Server &server, const TransferO
 Status TransferControl::Session::start(const QString &serverText, const QString &operationText)
 {
     if (executing)
-        return Status::failure(QStringLiteral("The previous request is still running"), RequestStillRunning);
+        return transferFailure(RequestStillRunning, QStringLiteral("The previous request is still running"));
     const auto operation = parseOperation(operationText);
     if (!operation)
-        return Status::failure(QStringLiteral("Unknown request \"%1\"").arg(operationText), UnknownOperation);
+        return transferFailure(UnknownOperation, QStringLiteral("Unknown request \"%1\"").arg(operationText));
     const Result<Server> server = parseServer(serverText);
     if (!server)
         return server;
@@ -282,7 +282,7 @@ Status TransferControl::Session::start(const QString &serverText, const QString 
         executing = false;
         watchdog.stop();
         localFile.close();
-        return Status::failure(QString::fromUtf8(curl_multi_strerror(added)), CURLE_FAILED_INIT);
+        return transferFailure(CURLE_FAILED_INIT, QString::fromUtf8(curl_multi_strerror(added)));
     }
     return Status::success();
 }
@@ -402,9 +402,9 @@ Failure TransferControl::Session::describe(CURLcode result) const
     }
     // The server's own refusal says most; libcurl's words otherwise.
     if (isRefusal(lastReply))
-        return {QString::fromUtf8(lastReply), number};
-    return {errorText[0] != '\0' ? QString::fromLocal8Bit(errorText) : QString::fromUtf8(curl_easy_strerror(result)),
-            number};
+        return transferFailure(number, QString::fromUtf8(lastReply));
+    return transferFailure(number, errorText[0] != '\0' ? QString::fromLocal8Bit(errorText)
+                                                         : QString::fromUtf8(curl_easy_strerror(result)));
 }
 
 int TransferControl::Session::onDebug(CURL *, curl_infotype type, char *data, size_t size, void *session)

@@ -53,7 +53,7 @@ Status ScriptedFtpClient::Execute(const QString &url, const QString &operation)
     m_requests.push_back({url, operation});
     // As the real control: one request at a time, whatever the script says.
     if (m_executing)
-        return Status::failure(QStringLiteral("The previous request is still running"), upload::RequestStillRunning);
+        return transferFailure(upload::RequestStillRunning, QStringLiteral("The previous request is still running"));
     if (m_replies.empty())
         m_replies.push_back(defaultReply(operation));
     m_running = m_replies.front();

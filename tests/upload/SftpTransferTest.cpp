@@ -1,4 +1,5 @@
 #include "upload/TransferControl.h"
+#include "support/FailureText.h"
 
 #include "support/AnsweredQuestions.h"
 #include "support/FtpServer.h"
@@ -98,7 +99,7 @@ protected:
         both.insert(both.end(), sent.begin(), sent.end());
         return both;
     }
-    std::string outcome() const { return control.lastOutcome().reason().toStdString(); }
+    std::string outcome() const { return vorendel::FailureText(control.lastOutcome().failure()); }
 
 public:
     static QStringList namesIn(const fs::path &folder)
@@ -153,7 +154,7 @@ TEST_F(SftpUpload, aMissingDirectoryEndsTheCdWithState11AndTheSendGoesToTheHomeD
 
     EXPECT_EQ(run(QStringLiteral("CD nowhere")), RefusedCd);
     ASSERT_FALSE(control.lastOutcome());
-    EXPECT_EQ(control.lastOutcome().failure().code, 78);  // libcurl: remote file not found
+    EXPECT_EQ(control.lastOutcome().failure().transferCode, 78);  // libcurl: remote file not found
     EXPECT_EQ(run(send(QStringLiteral("p.html"), "page")), SendOnOpenConnection) << outcome();
 
     EXPECT_EQ(testing::readFileBytes(server.home() / "p.html"), QByteArray("page"));
@@ -219,8 +220,8 @@ TEST_F(SftpUpload, aWrongPasswordIsRefusedAndNeverShown)
     EXPECT_EQ(run(QStringLiteral("CD ")), WrongPassword);
 
     ASSERT_FALSE(control.lastOutcome());
-    EXPECT_EQ(control.lastOutcome().failure().code, 67);  // libcurl: login denied
-    EXPECT_FALSE(control.lastOutcome().reason().contains(QLatin1String("not the password")));
+    EXPECT_EQ(control.lastOutcome().failure().transferCode, 67);  // libcurl: login denied
+    EXPECT_FALSE(control.lastOutcome().failure().peerText.contains(QLatin1String("not the password")));
 }
 
 TEST_F(SftpUpload, aServerThatAcceptsAndStaysSilentEndsWithTheTimeOut)
@@ -233,7 +234,7 @@ TEST_F(SftpUpload, aServerThatAcceptsAndStaysSilentEndsWithTheTimeOut)
 
     EXPECT_EQ(run(QStringLiteral("CD ")), (States{1, 2, 3, 11}));
 
-    EXPECT_EQ(control.lastOutcome().failure(), (Failure{QStringLiteral("サーバーが 2 秒応答しません"), 28}));
+    EXPECT_EQ(control.lastOutcome().failure(), (transferFailure(28, QStringLiteral("サーバーが 2 秒応答しません"))));
 }
 
 // The host key: unknown, answered はい or いいえ; another than the known one;
@@ -267,7 +268,7 @@ TEST_F(SftpUpload, anUnknownHostKeyAnsweredYesIsAddedAsOneLineAndNotAskedAgain)
     for (const QString &operation : {QStringLiteral("CD "), send(QStringLiteral("p.html"), "second")}) {
         ASSERT_TRUE(later.Execute(later.URL(), operation));
         later.waitWhileExecuting();
-        EXPECT_TRUE(later.lastOutcome()) << later.lastOutcome().reason().toStdString();
+        EXPECT_TRUE(later.lastOutcome()) << vorendel::FailureText(later.lastOutcome().failure());
     }
     EXPECT_TRUE(unused.askedHostKeys.empty());
     EXPECT_EQ(testing::readFileBytes(server.home() / "p.html"), QByteArray("second"));
@@ -295,7 +296,7 @@ TEST_F(SftpUpload, anUnknownHostKeyAnsweredNoEndsBeforeTheLoginAndAsksOnce)
 
     EXPECT_EQ(std::count(seen.begin(), seen.end(), 11), 2) << "the CD and the SEND both end with state 11";
     EXPECT_EQ(seen.back(), 11);
-    EXPECT_EQ(control.lastOutcome().failure().code, HostKeyNotTrusted);
+    EXPECT_EQ(control.lastOutcome().failure().transferCode, HostKeyNotTrusted);
     EXPECT_EQ(no.askedHostKeys.size(), 1u);
     EXPECT_FALSE(fs::exists(knownHosts()));
     EXPECT_FALSE(fs::exists(server.home() / "p.html"));
@@ -306,7 +307,7 @@ TEST_F(SftpUpload, withoutQuestionsAnUnknownHostKeyIsRefused)
 {
     EXPECT_EQ(run(QStringLiteral("CD ")).back(), 11);
 
-    EXPECT_EQ(control.lastOutcome().failure().code, HostKeyNotTrusted);
+    EXPECT_EQ(control.lastOutcome().failure().transferCode, HostKeyNotTrusted);
     EXPECT_FALSE(fs::exists(knownHosts()));
 }
 
@@ -323,7 +324,7 @@ TEST_F(SftpUpload, anotherHostKeyThanTheKnownOneIsRefusedWithoutAQuestion)
 
     EXPECT_TRUE(yes.askedHostKeys.empty());
     const Failure failure = control.lastOutcome().failure();
-    EXPECT_EQ(failure.code, HostKeyChanged);
+    EXPECT_EQ(failure.transferCode, HostKeyChanged);
     EXPECT_TRUE(FailureDescription(failure).contains(QString::fromStdString(knownHosts().string())))
         << FailureDescription(failure).toStdString();
     EXPECT_EQ(testing::readFileBytes(knownHosts()), known);
@@ -358,7 +359,7 @@ TEST_F(SftpUpload, aRevokedHostKeyIsRefusedWithoutAQuestion)
     EXPECT_EQ(run(QStringLiteral("CD ")).back(), 11);
 
     EXPECT_TRUE(yes.askedHostKeys.empty());
-    EXPECT_EQ(control.lastOutcome().failure().code, HostKeyChanged);
+    EXPECT_EQ(control.lastOutcome().failure().transferCode, HostKeyChanged);
 }
 
 // Without a password: the key files in ~/.ssh, tried in turn, each on a

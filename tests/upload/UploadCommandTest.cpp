@@ -109,7 +109,7 @@ private slots:
     {
         Fixture f;
         f.client.script({ScriptedFtpClient::endsInError(ScriptedFtpClient::RefusedCd,
-                                                        {QStringLiteral("550 Permission denied."), 9})});
+                                                        transferFailure(9, QStringLiteral("550 Permission denied.")))});
 
         pickAndConfirm(QStringLiteral("200404.html"));
         f.command.Upload();
@@ -153,9 +153,9 @@ private slots:
         const settings::FtpSettings settingsBefore = f.state.FtpSettings;
         if (atTheSend)
             f.client.script({ScriptedFtpClient::completes(ScriptedFtpClient::NewConnectionCd),
-                             ScriptedFtpClient::cannotStart({QStringLiteral("/set/200404.html: Permission denied"), 37})});
+                             ScriptedFtpClient::cannotStart(transferFailure(37, QStringLiteral("/set/200404.html: Permission denied")))});
         else
-            f.client.script({ScriptedFtpClient::cannotStart({QStringLiteral("still running"), -2})});
+            f.client.script({ScriptedFtpClient::cannotStart(transferFailure(-2, QStringLiteral("still running")))});
 
         pickAndConfirm(QStringLiteral("200404.html"));
         f.command.Upload();

@@ -5,6 +5,7 @@
 #include "upload/UploadRecord.h"
 #include "upload/FtpClient.h"
 #include "upload/windows/frmSelectFile.h"
+#include "text/windows/FileReasons.h"
 #include "ui/FramePacedPaints.h"
 
 #include <QApplication>
@@ -83,8 +84,11 @@ void UploadCommand::recordLanded(const QString &fileName)
 {
     // The page is on the server all the same; the next run of the changed
     // months would send it once more.
+    // The record's failure is the system's: its line keeps errno as the
+    // code and the file's words, as the status lines show a transfer's.
     if (const Status recorded = RecordUploadedPage(m_state.SetFolder, fileName); !recorded)
-        m_status.append(FailureLine(recorded.failure()));
+        m_status.append(FailureLine(
+            transferFailure(recorded.failure().systemError, textfile::FailureReason(recorded.failure()))));
 }
 
 void UploadCommand::appendStateLine(int state)
