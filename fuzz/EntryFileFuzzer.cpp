@@ -44,14 +44,14 @@ Entry withoutFinalBreak(Entry entry)
 Entry loaded(const std::filesystem::path &setFolder)
 {
     Result<Entry> entry = diary::LoadEntry(setFolder, Day);
-    require(entry.ok(), "an entry file that is there loads", [&] { return entry.reason(); });
+    require(entry.ok(), "an entry file that is there loads", [&] { return described(entry.failure()); });
     return entry.value();
 }
 
 void save(const std::filesystem::path &setFolder, const Entry &entry)
 {
     const Status saved = diary::SaveEntry(setFolder, Day, entry);
-    require(saved.ok(), "an entry can be saved", [&] { return saved.reason(); });
+    require(saved.ok(), "an entry can be saved", [&] { return described(saved.failure()); });
 }
 
 void loadSaveLoad(const QByteArray &bytes, const std::filesystem::path &setFolder)
@@ -64,7 +64,7 @@ void loadSaveLoad(const QByteArray &bytes, const std::filesystem::path &setFolde
     const Entry expected{rule.Title, rule.Body, rule.TitleEnd};
     const Result<Entry> strict = diary::ReadEntryFile(path);
     require(strict.ok() != bytes.isEmpty(), "only a zero-byte entry file fails the reading rule",
-            [&] { return QStringLiteral("file [%1]: %2").arg(shown(bytes), strict.reason()); });
+            [&] { return QStringLiteral("file [%1]: %2").arg(shown(bytes), described(strict.failure())); });
     const Entry first = loaded(setFolder);
     require(first == expected, "an entry file loads by the reading rule", [&] {
         return QStringLiteral("file [%1]\nexpected %2\ngot %3").arg(shown(bytes), describe(expected), describe(first));

@@ -28,14 +28,14 @@ QString describe(const FormatSettings &s)
 FormatSettings loaded(const std::filesystem::path &path)
 {
     Result<FormatSettings> settings = settings::LoadFormatSettings(path);
-    require(settings.ok(), "a QH.cfg that is there can be loaded", [&] { return settings.reason(); });
+    require(settings.ok(), "a QH.cfg that is there can be loaded", [&] { return described(settings.failure()); });
     return settings.value();
 }
 
 void save(const std::filesystem::path &path, const FormatSettings &settings)
 {
     const Status saved = settings::SaveFormatSettings(path, settings);
-    require(saved.ok(), "QH.cfg can be saved", [&] { return saved.reason(); });
+    require(saved.ok(), "QH.cfg can be saved", [&] { return described(saved.failure()); });
 }
 
 // A template line that equals the marker ending the template's section.

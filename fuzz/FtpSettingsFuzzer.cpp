@@ -41,7 +41,7 @@ FtpSettings readBack(const std::filesystem::path &folder, const QString &storedP
 void write(const std::filesystem::path &folder, const FtpSettings &settings)
 {
     const Status written = settings::WriteFtpSettingsFile(folder, settings);
-    require(written.ok(), "FTP.cfg can be written", [&] { return written.reason(); });
+    require(written.ok(), "FTP.cfg can be written", [&] { return described(written.failure()); });
 }
 
 QByteArray expectedFile(const FtpSettings &s)

@@ -214,7 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 [&] { return compared(EarlierPage, page); });
         return 0;
     }
-    require(rendered.ok(), "the month renders", [&] { return rendered.reason(); });
+    require(rendered.ok(), "the month renders", [&] { return described(rendered.failure()); });
     require(rendered.value() == monthKey + QStringLiteral(".html"), "the renderer gives the page name",
             [&] { return compared(monthKey + QStringLiteral(".html"), rendered.value()); });
     const QByteArray expectedBytes = codepage::encode(expected->page);

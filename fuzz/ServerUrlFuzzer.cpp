@@ -99,7 +99,7 @@ void requireServer(const QString &typed, const QByteArray &server)
     const Result<upload::Server> parsedBack = upload::parseServer(QString::fromUtf8(server));
     const Result<QByteArray> again =
         parsedBack ? Result<QByteArray>(parsedBack.value().url) : Result<QByteArray>(parsedBack.failure());
-    require(again.ok(), "an accepted URL is accepted again", [&] { return detail + again.reason(); });
+    require(again.ok(), "an accepted URL is accepted again", [&] { return detail + described(again.failure()); });
     // The same, or as libcurl writes the same host ("0" is 0.0.0.0).
     std::unique_ptr<CURLU, UrlDeleter> parsedAgain(curl_url());
     curl_url_set(parsedAgain.get(), CURLUPART_URL, again.value().constData(), 0);
@@ -116,7 +116,7 @@ void checkTyped(const QString &typed)
         requireServer(typed, server.value().url);
         return;
     }
-    require(server.failure().code == CURLE_URL_MALFORMAT && !server.reason().isEmpty(),
+    require(server.failure().transferCode == CURLE_URL_MALFORMAT && !server.failure().peerText.isEmpty(),
             "a refused URL fails with a reason and libcurl's code 3", [&] { return shown(typed); });
 }
 
@@ -140,8 +140,8 @@ void checkPlantedPassword(FuzzedDataProvider &input)
     const Result<upload::Server> server = upload::parseServer(typed);
     if (server.ok())
         return;
-    require(!server.reason().contains(PasswordCore), "a password typed into a URL shows in no reason",
-            [&] { return QStringLiteral("typed \"%1\": \"%2\"").arg(shown(typed), shown(server.reason())); });
+    require(!server.failure().peerText.contains(PasswordCore), "a password typed into a URL shows in no reason",
+            [&] { return QStringLiteral("typed \"%1\": \"%2\"").arg(shown(typed), shown(server.failure().peerText)); });
 }
 
 }  // namespace

@@ -45,14 +45,14 @@ bool sameNames(QStringList a, QStringList b)
 SetList readList(const std::filesystem::path &folder)
 {
     Result<SetList> list = sets::ReadSetList(folder);
-    require(list.ok(), "a SetList.txt that is there can be read", [&] { return list.reason(); });
+    require(list.ok(), "a SetList.txt that is there can be read", [&] { return described(list.failure()); });
     return list.value();
 }
 
 SetList writeAndRead(const std::filesystem::path &folder, const SetList &list)
 {
     const Status written = sets::WriteSetList(folder, list);
-    require(written.ok(), "SetList.txt can be written", [&] { return written.reason(); });
+    require(written.ok(), "SetList.txt can be written", [&] { return described(written.failure()); });
     QString expected;
     for (const QString &name : list.names())
         expected += name + QStringLiteral("\r\n");

@@ -131,7 +131,7 @@ void requireChangesInside(const QString &name)
         return;
     }
     require(renamed.folder.ok() && renamed.password.ok(), "a set can be renamed to a usable name",
-            [&] { return detail + QStringLiteral(": ") + renamed.folder.reason() + renamed.password.reason(); });
+            [&] { return detail + QStringLiteral(": ") + described(renamed.folder.failure()) + described(renamed.password.failure()); });
     Tree moved;
     for (const auto &[path, content] : before) {
         const std::string from = "program/victim";
@@ -151,7 +151,7 @@ void requireChangesInside(const QString &name)
 
     const sets::SetChange deleted = sets::DeleteSet(program, name, scene.store);
     require(deleted.folder.ok() && deleted.password.ok(), "a set of a usable name can be deleted",
-            [&] { return detail + QStringLiteral(": ") + deleted.folder.reason() + deleted.password.reason(); });
+            [&] { return detail + QStringLiteral(": ") + described(deleted.folder.failure()) + described(deleted.password.failure()); });
     Tree remaining;
     for (const auto &[path, content] : moved)
         if (path != newFolder && !path.starts_with(newFolder + "/"))

@@ -33,7 +33,7 @@ settings::FormatSettings shippedSettings()
 {
     Result<settings::FormatSettings> loaded = settings::LoadFormatSettings(VORENDEL_DEFAULT_SETTINGS);
     if (!loaded)
-        throw std::runtime_error(loaded.reason().toStdString());
+        throw std::runtime_error("QH.cfg unreadable: " + loaded.failure().path.string());
     return loaded.value();
 }
 

@@ -29,7 +29,7 @@ public:
     {
         const auto server = upload::parseServer(serverUrl);
         if (!server)
-            throw std::runtime_error(server.reason().toStdString());
+            throw std::runtime_error(server.failure().peerText.toStdString());
         const QString name = QString::fromStdString(m_page.filename().string());
         m_url = upload::resourceUrl(server.value(), directory, upload::TemporaryPageName(name));
         for (const QByteArray &command : upload::PageReplacementCommands(server.value(), directory, name))

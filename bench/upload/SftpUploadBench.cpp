@@ -34,10 +34,10 @@ void uploadThroughTransferControl(testing::RequestDriver &control, const QString
     for (const QString &operation :
          {QStringLiteral("CD www"), QStringLiteral("SEND ") + page + QLatin1Char(' ') + bench::SamplePages::fileName(page)}) {
         if (Status started = control.execute(control.URL(), operation); !started)
-            throw std::runtime_error(started.reason().toStdString());
+            throw std::runtime_error(started.failure().peerText.toStdString());
         control.waitForEnd();
         if (Status outcome = control.lastOutcome(); !outcome)
-            throw std::runtime_error(outcome.reason().toStdString());
+            throw std::runtime_error(outcome.failure().peerText.toStdString());
     }
 }
 

@@ -33,10 +33,10 @@ Setting *setting = nullptr;
 void runToTheEnd(testing::RequestDriver &control, const QString &operation)
 {
     if (Status started = control.execute(control.URL(), operation); !started)
-        throw std::runtime_error(started.reason().toStdString());
+        throw std::runtime_error(started.failure().peerText.toStdString());
     control.waitForEnd();
     if (Status outcome = control.lastOutcome(); !outcome)
-        throw std::runtime_error(outcome.reason().toStdString());
+        throw std::runtime_error(outcome.failure().peerText.toStdString());
 }
 
 void BM_FigureUploadThroughTransferControl(benchmark::State &state)

@@ -48,7 +48,7 @@ void runToTheEnd(testing::RequestDriver &control, const QString &operation)
         throw std::runtime_error("the request did not start");
     control.waitForEnd();
     if (!control.lastOutcome())
-        throw std::runtime_error(control.lastOutcome().reason().toStdString());
+        throw std::runtime_error(control.lastOutcome().failure().peerText.toStdString());
 }
 
 void BM_FigureUploadFileFromWindow(benchmark::State &state)

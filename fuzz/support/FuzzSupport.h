@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -48,6 +50,18 @@ template <typename Detail> void require(bool holds, const char *property, Detail
 {
     if (!holds)
         fail(property, detail());
+}
+
+// A failure's data for require's detail: the problem, the path, errno and
+// the peer's words.
+inline QString described(const Failure &failure)
+{
+    return QStringLiteral("problem %1 path \"%2\" errno %3 transfer %4 \"%5\"")
+        .arg(static_cast<int>(failure.problem))
+        .arg(QString::fromStdString(failure.path.string()))
+        .arg(failure.systemError)
+        .arg(failure.transferCode)
+        .arg(failure.peerText);
 }
 
 // "expected: …, got: …" for require's detail.

@@ -50,7 +50,7 @@ void takeFolder(CommandLine &line, std::string_view value, Problems &problems)
 
 }  // namespace
 
-Result<CommandLine> ParseCommandLine(int argc, const char *const *argv)
+ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
 {
     CommandLine line;
     Problems problems;
@@ -75,8 +75,8 @@ Result<CommandLine> ParseCommandLine(int argc, const char *const *argv)
         }
     }
     if (problems.any() && !line.Help && !line.Version)
-        return Status::failure(problems.first());
-    return line;
+        return {line, problems.first()};
+    return {line, {}};
 }
 
 QString UsageText()
@@ -105,18 +105,18 @@ QString VersionText()
     return QStringLiteral("vorendel %1").arg(QLatin1String(ProgramVersion));
 }
 
-std::optional<int> AnswerOnTerminal(const Result<CommandLine> &parsed)
+std::optional<int> AnswerOnTerminal(const ParsedCommandLine &parsed)
 {
     if (!parsed) {
-        writeText(stderr, QStringLiteral("vorendel: ") + parsed.reason() + QLatin1Char('\n'));
+        writeText(stderr, QStringLiteral("vorendel: ") + parsed.Mistake + QLatin1Char('\n'));
         writeText(stderr, UsageText());
         return ExitUsage;
     }
-    if (parsed.value().Help) {
+    if (parsed.Line.Help) {
         writeText(stdout, UsageText());
         return 0;
     }
-    if (parsed.value().Version) {
+    if (parsed.Line.Version) {
         writeText(stdout, VersionText());
         return 0;
     }

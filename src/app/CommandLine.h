@@ -1,7 +1,5 @@
 #pragma once
 
-#include "base/Result.h"
-
 #include <QString>
 
 #include <filesystem>
@@ -20,9 +18,18 @@ struct CommandLine {
     bool operator==(const CommandLine &) const = default;
 };
 
-// Fails with what is wrong with the command line, unless it asks for help
-// or the version, which are answered whatever else it holds.
-Result<CommandLine> ParseCommandLine(int argc, const char *const *argv);
+// The command line read, or what is wrong with it.
+struct ParsedCommandLine {
+    CommandLine Line;
+    // The first thing wrong, in the words the terminal shows; empty when
+    // the line can be followed.
+    QString Mistake;
+    explicit operator bool() const { return Mistake.isEmpty(); }
+};
+
+// What is wrong with the command line, unless it asks for help or the
+// version, which are answered whatever else it holds.
+ParsedCommandLine ParseCommandLine(int argc, const char *const *argv);
 
 QString UsageText();
 QString VersionText();
@@ -30,6 +37,6 @@ QString VersionText();
 // Answers on the terminal what needs no window: the help, the version, or
 // what is wrong with the command line (with the usage). Returns the exit
 // code then; nothing when the program is to start.
-std::optional<int> AnswerOnTerminal(const Result<CommandLine> &parsed);
+std::optional<int> AnswerOnTerminal(const ParsedCommandLine &parsed);
 
 }  // namespace vorendel::app

@@ -1,6 +1,7 @@
 #include "app/ProgramFolderAtStart.h"
 
 #include "app/InstalledFolders.h"
+#include "app/StartUpMessages.h"
 #include "ui/Prompts.h"
 
 #include <QCoreApplication>
@@ -32,11 +33,12 @@ fs::path homeFolder()
 
 void tell(ui::Prompts &prompts, const Failure &failure)
 {
-    const QByteArray line = (QStringLiteral("vorendel: no program folder: ") + failure.reason + QLatin1Char('\n'))
+    const QString reason = programFolderReason(failure);
+    const QByteArray line = (QStringLiteral("vorendel: no program folder: ") + reason + QLatin1Char('\n'))
                                 .toLocal8Bit();
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
     prompts.message(nullptr, ui::errorMessage(QStringLiteral("日記を置くフォルダを用意できないため、終了します。\r\n") +
-                                              failure.reason));
+                                              reason));
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "app/StartUpMessages.h"
 
+#include "text/windows/FileReasons.h"
+
 #include <QStringList>
+
+#include <cstring>
 
 namespace vorendel::app {
 
@@ -28,8 +32,21 @@ ui::Message openingProblemsMessage(const std::vector<workspace::OpeningProblem> 
 {
     QStringList paragraphs;
     for (const workspace::OpeningProblem &problem : problems)
-        paragraphs.append(whatFailed(problem.step) + QStringLiteral("\r\n") + problem.failure.reason);
+        paragraphs.append(whatFailed(problem.step) + QStringLiteral("\r\n") + textfile::FailureReason(problem.failure));
     return ui::errorMessage(paragraphs.join(QStringLiteral("\r\n\r\n")));
+}
+
+QString programFolderReason(const Failure &failure)
+{
+    switch (failure.problem) {
+    case Problem::FolderOptionUnresolved:
+        return textfile::PathReason(failure.path, QString::fromLocal8Bit(std::strerror(failure.systemError)));
+    case Problem::NoProgramFolder:
+        return QStringLiteral("no folder for the diaries: the program's folder cannot be written, and neither "
+                              "XDG_DATA_HOME nor HOME names an absolute folder");
+    default:
+        return textfile::FailureReason(failure);
+    }
 }
 
 ui::Message setInUseMessage(const QString &setName)

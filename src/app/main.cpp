@@ -16,7 +16,7 @@
 int main(int argc, char *argv[])
 {
     // Help, version and a wrong command line are answered before any display is needed.
-    const vorendel::Result<vorendel::app::CommandLine> commandLine = vorendel::app::ParseCommandLine(argc, argv);
+    const vorendel::app::ParsedCommandLine commandLine = vorendel::app::ParseCommandLine(argc, argv);
     if (const std::optional<int> exitCode = vorendel::app::AnswerOnTerminal(commandLine))
         return *exitCode;
 
@@ -42,7 +42,7 @@ int main(int argc, char *argv[])
     vorendel::ui::DialogPrompts prompts;
     application.setPrompts(&prompts);
     const std::optional<vorendel::workspace::ProgramFolderChoice> folder =
-        vorendel::app::OpenProgramFolder(vorendel::app::FactsOfThisRun(commandLine.value().Folder), prompts);
+        vorendel::app::OpenProgramFolder(vorendel::app::FactsOfThisRun(commandLine.Line.Folder), prompts);
     if (!folder)
         return 1;
     vorendel::workspace::ProgramState state;

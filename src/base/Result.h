@@ -8,15 +8,83 @@
 
 namespace vorendel {
 
-// Why an operation failed, in neutral words: the system's or the peer's
-// reason, and the peer's error number where it gives one (libcurl's code
-// for a transfer, errno for a file or folder, 0 when there is none). The
-// windows' messages turn it into the sentence the person reads.
+// What went wrong, as the core knows it. The core says only this and the
+// values below; the sentence the person reads is written by the messages
+// of the windows (or of vorendel-render) that show the failure.
+enum class Problem {
+    None,
+    System,               // the system refused an operation on `path`: `systemError`
+    CodePageUnavailable,  // glibc's iconv cannot convert CP932: `systemError` from iconv_open
+    Keyring,              // the keyring could not be used: its words in `peerText` (may be empty)
+    Peer,                 // a peer failed and its own words in `peerText` are all there is to tell
+    // A set name that cannot be a set's: the reasons CheckSetName gives.
+    SetNameDots,                // "." or ".."
+    SetNameSeparator,           // "/" or "\"
+    SetNameControlCharacter,    // a control character
+    SetNameNotInCodePage,       // a character CP932 cannot hold
+    SetNameChangedByCodePage,   // a character CP932 gives back as another one
+    SetNameTooLong,             // longer than a folder name may be
+    SetNameNoFolder,            // a name (old or new) that cannot name a folder, so neither it nor its password is touched
+    SetFolderMissing,           // the set has no folder to delete
+    SetInUse,                   // another running copy holds the lock `path` (`systemError` is EWOULDBLOCK)
+    FolderOptionUnresolved,     // the folder given with --folder (`path`) has no absolute form: `systemError`
+    NoProgramFolder,            // neither the program's folder nor XDG_DATA_HOME or HOME can hold the diaries
+    NoTitleLine,                // the entry file `path` has no line at all (zero bytes)
+    NotARecoveryCopy,           // the recovery copy `path` does not start with a date line
+    MonthNotInCalendar,         // the month asked for is no month of the calendar
+    MonthFolderUnreadable,      // the month folder `path` cannot be listed: `systemError`
+    EntryUnreadable,            // the entry file `path` cannot be read for the page: `systemError`
+    EntryTooLarge,              // the entry `path` would take the page past its size limit
+    HeaderTooLarge,             // the header would take the page past its size limit
+    FooterTooLarge,             // the footer would take the page past its size limit
+    OutOfMemory,                // memory ran out while the page `path` was built or written
+    Transfer,                   // an upload failed: `transferCode`, `serverCode`, `peerText`, `path`
+    ConnectTimedOut,            // an upload's server could not be reached in `seconds` (`transferCode` 28)
+    ServerSilent,               // an upload's server said nothing for `seconds` (`transferCode` 28)
+};
+
+// Why an operation failed, as data: the problem and the values it concerns.
 struct Failure {
-    QString reason;
-    int code = 0;
+    Problem problem = Problem::None;   // what went wrong
+    std::filesystem::path path;        // the file or folder it concerns, when one does
+    int systemError = 0;               // errno, when the system refused
+    int transferCode = 0;              // libcurl's code, or a negative code of the upload's own, when a transfer failed
+    int serverCode = 0;                // the server's reply code (550, ...), when the server refused
+    QString peerText;                  // a peer's own words (the server's reply, libcurl's, OpenSSL's, iconv's, the keyring's), never a password
+    int seconds = 0;                   // how long a peer was waited for, when it timed out
     bool operator==(const Failure &) const = default;
 };
+
+// A failure with nothing but its problem.
+inline Failure problemFailure(Problem problem)
+{
+    return Failure{problem, {}, 0, 0, 0, {}, 0};
+}
+
+// A failure that concerns a file or folder, with errno when the system refused.
+inline Failure fileFailure(Problem problem, std::filesystem::path path, int systemError = 0)
+{
+    return Failure{problem, std::move(path), systemError, 0, 0, {}};
+}
+
+// The system refused an operation on the file or folder: errno.
+inline Failure systemFailure(std::filesystem::path path, int systemError)
+{
+    return fileFailure(Problem::System, std::move(path), systemError);
+}
+
+// A peer's failure in its own words.
+inline Failure peerFailure(Problem problem, QString peerText)
+{
+    return Failure{problem, {}, 0, 0, 0, std::move(peerText)};
+}
+
+// A failed transfer: libcurl's code (or the upload's own), its words, and
+// the file it concerns when there is one.
+inline Failure transferFailure(int transferCode, QString peerText, std::filesystem::path path = {})
+{
+    return Failure{Problem::Transfer, std::move(path), 0, transferCode, 0, std::move(peerText)};
+}
 
 // A value, or the failure that kept it from being made.
 template <typename T = void>
@@ -26,14 +94,13 @@ public:
     Result(Failure failure) : m_failure(std::move(failure)) {}  // NOLINT
     // Only for a failed status: its failure, passed on.
     Result(const Result<void> &failed);  // NOLINT
-    static Failure failure(QString reason, int code = 0) { return {std::move(reason), code}; }
 
     bool ok() const { return m_value.has_value(); }
     explicit operator bool() const { return ok(); }
     const T &value() const & { return *m_value; }
     T &&value() && { return std::move(*m_value); }
     const Failure &failure() const { return m_failure; }
-    const QString &reason() const { return m_failure.reason; }
+    Problem problem() const { return m_failure.problem; }
 
 private:
     std::optional<T> m_value;
@@ -53,12 +120,11 @@ public:
     {
     }
     static Result success() { return {}; }
-    static Failure failure(QString reason, int code = 0) { return {std::move(reason), code}; }
 
     bool ok() const { return !m_failure.has_value(); }
     explicit operator bool() const { return ok(); }
     Failure failure() const { return m_failure.value_or(Failure{}); }
-    QString reason() const { return m_failure ? m_failure->reason : QString(); }
+    Problem problem() const { return m_failure ? m_failure->problem : Problem::None; }
 
 private:
     std::optional<Failure> m_failure;
@@ -69,12 +135,6 @@ using Status = Result<void>;
 template <typename T>
 Result<T>::Result(const Result<void> &failed) : m_failure(failed.failure())
 {
-}
-
-// "path: reason", the way every failure of a file or folder names it.
-inline QString PathReason(const std::filesystem::path &path, const QString &reason)
-{
-    return QString::fromStdString(path.string()) + QStringLiteral(": ") + reason;
 }
 
 }  // namespace vorendel

@@ -29,15 +29,11 @@ void runToEnd(QKeychain::Job &job)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-// The store's own words come after ours: they name what failed (a missing
-// service, a locked collection), though only in English. The code is
-// QtKeychain's error number.
+// The store's own words name what failed (a missing service, a locked
+// collection), though only in English.
 Failure failureOf(const QKeychain::Job &job)
 {
-    const QString reason = job.errorString();
-    const QString prefix = QStringLiteral("パスワードの保管場所（キーリング）を使えません");
-    return Failure{reason.isEmpty() ? prefix + QStringLiteral("。") : prefix + QStringLiteral("：") + reason,
-                   static_cast<int>(job.error())};
+    return peerFailure(Problem::Keyring, job.errorString());
 }
 
 }  // namespace

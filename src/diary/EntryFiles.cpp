@@ -12,11 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString describe(const fs::path &path, int errorNumber)
-{
-    return PathReason(path, textfile::systemReason(errorNumber));
-}
-
 // The title is the first line; the body the rest of the file, where one
 // line end at the very end (CR LF or a lone LF) ends the last line and is
 // not part of the body. Both are cut from the bytes and decoded on their
@@ -70,7 +65,7 @@ Result<Entry> ReadEntryFile(const fs::path &path)
     if (!bytes)
         return bytes.failure();
     if (bytes.value().isEmpty())
-        return Status::failure(PathReason(path, NoTitleLineReason), NoTitleLineCode);
+        return fileFailure(Problem::NoTitleLine, path);
     return entryFromBytes(bytes.value());
 }
 
@@ -90,7 +85,7 @@ Status EnsureMonthFolder(const fs::path &setFolder, QDate date)
     if (fs::is_directory(folder, error))
         return Status::success();
     if (::mkdir(folder.c_str(), 0777) != 0)
-        return Status::failure(describe(folder, errno));
+        return systemFailure(folder, errno);
     return Status::success();
 }
 
@@ -106,13 +101,13 @@ Status DeleteEntry(const fs::path &setFolder, QDate date)
     const fs::path path = EntryPath(setFolder, date);
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0)
-        return Status::failure(describe(path, errno));
+        return systemFailure(path, errno);
     if (S_ISDIR(info.st_mode))
-        return Status::failure(describe(path, EISDIR));
+        return systemFailure(path, EISDIR);
     if ((info.st_mode & S_IWUSR) == 0)
-        return Status::failure(describe(path, EACCES));
+        return systemFailure(path, EACCES);
     if (::unlink(path.c_str()) != 0)
-        return Status::failure(describe(path, errno));
+        return systemFailure(path, errno);
     return Status::success();
 }
 

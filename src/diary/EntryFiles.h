@@ -32,17 +32,12 @@ std::filesystem::path EntryPath(const std::filesystem::path &setFolder, QDate da
 // True only for a regular file: a folder of that name is no entry.
 bool EntryExists(const std::filesystem::path &setFolder, QDate date);
 
-// A file with no line at all (zero bytes), which only another program can
-// make, has no title: ReadEntryFile fails with this code, and with the
-// reason PathReason(path, NoTitleLineReason). Other failures are the
-// system's, with code 0.
-inline constexpr int NoTitleLineCode = 1;
-inline const QString NoTitleLineReason = QStringLiteral("the file is empty, it has no title line");
-
 // The reading rule shared with the month page renderer: the first line is
 // the title, up to the first line end (CR LF, or a lone LF); the rest is the
 // body as the file holds it, less one line end at the very end of the file.
-// A file with no line at all has no title and is a failure here.
+// A file with no line at all (zero bytes), which only another program can
+// make, has no title: a failure with Problem::NoTitleLine and the path.
+// Other failures are the system's.
 Result<Entry> ReadEntryFile(const std::filesystem::path &path);
 
 // As ReadEntryFile, except that a zero-byte file, which only another program

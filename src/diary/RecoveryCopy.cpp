@@ -13,11 +13,6 @@ namespace {
 const QDate FirstDay(1753, 1, 1);
 const QDate LastDay(9999, 12, 31);
 
-Failure notACopy(const fs::path &path, const QString &why)
-{
-    return {PathReason(path, why), NotARecoveryCopyCode};
-}
-
 // The entry after the date line, as WriteRecoveryCopy wrote it: the title up
 // to the first line end, then the body to the very end of the file.
 Entry textsFrom(QStringView rest)
@@ -59,7 +54,7 @@ Result<std::optional<RecoveryCopy>> ReadRecoveryCopy(const fs::path &setFolder)
     const qsizetype dateEnd = whole.indexOf(textfile::CrLf);
     const QDate date = QDate::fromString(QStringView(whole).first(std::max<qsizetype>(dateEnd, 0)), Qt::ISODate);
     if (dateEnd < 0 || !date.isValid() || date < FirstDay || date > LastDay)
-        return notACopy(path, QStringLiteral("the first line is no date"));
+        return fileFailure(Problem::NotARecoveryCopy, path);
     return std::optional<RecoveryCopy>(RecoveryCopy{date, textsFrom(QStringView(whole).sliced(dateEnd + 2))});
 }
 
@@ -67,7 +62,7 @@ Status RemoveRecoveryCopy(const fs::path &setFolder)
 {
     const fs::path path = RecoveryCopyPath(setFolder);
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-        return textfile::systemFailure(path, errno);
+        return systemFailure(path, errno);
     return Status::success();
 }
 

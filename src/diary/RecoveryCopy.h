@@ -17,9 +17,6 @@ namespace vorendel::diary {
 // either.
 inline constexpr const char *RecoveryCopyFileName = ".recovery.qhs";
 
-// The failure code of a file of that name that holds no copy.
-inline constexpr int NotARecoveryCopyCode = 1;
-
 // What a recovery copy holds: the day and its texts as the person left them.
 struct RecoveryCopy {
     QDate Date;
@@ -37,7 +34,7 @@ Status WriteRecoveryCopy(const std::filesystem::path &setFolder, const RecoveryC
 
 // The copy an earlier run left; nothing when there is no such file. A file
 // whose first line is no date of the calendar (1753-01-01 to 9999-12-31) is
-// no copy: a failure with NotARecoveryCopyCode.
+// no copy: a failure with Problem::NotARecoveryCopy.
 Result<std::optional<RecoveryCopy>> ReadRecoveryCopy(const std::filesystem::path &setFolder);
 
 // Removes the copy; when there is none, there is nothing to do.

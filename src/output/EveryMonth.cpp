@@ -51,7 +51,7 @@ Result<std::vector<SetMonth>> MonthsWithEntries(const fs::path &setFolder)
             months.push_back(*month);
     }
     if (error)
-        return textfile::systemFailure(setFolder, error.value());
+        return systemFailure(setFolder, error.value());
     std::sort(months.begin(), months.end());
     return months;
 }
@@ -66,8 +66,7 @@ Result<std::vector<RenderedMonth>> RenderEveryMonth(const fs::path &setFolder,
     std::vector<RenderedMonth> rendered;
     for (const SetMonth &month : months.value()) {
         const Result<QString> page = RenderMonthPage(setFolder, settings, month.Year, month.Month, names);
-        rendered.push_back({MonthPageNamesFor(month.Year, month.Month).PageName,
-                            Status(page)});
+        rendered.push_back({MonthPageNamesFor(month.Year, month.Month).PageName, month, Status(page)});
     }
     return rendered;
 }

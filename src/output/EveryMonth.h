@@ -25,6 +25,7 @@ Result<std::vector<SetMonth>> MonthsWithEntries(const std::filesystem::path &set
 // One month's page as rendering every month left it.
 struct RenderedMonth {
     QString PageName;
+    SetMonth Month;
     Status Outcome;  // the failure when the page could not be written
 };
 

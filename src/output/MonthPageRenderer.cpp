@@ -1,7 +1,6 @@
 #include "MonthPageRenderer.h"
 
 #include "Placeholders.h"
-#include "RenderReasons.h"
 #include "diary/EntryFiles.h"
 #include "text/TextFile.h"
 
@@ -53,7 +52,7 @@ Result<std::bitset<32>> daysWithEntries(const fs::path &monthFolder)
             days.set(static_cast<size_t>(day));
     }
     if (error)
-        return textfile::systemFailure(monthFolder, error.value());
+        return fileFailure(Problem::MonthFolderUnreadable, monthFolder, error.value());
     return days;
 }
 
@@ -92,7 +91,7 @@ Status appendDayBlocks(QString &page, const fs::path &setFolder, QDate firstOfMo
     const fs::path monthFolder = diary::MonthFolder(setFolder, firstOfMonth);
     Result<std::bitset<32>> days = daysWithEntries(monthFolder);
     if (!days)
-        return Status::failure(MonthFolderUnreadableReason(days.failure()), days.failure().code);
+        return days.failure();
     const DayExpansion how{settings, settings.Loop.contains(QStringLiteral("%S")), month};
     for (int step = 0; step < 31; ++step) {
         const int day = settings.Reverse ? 31 - step : step + 1;
@@ -102,26 +101,28 @@ Status appendDayBlocks(QString &page, const fs::path &setFolder, QDate firstOfMo
         // QDate, yet its file is rendered like any other.
         const fs::path entryPath = monthFolder / (std::to_string(day) + ".qhs");
         Result<diary::Entry> entry = diary::ReadEntryFile(entryPath);
+        // A file with no title line keeps its own problem; the system's
+        // refusal is named as the page's entry that could not be read.
         if (!entry)
-            return Status::failure(
-                EntryUnreadableReason(firstOfMonth.year(), firstOfMonth.month(), day, entryPath, entry.failure()),
-                entry.failure().code);
+            return entry.problem() == Problem::System
+                       ? fileFailure(Problem::EntryUnreadable, entryPath, entry.failure().systemError)
+                       : entry.failure();
         // A day the month does not have counts on into the next month.
         const QString &weekday = names.of(firstOfMonth.addDays(day - 1));
         std::optional<QString> block = dayBlock(how, entry.value(), day, weekday, roomLeft(page));
         if (!block)
-            return Status::failure(EntryTooLargeReason(firstOfMonth.year(), firstOfMonth.month(), day, MaxPageLength));
+            return fileFailure(Problem::EntryTooLarge, entryPath);
         page += *block;
     }
     return Status::success();
 }
 
 // Header and footer, each as far as the page still has room.
-Status appendPart(QString &page, PagePart part, const QString &templateText, const MonthFields &month)
+Status appendPart(QString &page, Problem tooLarge, const QString &templateText, const MonthFields &month)
 {
     std::optional<QString> text = ExpandHeaderOrFooter(templateText, month, roomLeft(page));
     if (!text)
-        return Status::failure(PartTooLargeReason(part, MaxPageLength));
+        return problemFailure(tooLarge);
     page += *text;
     return Status::success();
 }
@@ -132,11 +133,11 @@ Result<QString> renderPage(const fs::path &setFolder, const settings::FormatSett
     const MonthFields fields{QString::number(firstOfMonth.year()), QString::number(firstOfMonth.month()),
                              pageNames.PreviousPageName, pageNames.NextPageName};
     QString page;
-    if (Status header = appendPart(page, PagePart::Header, settings.Header, fields); !header)
+    if (Status header = appendPart(page, Problem::HeaderTooLarge, settings.Header, fields); !header)
         return header;
     if (Status days = appendDayBlocks(page, setFolder, firstOfMonth, settings, fields, names); !days)
         return days;
-    if (Status footer = appendPart(page, PagePart::Footer, settings.Footer, fields); !footer)
+    if (Status footer = appendPart(page, Problem::FooterTooLarge, settings.Footer, fields); !footer)
         return footer;
     if (Status written = textfile::writeText(pagePath, page); !written)
         return written;
@@ -167,7 +168,7 @@ Result<QString> RenderMonthPageTo(const fs::path &setFolder, const settings::For
 {
     const QDate firstOfMonth(year, month, 1);
     if (!firstOfMonth.isValid())
-        return Status::failure(QStringLiteral("%1年%2月という月は暦にありません").arg(year).arg(month));
+        return problemFailure(Problem::MonthNotInCalendar);
     const MonthPageNames pageNames = MonthPageNamesFor(year, month);
     // The sizes are checked before each text is built, so this is memory
     // short for a page within the limit: a failure like any other, never an
@@ -175,7 +176,7 @@ Result<QString> RenderMonthPageTo(const fs::path &setFolder, const settings::For
     try {
         return renderPage(setFolder, settings, firstOfMonth, pageNames, names, pagePath);
     } catch (const std::bad_alloc &) {
-        return Status::failure(OutOfMemoryReason(pageNames.PageName));
+        return fileFailure(Problem::OutOfMemory, pagePath);
     }
 }
 

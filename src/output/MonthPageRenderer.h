@@ -33,8 +33,12 @@ inline constexpr qsizetype MaxPageLength = qsizetype(64) * 1024 * 1024;
 // The page is built whole and then written atomically, so a failure (an
 // entry that cannot be read, a zero-byte entry file, a page that cannot be
 // written, a page that would grow past MaxPageLength, memory running out)
-// leaves any earlier page of the month as it was; the reason says in the
-// person's words what went wrong and names the file or the day. Sizes are
+// leaves any earlier page of the month as it was. The failure names the
+// file: MonthFolderUnreadable, EntryUnreadable (the system's errno),
+// NoTitleLine and EntryTooLarge with the entry file, HeaderTooLarge,
+// FooterTooLarge, OutOfMemory with the page, the system's own with the
+// page that could not be written; MonthNotInCalendar for no month of the
+// calendar. Sizes are
 // worked out before the text is built, so a page too large is refused
 // before its memory is taken; an allocation that fails all the same is a
 // failure too, never an exception out of here. The month folder is never

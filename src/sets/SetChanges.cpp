@@ -27,7 +27,7 @@ bool somethingIsAt(const fs::path &path)
 Result<SetLock> lockAgainstOtherCopies(const fs::path &folder)
 {
     Result<SetLock> lock = SetLock::Take(folder);
-    if (!lock && lock.failure().code != SetInUseCode)
+    if (!lock && lock.problem() != Problem::SetInUse)
         return SetLock();
     return lock;
 }
@@ -39,12 +39,12 @@ SetChange RenameSet(const fs::path &programFolder, const QString &oldName, const
 {
     SetChange change;
     if (!IsUsableSetName(newName)) {
-        change.folder = Status::failure(QStringLiteral("このセットの名前はフォルダ名に使えません。"));
+        change.folder = problemFailure(Problem::SetNameNoFolder);
         return change;
     }
     const fs::path to = SetFolderPath(programFolder, newName);
     if (somethingIsAt(to)) {
-        change.folder = textfile::systemFailure(to, EEXIST);
+        change.folder = systemFailure(to, EEXIST);
         return change;
     }
     if (SetFolderExists(programFolder, oldName)) {

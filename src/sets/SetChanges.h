@@ -28,7 +28,7 @@ struct SetChange {
 // and the new name's path, when a file or folder of the new name is in the
 // program folder already: a folder left there outside the program is
 // never merged into or replaced, even for a set that has no folder yet.
-// Both refuse, with SetInUseCode, a set that another running copy of the
+// Both refuse, with Problem::SetInUse, a set that another running copy of the
 // program has open, and change nothing then.
 SetChange RenameSet(const std::filesystem::path &programFolder, const QString &oldName, const QString &newName,
                     const credentials::CredentialStore &store);

@@ -44,29 +44,29 @@ bool SetFolderExists(const fs::path &programFolder, const QString &name)
 Status RenameSetFolder(const fs::path &programFolder, const QString &oldName, const QString &newName)
 {
     if (!IsUsableSetName(oldName) || !IsUsableSetName(newName))
-        return Status::failure(QStringLiteral("このセットの名前はフォルダ名に使えません。"));
+        return problemFailure(Problem::SetNameNoFolder);
     const fs::path from = SetFolderPath(programFolder, oldName);
     const fs::path to = SetFolderPath(programFolder, newName);
     // RENAME_NOREPLACE: never merge into, or replace, a folder that is there already.
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
-        return textfile::systemFailure(errno == EEXIST ? to : from, errno);
+        return systemFailure(errno == EEXIST ? to : from, errno);
     return Status::success();
 }
 
 Status DeleteSetFolder(const fs::path &programFolder, const QString &name)
 {
     if (!SetFolderExists(programFolder, name))
-        return Status::failure(QStringLiteral("このセットのフォルダがありません。"));
+        return problemFailure(Problem::SetFolderMissing);
     const fs::path folder = SetFolderPath(programFolder, name);
     std::error_code error;
     const fs::path readOnly = firstReadOnlyFile(folder, error);
     if (error)
-        return textfile::systemFailure(folder, error.value());
+        return systemFailure(folder, error.value());
     if (!readOnly.empty())
-        return textfile::systemFailure(readOnly, EACCES);
+        return systemFailure(readOnly, EACCES);
     fs::remove_all(folder, error);
     if (error)
-        return textfile::systemFailure(folder, error.value());
+        return systemFailure(folder, error.value());
     return Status::success();
 }
 

@@ -69,7 +69,7 @@ Result<SetList> ReadSetList(const fs::path &programFolder)
     // Read straight away: only "no such file" means there is no list. A
     // file that merely cannot be looked at is not missing.
     Result<QStringList> lines = textfile::readLines(SetListPath(programFolder));
-    if (!lines && lines.failure().code == ENOENT)
+    if (!lines && lines.failure().systemError == ENOENT)
         return SetList();
     if (!lines)
         return lines.failure();

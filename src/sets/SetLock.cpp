@@ -63,20 +63,19 @@ Result<SetLock> SetLock::Take(const fs::path &setFolder)
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         const int fd = openLockFile(path);
         if (fd < 0)
-            return textfile::systemFailure(path, errno);
+            return systemFailure(path, errno);
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             ::close(fd);
             if (error == EWOULDBLOCK)
-                return Failure{PathReason(path, QStringLiteral("the set is open in another copy of the program")),
-                               SetInUseCode};
-            return textfile::systemFailure(path, error);
+                return fileFailure(Problem::SetInUse, path, error);
+            return systemFailure(path, error);
         }
         if (stillNamed(fd, path))
             return SetLock(fd, path);
         ::close(fd);
     }
-    return textfile::systemFailure(path, EAGAIN);
+    return systemFailure(path, EAGAIN);
 }
 
 void SetLock::Release()

@@ -12,9 +12,6 @@ namespace vorendel::sets {
 // that was killed leaves the file behind, and the next copy takes it over.
 inline constexpr const char *SetLockFileName = ".vorendel.lock";
 
-// The failure code of Take when another running copy holds the lock.
-inline constexpr int SetInUseCode = EWOULDBLOCK;
-
 // The advisory lock (flock) of one set folder, held for the whole run of the
 // copy that opened the set. The kernel lets go of it when the process ends in
 // any way, kill -9 and power loss included, so a stale lock never blocks. The
@@ -31,9 +28,9 @@ public:
     SetLock &operator=(const SetLock &) = delete;
 
     // Takes the lock of the folder, making its lock file when there is none.
-    // Fails with SetInUseCode while another copy holds it; other failures
-    // (a folder that cannot be written, a file system without locks) carry
-    // errno.
+    // Fails with Problem::SetInUse while another copy holds it; other
+    // failures (a folder that cannot be written, a file system without
+    // locks) are the system's.
     static Result<SetLock> Take(const std::filesystem::path &setFolder);
 
     bool held() const { return m_fd >= 0; }

@@ -14,7 +14,7 @@ namespace {
 // the entry of the program folder itself or of a folder elsewhere.
 Status refusedName()
 {
-    return Status::failure(QStringLiteral("このセットの名前はフォルダ名に使えないため、FTPパスワードは扱えません。"));
+    return problemFailure(Problem::SetNameNoFolder);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ Status deleteFile(const fs::path &path)
 {
     if (::unlink(path.c_str()) == 0 || errno == ENOENT)
         return Status::success();
-    return Status::failure(PathReason(path, textfile::systemReason(errno)));
+    return systemFailure(path, errno);
 }
 
 // Stores lines[index] into the record; false when the file ended before it.
@@ -66,7 +66,7 @@ FtpSettingsRead ReadFtpSettingsFile(const fs::path &setFolder, FtpSettings &sett
     // Read straight away: only "no such file" means there is none. A file
     // that merely cannot be looked at is not missing.
     const Result<QStringList> lines = textfile::readLines(FtpSettingsPath(setFolder));
-    if (!lines && lines.failure().code == ENOENT)
+    if (!lines && lines.failure().systemError == ENOENT)
         return read;
     read.FileFound = true;
     if (!lines) {

@@ -97,9 +97,7 @@ Status converterStatus()
     for (const auto &[to, from] : {std::pair{"UTF-16LE", "CP932"}, std::pair{"CP932", "UTF-16LE"}}) {
         const Converter converter(to, from);
         if (!converter.valid())
-            return Status::failure(QStringLiteral("文字コード CP932 (Shift_JIS) を変換できません（glibc の iconv: %1）")
-                                       .arg(QString::fromLocal8Bit(std::strerror(converter.openError()))),
-                                   converter.openError());
+            return fileFailure(Problem::CodePageUnavailable, {}, converter.openError());
     }
     return Status::success();
 }
@@ -147,7 +145,7 @@ private:
         // Without the converter no file could be read or written truly;
         // going on would put wrong bytes into the person's diaries.
         if (const Status usable = converterStatus(); !usable)
-            qFatal("%s", qPrintable(usable.reason()));
+            qFatal("iconv CP932: %s", std::strerror(usable.failure().systemError));
         takeDecodingFromGlibc();
         for (const SingleByteCharacter &windows : WindowsOnlySingleBytes)
             m_single[windows.byte] = windows.unit;

@@ -11,7 +11,8 @@ namespace vorendel::codepage {
 // Every file of the system is text in code page 932 (Shift_JIS as Windows
 // writes it), so diaries made on Japanese Windows open unchanged.
 
-// Success when the system can convert CP932 (glibc's iconv module). A
+// Success when the system can convert CP932 (glibc's iconv module), else
+// Problem::CodePageUnavailable with iconv_open's errno. A
 // program checks it once at start: without it, decode and encode end the
 // program rather than put wrong bytes into a diary.
 Status Available();

@@ -274,57 +274,6 @@ mode_t modeForNewFile()
 
 }  // namespace
 
-Failure systemFailure(const fs::path &path, int errorNumber)
-{
-    return Failure{PathReason(path, systemReason(errorNumber)), errorNumber};
-}
-
-QString systemReason(int errorNumber)
-{
-    // The failures a person meets with a diary's files, in words of their own;
-    // the rest in the system's words.
-    switch (errorNumber) {
-    case ENOENT:
-        return QStringLiteral("ファイルかフォルダがありません");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("読み書きが許されていません");
-    case ENOSPC:
-        return QStringLiteral("ディスクに空きがありません");
-    case EDQUOT:
-        return QStringLiteral("使えるディスクの容量を超えました");
-    case EROFS:
-        return QStringLiteral("書き込みのできないディスクです");
-    case EISDIR:
-        return QStringLiteral("ファイルではなくフォルダです");
-    case ENOTDIR:
-        return QStringLiteral("途中の名前がフォルダではありません");
-    case EEXIST:
-        return QStringLiteral("同じ名前のファイルかフォルダがすでにあります");
-    case ENOTEMPTY:
-        return QStringLiteral("フォルダが空ではありません");
-    case EIO:
-        return QStringLiteral("ディスクの読み書きに失敗しました");
-    case ENAMETOOLONG:
-        return QStringLiteral("名前が長すぎます");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("開いているファイルが多すぎます");
-    case EBUSY:
-        return QStringLiteral("ほかのプログラムが使っています");
-    case ELOOP:
-        return QStringLiteral("リンクが循環しています");
-    case EXDEV:
-        return QStringLiteral("別のディスクへは移せません");
-    case EFBIG:
-        return QStringLiteral("ファイルが大きすぎます");
-    case ENOMEM:
-        return QStringLiteral("メモリが足りません");
-    default:
-        return QString::fromLocal8Bit(std::strerror(errorNumber));
-    }
-}
-
 QStringList splitLines(const QString &text)
 {
     QStringList lines;

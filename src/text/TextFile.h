@@ -37,8 +37,8 @@ Result<QStringList> readLines(const std::filesystem::path &path);
 // leave its temporary file; the first save into a folder in a run removes
 // such leftovers there (removeLeftovers). A target that is read-only, or
 // that is there but cannot be read or looked at, is refused rather than
-// replaced. The failure names the target and the
-// system's reason, its code is errno; only when the folder could not be
+// replaced. The failure is the system's (Problem::System) with the
+// target and errno; only when the folder could not be
 // synced has the target already taken the new bytes. Tests make the steps
 // fail with FailingWrites.
 Status writeBytes(const std::filesystem::path &path, const QByteArray &bytes);
@@ -60,13 +60,5 @@ int removeLeftoversWithSubfolders(const std::filesystem::path &folder);
 
 // The text encoded to CP932 (see codepage::encode) and written by writeBytes.
 Status writeText(const std::filesystem::path &path, const QString &text);
-
-// Why the failed call that set errno failed, in plain Japanese for the
-// failures a diary's files meet (ENOENT, EACCES, ENOSPC, ...), in the
-// system's words otherwise.
-QString systemReason(int errorNumber);
-
-// "path: the system's reason", with errno as the failure's code.
-Failure systemFailure(const std::filesystem::path &path, int errorNumber);
 
 }  // namespace vorendel::textfile

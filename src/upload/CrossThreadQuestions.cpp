@@ -36,10 +36,10 @@ bool CrossThreadQuestions::trustHostKey(const UnknownHostKey &key)
 }
 
 // Waits as well: the person reads the box before the upload goes on.
-void CrossThreadQuestions::trustNotKept(const QString &reason)
+void CrossThreadQuestions::trustNotKept(const Failure &failure)
 {
-    static_cast<void>(askOnWindowThread([reason](TrustQuestions &questions) {
-        questions.trustNotKept(reason);
+    static_cast<void>(askOnWindowThread([failure](TrustQuestions &questions) {
+        questions.trustNotKept(failure);
         return true;
     }));
 }

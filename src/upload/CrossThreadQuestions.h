@@ -27,7 +27,7 @@ public:
 
     bool trustCertificate(const UntrustedCertificate &certificate) override;
     bool trustHostKey(const UnknownHostKey &key) override;
-    void trustNotKept(const QString &reason) override;
+    void trustNotKept(const Failure &failure) override;
 
     // From the window thread.
     void abandon();

@@ -20,7 +20,7 @@ constexpr int SshDefaultPort = 22;
 
 Status writeFailure(const std::filesystem::path &file)
 {
-    return Status::failure(PathReason(file.string(), QString::fromLocal8Bit(std::strerror(errno))), 0);
+    return transferFailure(0, QString::fromLocal8Bit(std::strerror(errno)), file);
 }
 
 // The byte the file ends with, or nothing for an empty or missing file.

@@ -39,8 +39,8 @@ QString withoutPassword(const QString &typed)
 
 Failure rejected(const QString &typed, const QString &reason)
 {
-    return {QStringLiteral("The server address \"%1\" cannot be used: %2").arg(withoutPassword(typed), reason),
-            CURLE_URL_MALFORMAT};
+    return transferFailure(CURLE_URL_MALFORMAT,
+                           QStringLiteral("The server address \"%1\" cannot be used: %2").arg(withoutPassword(typed), reason));
 }
 
 Result<QByteArray> part(CURLU *url, CURLUPart which, const QString &typed)

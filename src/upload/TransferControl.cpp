@@ -56,11 +56,11 @@ bool isSftpRefusal(CURLcode result)
     return result == CURLE_REMOTE_FILE_NOT_FOUND || result == CURLE_REMOTE_ACCESS_DENIED || result == CURLE_QUOTE_ERROR;
 }
 
+// How long the server was waited for, and in which phase.
 Failure timeOut(StallWatch::Limit limit, std::chrono::seconds length)
 {
-    const QString text = limit == StallWatch::Limit::Connect ? QStringLiteral("サーバーに %1 秒接続できません")
-                                                             : QStringLiteral("サーバーが %1 秒応答しません");
-    return {text.arg(length.count()), CURLE_OPERATION_TIMEDOUT};
+    const Problem problem = limit == StallWatch::Limit::Connect ? Problem::ConnectTimedOut : Problem::ServerSilent;
+    return Failure{problem, {}, 0, CURLE_OPERATION_TIMEDOUT, 0, {}, static_cast<int>(length.count())};
 }
 
 // How long a closed connection waits for the server to end its side.
@@ -198,8 +198,8 @@ Status TransferControl::Session::configure(const Server &server, const TransferO
     if (const auto *send = std::get_if<SendFile>(&operation)) {
         localFile.setFileName(send->localPath);
         if (!localFile.open(QIODevice::ReadOnly))
-            return Status::failure(PathReason(send->localPath.toStdString(), localFile.errorString()),
-                                   CURLE_FILE_COULDNT_READ_FILE);
+            return transferFailure(CURLE_FILE_COULDNT_READ_FILE, localFile.errorString(),
+                                   send->localPath.toStdString());
         isSend = true;
         sentName = send->remoteName;
         // Stored under a temporary name, renamed over the page once complete.
@@ -235,7 +235,7 @@ Status TransferControl::Session::configure(const Server &server, const TransferO
 Status TransferControl::Session::start(const ServerLogin &login, const TransferOperation &operation)
 {
     if (executing)
-        return Status::failure(QStringLiteral("The previous request is still running"), RequestStillRunning);
+        return transferFailure(RequestStillRunning, {});
     const Result<Server> server = parseServer(login.url);
     if (!server)
         return server;
@@ -274,7 +274,7 @@ Status TransferControl::Session::start(const ServerLogin &login, const TransferO
         executing = false;
         watchdog.stop();
         localFile.close();
-        return Status::failure(QString::fromUtf8(curl_multi_strerror(added)), CURLE_FAILED_INIT);
+        return transferFailure(CURLE_FAILED_INIT, QString::fromUtf8(curl_multi_strerror(added)));
     }
     return Status::success();
 }
@@ -386,9 +386,9 @@ Failure TransferControl::Session::describe(CURLcode result) const
     }
     // The server's own refusal says most; libcurl's words otherwise.
     if (isRefusal(lastReply))
-        return {QString::fromUtf8(lastReply), number};
-    return {errorText[0] != '\0' ? QString::fromLocal8Bit(errorText) : QString::fromUtf8(curl_easy_strerror(result)),
-            number};
+        return transferFailure(number, QString::fromUtf8(lastReply));
+    return transferFailure(number, errorText[0] != '\0' ? QString::fromLocal8Bit(errorText)
+                                                         : QString::fromUtf8(curl_easy_strerror(result)));
 }
 
 int TransferControl::Session::onDebug(CURL *, curl_infotype type, char *data, size_t size, void *session)

@@ -94,11 +94,11 @@ int TransferControl::Session::checkHostKey(const curl_khkey *found, curl_khmatch
     const QString name = QString::fromUtf8(server.url.mid(server.url.indexOf("://") + 3));
     const bool revoked = key && revokedKeys.contains(key->type + ' ' + key->blob.toBase64());
     if (match == CURLKHMATCH_MISMATCH || revoked) {
-        hostKeyFailure = Failure{QString::fromStdString(KnownHostsFile().string()), HostKeyChanged};
+        hostKeyFailure = transferFailure(HostKeyChanged, QString::fromStdString(KnownHostsFile().string()));
         return CURLKHSTAT_REJECT;
     }
     if (match != CURLKHMATCH_OK && !(key && trustUnknownHostKey(*key))) {
-        hostKeyFailure = Failure{QStringLiteral("The host key of %1 is not trusted").arg(name), HostKeyNotTrusted};
+        hostKeyFailure = transferFailure(HostKeyNotTrusted, {});
         return CURLKHSTAT_REJECT;
     }
     states.requestStarted();

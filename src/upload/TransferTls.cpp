@@ -72,7 +72,7 @@ std::optional<QByteArray> TransferControl::Session::settleCertificate(const Serv
     // Should the pin not be written, it still holds for this upload.
     if (const Status kept = pins->trust(server.url, seen->pin); !kept) {
         pinsNotKept.insert(server.url, seen->pin);
-        questions->trustNotKept(kept.reason());
+        questions->trustNotKept(kept.failure());
     }
     return seen->pin;
 }

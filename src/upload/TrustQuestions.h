@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QString>
 
 namespace vorendel::upload {
@@ -27,9 +29,9 @@ public:
     virtual bool trustCertificate(const UntrustedCertificate &certificate) = 0;
     // True: add this key for this server to known_hosts.
     virtual bool trustHostKey(const UnknownHostKey &key) = 0;
-    // The trust just given could not be written down (reason says why): it
-    // holds for this upload, and the next run asks again.
-    virtual void trustNotKept(const QString &reason) = 0;
+    // The trust just given could not be written down (the failure says why):
+    // it holds for this upload, and the next run asks again.
+    virtual void trustNotKept(const Failure &failure) = 0;
 };
 
 }  // namespace vorendel::upload

@@ -121,7 +121,7 @@ Uploader::WorkerFactory transferModule(const std::filesystem::path &modulePath, 
         QLibrary module(QString::fromStdString(modulePath.string()));
         const auto newWorker = reinterpret_cast<NewUploadWorker>(module.resolve(NewUploadWorkerSymbol));
         if (!newWorker)
-            return Failure{module.errorString(), TransferModuleMissing};
+            return transferFailure(TransferModuleMissing, module.errorString(), modulePath);
         return std::unique_ptr<UploadWorker>(newWorker(questions, pinsFile.c_str()));
     };
 }

@@ -61,17 +61,14 @@ Result<fs::path> folderFor(const ProgramFolderFacts &facts)
         std::error_code error;
         fs::path absolute = fs::absolute(*facts.FolderOption, error);
         if (error)
-            return Result<fs::path>::failure(
-                PathReason(*facts.FolderOption, QString::fromLocal8Bit(error.message().c_str())), error.value());
+            return fileFailure(Problem::FolderOptionUnresolved, *facts.FolderOption, error.value());
         return absolute.lexically_normal();
     }
     if (isPortable(facts))
         return facts.ProgramDirectory;
     if (const std::optional<fs::path> data = userDataFolder(facts))
         return *data / UserProgramFolderName;
-    return Result<fs::path>::failure(
-        QStringLiteral("no folder for the diaries: the program's folder cannot be written, and neither "
-                       "XDG_DATA_HOME nor HOME names an absolute folder"));
+    return problemFailure(Problem::NoProgramFolder);
 }
 
 }  // namespace
@@ -95,9 +92,9 @@ Status MakeProgramFolder(const fs::path &folder)
     }
     for (auto level = missing.rbegin(); level != missing.rend(); ++level)
         if (::mkdir(level->c_str(), 0700) != 0 && errno != EEXIST)
-            return textfile::systemFailure(*level, errno);
+            return systemFailure(*level, errno);
     if (!fs::is_directory(folder, error))
-        return textfile::systemFailure(folder, ENOTDIR);
+        return systemFailure(folder, ENOTDIR);
     return Status::success();
 }
 

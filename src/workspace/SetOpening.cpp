@@ -5,7 +5,6 @@
 
 namespace vorendel::workspace {
 namespace fs = std::filesystem;
-using sets::SetInUseCode;
 using sets::SetLock;
 
 namespace {
@@ -18,7 +17,7 @@ bool lockUnlessInUse(const fs::path &setFolder, SetLock &lock, Failure &inUse)
         lock = std::move(taken).value();
         return true;
     }
-    if (taken.failure().code != SetInUseCode)
+    if (taken.problem() != Problem::SetInUse)
         return true;
     inUse = taken.failure();
     return false;

@@ -15,7 +15,7 @@ namespace vorendel::workspace {
 
 // Opens the set for this copy of the program: its lock, then its workspace
 // as OpenSetWorkspace opens it. While another running copy has the set open
-// this fails with SetInUseCode and touches nothing in the folder, so two
+// this fails with Problem::SetInUse and touches nothing in the folder, so two
 // copies never write over each other's entries and settings. The lock is
 // taken before anything in the folder is read or written; a set whose folder
 // is still to be made is locked as soon as the folder is there.

@@ -35,7 +35,7 @@ OpenedSet OpenSetWorkspace(const fs::path &programFolder, const QString &setName
     if (!fs::is_directory(opened.SetFolder, error)) {
         if (::mkdir(opened.SetFolder.c_str(), 0777) != 0) {
             opened.Problems.push_back({OpeningProblem::Step::MakeSetFolder,
-                                       {PathReason(opened.SetFolder, textfile::systemReason(errno))}});
+                                       systemFailure(opened.SetFolder, errno)});
             return opened;
         }
         copyDefaultSettings(defaultsFolder.empty() ? programFolder : defaultsFolder, opened.SetFolder, opened.Problems);

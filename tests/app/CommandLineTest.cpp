@@ -10,7 +10,7 @@ using namespace vorendel::app;
 
 namespace {
 
-Result<CommandLine> parse(std::vector<const char *> arguments)
+ParsedCommandLine parse(std::vector<const char *> arguments)
 {
     arguments.insert(arguments.begin(), "vorendel");
     return ParseCommandLine(static_cast<int>(arguments.size()), arguments.data());
@@ -31,9 +31,9 @@ class AcceptedCommandLine : public ::testing::TestWithParam<AcceptedCase> {};
 
 TEST_P(AcceptedCommandLine, saysWhatItAsksFor)
 {
-    const Result<CommandLine> parsed = parse(GetParam().arguments);
-    ASSERT_TRUE(parsed) << parsed.reason().toStdString();
-    EXPECT_EQ(parsed.value(), GetParam().expected);
+    const ParsedCommandLine parsed = parse(GetParam().arguments);
+    ASSERT_TRUE(parsed) << parsed.Mistake.toStdString();
+    EXPECT_EQ(parsed.Line, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,9 +65,9 @@ class RefusedCommandLine : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedCommandLine, saysWhatIsWrong)
 {
-    const Result<CommandLine> parsed = parse(GetParam().arguments);
+    const ParsedCommandLine parsed = parse(GetParam().arguments);
     ASSERT_FALSE(parsed);
-    EXPECT_EQ(parsed.reason(), QString::fromUtf8(GetParam().reason));
+    EXPECT_EQ(parsed.Mistake, QString::fromUtf8(GetParam().reason));
 }
 
 INSTANTIATE_TEST_SUITE_P(

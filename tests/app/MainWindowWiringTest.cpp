@@ -37,7 +37,7 @@ public:
     Result<std::optional<QString>> read(const QString &key) const override
     {
         if (refuseReading)
-            return Status::failure(QStringLiteral("the store is locked"));
+            return peerFailure(Problem::Peer, QStringLiteral("the store is locked"));
         const auto found = entries.find(key);
         return found == entries.end() ? std::optional<QString>() : std::optional<QString>(found->second);
     }

@@ -1,4 +1,5 @@
 #include "diary/EntryEditor.h"
+#include "support/FailureText.h"
 
 #include "settings/FormatSettings.h"
 #include "support/SetFixture.h"
@@ -263,8 +264,9 @@ TEST_P(FailedSave, staysOnCurrentDateWithItsTextsAndEntryChanged)
     ASSERT_TRUE(outcome.failure);
     EXPECT_EQ(outcome.failure->step, EntryFailure::Step::Save);
     EXPECT_EQ(outcome.failure->date, January5th);
-    EXPECT_TRUE(outcome.failure->failure.reason.contains(QString::fromLatin1(GetParam().inReason)))
-        << outcome.failure->failure.reason.toStdString();
+    EXPECT_EQ(outcome.failure->failure.problem, Problem::System);
+    EXPECT_TRUE(QString::fromStdString(outcome.failure->failure.path.string()).contains(QString::fromLatin1(GetParam().inReason)))
+        << vorendel::FailureText(outcome.failure->failure);
     EXPECT_EQ(outcome.show, std::nullopt) << "the boxes keep what the person typed";
     EXPECT_TRUE(outcome.selectCurrentDate) << "the calendar returns to the shown day";
     EXPECT_FALSE(outcome.entryFilesChanged);
@@ -284,7 +286,8 @@ TEST_P(FailedSave, atClosingKeepsTheEditsUnsavedSoItCanBeAskedAgain)
     reported.clear();
     const Status first = editor.SaveAtClosing();
     EXPECT_FALSE(first);
-    EXPECT_TRUE(first.reason().contains(QString::fromLatin1(GetParam().inReason))) << first.reason().toStdString();
+    EXPECT_TRUE(QString::fromStdString(first.failure().path.string()).contains(QString::fromLatin1(GetParam().inReason)))
+        << vorendel::FailureText(first.failure());
     EXPECT_FALSE(editor.SaveAtClosing()) << "asked again while the cause remains";
     EXPECT_TRUE(editor.EntryChanged());
     EXPECT_TRUE(reported.empty()) << "closing changes nothing the window shows";

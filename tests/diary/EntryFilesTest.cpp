@@ -1,9 +1,12 @@
 #include "diary/EntryDays.h"
+#include "support/FailureText.h"
 #include "diary/EntryFiles.h"
 
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <sys/stat.h>
 
@@ -92,7 +95,7 @@ TEST_P(EntryRoundTrip, losesAtMostOneTrailingLineBreak)
 {
     const Entry saved{QStringLiteral("Title"), GetParam().body};
     Result<Entry> loaded = saveAndLoad(saved);
-    ASSERT_TRUE(loaded) << loaded.reason().toStdString();
+    ASSERT_TRUE(loaded) << vorendel::FailureText(loaded.failure());
     EXPECT_EQ(loaded.value().Title, saved.Title);
     EXPECT_EQ(loaded.value().Body, GetParam().loadedBody);
 }
@@ -121,7 +124,7 @@ TEST_P(EntryReading, followsTheReadingRule)
     fs::create_directory(set / "200501");
     writeFileBytes(EntryPath(set.path(), January5th2005), GetParam().bytes);
     Result<Entry> loaded = LoadEntry(set.path(), January5th2005);
-    ASSERT_TRUE(loaded) << loaded.reason().toStdString();
+    ASSERT_TRUE(loaded) << vorendel::FailureText(loaded.failure());
     EXPECT_EQ(loaded.value().Title, GetParam().entry.Title);
     EXPECT_EQ(loaded.value().Body, GetParam().entry.Body);
     EXPECT_EQ(loaded.value().TitleEnd, GetParam().entry.TitleEnd);
@@ -165,7 +168,7 @@ TEST_P(EntryOfAnotherTool, isSavedWithTheLineEndsItWasReadWith)
     fs::create_directory(set / "200501");
     writeFileBytes(EntryPath(set.path(), January5th2005), bytes);
     Result<Entry> loaded = LoadEntry(set.path(), January5th2005);
-    ASSERT_TRUE(loaded) << loaded.reason().toStdString();
+    ASSERT_TRUE(loaded) << vorendel::FailureText(loaded.failure());
 
     ASSERT_TRUE(SaveEntry(set.path(), January5th2005, loaded.value()));
     EXPECT_EQ(bytesOf(January5th2005), bytes);
@@ -190,9 +193,8 @@ TEST_F(EntryFiles, theRenderersReadingOfAZeroByteFileFails)
     writeFileBytes(path, QByteArray());
     Result<Entry> read = ReadEntryFile(path);
     ASSERT_FALSE(read);
-    // Its own code, so the messages can say it in the person's words.
-    EXPECT_EQ(read.failure().code, NoTitleLineCode);
-    EXPECT_EQ(read.reason(), PathReason(path, NoTitleLineReason));
+    // Its own problem, so the messages can say it in the person's words.
+    EXPECT_EQ(read.failure(), fileFailure(Problem::NoTitleLine, path));
 }
 
 TEST_F(EntryFiles, aShorterSaveLeavesNothingOfTheLongerEntry)
@@ -233,7 +235,7 @@ TEST_F(EntryFiles, failuresComeBackWithTheirReason)
 {
     Status missing = DeleteEntry(set.path(), January5th2005);
     EXPECT_FALSE(missing);
-    EXPECT_TRUE(missing.reason().contains(QStringLiteral("ファイルかフォルダがありません")));
+    EXPECT_EQ(missing.failure(), systemFailure(EntryPath(set.path(), January5th2005), ENOENT));
 
     ASSERT_TRUE(SaveEntry(set.path(), January5th2005, {QStringLiteral("kept"), QString()}));
     ::chmod(EntryPath(set.path(), January5th2005).c_str(), 0444);
@@ -245,7 +247,8 @@ TEST_F(EntryFiles, failuresComeBackWithTheirReason)
     writeFileBytes(set / "200502", QByteArray("x"));
     Status blocked = SaveEntry(set.path(), QDate(2005, 2, 1), {});
     EXPECT_FALSE(blocked);
-    EXPECT_TRUE(blocked.reason().contains(QStringLiteral("200502"))) << blocked.reason().toStdString();
+    EXPECT_EQ(blocked.failure().problem, Problem::System);
+    EXPECT_EQ(blocked.failure().path, set / "200502") << vorendel::FailureText(blocked.failure());
 
     // The set folder is gone: only one level is made, so the save fails.
     Status gone = SaveEntry(set / "gone", January5th2005, {});

@@ -1,4 +1,5 @@
 #include "diary/RecoveryCopy.h"
+#include "support/FailureText.h"
 
 #include "diary/EntryEditor.h"
 #include "settings/FormatSettings.h"
@@ -56,7 +57,7 @@ TEST_P(RecoveryCopyFile, holdsTheDateAndTheEntryAndReadsBackTheSame)
     ASSERT_TRUE(WriteRecoveryCopy(set.path(), c.copy));
     EXPECT_EQ(readFileBytes(set / ".recovery.qhs"), c.bytes);
     Result<std::optional<RecoveryCopy>> read = ReadRecoveryCopy(set.path());
-    ASSERT_TRUE(read) << read.reason().toStdString();
+    ASSERT_TRUE(read) << vorendel::FailureText(read.failure());
     ASSERT_TRUE(read.value().has_value());
     EXPECT_EQ(*read.value(), c.copy);
     EXPECT_EQ(vorendel::testing::everythingIn(set.path()), std::set<std::string>{".recovery.qhs"});
@@ -102,8 +103,7 @@ TEST_F(RecoveryCopyReading, aFileWhoseFirstLineIsNoDateOfTheCalendarIsNoCopy)
         writeFileBytes(set / ".recovery.qhs", bytes);
         Result<std::optional<RecoveryCopy>> read = ReadRecoveryCopy(set.path());
         ASSERT_FALSE(read) << bytes.toStdString();
-        EXPECT_EQ(read.failure().code, NotARecoveryCopyCode);
-        EXPECT_TRUE(read.reason().contains(QStringLiteral(".recovery.qhs")));
+        EXPECT_EQ(read.failure(), fileFailure(Problem::NotARecoveryCopy, set / ".recovery.qhs"));
     }
 }
 

@@ -1,4 +1,6 @@
 #include "output/MonthPageRenderer.h"
+#include "output/windows/RenderReasons.h"
+#include "support/FailureText.h"
 #include "diary/EntryFiles.h"
 
 #include "support/TempFolder.h"
@@ -133,7 +135,7 @@ TEST_P(RenderMonthPageBytes, writesExactlyTheExpandedTemplatesAndNothingElse)
 
     Result<QString> result = output::RenderMonthPage(set.path(), c.settings, c.year, c.month, japaneseNames());
 
-    ASSERT_TRUE(result) << result.reason().toStdString();
+    ASSERT_TRUE(result) << vorendel::FailureText(result.failure());
     EXPECT_EQ(result.value(), QString::fromUtf8(c.pageName));
     EXPECT_EQ(readFileBytes(set / c.pageName), cp932(c.page));
     before.insert(c.pageName);
@@ -259,10 +261,11 @@ TEST_F(RenderMonthPageFiles, aZeroByteEntryFailsNamingItAndLeavesTheEarlierPageI
 
     Result<QString> result = render();
 
-    EXPECT_EQ(result.failure(), (Failure{QString::fromUtf8("2004年4月5日の日記を読み込めません（") +
-                                        QString::fromStdString((set / "200404/5.qhs").string()) +
-                                        QString::fromUtf8(": ファイルが空で、タイトルの行がありません）。"),
-                                        vorendel::diary::NoTitleLineCode}));
+    EXPECT_EQ(result.failure(), fileFailure(Problem::NoTitleLine, set / "200404/5.qhs"));
+    EXPECT_EQ(output::RenderFailureReason(2004, 4, result.failure()),
+              QString::fromUtf8("2004年4月5日の日記を読み込めません（") +
+                  QString::fromStdString((set / "200404/5.qhs").string()) +
+                  QString::fromUtf8(": ファイルが空で、タイトルの行がありません）。"));
     EXPECT_EQ(readFileBytes(set / "200404.html"), QByteArray("H[3 good]F"));
     EXPECT_EQ(everythingIn(set.path()),
               (std::set<std::string>{"200404", "200404/3.qhs", "200404/5.qhs", "200404.html"}));
@@ -280,7 +283,8 @@ TEST_F(RenderMonthPageFiles, aPageThatCannotBeWrittenIsAFailureWithItsPath)
     makeFiles(set.path(), {{"200404.html/", {}}});
     Result<QString> result = render();
     EXPECT_FALSE(result);
-    EXPECT_TRUE(result.reason().contains(QStringLiteral("200404.html"))) << result.reason().toStdString();
+    EXPECT_EQ(result.failure().problem, Problem::System);
+    EXPECT_EQ(result.failure().path, set / "200404.html") << vorendel::FailureText(result.failure());
 }
 
 class RenderMonthPageWriteFailure : public ::testing::TestWithParam<WriteFailure> {};
@@ -310,7 +314,8 @@ TEST(RenderMonthPage, aMonthOutsideTheCalendarIsAFailure)
 {
     TempFolder set;
     Result<QString> result = output::RenderMonthPage(set.path(), templates("H", "", "F"), 2004, 13, japaneseNames());
-    EXPECT_EQ(result.failure(), Failure{QString::fromUtf8("2004年13月という月は暦にありません")});
+    EXPECT_EQ(result.failure(), problemFailure(Problem::MonthNotInCalendar));
+    EXPECT_EQ(output::RenderFailureReason(2004, 13, result.failure()), QString::fromUtf8("2004年13月という月は暦にありません"));
     EXPECT_TRUE(everythingIn(set.path()).empty());
 }
 
@@ -385,7 +390,13 @@ TEST_P(RenderMonthPageTooLarge, failsNamingWhereItGrewAndLeavesTheEarlierPage)
     Result<QString> result = output::RenderMonthPage(set.path(), settings, 2004, 4, japaneseNames());
 
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.reason(), c.tooLargeAtDay != 0 ? dayTooLarge(c.tooLargeAtDay) : partTooLarge(c.part));
+    EXPECT_EQ(result.failure(), c.tooLargeAtDay != 0
+                                    ? fileFailure(Problem::EntryTooLarge,
+                                                  set / "200404" / (std::to_string(c.tooLargeAtDay) + ".qhs"))
+                                    : problemFailure(c.part == TemplatePart::Header ? Problem::HeaderTooLarge
+                                                                                    : Problem::FooterTooLarge));
+    EXPECT_EQ(output::RenderFailureReason(2004, 4, result.failure()),
+              c.tooLargeAtDay != 0 ? dayTooLarge(c.tooLargeAtDay) : partTooLarge(c.part));
     EXPECT_EQ(readFileBytes(set / "200404.html"), QByteArray("the earlier page"));
     EXPECT_EQ(everythingIn(set.path()), before) << "no temporary file is left";
 }
@@ -446,13 +457,14 @@ TEST_F(RenderMonthPageAtTheLimit, aPageOf64MbIsWrittenWholeAndOneCharacterMoreIs
 {
     ASSERT_EQ(output::MaxPageLength, 64 * 1024 * 1024);
     Result<QString> atLimit = output::RenderMonthPage(set.path(), settings, 2004, 4, japaneseNames());
-    ASSERT_TRUE(atLimit) << atLimit.reason().toStdString();
+    ASSERT_TRUE(atLimit) << vorendel::FailureText(atLimit.failure());
     const QByteArray page(output::MaxPageLength, 'a');
     EXPECT_TRUE(readFileBytes(set / "200404.html") == page);
 
     settings.Footer = QStringLiteral("!");
     Result<QString> beyond = output::RenderMonthPage(set.path(), settings, 2004, 4, japaneseNames());
-    EXPECT_EQ(beyond.reason(), partTooLarge(TemplatePart::Footer));
+    EXPECT_EQ(beyond.failure(), problemFailure(Problem::FooterTooLarge));
+    EXPECT_EQ(output::RenderFailureReason(2004, 4, beyond.failure()), partTooLarge(TemplatePart::Footer));
     EXPECT_TRUE(readFileBytes(set / "200404.html") == page);
     EXPECT_EQ(everythingIn(set.path()), (std::set<std::string>{"200404", "200404/3.qhs", "200404.html"}));
 }
@@ -471,8 +483,10 @@ TEST_F(RenderMonthPageAtTheLimit, memoryRunningOutIsAFailureAndLeavesTheEarlierP
         const AddressSpaceLimit limit(64 * 1024 * 1024);
         result = output::RenderMonthPage(set.path(), settings, 2004, 4, japaneseNames());
     }
-    EXPECT_EQ(result.failure(), Failure{QString::fromUtf8("メモリが足りないため 200404.html を作れませんでした。"
-                                                          "ほかのプログラムを閉じてから、もう一度出力して下さい。")});
+    EXPECT_EQ(result.failure(), fileFailure(Problem::OutOfMemory, set / "200404.html"));
+    EXPECT_EQ(output::RenderFailureReason(2004, 4, result.failure()),
+              QString::fromUtf8("メモリが足りないため 200404.html を作れませんでした。"
+                                "ほかのプログラムを閉じてから、もう一度出力して下さい。"));
     EXPECT_EQ(readFileBytes(set / "200404.html"), QByteArray("the earlier page"));
     EXPECT_EQ(everythingIn(set.path()), (std::set<std::string>{"200404", "200404/3.qhs", "200404.html"}));
 }

@@ -81,7 +81,7 @@ TEST_F(SetChanges, renameOntoAFolderOrFileOfTheNewNameIsRefusedAndChangesNothing
     for (const char *taken : {"journal", "notes"}) {
         for (const char *set : {"diary", "travel"}) {  // with and without a folder of its own
             const SetChange renamed = RenameSet(program, QString::fromUtf8(set), QString::fromUtf8(taken), store);
-            EXPECT_EQ(renamed.folder.failure(), textfile::systemFailure(program / taken, EEXIST)) << set << taken;
+            EXPECT_EQ(renamed.folder.failure(), vorendel::systemFailure(program / taken, EEXIST)) << set << taken;
             EXPECT_TRUE(renamed.password);
         }
     }
@@ -91,15 +91,15 @@ TEST_F(SetChanges, renameOntoAFolderOrFileOfTheNewNameIsRefusedAndChangesNothing
 
 TEST_F(SetChanges, aStoreThatFailsLeavesTheFolderChangeStandingAndGivesItsReason)
 {
-    store.failWith(QStringLiteral("keyring locked"));
+    store.failWith(peerFailure(Problem::Keyring, QStringLiteral("keyring locked")));
     const SetChange renamed = RenameSet(program, QStringLiteral("diary"), QStringLiteral("journal"), store);
     EXPECT_TRUE(renamed.folder);
-    EXPECT_EQ(renamed.password.failure(), Failure{QStringLiteral("keyring locked")});
+    EXPECT_EQ(renamed.password.failure(), peerFailure(Problem::Keyring, QStringLiteral("keyring locked")));
     EXPECT_TRUE(fs::is_directory(program / "journal"));
 
     const SetChange deleted = DeleteSet(program, QStringLiteral("journal"), store);
     EXPECT_TRUE(deleted.folder);
-    EXPECT_EQ(deleted.password.failure(), Failure{QStringLiteral("keyring locked")});
+    EXPECT_EQ(deleted.password.failure(), peerFailure(Problem::Keyring, QStringLiteral("keyring locked")));
     EXPECT_FALSE(fs::exists(program / "journal"));
 }
 
@@ -127,7 +127,7 @@ TEST_F(SetChanges, deleteDoesNotForceAReadOnlyFileAndKeepsTheFolderAndThePasswor
     ::chmod((program / "diary" / "200404" / "3.qhs").c_str(), 0444);
     const std::set<std::string> before = everythingIn(program);
     const SetChange deleted = DeleteSet(program, QStringLiteral("diary"), store);
-    EXPECT_EQ(deleted.folder.failure(), textfile::systemFailure(program / "diary" / "200404" / "3.qhs", EACCES));
+    EXPECT_EQ(deleted.folder.failure(), vorendel::systemFailure(program / "diary" / "200404" / "3.qhs", EACCES));
     EXPECT_EQ(everythingIn(program), before);
     EXPECT_EQ(store.entries, entries({{"diary", "pw"}, {"travel", "other"}}));
 }

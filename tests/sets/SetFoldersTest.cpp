@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 using namespace vorendel;
@@ -38,7 +39,7 @@ TEST_F(SetFolders, renameOntoAnExistingFolderFailsAndMovesNothing)
     fs::create_directory(program / "journal");
     Status moved = RenameSetFolder(program, QStringLiteral("diary"), QStringLiteral("journal"));
     EXPECT_FALSE(moved);
-    EXPECT_FALSE(moved.reason().isEmpty());
+    EXPECT_EQ(moved.failure(), systemFailure(program / "journal", EEXIST));
     EXPECT_TRUE(fs::exists(program / "diary" / "QH.cfg"));
     EXPECT_TRUE(fs::is_empty(program / "journal"));
 }
@@ -54,7 +55,7 @@ TEST_F(SetFolders, deleteDoesNotForceAReadOnlyFileAndLeavesTheFolderWhole)
     ::chmod((program / "diary" / "200404" / "3.qhs").c_str(), 0444);
     Status removed = DeleteSetFolder(program, QStringLiteral("diary"));
     EXPECT_FALSE(removed);
-    EXPECT_TRUE(removed.reason().contains(QStringLiteral("3.qhs")));
+    EXPECT_EQ(removed.failure(), systemFailure(program / "diary" / "200404" / "3.qhs", EACCES));
     EXPECT_TRUE(fs::exists(program / "diary" / "QH.cfg"));
 }
 

@@ -116,7 +116,7 @@ TEST_P(UnreadableSetList, namesTheFileAndTheReasonAndIsLeftAsItWasAtClosing)
 
     SetListKeeper keeper(folder.path());
     const Result<SetList> read = keeper.Load();
-    EXPECT_EQ(read.failure(), textfile::systemFailure(path, GetParam().errorNumber));
+    EXPECT_EQ(read.failure(), vorendel::systemFailure(path, GetParam().errorNumber));
     EXPECT_TRUE(keeper.KeepsFile());
 
     EXPECT_TRUE(keeper.Save(SetList({QStringLiteral("made while the list was unread")})));

@@ -1,4 +1,5 @@
 #include "sets/windows/frmSelectSet.h"
+#include "text/windows/FileReasons.h"
 
 #include "support/MemoryCredentialStore.h"
 #include "support/ScriptedPrompts.h"
@@ -245,7 +246,7 @@ private slots:
         QCOMPARE(f.prompts.messages[1].icon, QMessageBox::Critical);
         QCOMPARE(f.prompts.messages[1].text,
                  QStringLiteral("セットのフォルダを削除できませんでした。\r\n") +
-                     textfile::systemFailure(f.folder / "set" / "200404" / "3.qhs", EACCES).reason);
+                     vorendel::textfile::FailureReason(vorendel::systemFailure(f.folder / "set" / "200404" / "3.qhs", EACCES)));
         QCOMPARE(f.shownNames(), QStringList{QStringLiteral("set")});
         QVERIFY(fs::exists(f.folder / "set" / "200404" / "3.qhs"));
     }
@@ -255,7 +256,7 @@ private slots:
         const QByteArray list = "a\r\nb\r\n";
         Fixture f(&list);
         fs::create_directory(f.folder / "a");
-        f.store.failWith(QStringLiteral("the keyring is locked"));
+        f.store.failWith(peerFailure(Problem::Peer, QStringLiteral("the keyring is locked")));
         f.select(QStringLiteral("a"));
         f.prompts.answerInput(QStringLiteral("c"));
         f.button("btnRename")->click();
@@ -394,7 +395,7 @@ private slots:
                  QStringLiteral("セット一覧 SetList.txt を読めませんでした。一覧は空のまま始めます。\r\n"
                                 "SetList.txt は消さずにそのまま残し、この画面を閉じるときにも書き換えません"
                                 "（この一覧での変更は SetList.txt に保存されません）。\r\n") +
-                     textfile::systemFailure(path, EACCES).reason);
+                     vorendel::textfile::FailureReason(vorendel::systemFailure(path, EACCES)));
 
         prompts.answerInput(QStringLiteral("made meanwhile"));
         window.findChild<QPushButton *>(QStringLiteral("btnNew"))->click();

@@ -1,4 +1,5 @@
 #include "credentials/KeychainCredentialStore.h"
+#include "support/FailureText.h"
 #include "sets/SetPasswords.h"
 
 #include "support/TempFolder.h"
@@ -19,7 +20,7 @@ namespace {
 std::optional<QString> stored(const credentials::CredentialStore &store, const QString &key)
 {
     Result<std::optional<QString>> read = store.read(key);
-    EXPECT_TRUE(read) << read.reason().toStdString();
+    EXPECT_TRUE(read) << vorendel::FailureText(read.failure());
     return read ? read.value() : std::nullopt;
 }
 

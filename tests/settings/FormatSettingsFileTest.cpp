@@ -1,4 +1,5 @@
 #include "settings/FormatSettings.h"
+#include "support/FailureText.h"
 
 #include "support/TempFolder.h"
 #include "support/WriteFailures.h"
@@ -26,7 +27,7 @@ FormatSettings loadBytes(const QByteArray &bytes)
     TempFolder folder;
     writeFileBytes(folder / "QH.cfg", bytes);
     Result<FormatSettings> loaded = LoadFormatSettings(folder / "QH.cfg");
-    EXPECT_TRUE(loaded) << loaded.reason().toStdString();
+    EXPECT_TRUE(loaded) << vorendel::FailureText(loaded.failure());
     return loaded ? loaded.value() : FormatSettings{};
 }
 
@@ -180,7 +181,8 @@ TEST(FormatSettingsFile, aMissingFileIsAFailureWithItsReason)
     TempFolder folder;
     Result<FormatSettings> loaded = LoadFormatSettings(folder / "QH.cfg");
     ASSERT_FALSE(loaded);
-    EXPECT_TRUE(loaded.reason().contains(QStringLiteral("QH.cfg")));
+    EXPECT_EQ(loaded.failure().problem, Problem::System);
+    EXPECT_EQ(loaded.failure().path, folder / "QH.cfg");
 }
 
 class FormatSettingsSaveFailure : public ::testing::TestWithParam<WriteFailure> {};

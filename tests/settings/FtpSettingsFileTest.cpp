@@ -217,7 +217,7 @@ TEST_P(UnreadableFtpFile, givesTheDefaultsAndTheReasonAndIsLeftAsItIs)
     const FtpSettingsRead outcome = ReadFtpSettingsFile(folder.path(), read, stored.source());
     EXPECT_EQ(read, FtpSettings{});
     EXPECT_TRUE(outcome.FileFound);
-    EXPECT_EQ(outcome.Reading.failure(), textfile::systemFailure(folder / "FTP.cfg", GetParam().errorNumber));
+    EXPECT_EQ(outcome.Reading.failure(), vorendel::systemFailure(folder / "FTP.cfg", GetParam().errorNumber));
     EXPECT_FALSE(outcome.Damaged);
     EXPECT_EQ(stored.asked, 0);
     EXPECT_TRUE(GetParam().isAsMade(folder / "FTP.cfg", bytes));

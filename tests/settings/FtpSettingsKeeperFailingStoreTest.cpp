@@ -1,4 +1,5 @@
 #include "settings/FtpSettingsKeeper.h"
+#include "text/windows/FileReasons.h"
 #include "settings/windows/FtpSettingsMessages.h"
 
 #include "support/MemoryCredentialStore.h"
@@ -21,6 +22,7 @@ using testing::readFileBytes;
 using testing::writeFileBytes;
 namespace fs = std::filesystem;
 
+const Failure StoreFailure = peerFailure(Problem::Keyring, QStringLiteral("locked"));
 const QString StoreReason = QStringLiteral("パスワードの保管場所（キーリング）を使えません：locked");
 const QString KeptForThisRun =
     StoreReason + QStringLiteral("\r\nFTPのパスワードはこの実行の間だけ保持され、保存されません。");
@@ -42,7 +44,7 @@ protected:
 TEST_F(KeeperWithFailingStore, anUnreadableStoreAtOpening_isToldOnceAndItsPasswordIsNotOverwrittenByNothing)
 {
     store.entries[key()] = QStringLiteral("kept");
-    store.readFails = StoreReason;
+    store.readFails = StoreFailure;
     writeFileBytes(ftpCfg(), EmptyLine5);
 
     const FtpKeepingReport opening = keeper.Load(settings);
@@ -60,7 +62,7 @@ TEST_F(KeeperWithFailingStore, anUnreadableStoreAtOpening_isToldOnceAndItsPasswo
 TEST_F(KeeperWithFailingStore, aPasswordTypedAfterAnUnreadableOpening_isThePersonsChoiceAndStored)
 {
     store.entries[key()] = QStringLiteral("kept");
-    store.readFails = StoreReason;
+    store.readFails = StoreFailure;
     writeFileBytes(ftpCfg(), EmptyLine5);
     (void)keeper.Load(settings);
 
@@ -71,7 +73,7 @@ TEST_F(KeeperWithFailingStore, aPasswordTypedAfterAnUnreadableOpening_isThePerso
 
 TEST_F(KeeperWithFailingStore, aStoreThatCannotBeWritten_keepsThePasswordForTheRunOnlyAndIsToldOnce)
 {
-    store.writeFails = StoreReason;
+    store.writeFails = StoreFailure;
     (void)keeper.Load(settings);
 
     const FtpKeepingReport closing = keeper.Save(Used);
@@ -88,8 +90,8 @@ TEST_F(KeeperWithFailingStore, aPasswordFromLine5StaysThereWhileTheStoreCannotTa
 {
     const QByteArray fromElsewhere("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\nold pw\r\nAutoUpload = ON\r\n");
     writeFileBytes(ftpCfg(), fromElsewhere);
-    store.readFails = StoreReason;
-    store.writeFails = StoreReason;
+    store.readFails = StoreFailure;
+    store.writeFails = StoreFailure;
 
     EXPECT_EQ(storeProblemText(keeper.Load(settings)), QString()) << "line 5 needs no store";
     EXPECT_EQ(store.reads, 0);
@@ -105,9 +107,9 @@ TEST_F(KeeperWithFailingStore, aPasswordFromLine5StaysThereWhileTheStoreCannotTa
 
 TEST_F(KeeperWithFailingStore, aSetThatNeverUsedTheUpload_neverAsksTheStore)
 {
-    store.readFails = StoreReason;
-    store.writeFails = StoreReason;
-    store.removeFails = StoreReason;
+    store.readFails = StoreFailure;
+    store.writeFails = StoreFailure;
+    store.removeFails = StoreFailure;
 
     const FtpKeepingReport opening = keeper.Load(settings);
     settings.AutoUpload = true;
@@ -122,7 +124,7 @@ TEST_F(KeeperWithFailingStore, aSetThatNeverUsedTheUpload_neverAsksTheStore)
 TEST_F(KeeperWithFailingStore, aFileThatCannotBeWrittenIsToldBesideTheStore)
 {
     fs::create_directories(ftpCfg() / "inside");
-    store.writeFails = StoreReason;
+    store.writeFails = StoreFailure;
 
     const FtpKeepingReport closing = keeper.Save(Used);
 
@@ -148,7 +150,7 @@ TEST_F(KeeperWithFailingStore, anFtpCfgThatCannotBeRead_isToldOnceAndNeitherItNo
               QStringLiteral("FTP設定 FTP.cfg を読めませんでした。FTP設定は空のまま始めます。\r\n"
                              "FTP.cfg は消さずにそのまま残し、終了するときにも書き換えません"
                              "（この実行中に変えたFTP設定とパスワードは保存されません）。\r\n") +
-                  textfile::systemFailure(ftpCfg(), EACCES).reason);
+                  vorendel::textfile::FailureReason(vorendel::systemFailure(ftpCfg(), EACCES)));
 
     const FtpKeepingReport closing = keeper.Save(Used);
     EXPECT_EQ(storeProblemText(closing) + fileProblemText(closing), QString()) << "told once only";

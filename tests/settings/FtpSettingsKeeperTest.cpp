@@ -1,4 +1,5 @@
 #include "credentials/KeychainCredentialStore.h"
+#include "support/FailureText.h"
 #include "settings/FtpSettingsKeeper.h"
 #include "settings/windows/FtpSettingsMessages.h"
 
@@ -31,7 +32,7 @@ protected:
     std::optional<QString> stored() const
     {
         Result<std::optional<QString>> read = m_store.read(credentials::SetPasswordKey(setFolder()));
-        EXPECT_TRUE(read) << read.reason().toStdString();
+        EXPECT_TRUE(read) << vorendel::FailureText(read.failure());
         return read ? read.value() : std::nullopt;
     }
     // One run of the program over the set: its opening step.

@@ -43,7 +43,7 @@ TEST(FtpSettingsUrlPassword, aStoreThatCannotTakeItKeepsItInLine5NotInTheUrl)
 {
     testing::TempFolder folder;
     testing::MemoryCredentialStore store;
-    store.writeFails = QStringLiteral("locked");
+    store.writeFails = peerFailure(Problem::Keyring, QStringLiteral("locked"));
     writeFileBytes(folder / "FTP.cfg", WithPasswordInUrl);
 
     FtpSettingsKeeper keeper(folder.path(), store);

@@ -1,4 +1,5 @@
 #include "diary/windows/frmMain.h"
+#include "text/windows/FileReasons.h"
 
 #include "credentials/KeychainCredentialStore.h"
 #include "support/ScriptedPrompts.h"
@@ -144,7 +145,7 @@ private slots:
                  QStringLiteral("FTP設定 FTP.cfg を読めませんでした。FTP設定は空のまま始めます。\r\n"
                                 "FTP.cfg は消さずにそのまま残し、終了するときにも書き換えません"
                                 "（この実行中に変えたFTP設定とパスワードは保存されません）。\r\n") +
-                     textfile::systemFailure(ftpFile(), EACCES).reason);
+                     vorendel::textfile::FailureReason(vorendel::systemFailure(ftpFile(), EACCES)));
         QVERIFY(mainWindow()->close());
         QCOMPARE(m_prompts->messages.size(), 1);
         QVERIFY(writeOnly.isAsMade(ftpFile(), SavedFile));

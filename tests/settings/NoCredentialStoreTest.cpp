@@ -27,7 +27,8 @@ TEST(NoCredentialStore, everyCallFailsWithAReasonAndNothingIsKeptElsewhere)
     const QString key = credentials::SetPasswordKey(folder.path());
     Result<std::optional<QString>> read = store.read(key);
     ASSERT_FALSE(read);
-    EXPECT_FALSE(read.reason().isEmpty());
+    EXPECT_EQ(read.failure().problem, Problem::Keyring);
+    EXPECT_FALSE(read.failure().peerText.isEmpty());
     EXPECT_FALSE(store.write(key, QStringLiteral("pw")));
     EXPECT_FALSE(store.remove(key));
     EXPECT_FALSE(store.move(key, key + QStringLiteral("2")));

@@ -21,10 +21,10 @@ public:
         askedHostKeys.push_back(key);
         return m_trust;
     }
-    void trustNotKept(const QString &reason) override { notKept.push_back(reason); }
+    void trustNotKept(const Failure &failure) override { notKept.push_back(failure); }
     std::vector<upload::UntrustedCertificate> asked;
     std::vector<upload::UnknownHostKey> askedHostKeys;
-    std::vector<QString> notKept;
+    std::vector<Failure> notKept;
 
 private:
     bool m_trust;

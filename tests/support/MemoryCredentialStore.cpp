@@ -6,7 +6,7 @@ Result<std::optional<QString>> MemoryCredentialStore::read(const QString &key) c
 {
     ++reads;
     if (readFails)
-        return Status::failure(*readFails);
+        return *readFails;
     const auto entry = entries.find(key);
     return entry == entries.end() ? std::optional<QString>() : std::optional<QString>(entry->second);
 }
@@ -15,7 +15,7 @@ Status MemoryCredentialStore::write(const QString &key, const QString &secret) c
 {
     ++writes;
     if (writeFails)
-        return Status::failure(*writeFails);
+        return *writeFails;
     entries[key] = secret;
     return Status::success();
 }
@@ -24,7 +24,7 @@ Status MemoryCredentialStore::remove(const QString &key) const
 {
     ++removals;
     if (removeFails)
-        return Status::failure(*removeFails);
+        return *removeFails;
     entries.erase(key);
     return Status::success();
 }

@@ -20,21 +20,21 @@ public:
     // The entries held, key to secret. Calls change them through a const
     // store, as the store's callers hold it.
     mutable std::map<QString, QString> entries;
-    // When set, every call of that kind fails with this reason and changes nothing.
-    std::optional<QString> readFails;
-    std::optional<QString> writeFails;
-    std::optional<QString> removeFails;
+    // When set, every call of that kind fails so and changes nothing.
+    std::optional<Failure> readFails;
+    std::optional<Failure> writeFails;
+    std::optional<Failure> removeFails;
     // How often each kind was called, failed calls included.
     mutable int reads = 0;
     mutable int writes = 0;
     mutable int removals = 0;
 
-    // Every call fails with the reason, as a store that is not running fails them.
-    void failWith(const QString &reason)
+    // Every call fails so, as a store that is not running fails them.
+    void failWith(const Failure &failure)
     {
-        readFails = reason;
-        writeFails = reason;
-        removeFails = reason;
+        readFails = failure;
+        writeFails = failure;
+        removeFails = failure;
     }
 };
 

@@ -31,7 +31,7 @@ Status ScriptedFtpClient::start(const upload::ServerLogin &server, const upload:
     m_requests.push_back({server, operation});
     // As the real control: one request at a time, whatever the script says.
     if (m_running)
-        return Status::failure(QStringLiteral("The previous request is still running"), upload::RequestStillRunning);
+        return transferFailure(upload::RequestStillRunning, QStringLiteral("The previous request is still running"));
     if (m_replies.empty())
         m_replies.push_back(completes(std::holds_alternative<upload::ChangeDirectory>(operation) ? NewConnectionCd
                                                                                                  : SendOnOpenConnection));

@@ -42,8 +42,7 @@ void expectSaveFailsCleanly(const WriteFailure &failure, const fs::path &target,
         EXPECT_EQ(failing.failedWrites(), 1);
     }
 
-    EXPECT_EQ(saved.failure(), (Failure{PathReason(target, textfile::systemReason(failure.errorNumber)),
-                                        failure.errorNumber}));
+    EXPECT_EQ(saved.failure(), systemFailure(target, failure.errorNumber));
     EXPECT_EQ(fs::exists(target), existed);
     if (existed) {
         EXPECT_EQ(readFileBytes(target), earlier);

@@ -10,6 +10,8 @@
 #include "SaveGenerations.h"
 #include "text/TextFile.h"
 
+#include <cstring>
+
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -31,7 +33,8 @@ int main(int argc, char **argv)
         const QByteArray content = testing::generationContent(generation, size);
         for (int target = 4; target < argc; ++target) {
             if (Status saved = textfile::writeBytes(argv[target], content); !saved) {
-                std::fprintf(stderr, "save_loop: %s\n", saved.reason().toLocal8Bit().constData());
+                std::fprintf(stderr, "save_loop: %s: %s\n", saved.failure().path.c_str(),
+                             std::strerror(saved.failure().systemError));
                 return 1;
             }
         }

@@ -101,13 +101,11 @@ TEST(TextFile, aFailedWriteLeavesTheOldFileIntactAndGivesTheReason)
     writeFileBytes(folder / "a.txt", QByteArray("old"));
     ::chmod((folder / "a.txt").c_str(), 0444);
     Status readOnly = textfile::writeText(folder / "a.txt", QStringLiteral("new"));
-    EXPECT_EQ(readOnly.failure(), textfile::systemFailure(folder / "a.txt", EACCES));
-    EXPECT_EQ(readOnly.reason(), QString::fromStdString((folder / "a.txt").string()) + QStringLiteral(": ") +
-                                     textfile::systemReason(EACCES));
+    EXPECT_EQ(readOnly.failure(), vorendel::systemFailure(folder / "a.txt", EACCES));
     EXPECT_EQ(readFileBytes(folder / "a.txt"), QByteArray("old"));
 
     Status missingFolder = textfile::writeText(folder / "gone" / "a.txt", QStringLiteral("new"));
-    EXPECT_EQ(missingFolder.failure(), textfile::systemFailure(folder / "gone" / "a.txt", ENOENT));
+    EXPECT_EQ(missingFolder.failure(), vorendel::systemFailure(folder / "gone" / "a.txt", ENOENT));
 }
 
 class TextFileWriteFailure : public ::testing::TestWithParam<WriteFailure> {};
@@ -138,11 +136,11 @@ TEST(FailingWrites, lastAsLongAsTheirGuardAndTheInnermostOneDecides)
         textfile::FailingWrites diskFull(textfile::WriteStep::Write, ENOSPC);
         {
             textfile::FailingWrites refused(textfile::WriteStep::Open, EACCES);
-            EXPECT_EQ(textfile::writeText(folder / "a.txt", QStringLiteral("a")).failure().code, EACCES);
+            EXPECT_EQ(textfile::writeText(folder / "a.txt", QStringLiteral("a")).failure().systemError, EACCES);
             EXPECT_EQ(refused.failedWrites(), 1);
         }
-        EXPECT_EQ(textfile::writeText(folder / "a.txt", QStringLiteral("a")).failure().code, ENOSPC);
-        EXPECT_EQ(textfile::writeText(folder / "b.txt", QStringLiteral("b")).failure().code, ENOSPC);
+        EXPECT_EQ(textfile::writeText(folder / "a.txt", QStringLiteral("a")).failure().systemError, ENOSPC);
+        EXPECT_EQ(textfile::writeText(folder / "b.txt", QStringLiteral("b")).failure().systemError, ENOSPC);
         EXPECT_EQ(diskFull.failedWrites(), 2);
     }
     ASSERT_TRUE(textfile::writeText(folder / "a.txt", QStringLiteral("a")));
@@ -175,7 +173,7 @@ TEST_P(UnreadableTarget, isRefusedRatherThanReplaced)
     const OrdinaryFileAccess asAPerson;
     GetParam().make(folder / "a.txt", "what the person had");
     EXPECT_EQ(textfile::writeText(folder / "a.txt", QStringLiteral("new")).failure(),
-              textfile::systemFailure(folder / "a.txt", GetParam().errorNumber));
+              vorendel::systemFailure(folder / "a.txt", GetParam().errorNumber));
     EXPECT_TRUE(GetParam().isAsMade(folder / "a.txt", "what the person had"));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 1);
 }
@@ -263,7 +261,7 @@ TEST(TextFile, aFolderThatCannotBeFlushedFailsTheSaveWithTheNewBytesInPlace)
     writeFileBytes(folder / "a.txt", "earlier");
     textfile::FailingWrites failing(textfile::WriteStep::SyncFolder, EIO);
     EXPECT_EQ(textfile::writeText(folder / "a.txt", QStringLiteral("new")).failure(),
-              textfile::systemFailure(folder / "a.txt", EIO));
+              vorendel::systemFailure(folder / "a.txt", EIO));
     EXPECT_EQ(failing.failedWrites(), 1);
     EXPECT_EQ(readFileBytes(folder / "a.txt"), QByteArray("new"));
     EXPECT_EQ(everythingIn(folder.path()), std::set<std::string>{"a.txt"});
@@ -271,10 +269,3 @@ TEST(TextFile, aFolderThatCannotBeFlushedFailsTheSaveWithTheNewBytesInPlace)
 
 }  // namespace
 
-TEST(SystemReason, namesTheFailuresOfADiarysFilesInJapaneseAndTheRestInTheSystemsWords)
-{
-    EXPECT_EQ(vorendel::textfile::systemReason(ENOSPC), QStringLiteral("ディスクに空きがありません"));
-    EXPECT_EQ(vorendel::textfile::systemReason(EACCES), QStringLiteral("読み書きが許されていません"));
-    EXPECT_EQ(vorendel::textfile::systemReason(ENOENT), QStringLiteral("ファイルかフォルダがありません"));
-    EXPECT_EQ(vorendel::textfile::systemReason(EPROTO), QString::fromLocal8Bit(std::strerror(EPROTO)));
-}

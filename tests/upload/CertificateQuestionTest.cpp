@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <cerrno>
+
 // The boxes that ask about a certificate that did not verify and about an
 // SSH host key that known_hosts lacks: what they show, and that only はい
 // trusts.
@@ -56,7 +58,7 @@ private slots:
         upload::PromptedTrustQuestions questions(prompts, nullptr);
         const QString reason = QStringLiteral("/set/.vorendel-pins: ディスクに空きがありません");
 
-        questions.trustNotKept(reason);
+        questions.trustNotKept(systemFailure("/set/.vorendel-pins", ENOSPC));
 
         QCOMPARE(prompts.messages.size(), 1);
         const ui::Message &shown = prompts.messages.front();

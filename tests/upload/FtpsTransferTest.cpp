@@ -1,5 +1,6 @@
 #include "support/RequestDriver.h"
 #include "upload/TransferControl.h"
+#include "support/FailureText.h"
 
 #include "support/AnsweredQuestions.h"
 #include "support/TempFolder.h"
@@ -74,9 +75,9 @@ TEST_P(FtpsUpload, aVerifiedServerGetsThePageWithTheStatesOfPlainFtp)
     std::filesystem::create_directory(server.root() / "www");
     std::filesystem::permissions(server.root() / "www", std::filesystem::perms::all);
 
-    EXPECT_EQ(run(QStringLiteral("CD www")), NewConnectionCd) << control.lastOutcome().reason().toStdString();
+    EXPECT_EQ(run(QStringLiteral("CD www")), NewConnectionCd) << vorendel::FailureText(control.lastOutcome().failure());
     EXPECT_EQ(run(send(QStringLiteral("202405.html"), "<html>\r\n")), SendOnOpenConnection)
-        << control.lastOutcome().reason().toStdString();
+        << vorendel::FailureText(control.lastOutcome().failure());
 
     EXPECT_EQ(testing::readFileBytes(server.root() / "www/202405.html"), QByteArray("<html>\r\n"));
     EXPECT_FALSE(std::filesystem::exists(server.root() / "www/.202405.html.vorendel-part"));
@@ -93,9 +94,9 @@ TEST_P(FtpsUpload, aPageOfAMegabyteArrivesWhole)
         page += "<p>" + QByteArray::number(line) + "</p>\r\n";
 
     for (int repetition = 0; repetition < 3; ++repetition) {
-        EXPECT_EQ(run(QStringLiteral("CD ")), NewConnectionCd) << control.lastOutcome().reason().toStdString();
+        EXPECT_EQ(run(QStringLiteral("CD ")), NewConnectionCd) << vorendel::FailureText(control.lastOutcome().failure());
         EXPECT_EQ(run(send(QStringLiteral("202405.html"), page)), SendOnOpenConnection)
-            << control.lastOutcome().reason().toStdString();
+            << vorendel::FailureText(control.lastOutcome().failure());
         EXPECT_EQ(testing::readFileBytes(server.root() / "202405.html"), page);
     }
 }
@@ -108,7 +109,7 @@ TEST_P(FtpsUpload, aCertificateThatDoesNotVerifyEndsTheRequestBeforeTheLogin)
 
     EXPECT_EQ(run(QStringLiteral("CD ")).back(), 11);
     ASSERT_FALSE(control.lastOutcome());
-    EXPECT_EQ(control.lastOutcome().failure().code, 60);  // libcurl: peer certificate cannot be verified
+    EXPECT_EQ(control.lastOutcome().failure().transferCode, 60);  // libcurl: peer certificate cannot be verified
     EXPECT_EQ(run(send(QStringLiteral("p.html"), "page")).back(), 11);
     EXPECT_FALSE(std::filesystem::exists(server.root() / "p.html"));
 }
@@ -121,8 +122,8 @@ TEST_P(FtpsUpload, aWrongPasswordIsRefusedOverTls)
 
     EXPECT_EQ(run(QStringLiteral("CD ")).back(), 11);
     ASSERT_FALSE(control.lastOutcome());
-    EXPECT_EQ(control.lastOutcome().failure().code, 67);  // libcurl: login denied
-    EXPECT_FALSE(control.lastOutcome().reason().contains(QLatin1String("not the password")));
+    EXPECT_EQ(control.lastOutcome().failure().transferCode, 67);  // libcurl: login denied
+    EXPECT_FALSE(control.lastOutcome().failure().peerText.contains(QLatin1String("not the password")));
 }
 
 // The set folder that holds the pins.
@@ -156,7 +157,7 @@ TEST_P(TrustedUpload, anUntrustedCertificateAnsweredYesIsPinnedAndNotAskedAgain)
     AnsweredQuestions yes(true);
     trustWith(yes, control);
 
-    EXPECT_EQ(upload(control, QStringLiteral("p.html"), "first").back(), 12) << control.lastOutcome().reason().toStdString();
+    EXPECT_EQ(upload(control, QStringLiteral("p.html"), "first").back(), 12) << vorendel::FailureText(control.lastOutcome().failure());
 
     ASSERT_EQ(yes.asked.size(), 1u);
     EXPECT_EQ(yes.asked[0].server, server.url().mid(server.url().indexOf(QLatin1String("://")) + 3));
@@ -176,7 +177,7 @@ TEST_P(TrustedUpload, anUntrustedCertificateAnsweredYesIsPinnedAndNotAskedAgain)
     later.setURL(server.url());
     later.setUserName(server.user());
     later.setPassword(server.password());
-    EXPECT_EQ(upload(later, QStringLiteral("p.html"), "second").back(), 12) << later.lastOutcome().reason().toStdString();
+    EXPECT_EQ(upload(later, QStringLiteral("p.html"), "second").back(), 12) << vorendel::FailureText(later.lastOutcome().failure());
     EXPECT_TRUE(unused.asked.empty());
     EXPECT_EQ(testing::readFileBytes(server.root() / "p.html"), QByteArray("second"));
 }
@@ -190,11 +191,12 @@ TEST_P(TrustedUpload, aTrustThatCannotBeWrittenDownHoldsForThisUploadAndIsReport
     const std::filesystem::path unwritable = set.path() / "removed folder" / CertificatePinsFileName;
     control.setTrust(&yes, unwritable);
 
-    EXPECT_EQ(upload(control, QStringLiteral("p.html"), "page").back(), 12) << control.lastOutcome().reason().toStdString();
+    EXPECT_EQ(upload(control, QStringLiteral("p.html"), "page").back(), 12) << vorendel::FailureText(control.lastOutcome().failure());
 
     EXPECT_EQ(testing::readFileBytes(server.root() / "p.html"), QByteArray("page"));
     ASSERT_EQ(yes.notKept.size(), 1u);
-    EXPECT_TRUE(yes.notKept[0].contains(QString::fromStdString(unwritable.string()))) << yes.notKept[0].toStdString();
+    EXPECT_EQ(yes.notKept[0].problem, Problem::System);
+    EXPECT_EQ(yes.notKept[0].path, unwritable);
     EXPECT_FALSE(std::filesystem::exists(unwritable));
 }
 
@@ -209,7 +211,7 @@ TEST_P(TrustedUpload, anUntrustedCertificateAnsweredNoEndsWithoutTheLoginAndAsks
     const States seen = upload(control, QStringLiteral("p.html"), "page");
 
     EXPECT_EQ(std::count(seen.begin(), seen.end(), 11), 2) << "the CD and the SEND both end with state 11";
-    EXPECT_EQ(control.lastOutcome().failure().code, 60);
+    EXPECT_EQ(control.lastOutcome().failure().transferCode, 60);
     EXPECT_EQ(no.asked.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(server.root() / "p.html"));
     EXPECT_FALSE(std::filesystem::exists(pinsFile()));
@@ -230,7 +232,7 @@ TEST_P(TrustedUpload, aPinnedServerShowingAnotherKeyIsRefusedWithoutAQuestion)
     const States seen = upload(control, QStringLiteral("p.html"), "page");
 
     EXPECT_EQ(seen.back(), 11);
-    EXPECT_EQ(control.lastOutcome().failure().code, 90);  // libcurl: the pinned public key does not match
+    EXPECT_EQ(control.lastOutcome().failure().transferCode, 90);  // libcurl: the pinned public key does not match
     EXPECT_TRUE(yes.asked.empty());
     EXPECT_FALSE(std::filesystem::exists(server.root() / "p.html"));
     EXPECT_FALSE(server.protocolLog().contains("PASS"));
@@ -243,7 +245,7 @@ TEST_P(TrustedUpload, aCertificateFromATrustedAuthorityAsksNothing)
     AnsweredQuestions no(false);
     trustWith(no, control);
 
-    EXPECT_EQ(upload(control, QStringLiteral("p.html"), "page").back(), 12) << control.lastOutcome().reason().toStdString();
+    EXPECT_EQ(upload(control, QStringLiteral("p.html"), "page").back(), 12) << vorendel::FailureText(control.lastOutcome().failure());
     EXPECT_TRUE(no.asked.empty());
     EXPECT_EQ(testing::readFileBytes(server.root() / "p.html"), QByteArray("page"));
     EXPECT_FALSE(std::filesystem::exists(pinsFile()));

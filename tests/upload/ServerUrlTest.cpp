@@ -1,4 +1,5 @@
 #include "upload/ServerUrl.h"
+#include "support/FailureText.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,13 @@ TEST_P(ServerUrlForms, giveTheServerOrARefusal)
 {
     const Result<Server> result = parseServer(QString::fromUtf8(GetParam().typed));
     if (GetParam().server) {
-        ASSERT_TRUE(result) << result.reason().toStdString();
+        ASSERT_TRUE(result) << vorendel::FailureText(result.failure());
         EXPECT_EQ(result.value().url, QByteArray(GetParam().server));
         EXPECT_EQ(result.value().transport, GetParam().transport);
     } else {
         ASSERT_FALSE(result);
-        EXPECT_EQ(result.failure().code, 3);  // libcurl's "URL malformat"
-        EXPECT_FALSE(result.reason().isEmpty());
+        EXPECT_EQ(result.failure().transferCode, 3);  // libcurl's "URL malformat"
+        EXPECT_FALSE(result.failure().peerText.isEmpty());
     }
 }
 
@@ -78,9 +79,9 @@ TEST_P(RefusedUrlsWithPassword, showTheAddressWithoutThePassword)
 {
     const Result<Server> result = parseServer(QString::fromUtf8(GetParam().typed));
     ASSERT_FALSE(result);
-    EXPECT_FALSE(result.reason().contains(QString::fromUtf8(GetParam().password))) << result.reason().toStdString();
-    EXPECT_TRUE(result.reason().contains(QLatin1Char('"') + QString::fromUtf8(GetParam().shown) + QLatin1Char('"')))
-        << result.reason().toStdString();
+    EXPECT_FALSE(result.failure().peerText.contains(QString::fromUtf8(GetParam().password))) << vorendel::FailureText(result.failure());
+    EXPECT_TRUE(result.failure().peerText.contains(QLatin1Char('"') + QString::fromUtf8(GetParam().shown) + QLatin1Char('"')))
+        << vorendel::FailureText(result.failure());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,8 +146,8 @@ TEST(ServerUrlRefusal, neverEchoesAPasswordTypedIntoTheAddress)
 {
     const Result<Server> refused = parseServer(QStringLiteral("http://taro:secret@www.example.jp"));
     ASSERT_FALSE(refused);
-    EXPECT_FALSE(refused.reason().contains(QLatin1String("secret"))) << refused.reason().toStdString();
-    EXPECT_TRUE(refused.reason().contains(QLatin1String("taro:***@www.example.jp")));
+    EXPECT_FALSE(refused.failure().peerText.contains(QLatin1String("secret"))) << vorendel::FailureText(refused.failure());
+    EXPECT_TRUE(refused.failure().peerText.contains(QLatin1String("taro:***@www.example.jp")));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "support/RequestDriver.h"
 #include "upload/TransferControl.h"
+#include "support/FailureText.h"
 
 #include "support/AnsweredQuestions.h"
 #include "support/FtpServer.h"
@@ -99,7 +100,7 @@ protected:
         both.insert(both.end(), sent.begin(), sent.end());
         return both;
     }
-    std::string outcome() const { return control.lastOutcome().reason().toStdString(); }
+    std::string outcome() const { return vorendel::FailureText(control.lastOutcome().failure()); }
 
 public:
     static QStringList namesIn(const fs::path &folder)
@@ -154,7 +155,7 @@ TEST_F(SftpUpload, aMissingDirectoryEndsTheCdWithState11AndTheSendGoesToTheHomeD
 
     EXPECT_EQ(run(QStringLiteral("CD nowhere")), RefusedCd);
     ASSERT_FALSE(control.lastOutcome());
-    EXPECT_EQ(control.lastOutcome().failure().code, 78);  // libcurl: remote file not found
+    EXPECT_EQ(control.lastOutcome().failure().transferCode, 78);  // libcurl: remote file not found
     EXPECT_EQ(run(send(QStringLiteral("p.html"), "page")), SendOnOpenConnection) << outcome();
 
     EXPECT_EQ(testing::readFileBytes(server.home() / "p.html"), QByteArray("page"));
@@ -220,8 +221,8 @@ TEST_F(SftpUpload, aWrongPasswordIsRefusedAndNeverShown)
     EXPECT_EQ(run(QStringLiteral("CD ")), WrongPassword);
 
     ASSERT_FALSE(control.lastOutcome());
-    EXPECT_EQ(control.lastOutcome().failure().code, 67);  // libcurl: login denied
-    EXPECT_FALSE(control.lastOutcome().reason().contains(QLatin1String("not the password")));
+    EXPECT_EQ(control.lastOutcome().failure().transferCode, 67);  // libcurl: login denied
+    EXPECT_FALSE(control.lastOutcome().failure().peerText.contains(QLatin1String("not the password")));
 }
 
 TEST_F(SftpUpload, aServerThatAcceptsAndStaysSilentEndsWithTheTimeOut)
@@ -234,7 +235,7 @@ TEST_F(SftpUpload, aServerThatAcceptsAndStaysSilentEndsWithTheTimeOut)
 
     EXPECT_EQ(run(QStringLiteral("CD ")), (States{1, 2, 3, 11}));
 
-    EXPECT_EQ(control.lastOutcome().failure(), (Failure{QStringLiteral("サーバーが 2 秒応答しません"), 28}));
+    EXPECT_EQ(control.lastOutcome().failure(), (Failure{Problem::ServerSilent, {}, 0, 28, 0, {}, 2}));
 }
 
 // The host key: unknown, answered はい or いいえ; another than the known one;
@@ -268,7 +269,7 @@ TEST_F(SftpUpload, anUnknownHostKeyAnsweredYesIsAddedAsOneLineAndNotAskedAgain)
     for (const QString &operation : {QStringLiteral("CD "), send(QStringLiteral("p.html"), "second")}) {
         ASSERT_TRUE(later.execute(later.URL(), operation));
         later.waitForEnd();
-        EXPECT_TRUE(later.lastOutcome()) << later.lastOutcome().reason().toStdString();
+        EXPECT_TRUE(later.lastOutcome()) << vorendel::FailureText(later.lastOutcome().failure());
     }
     EXPECT_TRUE(unused.askedHostKeys.empty());
     EXPECT_EQ(testing::readFileBytes(server.home() / "p.html"), QByteArray("second"));
@@ -296,7 +297,7 @@ TEST_F(SftpUpload, anUnknownHostKeyAnsweredNoEndsBeforeTheLoginAndAsksOnce)
 
     EXPECT_EQ(std::count(seen.begin(), seen.end(), 11), 2) << "the CD and the SEND both end with state 11";
     EXPECT_EQ(seen.back(), 11);
-    EXPECT_EQ(control.lastOutcome().failure().code, HostKeyNotTrusted);
+    EXPECT_EQ(control.lastOutcome().failure().transferCode, HostKeyNotTrusted);
     EXPECT_EQ(no.askedHostKeys.size(), 1u);
     EXPECT_FALSE(fs::exists(knownHosts()));
     EXPECT_FALSE(fs::exists(server.home() / "p.html"));
@@ -307,7 +308,7 @@ TEST_F(SftpUpload, withoutQuestionsAnUnknownHostKeyIsRefused)
 {
     EXPECT_EQ(run(QStringLiteral("CD ")).back(), 11);
 
-    EXPECT_EQ(control.lastOutcome().failure().code, HostKeyNotTrusted);
+    EXPECT_EQ(control.lastOutcome().failure().transferCode, HostKeyNotTrusted);
     EXPECT_FALSE(fs::exists(knownHosts()));
 }
 
@@ -324,7 +325,7 @@ TEST_F(SftpUpload, anotherHostKeyThanTheKnownOneIsRefusedWithoutAQuestion)
 
     EXPECT_TRUE(yes.askedHostKeys.empty());
     const Failure failure = control.lastOutcome().failure();
-    EXPECT_EQ(failure.code, HostKeyChanged);
+    EXPECT_EQ(failure.transferCode, HostKeyChanged);
     EXPECT_TRUE(FailureDescription(failure).contains(QString::fromStdString(knownHosts().string())))
         << FailureDescription(failure).toStdString();
     EXPECT_EQ(testing::readFileBytes(knownHosts()), known);
@@ -359,7 +360,7 @@ TEST_F(SftpUpload, aRevokedHostKeyIsRefusedWithoutAQuestion)
     EXPECT_EQ(run(QStringLiteral("CD ")).back(), 11);
 
     EXPECT_TRUE(yes.askedHostKeys.empty());
-    EXPECT_EQ(control.lastOutcome().failure().code, HostKeyChanged);
+    EXPECT_EQ(control.lastOutcome().failure().transferCode, HostKeyChanged);
 }
 
 // Without a password: the key files in ~/.ssh, tried in turn, each on a

@@ -1,5 +1,6 @@
 #include "support/RequestDriver.h"
 #include "upload/TransferControl.h"
+#include "support/FailureText.h"
 
 #include "support/FtpServer.h"
 #include "support/TempFolder.h"
@@ -88,7 +89,7 @@ protected:
     {
         states.clear();
         const Status started = control.execute(control.URL(), operation);
-        EXPECT_TRUE(started) << operation.toStdString() << ": " << started.reason().toStdString();
+        EXPECT_TRUE(started) << operation.toStdString() << ": " << vorendel::FailureText(started.failure());
         EXPECT_TRUE(states.empty()) << "states arrive only while the caller waits";
         control.waitForEnd();
         EXPECT_FALSE(control.running());
@@ -316,8 +317,8 @@ TEST_P(RefusedDirectories, reportState11AndTheSendLandsInTheLoginDirectory)
 
     EXPECT_EQ(cd, (States{1, 2, 3, 4, 5, 6, 7, 8, 11}));
     ASSERT_FALSE(control.lastOutcome());
-    EXPECT_EQ(control.lastOutcome().failure().code, 9);  // libcurl: access to the directory denied
-    EXPECT_TRUE(control.lastOutcome().reason().contains(QLatin1String("550"))) << control.lastOutcome().reason().toStdString();
+    EXPECT_EQ(control.lastOutcome().failure().transferCode, 9);  // libcurl: access to the directory denied
+    EXPECT_TRUE(control.lastOutcome().failure().peerText.contains(QLatin1String("550"))) << vorendel::FailureText(control.lastOutcome().failure());
 
     EXPECT_EQ(run(sendOperation(QStringLiteral("p.html"), "page")), SendOnOpenConnection);
     EXPECT_TRUE(control.lastOutcome());
@@ -346,9 +347,9 @@ TEST_F(TransferControlTest, wrongPassword_failsWithTheServersRefusalAndNeverShow
 
     EXPECT_EQ(cd, (States{1, 2, 3, 4, 5, 9, 10, 11}));
     ASSERT_FALSE(control.lastOutcome());
-    EXPECT_EQ(control.lastOutcome().failure().code, 67);  // libcurl: login denied
-    EXPECT_TRUE(control.lastOutcome().reason().contains(QLatin1String("530"))) << control.lastOutcome().reason().toStdString();
-    EXPECT_FALSE(control.lastOutcome().reason().contains(QLatin1String("not the password")));
+    EXPECT_EQ(control.lastOutcome().failure().transferCode, 67);  // libcurl: login denied
+    EXPECT_TRUE(control.lastOutcome().failure().peerText.contains(QLatin1String("530"))) << vorendel::FailureText(control.lastOutcome().failure());
+    EXPECT_FALSE(control.lastOutcome().failure().peerText.contains(QLatin1String("not the password")));
 
     control.setPassword(server.password());
     EXPECT_EQ(run(QStringLiteral("CD ")), NewConnectionCd);
@@ -361,8 +362,8 @@ TEST_F(TransferControlTest, unreachablePort_failsWhileConnecting)
 
     EXPECT_EQ(run(QStringLiteral("CD www")), (States{1, 2, 3, 11}));
     ASSERT_FALSE(control.lastOutcome());
-    EXPECT_EQ(control.lastOutcome().failure().code, 7);  // libcurl: could not connect
-    EXPECT_FALSE(control.lastOutcome().reason().isEmpty());
+    EXPECT_EQ(control.lastOutcome().failure().transferCode, 7);  // libcurl: could not connect
+    EXPECT_FALSE(control.lastOutcome().failure().peerText.isEmpty());
 }
 
 // Where a server stops answering, which request of an upload ("CD pub", then
@@ -419,7 +420,7 @@ TEST_P(SilentServers, endTheRequestWithinTheStallTimeOutWithoutSpinning)
 
     EXPECT_TRUE(silent.wentSilent()) << "the request never met the silence";
     EXPECT_EQ(states, GetParam().states);
-    EXPECT_EQ(control.lastOutcome().failure(), (Failure{QStringLiteral("サーバーが 2 秒応答しません"), 28}));
+    EXPECT_EQ(control.lastOutcome().failure(), (Failure{Problem::ServerSilent, {}, 0, 28, 0, {}, 2}));
     EXPECT_GE(elapsed, 1.5);
     EXPECT_LT(elapsed, 2.0 + 8.0);
     EXPECT_LT(cpuUsed, elapsed / 4) << "the wait spins";
@@ -494,7 +495,7 @@ TEST_F(TransferControlTest, connectionThatNeverCompletes_endsAfterTheConnectTime
     clock.start();
     EXPECT_EQ(run(QStringLiteral("CD pub")), (States{1, 2, 3, 11}));
 
-    EXPECT_EQ(control.lastOutcome().failure(), (Failure{QStringLiteral("サーバーに 2 秒接続できません"), 28}));
+    EXPECT_EQ(control.lastOutcome().failure(), (Failure{Problem::ConnectTimedOut, {}, 0, 28, 0, {}, 2}));
     EXPECT_GE(clock.elapsed(), 1500);
     EXPECT_LT(clock.elapsed(), (2 + 8) * 1000);
 }
@@ -522,8 +523,8 @@ TEST_P(RequestsThatCannotStart, failAtOnceWithANumberAndADescription)
     const Status error = control.execute(url, operation);
 
     ASSERT_FALSE(error);
-    EXPECT_EQ(error.failure().code, GetParam().number);
-    EXPECT_FALSE(error.reason().isEmpty());
+    EXPECT_EQ(error.failure().transferCode, GetParam().number);
+    EXPECT_FALSE(error.failure().peerText.isEmpty());
     EXPECT_FALSE(control.running());
     QCoreApplication::processEvents();
     EXPECT_TRUE(states.empty());
@@ -542,7 +543,7 @@ TEST_F(TransferControlTest, executeWhileARequestRuns_isRefused)
     const Status second = control.execute(control.URL(), QStringLiteral("CD www"));
 
     ASSERT_FALSE(second);
-    EXPECT_EQ(second.failure().code, -2);
+    EXPECT_EQ(second.failure().transferCode, -2);
     control.waitForEnd();
     EXPECT_EQ(states, NewConnectionCd);
 }

@@ -110,7 +110,7 @@ private slots:
     {
         Fixture f;
         f.scripted.replies = {ScriptedFtpClient::endsInError(ScriptedFtpClient::RefusedCd,
-                                                        {QStringLiteral("550 Permission denied."), 9})};
+                                                             transferFailure(9, QStringLiteral("550 Permission denied.")))};
 
         pickAndConfirm(QStringLiteral("200404.html"));
         f.upload();
@@ -154,9 +154,10 @@ private slots:
         const settings::FtpSettings settingsBefore = f.state.FtpSettings;
         if (atTheSend)
             f.scripted.replies = {ScriptedFtpClient::completes(ScriptedFtpClient::NewConnectionCd),
-                                  ScriptedFtpClient::cannotStart({QStringLiteral("/set/200404.html: Permission denied"), 37})};
+                                  ScriptedFtpClient::cannotStart(
+                                      transferFailure(37, QStringLiteral("/set/200404.html: Permission denied")))};
         else
-            f.scripted.replies = {ScriptedFtpClient::cannotStart({QStringLiteral("still running"), -2})};
+            f.scripted.replies = {ScriptedFtpClient::cannotStart(transferFailure(-2, QStringLiteral("still running")))};
 
         pickAndConfirm(QStringLiteral("200404.html"));
         f.upload();

@@ -1,9 +1,12 @@
 #include "upload/ChangedPages.h"
+#include "support/FailureText.h"
 #include "upload/UploadRecord.h"
 
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace vorendel;
 using vorendel::testing::TempFolder;
@@ -72,7 +75,7 @@ TEST(ChangedPages, aPageThatCannotBeReadIsAFailureNamingIt)
     TempFolder set;
     const Result<std::vector<QString>> changed = upload::ChangedPages(set.path(), {QStringLiteral("200404.html")}, {});
     ASSERT_FALSE(changed);
-    EXPECT_TRUE(changed.reason().contains(QStringLiteral("200404.html"))) << changed.reason().toStdString();
+    EXPECT_EQ(changed.failure(), systemFailure(set / "200404.html", ENOENT));
 }
 
 }  // namespace

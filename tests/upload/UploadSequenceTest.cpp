@@ -98,12 +98,12 @@ const QString ConnectingLines = lines("接続先を探しています...\r\n接�
 const QString ClosingLines = lines("接続を切断しています...\r\n正常に切断できました\r\n");
 const QString ErrorLine = lines("エラーが発生しました！\r\n    ");
 
-const Failure RefusedDirectory{QStringLiteral("550 No such directory."), 9};
-const Failure RefusedLogin{QStringLiteral("530 Authentication failed."), 67};
-const Failure HostKeyChangedFailure{QStringLiteral("/home/a/.ssh/known_hosts"), HostKeyChanged};
+const Failure RefusedDirectory = transferFailure(9, QStringLiteral("550 No such directory."));
+const Failure RefusedLogin = transferFailure(67, QStringLiteral("530 Authentication failed."));
+const Failure HostKeyChangedFailure = transferFailure(HostKeyChanged, QStringLiteral("/home/a/.ssh/known_hosts"));
 const QString HostKeyChangedLine = lines("サーバーのホスト鍵が、/home/a/.ssh/known_hosts に記録されたものから変わっています。"
                                          "パスワードを送らずに接続を切りました\r\n");
-const Failure NoConnection{QStringLiteral("Failed to connect to 127.0.0.1 port 1: Couldn't connect to server"), 7};
+const Failure NoConnection = transferFailure(7, QStringLiteral("Failed to connect to 127.0.0.1 port 1: Couldn't connect to server"));
 
 class FailurePaths : public UploadSequenceTest, public ::testing::WithParamInterface<FailurePath> {};
 
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A request that cannot start ends the upload with "!!!" and a beep.
         FailurePath{"cdCannotStart",
-                    {ScriptedFtpClient::cannotStart({QStringLiteral("The server address \"\" cannot be used"), 3})},
+                    {ScriptedFtpClient::cannotStart(transferFailure(3, QStringLiteral("The server address \"\" cannot be used")))},
                     {Cd},
                     DirectoryLine +
                         lines("!!!FTP設定のURLを使えません。「ftp://サーバー名」「ftpes://サーバー名」「ftps://サーバー名」「sftp://サーバー名」か「サーバー名」の形で書いて下さい(3)\r\n"),
@@ -140,14 +140,14 @@ INSTANTIATE_TEST_SUITE_P(
                         ClosingLines + ErrorLine + HostKeyChangedLine,
                     false},
         FailurePath{"cdWhileARequestRuns",
-                    {ScriptedFtpClient::cannotStart({QStringLiteral("The previous request is still running"), -2})},
+                    {ScriptedFtpClient::cannotStart(transferFailure(-2, QStringLiteral("The previous request is still running")))},
                     {Cd},
                     DirectoryLine + lines("!!!前の要求がまだ終わっていません(-2)\r\n"),
                     true},
         FailurePath{"sendCannotStart",
                     {ScriptedFtpClient::completes(ScriptedFtpClient::NewConnectionCd),
                      ScriptedFtpClient::cannotStart(
-                         {lines("/home/a/Vorendel/日記/200404.html: No such file or directory"), 37})},
+                         transferFailure(37, lines("/home/a/Vorendel/日記/200404.html: No such file or directory")))},
                     {Cd, Send},
                     testing::directoryChangeReport() + TransferLine +
                         lines("!!!送るファイルを読めません：/home/a/Vorendel/日記/200404.html: No such file or "
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                     true},
         FailurePath{"sendCannotStartForAnUnforeseenReason",
                     {ScriptedFtpClient::completes(ScriptedFtpClient::NewConnectionCd),
-                     ScriptedFtpClient::cannotStart({QStringLiteral("Out of memory"), 27})},
+                     ScriptedFtpClient::cannotStart(transferFailure(27, QStringLiteral("Out of memory")))},
                     {Cd, Send},
                     testing::directoryChangeReport() + TransferLine + lines("!!!FTPの通信に失敗しました（Out of memory）(27)\r\n"),
                     true},
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailurePath{"sendRefused",
                     {ScriptedFtpClient::completes(ScriptedFtpClient::NewConnectionCd),
                      ScriptedFtpClient::endsInError(ScriptedFtpClient::RefusedSend,
-                                                    {QStringLiteral("Failed FTP upload: 550"), 25})},
+                                                    transferFailure(25, QStringLiteral("Failed FTP upload: 550")))},
                     {Cd, Send},
                     testing::directoryChangeReport() + TransferLine + lines("データ送受信中\r\n") + ClosingLines +
                         ErrorLine + lines("サーバーがファイルの書き込みを断りました\r\n"),
@@ -195,10 +195,17 @@ INSTANTIATE_TEST_SUITE_P(
                     DirectoryLine + ConnectingLines + ErrorLine + lines("サーバーに接続できません\r\n") + TransferLine +
                         ConnectingLines + ErrorLine + lines("サーバーに接続できません\r\n"),
                     false},
+        FailurePath{"serverNotReachedInTime",
+                    {ScriptedFtpClient::endsInError({1, 2, 3, 11}, Failure{Problem::ConnectTimedOut, {}, 0, 28, 0, {}, 20}),
+                     ScriptedFtpClient::endsInError({1, 2, 3, 11}, Failure{Problem::ConnectTimedOut, {}, 0, 28, 0, {}, 20})},
+                    {Cd, Send},
+                    DirectoryLine + ConnectingLines + ErrorLine + lines("サーバーに 20 秒接続できません\r\n") + TransferLine +
+                        ConnectingLines + ErrorLine + lines("サーバーに 20 秒接続できません\r\n"),
+                    false},
         FailurePath{"serverStopsAnswering",
                     {ScriptedFtpClient::completes(ScriptedFtpClient::NewConnectionCd),
                      ScriptedFtpClient::endsInError(
-                         {5, 6, 11}, {QStringLiteral("サーバーが 30 秒応答しません"), 28})},
+                         {5, 6, 11}, Failure{Problem::ServerSilent, {}, 0, 28, 0, {}, 30})},
                     {Cd, Send},
                     testing::directoryChangeReport() + TransferLine + lines("データ送受信中\r\nデータ送受信中\r\n") +
                         ErrorLine + lines("サーバーが 30 秒応答しません\r\n"),
@@ -217,8 +224,8 @@ namespace {
 // is idle again.
 TEST_F(UploadSequenceTest, severalPages_eachFailureIsReportedAndTheOthersGoOn)
 {
-    const Failure cannotStart{QStringLiteral("busy"), RequestStillRunning};
-    const Failure refused{QStringLiteral("550 no"), 25};
+    const Failure cannotStart = transferFailure(RequestStillRunning, QStringLiteral("busy"));
+    const Failure refused = transferFailure(25, QStringLiteral("550 no"));
     client.script({ScriptedFtpClient::completes(ScriptedFtpClient::NewConnectionCd),
                    ScriptedFtpClient::completes(ScriptedFtpClient::SendOnOpenConnection),
                    ScriptedFtpClient::completes(ScriptedFtpClient::NewConnectionCd),

@@ -158,56 +158,47 @@ TEST(Uploader, takesOneUploadAtATime)
     EXPECT_EQ(testing::readFileBytes(server.root() / "p.html"), QByteArray("page"));
 }
 
-// Ending the uploader while a question waits for the person's answer does
-// not wait for an answer that will never come.
+// A client that asks about a host key as its request starts, and says when it asks.
+class AskingClient final : public FtpClient {
+public:
+    AskingClient(TrustQuestions &questions, std::atomic<bool> &asking) : m_questions(questions), m_asking(asking) {}
+    Status start(const ServerLogin &, const TransferOperation &) override
+    {
+        m_asking = true;
+        static_cast<void>(m_questions.trustHostKey({QStringLiteral("h:22"), QStringLiteral("ssh-ed25519"), {}}));
+        return Status::success();
+    }
+    bool running() const override { return false; }
+    Status lastOutcome() const override { return Status::success(); }
+
+private:
+    TrustQuestions &m_questions;
+    std::atomic<bool> &m_asking;
+};
+
+// Ending the uploader while a question waits for the person's answer (the
+// window thread never got to ask it) does not wait for that answer.
 TEST(Uploader, endingItWhileAQuestionWaitsReturns)
 {
     testing::TempFolder setFolder;
-    testing::writeFileBytes(setFolder / "p.html", "page");
-    // A question the window thread never gets to answer: it asks from the queue only.
-    struct NeverAnswered final : TrustQuestions {
-        bool trustCertificate(const UntrustedCertificate &) override { return false; }
-        bool trustHostKey(const UnknownHostKey &) override { return false; }
-        void trustNotKept(const QString &) override {}
-    } questions;
+    testing::AnsweredQuestions windowQuestions(true);
     std::atomic<bool> asking = false;
-    struct Asking final : TrustQuestions {
-        TrustQuestions &inner;
-        std::atomic<bool> &asking;
-        Asking(TrustQuestions &inner, std::atomic<bool> &asking) : inner(inner), asking(asking) {}
-        bool trustCertificate(const UntrustedCertificate &c) override { asking = true; return inner.trustCertificate(c); }
-        bool trustHostKey(const UnknownHostKey &k) override { asking = true; return inner.trustHostKey(k); }
-        void trustNotKept(const QString &r) override { inner.trustNotKept(r); }
-    };
-    std::unique_ptr<Asking> asked;
-    {
-        auto uploader = std::make_unique<Uploader>(testing::workersOver([&](TrustQuestions *crossing) {
-            asked = std::make_unique<Asking>(*crossing, asking);
-            struct AskingClient final : FtpClient {
-                TrustQuestions &questions;
-                explicit AskingClient(TrustQuestions &questions) : questions(questions) {}
-                Status start(const ServerLogin &, const TransferOperation &) override
-                {
-                    static_cast<void>(questions.trustHostKey({QStringLiteral("h:22"), QStringLiteral("ssh-ed25519"), {}}));
-                    return Status::success();
-                }
-                bool running() const override { return false; }
-                Status lastOutcome() const override { return Status::success(); }
-            };
-            return std::unique_ptr<FtpClient>(std::make_unique<AskingClient>(*asked));
-        }));
-        uploader->setTrustQuestions(questions);
-        ASSERT_TRUE(uploader->start({{}, QString(), setFolder.path(), {QStringLiteral("p.html")}, true}));
-        QElapsedTimer waited;
-        waited.start();
-        while (!asking && waited.elapsed() < 10000)
-            QThread::msleep(5);
-        ASSERT_TRUE(asking);
-        QElapsedTimer ending;
-        ending.start();
-        uploader.reset();  // the window thread never ran the question
-        EXPECT_LT(ending.elapsed(), 2000);
-    }
+    auto uploader = std::make_unique<Uploader>(testing::workersOver(
+        [&](TrustQuestions *crossing) { return std::make_unique<AskingClient>(*crossing, asking); }));
+    uploader->setTrustQuestions(windowQuestions);
+    ASSERT_TRUE(uploader->start({{}, QString(), setFolder.path(), {QStringLiteral("p.html")}, true}));
+    QElapsedTimer waited;
+    waited.start();
+    while (!asking && waited.elapsed() < 10000)
+        QThread::msleep(5);
+    ASSERT_TRUE(asking);
+
+    QElapsedTimer ending;
+    ending.start();
+    uploader.reset();
+
+    EXPECT_LT(ending.elapsed(), 2000);
+    EXPECT_TRUE(windowQuestions.askedHostKeys.empty());
 }
 
 // The program's own way: the worker comes from the transfer module, loaded
@@ -251,8 +242,9 @@ TEST(Uploader, aMissingTransferModuleFailsTheUploadWithItsReason)
     EXPECT_TRUE(seen.outcome.failureReported);
     EXPECT_TRUE(seen.outcome.landed.empty());
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].code, TransferModuleMissing);
-    EXPECT_TRUE(failures[0].reason.contains(QStringLiteral("libvorendel-transfer.so"))) << failures[0].reason.toStdString();
+    EXPECT_EQ(failures[0].transferCode, TransferModuleMissing);
+    EXPECT_EQ(failures[0].path, setFolder / "libvorendel-transfer.so");
+    EXPECT_FALSE(failures[0].peerText.isEmpty());
 }
 
 }  // namespace

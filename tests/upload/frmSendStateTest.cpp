@@ -76,7 +76,7 @@ private slots:
         StatusWindow status;
         status.append(upload::StateLine(5));
         status.append(upload::StateLine(0));
-        status.append(upload::StateLine(11, Status::failure(QStringLiteral("530 Login incorrect."), 67)));
+        status.append(upload::StateLine(11, transferFailure(67, QStringLiteral("530 Login incorrect."))));
         const QString refused = QString::fromUtf8("サーバーがログインを断りました。ユーザー名とパスワードを確かめて下さい"
                                                   "（サーバーの応答：530 Login incorrect.）");
         QCOMPARE(status.window()->Text(),

@@ -1,4 +1,5 @@
 #include "workspace/ProgramFolder.h"
+#include "support/FailureText.h"
 
 #include "support/TempFolder.h"
 
@@ -97,7 +98,7 @@ TEST_P(ProgramFolderChoiceTest, namesTheFolderOfTheDiariesAndOfTheirDefaults)
 
     const Result<ProgramFolderChoice> choice = ChooseProgramFolder(facts());
 
-    ASSERT_TRUE(choice) << choice.reason().toStdString();
+    ASSERT_TRUE(choice) << vorendel::FailureText(choice.failure());
     EXPECT_EQ(choice.value().Folder, placePath(GetParam().folder));
     EXPECT_EQ(choice.value().DefaultsFolder, placePath(GetParam().defaults));
 }
@@ -150,7 +151,7 @@ TEST(ProgramFolderChoice, failsWhenNoFolderCanBeNamed)
     const Result<ProgramFolderChoice> choice = ChooseProgramFolder(facts);
 
     ASSERT_FALSE(choice);
-    EXPECT_TRUE(choice.reason().contains(QStringLiteral("neither XDG_DATA_HOME nor HOME"))) << choice.reason().toStdString();
+    EXPECT_EQ(choice.failure(), problemFailure(Problem::NoProgramFolder)) << vorendel::FailureText(choice.failure());
 }
 
 TEST(ProgramFolderChoice, theSystemProgramFolderIsKnownThroughALink)
@@ -223,9 +224,8 @@ TEST(MakeProgramFolder, failsWithThePathWhereAFileIsInTheWay)
     for (const fs::path &folder : {temp / "file", temp / "file" / "Vorendel"}) {
         const Status made = MakeProgramFolder(folder);
         ASSERT_FALSE(made) << folder;
-        EXPECT_EQ(made.failure().code, ENOTDIR) << folder;
-        EXPECT_TRUE(made.reason().startsWith(QString::fromStdString(folder.string()) + QStringLiteral(": ")))
-            << made.reason().toStdString();
+        EXPECT_EQ(made.failure().systemError, ENOTDIR) << folder;
+        EXPECT_EQ(made.failure().problem, Problem::System) << vorendel::FailureText(made.failure());
     }
 }
 

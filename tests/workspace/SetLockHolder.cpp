@@ -18,7 +18,7 @@ int main(int argc, char **argv)
         return 2;
     vorendel::Result<vorendel::sets::SetLock> lock = vorendel::sets::SetLock::Take(argv[1]);
     if (!lock) {
-        std::printf("refused %d\n", lock.failure().code);
+        std::printf("refused %d\n", lock.failure().systemError);
         return 3;
     }
     std::printf("held\n");

@@ -1,4 +1,5 @@
 #include "sets/SetLock.h"
+#include "support/FailureText.h"
 
 #include "sets/SetChanges.h"
 #include "support/MemoryCredentialStore.h"
@@ -14,7 +15,6 @@
 
 using namespace vorendel;
 using namespace vorendel::workspace;
-using vorendel::sets::SetInUseCode;
 using vorendel::sets::SetLock;
 using vorendel::testing::TempFolder;
 using vorendel::testing::writeFileBytes;
@@ -83,11 +83,10 @@ TEST_F(SetLockTest, aSecondCopyIsRefusedWhileTheFirstHoldsTheLock)
 
     Result<SetLock> here = SetLock::Take(set);
     ASSERT_FALSE(here);
-    EXPECT_EQ(here.failure().code, SetInUseCode);
-    EXPECT_TRUE(here.reason().startsWith(QString::fromStdString((set / ".vorendel.lock").string())));
+    EXPECT_EQ(here.failure(), fileFailure(Problem::SetInUse, set / ".vorendel.lock", EWOULDBLOCK));
 
     OtherCopy second(set);
-    EXPECT_EQ(second.firstLine(), QStringLiteral("refused %1").arg(SetInUseCode));
+    EXPECT_EQ(second.firstLine(), QStringLiteral("refused %1").arg(EWOULDBLOCK));
 }
 
 TEST_F(SetLockTest, theLockOfACopyKilledHardIsFreeAndItsFileDoesNotBlock)
@@ -98,9 +97,9 @@ TEST_F(SetLockTest, theLockOfACopyKilledHardIsFreeAndItsFileDoesNotBlock)
     ASSERT_TRUE(fs::exists(set / ".vorendel.lock"));  // the stale file stays behind
 
     Result<SetLock> here = SetLock::Take(set);
-    ASSERT_TRUE(here) << here.reason().toStdString();
+    ASSERT_TRUE(here) << vorendel::FailureText(here.failure());
     OtherCopy later(set);
-    EXPECT_EQ(later.firstLine(), QStringLiteral("refused %1").arg(SetInUseCode));
+    EXPECT_EQ(later.firstLine(), QStringLiteral("refused %1").arg(EWOULDBLOCK));
 }
 
 TEST_F(SetLockTest, aProgramStartedByTheHolderDoesNotKeepTheLockPastIt)
@@ -115,7 +114,7 @@ TEST_F(SetLockTest, aProgramStartedByTheHolderDoesNotKeepTheLockPastIt)
     ASSERT_EQ(::kill(child, 0), 0) << "the child should still run";
     Result<SetLock> here = SetLock::Take(set);
     ::kill(child, SIGKILL);
-    EXPECT_TRUE(here) << here.reason().toStdString();
+    EXPECT_TRUE(here) << vorendel::FailureText(here.failure());
 }
 
 TEST_F(SetLockTest, releasingRemovesTheLockFileAndFreesTheSet)
@@ -125,7 +124,7 @@ TEST_F(SetLockTest, releasingRemovesTheLockFileAndFreesTheSet)
         ASSERT_TRUE(first);
         EXPECT_TRUE(fs::exists(set / ".vorendel.lock"));
         // A second lock of the same folder is refused even within one process.
-        EXPECT_EQ(SetLock::Take(set).failure().code, SetInUseCode);
+        EXPECT_EQ(SetLock::Take(set).problem(), Problem::SetInUse);
         SetLock moved = std::move(first).value();
         EXPECT_TRUE(moved.held());
     }
@@ -143,7 +142,7 @@ TEST_F(SetLockTest, aFolderThatCannotBeWrittenIsLockedThroughAFileLeftThere)
     const QString readerSays = reader.firstLine();
     ::chmod(set.c_str(), 0755);
     ASSERT_EQ(readerSays, QStringLiteral("held"));
-    EXPECT_EQ(SetLock::Take(set).failure().code, SetInUseCode);
+    EXPECT_EQ(SetLock::Take(set).problem(), Problem::SetInUse);
 }
 
 TEST_F(SetLockTest, aSetWithAStaleLockFileIsDeletedWhole)
@@ -156,7 +155,7 @@ TEST_F(SetLockTest, aSetWithAStaleLockFileIsDeletedWhole)
 
     vorendel::testing::MemoryCredentialStore store;
     const sets::SetChange deleted = sets::DeleteSet(program.path(), QStringLiteral("diary"), store);
-    EXPECT_TRUE(deleted.folder) << deleted.folder.reason().toStdString();
+    EXPECT_TRUE(deleted.folder) << vorendel::FailureText(deleted.folder.failure());
     EXPECT_FALSE(fs::exists(set));
 }
 
@@ -170,7 +169,7 @@ TEST_F(SetLockTest, openingASetThatAnotherCopyHasOpenTouchesNothingThere)
     SetLock lock;
     Result<OpenedSet> opened = OpenSetForThisCopy(program.path(), QStringLiteral("diary"), lock);
     ASSERT_FALSE(opened);
-    EXPECT_EQ(opened.failure().code, SetInUseCode);
+    EXPECT_EQ(opened.problem(), Problem::SetInUse);
     EXPECT_FALSE(lock.held());
     EXPECT_EQ(vorendel::testing::everythingIn(set), before);
 }
@@ -180,10 +179,10 @@ TEST_F(SetLockTest, openingASetHoldsItsLockWhetherItsFolderWasThereOrIsNew)
     for (const QString &name : {QStringLiteral("diary"), QStringLiteral("new")}) {
         SetLock lock;
         Result<OpenedSet> opened = OpenSetForThisCopy(program.path(), name, lock);
-        ASSERT_TRUE(opened) << opened.reason().toStdString();
+        ASSERT_TRUE(opened) << vorendel::FailureText(opened.failure());
         EXPECT_TRUE(lock.held());
         OtherCopy other(program / name.toStdString());
-        EXPECT_EQ(other.firstLine(), QStringLiteral("refused %1").arg(SetInUseCode)) << name.toStdString();
+        EXPECT_EQ(other.firstLine(), QStringLiteral("refused %1").arg(EWOULDBLOCK)) << name.toStdString();
     }
 }
 
@@ -217,7 +216,7 @@ TEST_P(SetChangeWhileOpen, isRefusedUntilTheOtherCopyEnds)
     const sets::SetChange refused = change(store);
 
     ASSERT_FALSE(refused.folder);
-    EXPECT_EQ(refused.folder.failure().code, SetInUseCode);
+    EXPECT_EQ(refused.folder.problem(), Problem::SetInUse);
     EXPECT_EQ(vorendel::testing::everythingIn(set), before);
     EXPECT_FALSE(fs::exists(program / "renamed"));
     EXPECT_EQ(store.read(key).value(), std::optional<QString>(QStringLiteral("secret")));
@@ -225,7 +224,7 @@ TEST_P(SetChangeWhileOpen, isRefusedUntilTheOtherCopyEnds)
     other.reset();
     const sets::SetChange done = change(store);
 
-    EXPECT_TRUE(done.folder) << done.folder.reason().toStdString();
+    EXPECT_TRUE(done.folder) << vorendel::FailureText(done.folder.failure());
     EXPECT_FALSE(fs::exists(set));
     if (GetParam() == Change::Rename) {
         EXPECT_EQ(vorendel::testing::readFileBytes(program / "renamed" / "QH.cfg"), QByteArray("x\r\n"));

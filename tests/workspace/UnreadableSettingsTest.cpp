@@ -35,7 +35,7 @@ TEST_P(UnreadableSettings, areReportedWithTheReasonAndKept)
     const OpenedSet opened = OpenSetWorkspace(folder.path(), QStringLiteral("set"));
     ASSERT_EQ(opened.Problems.size(), 1);
     EXPECT_EQ(opened.Problems.front(),
-              (OpeningProblem{OpeningProblem::Step::ReadSettings, textfile::systemFailure(settings, GetParam().errorNumber)}));
+              (OpeningProblem{OpeningProblem::Step::ReadSettings, vorendel::systemFailure(settings, GetParam().errorNumber)}));
     EXPECT_TRUE(opened.FormatSettingsUnreadable);
     EXPECT_EQ(opened.FormatSettings, settings::FormatSettings{});
     EXPECT_TRUE(GetParam().isAsMade(settings, bytes));

@@ -1,4 +1,5 @@
 #include "workspace/Workspace.h"
+#include "support/FailureText.h"
 
 #include "support/SetFixture.h"
 #include "support/TempFolder.h"
@@ -31,7 +32,7 @@ TEST_F(Workspace, aNewSetGetsItsFolderAndAnExactCopyOfTheDefaults)
 {
     writeFileBytes(program / "QH.default", DefaultBytes);
     const OpenedSet opened = OpenSetWorkspace(program, QString::fromUtf8("日記"));
-    EXPECT_TRUE(opened.Problems.empty()) << opened.Problems.front().failure.reason.toStdString();
+    EXPECT_TRUE(opened.Problems.empty()) << vorendel::FailureText(opened.Problems.front().failure);
     EXPECT_EQ(opened.SetFolder, program / "日記");
     EXPECT_EQ(readFileBytes(program / "日記" / "QH.cfg"), DefaultBytes);
     EXPECT_EQ(opened.FormatSettings.Header, QStringLiteral("<h1>%Y</h1>"));
@@ -70,7 +71,7 @@ TEST_F(Workspace, aSettingsFileThatCannotBeReadIsReportedAndKept)
     const OpenedSet opened = OpenSetWorkspace(program, QStringLiteral("set"));
     ASSERT_EQ(opened.Problems.size(), 1u);
     EXPECT_EQ(opened.Problems.front().step, OpeningProblem::Step::ReadSettings);
-    EXPECT_TRUE(opened.Problems.front().failure.reason.contains(QStringLiteral("QH.cfg")));
+    EXPECT_EQ(opened.Problems.front().failure.path.filename(), "QH.cfg");
     EXPECT_TRUE(opened.FormatSettingsUnreadable);
     EXPECT_EQ(opened.FormatSettings, settings::FormatSettings{});
 }
@@ -80,7 +81,7 @@ TEST_F(Workspace, aMissingDefaultFileIsReportedAndTheSetStartsEmpty)
     const OpenedSet opened = OpenSetWorkspace(program, QStringLiteral("set"));
     ASSERT_EQ(opened.Problems.size(), 1u);
     EXPECT_EQ(opened.Problems.front().step, OpeningProblem::Step::ReadDefaults);
-    EXPECT_TRUE(opened.Problems.front().failure.reason.contains(QStringLiteral("QH.default")));
+    EXPECT_EQ(opened.Problems.front().failure.path.filename(), "QH.default");
     EXPECT_TRUE(fs::is_directory(program / "set"));
     EXPECT_FALSE(fs::exists(program / "set" / "QH.cfg"));
     EXPECT_EQ(opened.FormatSettings, settings::FormatSettings{});
@@ -93,7 +94,7 @@ TEST_F(Workspace, aFolderThatCannotBeMadeIsReported)
     const OpenedSet opened = OpenSetWorkspace(program, QStringLiteral("set"));
     ASSERT_EQ(opened.Problems.size(), 1u);
     EXPECT_EQ(opened.Problems.front().step, OpeningProblem::Step::MakeSetFolder);
-    EXPECT_TRUE(opened.Problems.front().failure.reason.contains(QStringLiteral("同じ名前のファイルかフォルダがすでにあります")));
+    EXPECT_EQ(opened.Problems.front().failure, systemFailure(program / "set", EEXIST));
     EXPECT_EQ(readFileBytes(program / "set"), QByteArray("a file, not a folder"));
 }
 
@@ -142,7 +143,7 @@ TEST_F(OpenedSetAtClosing, aQhCfgThatCannotBeWrittenAtClosingIsAFailureWithItsPa
     fs::create_directory(set / "QH.cfg");
     const Status saved = SaveFormatSettingsAtClosing(state);
     EXPECT_FALSE(saved);
-    EXPECT_TRUE(saved.reason().contains(QStringLiteral("QH.cfg"))) << saved.reason().toStdString();
+    EXPECT_EQ(saved.failure().path.filename(), "QH.cfg") << vorendel::FailureText(saved.failure());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "diary/windows/EntryMessages.h"
 
 #include "diary/EntryFiles.h"
+#include "text/windows/FileReasons.h"
 
 namespace vorendel::diary {
 
@@ -30,10 +31,9 @@ QString entryDayName(QDate date)
 
 QString entryFailureReason(const Failure &failure)
 {
-    if (failure.code == NoTitleLineCode && failure.reason.endsWith(NoTitleLineReason))
-        return failure.reason.chopped(NoTitleLineReason.size()) +
-               QStringLiteral("ファイルが空で、タイトルの行がありません。");
-    return failure.reason;
+    if (failure.problem == Problem::NoTitleLine)
+        return textfile::PathReason(failure.path, QStringLiteral("ファイルが空で、タイトルの行がありません。"));
+    return textfile::FailureReason(failure);
 }
 
 ui::Message entryFailureMessage(const EntryFailure &failure)
@@ -47,7 +47,7 @@ ui::Message entryFailureMessage(const EntryFailure &failure)
     case EntryFailure::Step::Delete:
         return ui::errorMessage(failureText(failure.date, QStringLiteral("削除できませんでした"), failure.failure));
     }
-    return ui::errorMessage(failure.failure.reason);
+    return ui::errorMessage(entryFailureReason(failure.failure));
 }
 
 ui::Message saveFailedAtClosingQuestion(QDate date, const Failure &failure)
@@ -61,7 +61,7 @@ ui::Message saveFailedAtClosingQuestion(QDate date, const Failure &failure)
 
 ui::Message formatSettingsNotSavedMessage(const Failure &failure)
 {
-    return ui::errorMessage(QStringLiteral("書式設定 QH.cfg を保存できませんでした。\r\n") + failure.reason);
+    return ui::errorMessage(QStringLiteral("書式設定 QH.cfg を保存できませんでした。\r\n") + textfile::FailureReason(failure));
 }
 
 ui::Message recoveryCopyQuestion(const RecoveryCopy &copy)

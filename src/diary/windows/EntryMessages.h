@@ -17,8 +17,7 @@ ui::Message deleteQuestion();
 // "2005年1月5日", the way the boxes name an entry.
 QString entryDayName(QDate date);
 
-// The reason of an entry file's failure in the person's words: the entry
-// module's own reasons in Japanese, the system's as the system gives them.
+// The reason of an entry file's failure in the person's words: "path: why".
 QString entryFailureReason(const Failure &failure);
 
 // What the person is told when a step of the entry editor failed.

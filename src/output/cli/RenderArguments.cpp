@@ -34,7 +34,17 @@ std::optional<YearMonth> ParseMonthKey(std::string_view text)
     return month;
 }
 
-Result<RenderArguments> ParseRenderArguments(int argc, const char *const *argv)
+namespace {
+
+RenderArguments mistaken(RenderArguments arguments, QString mistake)
+{
+    arguments.Mistake = std::move(mistake);
+    return arguments;
+}
+
+}  // namespace
+
+RenderArguments ParseRenderArguments(int argc, const char *const *argv)
 {
     RenderArguments arguments;
     QString unknownOption;
@@ -64,15 +74,15 @@ Result<RenderArguments> ParseRenderArguments(int argc, const char *const *argv)
     if (arguments.Help || arguments.Version)
         return arguments;
     if (!unknownOption.isEmpty())
-        return Status::failure(QStringLiteral("unknown option %1").arg(unknownOption));
+        return mistaken(std::move(arguments), QStringLiteral("unknown option %1").arg(unknownOption));
     if (!haveSetFolder)
-        return Status::failure(QStringLiteral("no set folder given"));
+        return mistaken(std::move(arguments), QStringLiteral("no set folder given"));
     if (arguments.Changed && (arguments.All || !arguments.Months.empty()))
-        return Status::failure(QStringLiteral("give --changed alone, without months or --all"));
+        return mistaken(std::move(arguments), QStringLiteral("give --changed alone, without months or --all"));
     if (arguments.All && !arguments.Months.empty())
-        return Status::failure(QStringLiteral("give either months or --all, not both"));
+        return mistaken(std::move(arguments), QStringLiteral("give either months or --all, not both"));
     if (!arguments.All && !arguments.Changed && arguments.Months.empty())
-        return Status::failure(QStringLiteral("no months given: name them (YYYYMM) or give --all"));
+        return mistaken(std::move(arguments), QStringLiteral("no months given: name them (YYYYMM) or give --all"));
     return arguments;
 }
 

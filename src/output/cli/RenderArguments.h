@@ -1,7 +1,5 @@
 #pragma once
 
-#include "base/Result.h"
-
 #include <QString>
 
 #include <filesystem>
@@ -34,11 +32,14 @@ struct RenderArguments {
     bool Changed = false;
     std::filesystem::path SetFolder;
     std::vector<std::string> Months;
+    // What is wrong with the command line, in the words the terminal
+    // shows; empty when it can be followed.
+    QString Mistake;
 };
 
-// Fails with what is wrong with the command line, unless it asks for help
-// or the version.
-Result<RenderArguments> ParseRenderArguments(int argc, const char *const *argv);
+// What the command line asks for, with what is wrong with it unless it
+// asks for help or the version.
+RenderArguments ParseRenderArguments(int argc, const char *const *argv);
 
 QString UsageText();
 

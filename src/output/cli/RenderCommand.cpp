@@ -3,8 +3,10 @@
 #include "base/Version.h"
 #include "output/EveryMonth.h"
 #include "output/MonthPageRenderer.h"
+#include "output/windows/RenderReasons.h"
 #include "settings/FormatSettings.h"
 #include "text/CodePage.h"
+#include "text/windows/FileReasons.h"
 #include "upload/ChangedPages.h"
 
 #include <algorithm>
@@ -224,7 +226,7 @@ bool renderMonths(const fs::path &setFolder, const settings::FormatSettings &set
         if (page)
             reporter.page(page.value());
         else
-            reporter.error(QStringLiteral("%1 not written: %2").arg(pageNames.PageName, page.reason()));
+            reporter.error(QStringLiteral("%1 not written: %2").arg(pageNames.PageName, RenderFailureReason(months[i].Year, months[i].Month, page.failure())));
     }
     return !reporter.failed();
 }
@@ -236,7 +238,7 @@ bool printChangedPages(const fs::path &setFolder, const settings::FormatSettings
     Reporter reporter(0);
     const Result<std::vector<RenderedMonth>> months = RenderEveryMonth(setFolder, settings, SystemWeekdayNames());
     if (!months) {
-        reporter.error(QStringLiteral("cannot list the set folder: %1").arg(months.reason()));
+        reporter.error(QStringLiteral("cannot list the set folder: %1").arg(textfile::FailureReason(months.failure())));
         return false;
     }
     std::vector<QString> pages;
@@ -244,16 +246,16 @@ bool printChangedPages(const fs::path &setFolder, const settings::FormatSettings
         if (month.Outcome)
             pages.push_back(month.PageName);
         else
-            reporter.error(QStringLiteral("%1 not written: %2").arg(month.PageName, month.Outcome.reason()));
+            reporter.error(QStringLiteral("%1 not written: %2").arg(month.PageName, RenderFailureReason(month.Month.Year, month.Month.Month, month.Outcome.failure())));
     }
     const Result<upload::UploadRecord> record = upload::ReadUploadRecord(setFolder);
     if (!record) {
-        reporter.error(QStringLiteral("cannot read the upload record: %1").arg(record.reason()));
+        reporter.error(QStringLiteral("cannot read the upload record: %1").arg(textfile::FailureReason(record.failure())));
         return false;
     }
     const Result<std::vector<QString>> changed = upload::ChangedPages(setFolder, pages, record.value());
     if (!changed) {
-        reporter.error(changed.reason());
+        reporter.error(textfile::FailureReason(changed.failure()));
         return false;
     }
     for (const QString &page : changed.value())
@@ -263,14 +265,13 @@ bool printChangedPages(const fs::path &setFolder, const settings::FormatSettings
 
 }  // namespace
 
-int RunRenderCommand(const Result<RenderArguments> &parsed)
+int RunRenderCommand(const RenderArguments &arguments)
 {
-    if (!parsed) {
-        writeLine(stderr, QStringLiteral("vorendel-render: ") + parsed.reason() + QStringLiteral("\n"));
+    if (!arguments.Mistake.isEmpty()) {
+        writeLine(stderr, QStringLiteral("vorendel-render: ") + arguments.Mistake + QStringLiteral("\n"));
         writeLine(stderr, UsageText());
         return ExitUsage;
     }
-    const RenderArguments &arguments = parsed.value();
     if (arguments.Help) {
         writeLine(stdout, UsageText());
         return ExitSuccess;
@@ -282,7 +283,7 @@ int RunRenderCommand(const Result<RenderArguments> &parsed)
 
     Reporter setup(0);
     if (const Status codePage = codepage::Available(); !codePage) {
-        setup.error(codePage.reason());
+        setup.error(textfile::FailureReason(codePage.failure()));
         return ExitFailure;
     }
     std::error_code error;
@@ -293,7 +294,7 @@ int RunRenderCommand(const Result<RenderArguments> &parsed)
     }
     const Result<settings::FormatSettings> settings = loadSettings(arguments.SetFolder, setup);
     if (!settings) {
-        setup.error(QStringLiteral("cannot read the templates: %1").arg(settings.reason()));
+        setup.error(QStringLiteral("cannot read the templates: %1").arg(textfile::FailureReason(settings.failure())));
         return ExitFailure;
     }
 

@@ -1,7 +1,8 @@
 #include "output/windows/ChangedMonthsCommand.h"
 
 #include "diary/EntryEditor.h"
-#include "diary/windows/EntryMessages.h"
+#include "output/windows/RenderReasons.h"
+#include "text/windows/FileReasons.h"
 #include "output/EveryMonth.h"
 #include "ui/Prompts.h"
 #include "upload/ChangedPages.h"
@@ -22,7 +23,7 @@ std::vector<QString> writtenPages(const std::vector<RenderedMonth> &months, ui::
         if (month.Outcome)
             pages.push_back(month.PageName);
         else
-            failures += month.PageName + QStringLiteral("：") + diary::entryFailureReason(month.Outcome.failure()) +
+            failures += month.PageName + QStringLiteral("：") + RenderFailureReason(month.Month.Year, month.Month.Month, month.Outcome.failure()) +
                         QStringLiteral("\r\n");
     }
     if (!failures.isEmpty())
@@ -48,7 +49,7 @@ void ChangedMonthsCommand::Run()
         RenderEveryMonth(m_state.SetFolder, m_state.FormatSettings, SystemWeekdayNames());
     if (!months) {
         m_prompts.message(&m_owner, ui::errorMessage(QStringLiteral("セットのフォルダを読めませんでした。\r\n") +
-                                                     months.reason()));
+                                                     textfile::FailureReason(months.failure())));
         return;
     }
     const std::vector<QString> pages = writtenPages(months.value(), m_prompts, m_owner);
@@ -58,7 +59,7 @@ void ChangedMonthsCommand::Run()
                : Result<std::vector<QString>>(record.failure());
     if (!changed) {
         m_prompts.message(&m_owner, ui::errorMessage(QStringLiteral("アップロードの記録を読めませんでした。\r\n") +
-                                                     changed.reason()));
+                                                     textfile::FailureReason(changed.failure())));
         return;
     }
     if (changed.value().empty()) {

@@ -1,8 +1,8 @@
 #include "output/windows/OutputCommand.h"
 
 #include "diary/EntryEditor.h"
-#include "diary/windows/EntryMessages.h"
 #include "output/MonthPageRenderer.h"
+#include "output/windows/RenderReasons.h"
 #include "ui/Prompts.h"
 #include "upload/windows/UploadCommand.h"
 #include "workspace/ProgramState.h"
@@ -32,11 +32,11 @@ ui::Message uploadQuestion()
             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok};
 }
 
-ui::Message renderFailedMessage(const QString &pageName, const Failure &failure)
+ui::Message renderFailedMessage(QDate month, const Failure &failure)
 {
-    // An entry file that cannot be read is the usual cause: its reason reads as the main window's do.
-    return ui::errorMessage(pageName + QStringLiteral(" を出力できませんでした。\r\n") +
-                            diary::entryFailureReason(failure));
+    return ui::errorMessage(MonthPageNamesFor(month.year(), month.month()).PageName +
+                            QStringLiteral(" を出力できませんでした。\r\n") +
+                            RenderFailureReason(month.year(), month.month(), failure));
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ void OutputCommand::Run()
         RenderMonthPage(m_state.SetFolder, m_state.FormatSettings, month.year(), month.month(), SystemWeekdayNames());
     if (!page) {
         m_prompts.message(&m_owner,
-                          renderFailedMessage(MonthPageNamesFor(month.year(), month.month()).PageName, page.failure()));
+                          renderFailedMessage(month, page.failure()));
         return;
     }
     const QString &pageName = page.value();

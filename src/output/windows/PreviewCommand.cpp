@@ -1,6 +1,6 @@
 #include "output/windows/PreviewCommand.h"
 
-#include "diary/windows/EntryMessages.h"
+#include "output/windows/RenderReasons.h"
 #include "output/MonthPageRenderer.h"
 #include "output/PreviewFolder.h"
 #include "output/StrayPlaceholders.h"
@@ -56,7 +56,7 @@ void PreviewCommand::Run(const settings::FormatSettings &unsaved, QWidget &owner
         RenderMonthPageTo(m_setFolder, unsaved, month.year(), month.month(), SystemWeekdayNames(), page);
     if (!rendered) {
         m_prompts.message(&owner, ui::errorMessage(names.PageName + QStringLiteral(" のプレビューを作れませんでした。\r\n") +
-                                                   diary::entryFailureReason(rendered.failure())));
+                                                   RenderFailureReason(month.year(), month.month(), rendered.failure())));
         return;
     }
     LinkSetFolderInto(m_setFolder, page.parent_path(), names.PageName);

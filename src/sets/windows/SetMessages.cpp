@@ -1,5 +1,8 @@
 #include "sets/windows/SetMessages.h"
 
+#include "credentials/windows/KeyringReasons.h"
+#include "text/windows/FileReasons.h"
+
 namespace vorendel::sets {
 
 namespace {
@@ -13,6 +16,45 @@ ui::Message failed(const QString &what, const QString &reason)
 }
 
 }  // namespace
+
+QString setNameReason(const Failure &failure)
+{
+    switch (failure.problem) {
+    case Problem::SetNameDots:
+        return QStringLiteral("「.」と「..」はセットの名前に使えません。");
+    case Problem::SetNameSeparator:
+        return QStringLiteral("セットの名前に「/」と「\\」は使えません。");
+    case Problem::SetNameControlCharacter:
+        return QStringLiteral("セットの名前に制御文字は使えません。");
+    case Problem::SetNameNotInCodePage:
+        return QStringLiteral("セットの名前に Shift_JIS で表せない文字は使えません。");
+    case Problem::SetNameChangedByCodePage:
+        return QStringLiteral("セットの名前に、Shift_JIS で保存すると別の文字に変わる文字（「−」「¥」など）は使えません。");
+    case Problem::SetNameTooLong:
+        return QStringLiteral("セットの名前が長すぎます。");
+    default:
+        return textfile::FailureReason(failure);
+    }
+}
+
+QString setFolderReason(const Failure &failure)
+{
+    switch (failure.problem) {
+    case Problem::SetNameNoFolder:
+        return QStringLiteral("このセットの名前はフォルダ名に使えません。");
+    case Problem::SetFolderMissing:
+        return QStringLiteral("このセットのフォルダがありません。");
+    default:
+        return textfile::FailureReason(failure);
+    }
+}
+
+QString setPasswordReason(const Failure &failure)
+{
+    if (failure.problem == Problem::SetNameNoFolder)
+        return QStringLiteral("このセットの名前はフォルダ名に使えないため、FTPパスワードは扱えません。");
+    return credentials::StoreFailureReason(failure);
+}
 
 QString duplicateNamePrompt()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "ui/Prompts.h"
 
 #include <QString>
@@ -8,7 +9,14 @@ namespace vorendel::sets {
 
 // The texts of the set list window's boxes: its questions and what the
 // person is told when a name cannot be used or a file, a folder or the
-// keyring fails. The core gives the reasons; these sentences frame them.
+// keyring fails. The core gives what went wrong; these sentences tell it.
+
+// Why a name cannot be a set's name (CheckSetName's problems).
+QString setNameReason(const Failure &failure);
+// Why a set folder could not be renamed or deleted.
+QString setFolderReason(const Failure &failure);
+// Why a set's stored password could not be moved or removed.
+QString setPasswordReason(const Failure &failure);
 
 inline const QString NewSetTitle = QStringLiteral("セットの新規作成");
 inline const QString NewSetPrompt = QStringLiteral("新規作成するセットの名前を入力して下さい。");

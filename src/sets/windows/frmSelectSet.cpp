@@ -4,6 +4,7 @@
 #include "sets/SetLock.h"
 #include "sets/SetName.h"
 #include "sets/windows/SetMessages.h"
+#include "text/windows/FileReasons.h"
 #include "ui/AppIcon.h"
 #include "ui/ListKeyboard.h"
 #include "ui/Prompts.h"
@@ -73,7 +74,7 @@ void frmSelectSet::Form_Load()
     if (read)
         m_list = read.value();
     else
-        showMessage(setListNotReadMessage(read.reason()));
+        showMessage(setListNotReadMessage(textfile::FailureReason(read.failure())));
     lstSetList->clear();
     for (const QString &name : m_list.names())
         lstSetList->addItem(name);
@@ -117,7 +118,7 @@ QString frmSelectSet::askForNewName(const QString &title, const QString &firstPr
         if (name.isEmpty())
             return {};
         if (Status usable = CheckSetName(name); !usable)
-            prompt = unusableNamePrompt(usable.reason());
+            prompt = unusableNamePrompt(setNameReason(usable.failure()));
         else if (m_list.contains(name))
             prompt = duplicateNamePrompt();
         else
@@ -144,14 +145,15 @@ void frmSelectSet::btnRename_Click()
         return;
     const SetChange renamed = RenameSet(m_programFolder, oldName, newName, m_store);
     if (!renamed.folder) {
-        const int code = renamed.folder.failure().code;
-        showMessage(code == EEXIST         ? nameTakenMessage(newName)
-                    : code == SetInUseCode ? setInUseNotRenamedMessage(oldName)
-                                           : folderNotRenamedMessage(renamed.folder.reason()));
+        const Failure &failure = renamed.folder.failure();
+        const bool taken = failure.problem == Problem::System && failure.systemError == EEXIST;
+        showMessage(taken                                    ? nameTakenMessage(newName)
+                    : failure.problem == Problem::SetInUse ? setInUseNotRenamedMessage(oldName)
+                                                             : folderNotRenamedMessage(setFolderReason(failure)));
         return;
     }
     if (!renamed.password)
-        tellStoreFailureOnce(passwordNotMovedMessage(renamed.password.reason()));
+        tellStoreFailureOnce(passwordNotMovedMessage(setPasswordReason(renamed.password.failure())));
     removeNameAt(index);
     insertName(newName);
     applyEnablingRule();
@@ -167,10 +169,11 @@ void frmSelectSet::btnDelete_Click()
         if (deleted.folder) {
             removeNameAt(index);
             if (!deleted.password)
-                tellStoreFailureOnce(passwordNotRemovedMessage(deleted.password.reason()));
+                tellStoreFailureOnce(passwordNotRemovedMessage(setPasswordReason(deleted.password.failure())));
         } else {
-            showMessage(deleted.folder.failure().code == SetInUseCode ? setInUseNotDeletedMessage(m_list.at(index))
-                                                                      : folderNotDeletedMessage(deleted.folder.reason()));
+            showMessage(deleted.folder.problem() == Problem::SetInUse
+                            ? setInUseNotDeletedMessage(m_list.at(index))
+                            : folderNotDeletedMessage(setFolderReason(deleted.folder.failure())));
         }
     }
     applyEnablingRule();
@@ -183,7 +186,7 @@ void frmSelectSet::btnOpen_Click()
         return;
     const QString name = m_list.at(index);
     if (Status usable = CheckSetName(name); !usable) {
-        showMessage(cannotOpenMessage(name, usable.reason()));
+        showMessage(cannotOpenMessage(name, setNameReason(usable.failure())));
         return;
     }
     m_setName = name;
@@ -193,7 +196,7 @@ void frmSelectSet::btnOpen_Click()
 void frmSelectSet::done(int result)
 {
     if (Status written = m_listFile.Save(m_list); !written)
-        showMessage(setListNotSavedMessage(written.reason()));
+        showMessage(setListNotSavedMessage(textfile::FailureReason(written.failure())));
     QDialog::done(result);
 }
 

@@ -1,5 +1,7 @@
 #include "upload/windows/CertificateQuestion.h"
 
+#include "text/windows/FileReasons.h"
+
 namespace vorendel::upload {
 
 ui::Message CertificateQuestionMessage(const UntrustedCertificate &certificate)
@@ -20,9 +22,9 @@ ui::Message TrustNotKeptMessage(const QString &reason)
     return {ui::ProgramShortName, text, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok};
 }
 
-void PromptedTrustQuestions::trustNotKept(const QString &reason)
+void PromptedTrustQuestions::trustNotKept(const Failure &failure)
 {
-    m_prompts.message(m_parent, TrustNotKeptMessage(reason));
+    m_prompts.message(m_parent, TrustNotKeptMessage(textfile::FailureReason(failure)));
 }
 
 bool PromptedTrustQuestions::trustCertificate(const UntrustedCertificate &certificate)

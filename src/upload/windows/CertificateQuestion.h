@@ -20,7 +20,7 @@ public:
     bool trustCertificate(const UntrustedCertificate &certificate) override;
     // The box of HostKeyQuestion.h.
     bool trustHostKey(const UnknownHostKey &key) override;
-    void trustNotKept(const QString &reason) override;
+    void trustNotKept(const Failure &failure) override;
 
 private:
     ui::Prompts &m_prompts;

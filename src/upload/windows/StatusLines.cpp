@@ -1,5 +1,7 @@
 #include "upload/windows/StatusLines.h"
 
+#include "text/windows/FileReasons.h"
+
 #include "upload/TransferFailureCodes.h"
 
 #include <curl/curl.h>
@@ -110,6 +112,14 @@ QString sentenceFor(int code)
     }
 }
 
+// The transfer's words, after the file they concern when there is one.
+QString reasonOf(const Failure &failure)
+{
+    if (failure.path.empty())
+        return failure.peerText;
+    return QString::fromStdString(failure.path.string()) + QStringLiteral(": ") + failure.peerText;
+}
+
 }  // namespace
 
 QString StateLine(int state, const Status &outcome)
@@ -134,31 +144,39 @@ QString PageProgressLine(int number, int total, const QString &fileName)
 
 QString FailureLine(const Failure &failure)
 {
-    return QStringLiteral("!!!") + FailureDescription(failure) + QLatin1Char('(') + QString::number(failure.code) +
+    return QStringLiteral("!!!") + FailureDescription(failure) + QLatin1Char('(') + QString::number(failure.transferCode) +
            QLatin1Char(')') + CrLf;
+}
+
+QString RecordFailureLine(const Failure &failure)
+{
+    return QStringLiteral("!!!アップロードの記録を書き込めません：") + textfile::FailureReason(failure) + QLatin1Char('(') +
+           QString::number(failure.systemError) + QLatin1Char(')') + CrLf;
 }
 
 QString FailureDescription(const Failure &failure)
 {
-    if (isServerRefusal(failure.reason)) {
-        const QString sentence = sentenceFor(failure.code);
+    if (isServerRefusal(reasonOf(failure))) {
+        const QString sentence = sentenceFor(failure.transferCode);
         return (sentence.isEmpty() ? QStringLiteral("サーバーが要求を断りました") : sentence) +
-               QStringLiteral("（サーバーの応答：") + failure.reason + QStringLiteral("）");
+               QStringLiteral("（サーバーの応答：") + reasonOf(failure) + QStringLiteral("）");
     }
-    if (failure.code == HostKeyChanged)
+    if (failure.transferCode == HostKeyChanged)
         return QStringLiteral("サーバーのホスト鍵が、%1 に記録されたものから変わっています。パスワードを送らずに接続を切りました")
-            .arg(failure.reason);
-    if (failure.code == CURLE_FILE_COULDNT_READ_FILE || failure.code == TransferModuleMissing)
-        return sentenceFor(failure.code) + QStringLiteral("：") + failure.reason;
-    // The transfer control says how long the server was silent, already in words for the person.
-    if (failure.code == CURLE_OPERATION_TIMEDOUT && !failure.reason.isEmpty())
-        return failure.reason;
-    const QString sentence = sentenceFor(failure.code);
+            .arg(reasonOf(failure));
+    if (failure.transferCode == CURLE_FILE_COULDNT_READ_FILE || failure.transferCode == TransferModuleMissing)
+        return sentenceFor(failure.transferCode) + QStringLiteral("：") + reasonOf(failure);
+    // How long the transfer control waited for the server.
+    if (failure.problem == Problem::ConnectTimedOut)
+        return QStringLiteral("サーバーに %1 秒接続できません").arg(failure.seconds);
+    if (failure.problem == Problem::ServerSilent)
+        return QStringLiteral("サーバーが %1 秒応答しません").arg(failure.seconds);
+    const QString sentence = sentenceFor(failure.transferCode);
     if (!sentence.isEmpty())
         return sentence;
     // A failure nobody foresaw: libcurl's own words are all there is to tell.
     const QString unforeseen = QStringLiteral("FTPの通信に失敗しました");
-    return failure.reason.isEmpty() ? unforeseen : unforeseen + QStringLiteral("（") + failure.reason + QStringLiteral("）");
+    return reasonOf(failure).isEmpty() ? unforeseen : unforeseen + QStringLiteral("（") + reasonOf(failure) + QStringLiteral("）");
 }
 
 }  // namespace vorendel::upload

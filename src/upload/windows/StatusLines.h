@@ -25,6 +25,10 @@ QString PageProgressLine(int number, int total, const QString &fileName);
 // "!!!" + description + "(" + code + ")": a request that could not start.
 QString FailureLine(const Failure &failure);
 
+// "!!!" + why the upload record could not be written + "(" + errno + ")":
+// the page landed all the same.
+QString RecordFailureLine(const Failure &failure);
+
 // What went wrong in a transfer, as the person reads it: a plain Japanese
 // sentence for the failure's code, with the server's refusal when it gave
 // one, or the local file's "path: reason". No line end.

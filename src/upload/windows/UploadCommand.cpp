@@ -87,7 +87,7 @@ void UploadCommand::recordLanded(const QString &fileName)
     // The page is on the server all the same; the next run of the changed
     // months would send it once more.
     if (const Status recorded = RecordUploadedPage(m_state.SetFolder, fileName); !recorded)
-        m_status.append(FailureLine(recorded.failure()));
+        m_status.append(RecordFailureLine(recorded.failure()));
 }
 
 }  // namespace vorendel::upload
