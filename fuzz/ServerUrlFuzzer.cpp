@@ -116,8 +116,8 @@ void checkTyped(const QString &typed)
         requireServer(typed, server.value().url);
         return;
     }
-    require(server.failure().transferCode == CURLE_URL_MALFORMAT && !server.failure().peerText.isEmpty(),
-            "a refused URL fails with a reason and libcurl's code 3", [&] { return shown(typed); });
+    require(server.failure().transferCode == CURLE_URL_MALFORMAT, "a refused URL fails with libcurl's code 3",
+            [&] { return shown(typed); });
 }
 
 QString pieceOf(const std::string &bytes)

@@ -2,7 +2,6 @@
 
 
 #include <QByteArrayList>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 
@@ -18,37 +17,20 @@ struct UrlHandleDeleter {
 };
 using UrlHandle = std::unique_ptr<CURLU, UrlHandleDeleter>;
 
-// The typed address with any password in it replaced by "***", read as
-// widely as a person may mean one: the user part runs from after a leading
-// "scheme://" (or from the start) to the last "@", and the password is what
-// follows its first ":". A refused address is shown back, and a password
-// never is.
-QString withoutPassword(const QString &typed)
+// A typed address that names no server this upload can reach: libcurl's
+// code 3, with libcurl's own words when it was libcurl that refused. The
+// typed text is not kept: it may hold a password.
+Failure rejected(const QString &libcurlWords = {})
 {
-    const qsizetype at = typed.lastIndexOf(QLatin1Char('@'));
-    if (at < 0)
-        return typed;
-    static const QRegularExpression leadingScheme(QStringLiteral("^\\s*[A-Za-z][A-Za-z0-9+.-]*://"));
-    const QRegularExpressionMatch scheme = leadingScheme.match(typed);
-    const qsizetype start = scheme.hasMatch() && scheme.capturedEnd() <= at ? scheme.capturedEnd() : 0;
-    const qsizetype colon = typed.indexOf(QLatin1Char(':'), start);
-    if (colon < 0 || colon >= at - 1)
-        return typed;
-    return typed.left(colon + 1) + QStringLiteral("***") + typed.mid(at);
+    return transferFailure(CURLE_URL_MALFORMAT, libcurlWords);
 }
 
-Failure rejected(const QString &typed, const QString &reason)
-{
-    return transferFailure(CURLE_URL_MALFORMAT,
-                           QStringLiteral("The server address \"%1\" cannot be used: %2").arg(withoutPassword(typed), reason));
-}
-
-Result<QByteArray> part(CURLU *url, CURLUPart which, const QString &typed)
+Result<QByteArray> part(CURLU *url, CURLUPart which)
 {
     char *text = nullptr;
     const CURLUcode code = curl_url_get(url, which, &text, 0);
     if (code != CURLUE_OK)
-        return rejected(typed, QString::fromUtf8(curl_url_strerror(code)));
+        return rejected(QString::fromUtf8(curl_url_strerror(code)));
     QByteArray value(text);
     curl_free(text);
     return value;
@@ -97,32 +79,32 @@ Result<Server> parseServer(const QString &typed)
 {
     const QString trimmed = typed.trimmed();
     if (trimmed.isEmpty())
-        return rejected(typed, QStringLiteral("no server is set"));
+        return rejected();
     // A person often types just the host; libcurl would guess HTTP for it.
     const QString withScheme = trimmed.contains(QLatin1String("://")) ? trimmed : QStringLiteral("ftp://") + trimmed;
     const SchemeChoice *scheme = schemeOf(withScheme);
     if (!scheme)
-        return rejected(typed, QStringLiteral("only ftp://, ftpes://, ftps:// and sftp:// are supported"));
+        return rejected();
     const QString forLibcurl =
         QLatin1String(scheme->forLibcurl) + withScheme.mid(withScheme.indexOf(QLatin1String("://")));
 
     UrlHandle url(curl_url());
     if (!url)
-        return rejected(typed, QStringLiteral("out of memory"));
+        return rejected();
     const CURLUcode code = curl_url_set(url.get(), CURLUPART_URL, forLibcurl.toUtf8().constData(), 0);
     if (code != CURLUE_OK)
-        return rejected(typed, QString::fromUtf8(curl_url_strerror(code)));
+        return rejected(QString::fromUtf8(curl_url_strerror(code)));
 
-    const Result<QByteArray> host = part(url.get(), CURLUPART_HOST, typed);
+    const Result<QByteArray> host = part(url.get(), CURLUPART_HOST);
     if (!host)
         return host.failure();
     if (host.value().isEmpty())
-        return rejected(typed, QStringLiteral("no host name"));
+        return rejected();
     // libcurl gives the host percent-decoded and reads the server URL made
     // from it decoded once more: a "%" left in it ("%f%41" gives "%fA")
     // would name another host than the one typed. No host name holds one.
     if (host.value().contains('%'))
-        return rejected(typed, QStringLiteral("a host name holds no \"%\""));
+        return rejected();
 
     Server server{scheme->transport, QByteArray(scheme->forLibcurl) + "://" + host.value()};
     char *port = nullptr;
@@ -134,7 +116,7 @@ Result<Server> parseServer(const QString &typed)
     // bytes that a URL cannot carry ("%7F") or into another name ("%30",
     // which reads back as 0.0.0.0) is refused rather than contacted.
     if (!readsBackAs(server.url, host.value()))
-        return rejected(typed, QStringLiteral("the host name cannot be written into a server address"));
+        return rejected();
     return server;
 }
 

@@ -27,8 +27,9 @@ struct Server {
 // Accepts "ftp://", "ftpes://", "ftps://" and "sftp://" with a host and an
 // optional port, path, user or password (the last three not used), or a
 // bare "host" or "host:port" (plain FTP), blanks around it ignored. Anything
-// else fails with libcurl's code 3 (URL malformat); the reason names the
-// address with its password, if any, as "***".
+// else fails with libcurl's code 3 (URL malformat), with libcurl's own words
+// when libcurl refused it; the failure never holds what was typed, which
+// may hold a password.
 Result<Server> parseServer(const QString &typed);
 
 // The URL of a file (or, with an empty name, of a directory) on that server.

@@ -26,7 +26,6 @@ TEST_P(ServerUrlForms, giveTheServerOrARefusal)
     } else {
         ASSERT_FALSE(result);
         EXPECT_EQ(result.failure().transferCode, 3);  // libcurl's "URL malformat"
-        EXPECT_FALSE(result.failure().peerText.isEmpty());
     }
 }
 
@@ -68,35 +67,35 @@ INSTANTIATE_TEST_SUITE_P(
 struct RefusedWithPassword {
     const char *typed;
     const char *password;
-    const char *shown;  // how the reason shows the address
 };
 
 void PrintTo(const RefusedWithPassword &url, std::ostream *out) { *out << '"' << url.typed << '"'; }
 
 class RefusedUrlsWithPassword : public ::testing::TestWithParam<RefusedWithPassword> {};
 
-TEST_P(RefusedUrlsWithPassword, showTheAddressWithoutThePassword)
+// What a refusal carries can be shown and kept: none of it is the password.
+TEST_P(RefusedUrlsWithPassword, failWithCode3AndNoTraceOfThePassword)
 {
     const Result<Server> result = parseServer(QString::fromUtf8(GetParam().typed));
     ASSERT_FALSE(result);
-    EXPECT_FALSE(result.failure().peerText.contains(QString::fromUtf8(GetParam().password))) << vorendel::FailureText(result.failure());
-    EXPECT_TRUE(result.failure().peerText.contains(QLatin1Char('"') + QString::fromUtf8(GetParam().shown) + QLatin1Char('"')))
-        << vorendel::FailureText(result.failure());
+    const Failure &failure = result.failure();
+    EXPECT_EQ(failure.transferCode, 3);
+    EXPECT_FALSE(failure.peerText.contains(QString::fromUtf8(GetParam().password))) << vorendel::FailureText(failure);
+    EXPECT_FALSE(QString::fromStdString(failure.path.string()).contains(QString::fromUtf8(GetParam().password)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Passwords, RefusedUrlsWithPassword,
-    ::testing::Values(RefusedWithPassword{"ftp://taro:himitsu@bad host", "himitsu", "ftp://taro:***@bad host"},
-                      RefusedWithPassword{"ftp://taro:himitsu@host:99999", "himitsu", "ftp://taro:***@host:99999"},
-                      RefusedWithPassword{"http://taro:himitsu@www.example.jp", "himitsu",
-                                          "http://taro:***@www.example.jp"},
-                      // A password may hold "@" and ":" itself; all of it up to the last "@" is hidden.
-                      RefusedWithPassword{"taro:hi@mi:tsu@bad host", "mi:tsu", "taro:***@bad host"},
-                      RefusedWithPassword{"ftp://taro:himitsu@", "himitsu", "ftp://taro:***@"},
-                      RefusedWithPassword{"  ftp://taro:himitsu@bad host", "himitsu", "  ftp://taro:***@bad host"},
-                      // "://" that starts no scheme is part of what is hidden.
-                      RefusedWithPassword{"taro:hi://mitsu@bad host", "mitsu", "taro:***@bad host"},
-                      RefusedWithPassword{"taro:himitsu@ftp://bad host", "himitsu", "taro:***@ftp://bad host"}));
+    ::testing::Values(RefusedWithPassword{"ftp://taro:himitsu@bad host", "himitsu"},
+                      RefusedWithPassword{"ftp://taro:himitsu@host:99999", "himitsu"},
+                      RefusedWithPassword{"http://taro:himitsu@www.example.jp", "himitsu"},
+                      // A password may hold "@" and ":" itself.
+                      RefusedWithPassword{"taro:hi@mi:tsu@bad host", "mi:tsu"},
+                      RefusedWithPassword{"ftp://taro:himitsu@", "himitsu"},
+                      RefusedWithPassword{"  ftp://taro:himitsu@bad host", "himitsu"},
+                      // "://" that starts no scheme.
+                      RefusedWithPassword{"taro:hi://mitsu@bad host", "mitsu"},
+                      RefusedWithPassword{"taro:himitsu@ftp://bad host", "himitsu"}));
 
 struct ResourceCase {
     Transport transport;
@@ -147,7 +146,7 @@ TEST(ServerUrlRefusal, neverEchoesAPasswordTypedIntoTheAddress)
     const Result<Server> refused = parseServer(QStringLiteral("http://taro:secret@www.example.jp"));
     ASSERT_FALSE(refused);
     EXPECT_FALSE(refused.failure().peerText.contains(QLatin1String("secret"))) << vorendel::FailureText(refused.failure());
-    EXPECT_TRUE(refused.failure().peerText.contains(QLatin1String("taro:***@www.example.jp")));
+    EXPECT_EQ(refused.failure().transferCode, 3);
 }
 
 }  // namespace

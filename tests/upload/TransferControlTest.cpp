@@ -513,7 +513,7 @@ void PrintTo(const RefusedStart &start, std::ostream *out)
 
 class RequestsThatCannotStart : public TransferControlTest, public ::testing::WithParamInterface<RefusedStart> {};
 
-TEST_P(RequestsThatCannotStart, failAtOnceWithANumberAndADescription)
+TEST_P(RequestsThatCannotStart, failAtOnceWithTheirNumber)
 {
     const QString url = QString::fromUtf8(GetParam().url).replace(QLatin1String("<server>"), server.url());
     const QString operation = QString::fromUtf8(GetParam().operation)
@@ -524,7 +524,6 @@ TEST_P(RequestsThatCannotStart, failAtOnceWithANumberAndADescription)
 
     ASSERT_FALSE(error);
     EXPECT_EQ(error.failure().transferCode, GetParam().number);
-    EXPECT_FALSE(error.failure().peerText.isEmpty());
     EXPECT_FALSE(control.running());
     QCoreApplication::processEvents();
     EXPECT_TRUE(states.empty());
