@@ -13,7 +13,7 @@
 #include <vector>
 
 using namespace vorendel;
-using namespace vorendel::fuzzing;
+using namespace vorendel::fuzz;
 
 namespace {
 
@@ -41,7 +41,7 @@ public:
         for (unsigned byte = 0; byte < 256; ++byte) {
             if (isLeadByte(static_cast<unsigned char>(byte)))
                 continue;
-            const QString text = codepage::decode(QByteArray(1, static_cast<char>(byte)));
+            const QString text = text::decode(QByteArray(1, static_cast<char>(byte)));
             if (text.size() == 1 && !isKeptByte(text.at(0))) {
                 single[byte] = text.at(0).unicode();
                 ++codesOf[single[byte]];
@@ -51,7 +51,7 @@ public:
             if (!isLeadByte(static_cast<unsigned char>(code >> 8)))
                 continue;
             const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-            const QString text = codepage::decode(QByteArray(bytes, 2));
+            const QString text = text::decode(QByteArray(bytes, 2));
             if (text.size() == 1 && !isKeptByte(text.at(0))) {
                 m_pairIsCode[code] = true;
                 pair[code] = text.at(0).unicode();
@@ -96,10 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const CodeTable table;
     const QByteArray bytes = bytesOf(data, size);
-    const QString text = codepage::decode(bytes);
-    const QByteArray written = codepage::encode(text);
-    require(codepage::decode(written) == text, "decode(encode(decode(b))) == decode(b)", [&] {
-        return QStringLiteral("bytes [%1]: %2").arg(shown(bytes), compared(text, codepage::decode(written)));
+    const QString text = text::decode(bytes);
+    const QByteArray written = text::encode(text);
+    require(text::decode(written) == text, "decode(encode(decode(b))) == decode(b)", [&] {
+        return QStringLiteral("bytes [%1]: %2").arg(shown(bytes), compared(text, text::decode(written)));
     });
     if (!table.holdsCodeHeldTwice(bytes))
         require(written == bytes, "encode(decode(b)) == b when b holds no code held twice",

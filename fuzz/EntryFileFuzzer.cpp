@@ -17,7 +17,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 using namespace vorendel;
-using namespace vorendel::fuzzing;
+using namespace vorendel::fuzz;
 using diary::Entry;
 
 namespace {
@@ -60,9 +60,9 @@ void loadSaveLoad(const QByteArray &bytes, const std::filesystem::path &setFolde
     std::filesystem::create_directories(path.parent_path());
     writeFile(path, bytes);
 
-    const ReadEntry rule = entryOf(codepage::decode(bytes));
+    const ReadEntry rule = entryOf(text::decode(bytes));
     const Entry expected{rule.Title, rule.Body, rule.TitleEnd};
-    const Result<Entry> strict = diary::ReadEntryFile(path);
+    const Result<Entry> strict = diary::readEntryFile(path);
     require(strict.ok() != bytes.isEmpty(), "only a zero-byte entry file fails the reading rule",
             [&] { return QStringLiteral("file [%1]: %2").arg(shown(bytes), described(strict.failure())); });
     const Entry first = loaded(setFolder);
@@ -82,7 +82,7 @@ void saveLoad(FuzzedDataProvider &input, const std::filesystem::path &setFolder)
     const Entry made{lineOf(input.ConsumeRandomLengthString()), crLfTextOf(input.ConsumeRemainingBytesAsString())};
     save(setFolder, made);
     const QByteArray file = readFile(diary::EntryPath(setFolder, Day));
-    const QByteArray expectedFile = codepage::encode(made.Title + QStringLiteral("\r\n") + made.Body);
+    const QByteArray expectedFile = text::encode(made.Title + QStringLiteral("\r\n") + made.Body);
     require(file == expectedFile, "an entry file is the title, CR LF and the body",
             [&] { return QStringLiteral("%1\n%2").arg(describe(made), compared(expectedFile, file)); });
 

@@ -11,7 +11,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 using namespace vorendel;
-using namespace vorendel::fuzzing;
+using namespace vorendel::fuzz;
 using settings::FormatSettings;
 
 namespace {

@@ -14,7 +14,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 using namespace vorendel;
-using namespace vorendel::fuzzing;
+using namespace vorendel::fuzz;
 using settings::FtpSettings;
 
 namespace {
@@ -33,14 +33,14 @@ FtpSettings readBack(const std::filesystem::path &folder, const QString &storedP
 {
     FtpSettings settings;
     const settings::FtpSettingsRead read =
-        settings::ReadFtpSettingsFile(folder, settings, [&] { return storedPassword; });
+        settings::readFtpSettingsFile(folder, settings, [&] { return storedPassword; });
     require(read.FileFound && !read.Damaged && !read.PasswordFromFile, "a written FTP.cfg reads whole, line 5 empty");
     return settings;
 }
 
 void write(const std::filesystem::path &folder, const FtpSettings &settings)
 {
-    const Status written = settings::WriteFtpSettingsFile(folder, settings);
+    const Status written = settings::writeFtpSettingsFile(folder, settings);
     require(written.ok(), "FTP.cfg can be written", [&] { return described(written.failure()); });
 }
 
@@ -50,15 +50,15 @@ QByteArray expectedFile(const FtpSettings &s)
     const QString text = (s.UseFTP ? QStringLiteral("UseFTP = ON") : QStringLiteral("UseFTP = OFF")) + crlf + s.URL +
                          crlf + s.Directory + crlf + s.UserName + crlf + crlf +
                          (s.AutoUpload ? QStringLiteral("AutoUpload = ON") : QStringLiteral("AutoUpload = OFF")) + crlf;
-    return codepage::encode(text);
+    return text::encode(text);
 }
 
 void readWriteRead(const QByteArray &bytes, const std::filesystem::path &folder)
 {
-    const std::filesystem::path path = settings::FtpSettingsPath(folder);
+    const std::filesystem::path path = settings::ftpSettingsPath(folder);
     writeFile(path, bytes);
     FtpSettings first;
-    const settings::FtpSettingsRead read = settings::ReadFtpSettingsFile(folder, first, [] { return StoredPassword; });
+    const settings::FtpSettingsRead read = settings::readFtpSettingsFile(folder, first, [] { return StoredPassword; });
     require(read.FileFound, "an FTP.cfg that is there is found");
     if (read.Damaged) {
         require(read.Deletion.ok() && !std::filesystem::exists(path), "a damaged FTP.cfg is deleted",
@@ -84,7 +84,7 @@ void writeRead(FuzzedDataProvider &input, const std::filesystem::path &folder)
     made.UserName = lineOf(input.ConsumeRandomLengthString());
     made.Password = lineOf(input.ConsumeRemainingBytesAsString());
     write(folder, made);
-    const QByteArray file = readFile(settings::FtpSettingsPath(folder));
+    const QByteArray file = readFile(settings::ftpSettingsPath(folder));
     require(file == expectedFile(made), "FTP.cfg is the six lines, line 5 empty",
             [&] { return QStringLiteral("%1\n%2").arg(describe(made), compared(expectedFile(made), file)); });
     const FtpSettings back = readBack(folder, made.Password);

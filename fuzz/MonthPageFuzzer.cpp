@@ -23,7 +23,7 @@
 #include <string>
 
 using namespace vorendel;
-using namespace vorendel::fuzzing;
+using namespace vorendel::fuzz;
 namespace fs = std::filesystem;
 
 namespace {
@@ -86,7 +86,7 @@ struct Month {
 
 // What a month folder holds: entry files by day, and decoys the renderer
 // must pass over.
-struct MonthFolder {
+struct monthFolderPath {
     bool exists = false;
     std::map<int, QByteArray> entries;
     std::map<std::string, QByteArray> otherFiles;
@@ -100,7 +100,7 @@ struct Expected {
     QString page;
 };
 
-std::optional<Expected> expectedPage(const settings::FormatSettings &s, const Month &m, const MonthFolder &folder)
+std::optional<Expected> expectedPage(const settings::FormatSettings &s, const Month &m, const monthFolderPath &folder)
 {
     const QString year = QString::number(m.year);
     const QString month = QString::number(m.month);
@@ -120,7 +120,7 @@ std::optional<Expected> expectedPage(const settings::FormatSettings &s, const Mo
             continue;
         if (entry->second.isEmpty())
             return Expected{true, {}};
-        const ReadEntry read = entryOf(codepage::decode(entry->second));
+        const ReadEntry read = entryOf(text::decode(entry->second));
         QString body = read.Body;
         if (s.ReturnToBR) {
             // CR LF first, then the lone LF of a file made by another tool.
@@ -149,9 +149,9 @@ std::optional<Expected> expectedPage(const settings::FormatSettings &s, const Mo
     return Expected{false, *page + *footer};
 }
 
-MonthFolder monthFolderFrom(FuzzedDataProvider &input)
+monthFolderPath monthFolderFrom(FuzzedDataProvider &input)
 {
-    MonthFolder folder;
+    monthFolderPath folder;
     folder.exists = input.ConsumeBool();
     const int items = folder.exists ? input.ConsumeIntegralInRange(0, 5) : 0;
     for (int i = 0; i < items; ++i) {
@@ -169,7 +169,7 @@ MonthFolder monthFolderFrom(FuzzedDataProvider &input)
     return folder;
 }
 
-void makeMonthFolder(const fs::path &path, const MonthFolder &folder)
+void makeMonthFolder(const fs::path &path, const monthFolderPath &folder)
 {
     if (!folder.exists)
         return;
@@ -192,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     templates.Reverse = input.ConsumeBool();
     templates.ReturnToBR = input.ConsumeBool();
     const Month month{input.ConsumeIntegralInRange(1, 9999), input.ConsumeIntegralInRange(1, 12)};
-    const MonthFolder folder = monthFolderFrom(input);
+    const monthFolderPath folder = monthFolderFrom(input);
     templates.Header = textOf(input.ConsumeRandomLengthString(1024));
     templates.Loop = textOf(input.ConsumeRandomLengthString(1024));
     templates.Footer = textOf(input.ConsumeRemainingBytesAsString());
@@ -217,7 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     require(rendered.ok(), "the month renders", [&] { return described(rendered.failure()); });
     require(rendered.value() == monthKey + QStringLiteral(".html"), "the renderer gives the page name",
             [&] { return compared(monthKey + QStringLiteral(".html"), rendered.value()); });
-    const QByteArray expectedBytes = codepage::encode(expected->page);
+    const QByteArray expectedBytes = text::encode(expected->page);
     require(page == expectedBytes, "the page is the templates expanded by hand, byte for byte",
             [&] { return compared(expectedBytes, page); });
     return 0;

@@ -29,7 +29,7 @@
 #include <optional>
 
 using namespace vorendel;
-using namespace vorendel::fuzzing;
+using namespace vorendel::fuzz;
 
 namespace {
 
@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = bytesOf(data, size);
     checkTyped(QString::fromUtf8(bytes));
-    checkTyped(codepage::decode(bytes));
+    checkTyped(text::decode(bytes));
     FuzzedDataProvider input(data, size);
     checkPlantedPassword(input);
     return 0;

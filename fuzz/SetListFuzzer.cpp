@@ -15,7 +15,7 @@
 #include <algorithm>
 
 using namespace vorendel;
-using namespace vorendel::fuzzing;
+using namespace vorendel::fuzz;
 using sets::SetList;
 
 namespace {
@@ -44,21 +44,21 @@ bool sameNames(QStringList a, QStringList b)
 
 SetList readList(const std::filesystem::path &folder)
 {
-    Result<SetList> list = sets::ReadSetList(folder);
+    Result<SetList> list = sets::readSetList(folder);
     require(list.ok(), "a SetList.txt that is there can be read", [&] { return described(list.failure()); });
     return list.value();
 }
 
 SetList writeAndRead(const std::filesystem::path &folder, const SetList &list)
 {
-    const Status written = sets::WriteSetList(folder, list);
+    const Status written = sets::writeSetList(folder, list);
     require(written.ok(), "SetList.txt can be written", [&] { return described(written.failure()); });
     QString expected;
     for (const QString &name : list.names())
         expected += name + QStringLiteral("\r\n");
-    const QByteArray file = readFile(sets::SetListPath(folder));
-    require(file == codepage::encode(expected), "SetList.txt is every name followed by CR LF", [&] {
-        return QStringLiteral("%1\n%2").arg(describe(list.names()), compared(codepage::encode(expected), file));
+    const QByteArray file = readFile(sets::setListPath(folder));
+    require(file == text::encode(expected), "SetList.txt is every name followed by CR LF", [&] {
+        return QStringLiteral("%1\n%2").arg(describe(list.names()), compared(text::encode(expected), file));
     });
     const SetList back = readList(folder);
     require(back.names() == list.names(), "a written SetList.txt reads back as the same list",
@@ -75,9 +75,9 @@ void requireSorted(const QStringList &names)
 
 void readWriteRead(const QByteArray &bytes, const std::filesystem::path &folder)
 {
-    writeFile(sets::SetListPath(folder), bytes);
+    writeFile(sets::setListPath(folder), bytes);
     const SetList first = readList(folder);
-    const QStringList lines = linesOf(codepage::decode(bytes));
+    const QStringList lines = linesOf(text::decode(bytes));
     require(sameNames(first.names(), lines), "every line of SetList.txt is one name of the list", [&] {
         return QStringLiteral("file [%1]\nlines %2\nlist %3")
             .arg(shown(bytes), describe(lines), describe(first.names()));

@@ -3,8 +3,8 @@
 //
 // The input's first byte says how the rest becomes the name (0: UTF-8,
 // 1: CP932 as SetList.txt holds it, 2: raw UTF-16, lone surrogates and all).
-// - a name that CheckSetName lets through (and that is not empty) names the
-//   folder SetFolderPath gives, whose parent is the program folder and whose
+// - a name that checkSetName lets through (and that is not empty) names the
+//   folder setFolderPath gives, whose parent is the program folder and whose
 //   file name is the name itself: no "." or "..", no separator, no NUL.
 //   Renaming a set to it moves the set's folder and stored password exactly
 //   there, and deleting it removes exactly that;
@@ -22,7 +22,7 @@
 #include <string>
 
 using namespace vorendel;
-using namespace vorendel::fuzzing;
+using namespace vorendel::fuzz;
 namespace fs = std::filesystem;
 
 namespace {
@@ -66,7 +66,7 @@ QString describe(const std::map<QString, QString> &entries)
 struct Scene {
     fs::path outside;
     fs::path programFolder;
-    testing::MemoryCredentialStore store;
+    tests::MemoryCredentialStore store;
 
     Scene() : outside(freshFolder(scratchFolder() / "outside")), programFolder(outside / "program")
     {
@@ -82,7 +82,7 @@ struct Scene {
         store.entries[key(programFolder)] = OtherSecret;
     }
 
-    static QString key(const fs::path &folder) { return credentials::SetPasswordKey(folder); }
+    static QString key(const fs::path &folder) { return credentials::setPasswordKey(folder); }
 };
 
 QString nameOf(const uint8_t *data, size_t size)
@@ -92,14 +92,14 @@ QString nameOf(const uint8_t *data, size_t size)
     const QByteArray rest = bytesOf(data + 1, size - 1);
     switch (data[0] % 3) {
     case 0: return QString::fromUtf8(rest);
-    case 1: return codepage::decode(rest);
+    case 1: return text::decode(rest);
     default: return QString(reinterpret_cast<const QChar *>(rest.constData()), rest.size() / 2);
     }
 }
 
 void requireFolderInside(const QString &name, const fs::path &programFolder)
 {
-    const fs::path folder = sets::SetFolderPath(programFolder, name);
+    const fs::path folder = sets::setFolderPath(programFolder, name);
     const QString detail =
         QStringLiteral("name \"%1\", folder %2").arg(shown(name), QString::fromStdString(folder.string()));
     require(folder.parent_path() == programFolder, "a set folder's parent is the program folder",
@@ -124,7 +124,7 @@ void requireChangesInside(const QString &name)
     const std::string newFolder = fs::path("program") / name.toStdString();
     const QString detail = QStringLiteral("name \"%1\"").arg(shown(name));
 
-    const sets::SetChange renamed = sets::RenameSet(program, VictimName, name, scene.store);
+    const sets::SetChange renamed = sets::renameSet(program, VictimName, name, scene.store);
     if (name == VictimName) {
         require(!renamed.folder.ok() && treeOf(scene.outside) == before && scene.store.entries == entriesBefore,
                 "renaming a set to its own name is refused and changes nothing", [&] { return detail; });
@@ -143,13 +143,13 @@ void requireChangesInside(const QString &name)
             [&] { return detail + QStringLiteral("\nexpected %1\ngot %2").arg(describe(moved), describe(after)); });
     auto entriesMoved = entriesBefore;
     entriesMoved.erase(Scene::key(program / "victim"));
-    entriesMoved[Scene::key(sets::SetFolderPath(program, name))] = VictimSecret;
+    entriesMoved[Scene::key(sets::setFolderPath(program, name))] = VictimSecret;
     require(scene.store.entries == entriesMoved, "a renamed set's password moves to the new name's key", [&] {
         return detail +
                QStringLiteral("\nexpected %1\ngot %2").arg(describe(entriesMoved), describe(scene.store.entries));
     });
 
-    const sets::SetChange deleted = sets::DeleteSet(program, name, scene.store);
+    const sets::SetChange deleted = sets::deleteSet(program, name, scene.store);
     require(deleted.folder.ok() && deleted.password.ok(), "a set of a usable name can be deleted",
             [&] { return detail + QStringLiteral(": ") + described(deleted.folder.failure()) + described(deleted.password.failure()); });
     Tree remaining;
@@ -158,7 +158,7 @@ void requireChangesInside(const QString &name)
             remaining[path] = content;
     require(treeOf(scene.outside) == remaining, "deleting a set removes its folder and nothing else",
             [&] { return detail; });
-    entriesMoved.erase(Scene::key(sets::SetFolderPath(program, name)));
+    entriesMoved.erase(Scene::key(sets::setFolderPath(program, name)));
     require(scene.store.entries == entriesMoved, "deleting a set removes its password and no other",
             [&] { return detail; });
 }
@@ -171,16 +171,16 @@ void requireNothingTouched(const QString &name)
     const auto entriesBefore = scene.store.entries;
     const QString detail = QStringLiteral("name \"%1\"").arg(shown(name));
 
-    require(!sets::SetFolderExists(program, name), "a refused name has no set folder", [&] { return detail; });
-    require(!sets::RenameSet(program, VictimName, name, scene.store).folder.ok(), "renaming to a refused name fails",
+    require(!sets::setFolderExists(program, name), "a refused name has no set folder", [&] { return detail; });
+    require(!sets::renameSet(program, VictimName, name, scene.store).folder.ok(), "renaming to a refused name fails",
             [&] { return detail; });
-    (void)sets::RenameSet(program, name, QStringLiteral("fresh"), scene.store);
-    (void)sets::DeleteSet(program, name, scene.store);
-    require(!sets::RenameSetFolder(program, VictimName, name).ok(), "moving a folder to a refused name fails",
+    (void)sets::renameSet(program, name, QStringLiteral("fresh"), scene.store);
+    (void)sets::deleteSet(program, name, scene.store);
+    require(!sets::renameSetFolder(program, VictimName, name).ok(), "moving a folder to a refused name fails",
             [&] { return detail; });
-    require(!sets::RenameSetFolder(program, name, QStringLiteral("fresh")).ok(),
+    require(!sets::renameSetFolder(program, name, QStringLiteral("fresh")).ok(),
             "moving the folder of a refused name fails", [&] { return detail; });
-    require(!sets::DeleteSetFolder(program, name).ok(), "deleting the folder of a refused name fails",
+    require(!sets::deleteSetFolder(program, name).ok(), "deleting the folder of a refused name fails",
             [&] { return detail; });
 
     const Tree after = treeOf(scene.outside);
@@ -197,9 +197,9 @@ void requireNothingTouched(const QString &name)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString name = nameOf(data, size);
-    const Status check = sets::CheckSetName(name);
-    const bool usable = sets::IsUsableSetName(name);
-    require(usable == (!name.isEmpty() && check.ok()), "a usable name is a non-empty name that CheckSetName accepts",
+    const Status check = sets::checkSetName(name);
+    const bool usable = sets::isUsableSetName(name);
+    require(usable == (!name.isEmpty() && check.ok()), "a usable name is a non-empty name that checkSetName accepts",
             [&] { return shown(name); });
     if (usable) {
         requireFolderInside(name, scratchFolder() / "outside" / "program");

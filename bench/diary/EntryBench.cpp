@@ -25,7 +25,7 @@ const int Month = 1;
 // The line repeated until it holds at least that many bytes once encoded.
 QString repeatedLine(const QString &line, qsizetype bytes)
 {
-    const qsizetype lineBytes = codepage::encode(line).size();
+    const qsizetype lineBytes = text::encode(line).size();
     QString body;
     for (qsizetype encoded = 0; encoded < bytes; encoded += lineBytes)
         body += line;
@@ -47,7 +47,7 @@ struct BenchSet {
         program.SetFolder = folder / "bench";
         std::filesystem::create_directory(program.SetFolder);
     }
-    testing::TempFolder folder;
+    tests::TempFolder folder;
     workspace::ProgramState program;
 };
 
@@ -64,7 +64,7 @@ void BM_SelectDateBetweenEntries(benchmark::State &state)
     BenchSet set;
     workspace::ProgramState &program = set.program;
     fillMonth(program.SetFolder);
-    testing::ScriptedPrompts prompts;
+    tests::ScriptedPrompts prompts;
     diary::frmMain window(program, prompts);
     window.show();
     QCoreApplication::processEvents();
@@ -82,7 +82,7 @@ void BM_SelectDateBetweenEntries(benchmark::State &state)
             state.SkipWithError("SelectDate failed");
         next = 1 - next;
     }
-    state.counters["entryBytes"] = static_cast<double>(codepage::encode(body->toPlainText()).size());
+    state.counters["entryBytes"] = static_cast<double>(text::encode(body->toPlainText()).size());
 }
 BENCHMARK(BM_SelectDateBetweenEntries)->Unit(benchmark::kMicrosecond);
 
@@ -93,7 +93,7 @@ void BM_FigureSelectDateCpu(benchmark::State &state)
     BenchSet set;
     workspace::ProgramState &program = set.program;
     fillMonth(program.SetFolder);
-    testing::ScriptedPrompts prompts;
+    tests::ScriptedPrompts prompts;
     diary::frmMain window(program, prompts);
     window.show();
     QCoreApplication::processEvents();
@@ -101,7 +101,7 @@ void BM_FigureSelectDateCpu(benchmark::State &state)
     const QDate days[] = {QDate(Year, Month, 5), QDate(Year, Month, 20)};
     window.editor().SelectDate(days[0]);
     const auto entryFile = [&](int day) { return program.SetFolder / "200501" / (std::to_string(day) + ".qhs"); };
-    const QByteArray entry = testing::readFileBytes(entryFile(5));
+    const QByteArray entry = tests::readFileBytes(entryFile(5));
     std::vector<double> work;
     std::vector<double> floor;
     int next = 1;
@@ -113,8 +113,8 @@ void BM_FigureSelectDateCpu(benchmark::State &state)
             if (!window.editor().SelectDate(days[next]).ok())
                 state.SkipWithError("SelectDate failed");
             const double between = bench::nowMilliseconds(bench::Clock::ThreadCpu);
-            (void)textfile::writeBytes(set.folder / "floor.qhs", entry);
-            benchmark::DoNotOptimize(textfile::readBytes(entryFile(next ? 20 : 5)).ok());
+            (void)text::writeBytes(set.folder / "floor.qhs", entry);
+            benchmark::DoNotOptimize(text::readBytes(entryFile(next ? 20 : 5)).ok());
             const double end = bench::nowMilliseconds(bench::Clock::ThreadCpu);
             work.push_back(between - start);
             floor.push_back(end - between);
@@ -136,7 +136,7 @@ void BM_TypeIntoAnEntry(benchmark::State &state)
         repeatedLine(QString::fromUtf8("今日は朝から晴れ。川沿いを歩いて、昼は蕎麦を食べた。\r\n"), state.range(0) * 1024);
     const QDate day(Year, Month, 5);
     (void)diary::SaveEntry(program.SetFolder, day, {QStringLiteral("long"), body});
-    testing::ScriptedPrompts prompts;
+    tests::ScriptedPrompts prompts;
     diary::frmMain window(program, prompts);
     window.show();
     QCoreApplication::processEvents();
@@ -152,7 +152,7 @@ BENCHMARK(BM_TypeIntoAnEntry)->Arg(4)->Arg(64)->Arg(1024)->Unit(benchmark::kMicr
 
 void BM_LoadMonthOf31Entries(benchmark::State &state)
 {
-    testing::TempFolder set;
+    tests::TempFolder set;
     fillMonth(set.path());
     for (auto _ : state) {
         for (int day = 1; day <= 31; ++day)
@@ -164,7 +164,7 @@ BENCHMARK(BM_LoadMonthOf31Entries)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveMonthOf31Entries(benchmark::State &state)
 {
-    testing::TempFolder set;
+    tests::TempFolder set;
     fillMonth(set.path());
     const diary::Entry entry{QStringLiteral("title"), bodyOfFourKilobytes()};
     for (auto _ : state) {
@@ -177,10 +177,10 @@ BENCHMARK(BM_SaveMonthOf31Entries)->Unit(benchmark::kMillisecond);
 
 void BM_DaysWithEntriesOf31(benchmark::State &state)
 {
-    testing::TempFolder set;
+    tests::TempFolder set;
     fillMonth(set.path());
     for (auto _ : state)
-        benchmark::DoNotOptimize(diary::DaysWithEntries(set.path(), Year, Month).size());
+        benchmark::DoNotOptimize(diary::entryDaysInMonth(set.path(), Year, Month).size());
 }
 BENCHMARK(BM_DaysWithEntriesOf31)->Unit(benchmark::kMicrosecond);
 

@@ -38,8 +38,8 @@ QByteArray entryBytes(QDate day)
         text += QString::fromUtf8("窓のｶﾞﾗｽを拭いた。\r\n");
     if (day == FirstDay)
         text += QString::fromUtf8("灯台守の話を聞いた。\r\n");
-    QByteArray bytes = codepage::encode(text);
-    const QByteArray lineBytes = codepage::encode(line);
+    QByteArray bytes = text::encode(text);
+    const QByteArray lineBytes = text::encode(line);
     while (bytes.size() + lineBytes.size() <= 2048)
         bytes += lineBytes;
     return bytes;
@@ -47,13 +47,13 @@ QByteArray entryBytes(QDate day)
 
 const std::filesystem::path &hundredYears()
 {
-    static testing::TempFolder folder;
+    static tests::TempFolder folder;
     static const bool filled = [] {
         for (QDate day = FirstDay; day <= LastDay; day = day.addDays(1)) {
             const std::filesystem::path path = diary::EntryPath(folder.path(), day);
             if (day.day() == 1)
                 std::filesystem::create_directory(path.parent_path());
-            testing::writeFileBytes(path, entryBytes(day));
+            tests::writeFileBytes(path, entryBytes(day));
         }
         return true;
     }();
@@ -75,9 +75,9 @@ void BM_ReadEveryEntrysBytes(benchmark::State &state)
     const auto &set = hundredYears();
     for (auto _ : state) {
         qint64 bytes = 0;
-        for (const QDate &month : diary::MonthsNewestFirst(set))
-            for (int day : diary::DaysWithEntries(set, month.year(), month.month()))
-                bytes += textfile::readBytes(diary::EntryPath(set, QDate(month.year(), month.month(), day))).value().size();
+        for (const QDate &month : diary::monthsNewestFirst(set))
+            for (int day : diary::entryDaysInMonth(set, month.year(), month.month()))
+                bytes += text::readBytes(diary::EntryPath(set, QDate(month.year(), month.month(), day))).value().size();
         benchmark::DoNotOptimize(bytes);
     }
 }
@@ -87,7 +87,7 @@ BENCHMARK(BM_ReadEveryEntrysBytes)->Unit(benchmark::kMillisecond);
 void BM_SearchSetCore(benchmark::State &state)
 {
     const auto &set = hundredYears();
-    const QStringList words = diary::SearchWords(QString::fromUtf8(Queries[state.range(0)]));
+    const QStringList words = diary::searchWords(QString::fromUtf8(Queries[state.range(0)]));
     double firstHits = 0;
     size_t hitCount = 0;
     for (auto _ : state) {
@@ -96,7 +96,7 @@ void BM_SearchSetCore(benchmark::State &state)
         timer.start();
         hitCount = 0;
         double first = -1;
-        diary::SearchSet(set, words, std::nullopt, cancelled, [&](std::vector<diary::SearchHit> hits) {
+        diary::searchSet(set, words, std::nullopt, cancelled, [&](std::vector<diary::SearchHit> hits) {
             if (first < 0)
                 first = timer.nsecsElapsed() / 1e6;
             hitCount += hits.size();

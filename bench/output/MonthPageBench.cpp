@@ -41,8 +41,8 @@ settings::FormatSettings shippedSettings()
 QByteArray entryBytes(int day)
 {
     constexpr qsizetype Size = 2048;
-    QByteArray bytes = testing::cp932("%M月%D日(%W)の日記\r\n");
-    const QByteArray line = testing::cp932("今日は<b>晴れ</b>。朝から散歩に出かけて、川沿いの道を歩いた & 写真を撮った。");
+    QByteArray bytes = tests::cp932("%M月%D日(%W)の日記\r\n");
+    const QByteArray line = tests::cp932("今日は<b>晴れ</b>。朝から散歩に出かけて、川沿いの道を歩いた & 写真を撮った。");
     for (int i = 0; bytes.size() + line.size() + 16 < Size; ++i)
         bytes += line + QByteArray::number(day * 100 + i) + "\r\n";
     return bytes + QByteArray(Size - bytes.size(), 'x');
@@ -53,13 +53,13 @@ void writeMonth(const fs::path &setFolder, int year, int month, int days)
     const fs::path folder = setFolder / (QString::number(year * 100 + month).toStdString());
     fs::create_directories(folder);
     for (int day = 1; day <= days; ++day)
-        testing::writeFileBytes(folder / (std::to_string(day) + ".qhs"), entryBytes(day));
+        tests::writeFileBytes(folder / (std::to_string(day) + ".qhs"), entryBytes(day));
 }
 
 struct FullMonth {
-    testing::TempFolder set;
+    tests::TempFolder set;
     settings::FormatSettings settings = shippedSettings();
-    output::WeekdayNames names = output::WeekdayNamesOf(QLocale(QLocale::Japanese, QLocale::Japan));
+    output::WeekdayNames names = output::weekdayNamesOf(QLocale(QLocale::Japanese, QLocale::Japan));
 
     FullMonth() { writeMonth(set.path(), 2004, 1, 31); }
     explicit FullMonth(const fs::path &inside) : set(inside) { writeMonth(set.path(), 2004, 1, 31); }
@@ -74,10 +74,10 @@ struct FullMonth {
     void floor(const QByteArray &pageSizedBytes)
     {
         for (int day = 1; day <= 31; ++day) {
-            Result<QByteArray> bytes = textfile::readBytes(set / ("200401/" + std::to_string(day) + ".qhs"));
+            Result<QByteArray> bytes = text::readBytes(set / ("200401/" + std::to_string(day) + ".qhs"));
             benchmark::DoNotOptimize(bytes.value().constData());
         }
-        if (!textfile::writeBytes(set / "floor.html", pageSizedBytes))
+        if (!text::writeBytes(set / "floor.html", pageSizedBytes))
             throw std::runtime_error("writing failed");
     }
 
@@ -173,7 +173,7 @@ BENCHMARK(BM_FigureRenderMonthCpu)->Iterations(1)->Unit(benchmark::kMillisecond)
 // A set with an entry of 2 KB on every day of the years.
 void fillYears(const fs::path &set, int firstYear, int endYear)
 {
-    testing::writeFileBytes(set / "QH.cfg", testing::readFileBytes(VORENDEL_DEFAULT_SETTINGS));
+    tests::writeFileBytes(set / "QH.cfg", tests::readFileBytes(VORENDEL_DEFAULT_SETTINGS));
     for (int year = firstYear; year < endYear; ++year)
         for (int month = 1; month <= 12; ++month)
             writeMonth(set, year, month, QDate(year, month, 1).daysInMonth());
@@ -191,7 +191,7 @@ void runRenderAll(const fs::path &set)
 // 600 months, an entry of 2 KB on every day, rendered by the program itself.
 void BM_RenderCommandAll50Years(benchmark::State &state)
 {
-    testing::TempFolder set;
+    tests::TempFolder set;
     fillYears(set.path(), 1990, 2040);
     for (auto _ : state)
         runRenderAll(set.path());
@@ -204,8 +204,8 @@ BENCHMARK(BM_RenderCommandAll50Years)->Unit(benchmark::kMillisecond)->UseRealTim
 // one fsync a page. Wall time, and CPU time with the child's counted.
 void BM_FigureRenderCommandAll100Years(benchmark::State &state)
 {
-    testing::TempFolder set;
-    testing::TempFolder floorFolder;
+    tests::TempFolder set;
+    tests::TempFolder floorFolder;
     fillYears(set.path(), 1950, 2050);
     runRenderAll(set.path());
     std::vector<fs::path> entries;
@@ -214,13 +214,13 @@ void BM_FigureRenderCommandAll100Years(benchmark::State &state)
         if (item.path().extension() == ".qhs")
             entries.push_back(item.path());
         else if (item.path().extension() == ".html")
-            pages.emplace_back(floorFolder / item.path().filename(), testing::readFileBytes(item.path()));
+            pages.emplace_back(floorFolder / item.path().filename(), tests::readFileBytes(item.path()));
     }
     const auto floor = [&] {
         for (const fs::path &entry : entries)
-            benchmark::DoNotOptimize(textfile::readBytes(entry).ok());
+            benchmark::DoNotOptimize(text::readBytes(entry).ok());
         for (const auto &[path, bytes] : pages)
-            if (!textfile::writeBytes(path, bytes))
+            if (!text::writeBytes(path, bytes))
                 throw std::runtime_error("writing failed");
     };
     std::vector<double> wall[2];

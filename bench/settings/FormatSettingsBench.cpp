@@ -32,7 +32,7 @@ settings::FormatSettings largeSettings()
 
 void BM_SaveFormatSettings1MB(benchmark::State &state)
 {
-    testing::TempFolder folder;
+    tests::TempFolder folder;
     const settings::FormatSettings s = largeSettings();
     for (auto _ : state)
         benchmark::DoNotOptimize(settings::SaveFormatSettings(folder / "QH.cfg", s).ok());
@@ -42,7 +42,7 @@ BENCHMARK(BM_SaveFormatSettings1MB)->Unit(benchmark::kMillisecond);
 
 void BM_LoadFormatSettings1MB(benchmark::State &state)
 {
-    testing::TempFolder folder;
+    tests::TempFolder folder;
     (void)settings::SaveFormatSettings(folder / "QH.cfg", largeSettings());
     for (auto _ : state) {
         Result<settings::FormatSettings> loaded = settings::LoadFormatSettings(folder / "QH.cfg");
@@ -55,13 +55,13 @@ BENCHMARK(BM_LoadFormatSettings1MB)->Unit(benchmark::kMillisecond);
 // The load beside its floor: reading the file's bytes.
 void BM_FigureLoadFormatSettings(benchmark::State &state)
 {
-    testing::TempFolder folder;
+    tests::TempFolder folder;
     (void)settings::SaveFormatSettings(folder / "QH.cfg", largeSettings());
     for (auto _ : state) {
         const bench::Medians m = bench::measureInTurn(
             21, bench::Clock::Wall,
             [&] { benchmark::DoNotOptimize(settings::LoadFormatSettings(folder / "QH.cfg").ok()); },
-            [&] { benchmark::DoNotOptimize(textfile::readBytes(folder / "QH.cfg").ok()); });
+            [&] { benchmark::DoNotOptimize(text::readBytes(folder / "QH.cfg").ok()); });
         bench::printFigure("QH.cfg of 1 MB, load / reading its bytes", m.work, m.floor, "≤ 5×");
     }
 }

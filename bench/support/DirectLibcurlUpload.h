@@ -31,8 +31,8 @@ public:
         if (!server)
             throw std::runtime_error(server.failure().peerText.toStdString());
         const QString name = QString::fromStdString(m_page.filename().string());
-        m_url = upload::resourceUrl(server.value(), directory, upload::TemporaryPageName(name));
-        for (const QByteArray &command : upload::PageReplacementCommands(server.value(), directory, name))
+        m_url = upload::resourceUrl(server.value(), directory, upload::temporaryPageName(name));
+        for (const QByteArray &command : upload::pageReplacementCommands(server.value(), directory, name))
             m_rename = curl_slist_append(m_rename, command.constData());
     }
     ~DirectLibcurlUpload() { curl_slist_free_all(m_rename); }

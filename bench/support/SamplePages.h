@@ -27,7 +27,7 @@ public:
                 bytes += line;
             bytes.truncate(size);
             const std::filesystem::path file = m_folder / ("page-" + std::to_string(size) + ".html");
-            testing::writeFileBytes(file, bytes);
+            tests::writeFileBytes(file, bytes);
             page = QString::fromStdString(file.string());
         }
         return page;
@@ -37,7 +37,7 @@ public:
     static QString fileName(const QString &path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
 private:
-    testing::TempFolder m_folder;
+    tests::TempFolder m_folder;
     std::map<std::int64_t, QString> m_pages;
 };
 

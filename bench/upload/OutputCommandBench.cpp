@@ -104,8 +104,8 @@ struct OutputSetting {
         output = window.findChild<QAction *>(QStringLiteral("mnuFileOutput"));
     }
 
-    testing::TempFolder folder;
-    testing::FtpServer server;
+    tests::TempFolder folder;
+    tests::FtpServer server;
     workspace::ProgramState program;
     TimedPrompts prompts;
     diary::frmMain window{program, prompts};
@@ -119,7 +119,7 @@ void BM_FigureOutputCommandToUploadEnd(benchmark::State &state)
 {
     OutputSetting setting;
     setting.output->trigger();
-    static_cast<void>(testing::waitForUploadEnd(setting.wiring->transferControl()));
+    static_cast<void>(tests::waitForUploadEnd(setting.wiring->transferControl()));
     QCoreApplication::processEvents();
     if (!std::filesystem::exists(setting.uploaded)) {
         state.SkipWithError("the page did not reach the server");
@@ -131,16 +131,16 @@ void BM_FigureOutputCommandToUploadEnd(benchmark::State &state)
                                               QStringLiteral("www"), setting.page());
     const auto command = [&] {
         setting.output->trigger();
-        if (!testing::waitForUploadEnd(setting.wiring->transferControl()))
+        if (!tests::waitForUploadEnd(setting.wiring->transferControl()))
             throw std::runtime_error("the upload did not end");
         QCoreApplication::processEvents();
     };
     const auto floor = [&] {
         for (int day = 1; day <= 31; ++day) {
-            Result<QByteArray> bytes = textfile::readBytes(month / (std::to_string(day) + ".qhs"));
+            Result<QByteArray> bytes = text::readBytes(month / (std::to_string(day) + ".qhs"));
             benchmark::DoNotOptimize(bytes.value().constData());
         }
-        if (!textfile::writeBytes(setting.program.SetFolder / "floor.html", pageSized))
+        if (!text::writeBytes(setting.program.SetFolder / "floor.html", pageSized))
             throw std::runtime_error("writing failed");
         transfer.store();
     };
@@ -170,7 +170,7 @@ void BM_OutputCommandWithUpload(benchmark::State &state)
     for (auto _ : state) {
         prompts.clock.start();
         setting.output->trigger();
-        static_cast<void>(testing::waitForUploadEnd(setting.wiring->transferControl()));
+        static_cast<void>(tests::waitForUploadEnd(setting.wiring->transferControl()));
         const qint64 end = prompts.clock.nsecsElapsed();
         beforeReport += static_cast<double>(prompts.reportAsked) / 1e6;
         afterQuestion += static_cast<double>(end - prompts.questionAsked) / 1e6;

@@ -29,7 +29,7 @@ namespace {
 
 constexpr int Repetitions = 15;
 
-void uploadThroughTransferControl(testing::RequestDriver &control, const QString &page)
+void uploadThroughTransferControl(tests::RequestDriver &control, const QString &page)
 {
     for (const QString &operation :
          {QStringLiteral("CD www"), QStringLiteral("SEND ") + page + QLatin1Char(' ') + bench::SamplePages::fileName(page)}) {
@@ -55,15 +55,15 @@ int acceptKnownKey(CURL *, const curl_khkey *, const curl_khkey *, curl_khmatch 
 
 class DirectCurl {
 public:
-    DirectCurl(const testing::SshServer &server, const QString &page)
+    DirectCurl(const tests::SshServer &server, const QString &page)
         : m_page(page), m_user(server.user().toUtf8()), m_password(server.password().toUtf8()),
-          m_knownHosts(QByteArray::fromStdString(upload::KnownHostsFile().string()))
+          m_knownHosts(QByteArray::fromStdString(upload::knownHostsFile().string()))
     {
         const auto parsed = upload::parseServer(server.url());
         const QString name = bench::SamplePages::fileName(page);
         m_directory = upload::resourceUrl(parsed.value(), QStringLiteral("www"), QString());
-        m_temporary = upload::resourceUrl(parsed.value(), QStringLiteral("www"), upload::TemporaryPageName(name));
-        for (const QByteArray &command : upload::PageReplacementCommands(parsed.value(), QStringLiteral("www"), name))
+        m_temporary = upload::resourceUrl(parsed.value(), QStringLiteral("www"), upload::temporaryPageName(name));
+        for (const QByteArray &command : upload::pageReplacementCommands(parsed.value(), QStringLiteral("www"), name))
             m_rename = curl_slist_append(m_rename, command.constData());
     }
     ~DirectCurl() { curl_slist_free_all(m_rename); }
@@ -115,17 +115,17 @@ private:
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    testing::TempFolder home;
+    tests::TempFolder home;
     qputenv("HOME", QByteArray::fromStdString(home.path().string()));
-    testing::SshServer server;
+    tests::SshServer server;
     const QByteArray knownHost = "[127.0.0.1]:" + QByteArray::number(server.port()) + ' ' + server.hostKey() + '\n';
     std::filesystem::create_directory(home / ".ssh");
-    testing::writeFileBytes(home / ".ssh/known_hosts", knownHost);
+    tests::writeFileBytes(home / ".ssh/known_hosts", knownHost);
     std::filesystem::create_directory(server.home() / "www");
     std::filesystem::permissions(server.home() / "www", std::filesystem::perms::all);
     bench::SamplePages pages;
 
-    testing::RequestDriver control;
+    tests::RequestDriver control;
     control.setURL(server.url());
     control.setUserName(server.user());
     control.setPassword(server.password());

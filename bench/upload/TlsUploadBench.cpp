@@ -37,13 +37,13 @@ using namespace vorendel;
 namespace {
 
 struct Setting {
-    testing::VsftpdServer server{testing::VsftpdServer::Tls::Explicit,
-                                 testing::VsftpdServer::Certificate::FromTestAuthority};
+    tests::VsftpdServer server{tests::VsftpdServer::Tls::Explicit,
+                                 tests::VsftpdServer::Certificate::FromTestAuthority};
     bench::SamplePages pages;
 };
 Setting *setting = nullptr;
 
-bool uploadThroughControl(testing::RequestDriver &control, const QString &page)
+bool uploadThroughControl(tests::RequestDriver &control, const QString &page)
 {
     for (const QString &operation : {QStringLiteral("CD www"), QStringLiteral("SEND ") + page + QLatin1Char(' ') +
                                                                    bench::SamplePages::fileName(page)}) {
@@ -64,11 +64,11 @@ public:
     {
         const QString name = bench::SamplePages::fileName(page);
         const auto server = upload::parseServer(setting->server.url());
-        m_url = upload::resourceUrl(server.value(), QStringLiteral("www"), upload::TemporaryPageName(name));
+        m_url = upload::resourceUrl(server.value(), QStringLiteral("www"), upload::temporaryPageName(name));
         m_ca = setting->server.caFile().toUtf8();
         m_user = setting->server.user().toUtf8();
         m_password = setting->server.password().toUtf8();
-        for (const QByteArray &command : upload::PageReplacementCommands(server.value(), QStringLiteral("www"), name))
+        for (const QByteArray &command : upload::pageReplacementCommands(server.value(), QStringLiteral("www"), name))
             m_rename = curl_slist_append(m_rename, command.constData());
     }
     ~DirectUpload() { curl_slist_free_all(m_rename); }
@@ -162,7 +162,7 @@ private:
 void BM_FigureFtpesUpload(benchmark::State &state)
 {
     const QString page = setting->pages.path(state.range(0));
-    testing::RequestDriver control;
+    tests::RequestDriver control;
     control.setURL(setting->server.url());
     control.setUserName(setting->server.user());
     control.setPassword(setting->server.password());

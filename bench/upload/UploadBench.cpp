@@ -25,12 +25,12 @@ namespace {
 const QString Directory = QStringLiteral("www");
 
 struct Setting {
-    testing::FtpServer server;
+    tests::FtpServer server;
     bench::SamplePages pages;
 };
 Setting *setting = nullptr;
 
-void runToTheEnd(testing::RequestDriver &control, const QString &operation)
+void runToTheEnd(tests::RequestDriver &control, const QString &operation)
 {
     if (Status started = control.execute(control.URL(), operation); !started)
         throw std::runtime_error(started.failure().peerText.toStdString());
@@ -44,7 +44,7 @@ void BM_FigureUploadThroughTransferControl(benchmark::State &state)
     const std::int64_t size = state.range(0);
     const QString page = setting->pages.path(size);
     const std::filesystem::path local = page.toStdString();
-    testing::RequestDriver control;
+    tests::RequestDriver control;
     control.setURL(setting->server.url());
     control.setUserName(setting->server.user());
     control.setPassword(setting->server.password());

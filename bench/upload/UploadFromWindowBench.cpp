@@ -42,7 +42,7 @@ QByteArray pageBytes()
     return bytes;
 }
 
-void runToTheEnd(testing::RequestDriver &control, const QString &operation)
+void runToTheEnd(tests::RequestDriver &control, const QString &operation)
 {
     if (!control.execute(control.URL(), operation))
         throw std::runtime_error("the request did not start");
@@ -53,25 +53,25 @@ void runToTheEnd(testing::RequestDriver &control, const QString &operation)
 
 void BM_FigureUploadFileFromWindow(benchmark::State &state)
 {
-    testing::TempFolder folder;
-    testing::FtpServer server;
+    tests::TempFolder folder;
+    tests::FtpServer server;
     QDir(QString::fromStdString(server.root().string())).mkpath(QStringLiteral("www"));
     workspace::ProgramState program;
     program.ProgramFolder = folder.path();
     program.SetName = QStringLiteral("bench");
     program.SetFolder = folder / "bench";
     std::filesystem::create_directory(program.SetFolder);
-    testing::writeFileBytes(program.SetFolder / PageName.toStdString(), pageBytes());
+    tests::writeFileBytes(program.SetFolder / PageName.toStdString(), pageBytes());
     program.FtpSettings = {true, server.url(), QStringLiteral("www"), server.user(), server.password(), true};
 
-    testing::ScriptedPrompts prompts;
+    tests::ScriptedPrompts prompts;
     diary::frmMain window(program, prompts);
     auto *wiring = new app::MainWindowWiring(window, program, prompts);
     upload::Uploader &fromWindow = wiring->transferControl();
     fromWindow.setURL(server.url());
     fromWindow.setUserName(server.user());
     fromWindow.setPassword(server.password());
-    testing::RequestDriver alone;
+    tests::RequestDriver alone;
     alone.setURL(server.url());
     alone.setUserName(server.user());
     alone.setPassword(server.password());
@@ -82,7 +82,7 @@ void BM_FigureUploadFileFromWindow(benchmark::State &state)
                                             program.SetFolder / PageName.toStdString());
     const auto uploadFromWindow = [&] {
         wiring->uploadCommand().uploadPage(PageName);
-        if (!testing::waitForUploadEnd(fromWindow))
+        if (!tests::waitForUploadEnd(fromWindow))
             throw std::runtime_error("the upload did not end");
         QCoreApplication::processEvents();
     };

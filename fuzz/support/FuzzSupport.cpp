@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 
-namespace vorendel::fuzzing {
+namespace vorendel::fuzz {
 namespace fs = std::filesystem;
 
 namespace {
@@ -51,7 +51,7 @@ QByteArray bytesOf(const std::string &bytes)
 
 QString textOf(const std::string &bytes)
 {
-    return codepage::decode(bytesOf(bytes));
+    return text::decode(bytesOf(bytes));
 }
 
 QString crLfTextOf(const std::string &bytes)
@@ -143,4 +143,4 @@ void writeFile(const fs::path &path, const QByteArray &bytes)
         throw std::runtime_error("cannot write " + path.string());
 }
 
-}  // namespace vorendel::fuzzing
+}  // namespace vorendel::fuzz

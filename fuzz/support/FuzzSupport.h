@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-namespace vorendel::fuzzing {
+namespace vorendel::fuzz {
 
 // The fuzzer's input as bytes, the way a file holds them.
 QByteArray bytesOf(const uint8_t *data, size_t size);
@@ -78,4 +78,4 @@ std::filesystem::path freshFolder(const std::filesystem::path &path);
 QByteArray readFile(const std::filesystem::path &path);
 void writeFile(const std::filesystem::path &path, const QByteArray &bytes);
 
-}  // namespace vorendel::fuzzing
+}  // namespace vorendel::fuzz

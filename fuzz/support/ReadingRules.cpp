@@ -1,6 +1,6 @@
 #include "support/ReadingRules.h"
 
-namespace vorendel::fuzzing {
+namespace vorendel::fuzz {
 
 QStringList linesOf(const QString &text)
 {
@@ -42,4 +42,4 @@ ReadEntry entryOf(const QString &text)
     return entry;
 }
 
-}  // namespace vorendel::fuzzing
+}  // namespace vorendel::fuzz

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace vorendel::fuzzing {
+namespace vorendel::fuzz {
 
 // The program's reading rules written out again, plainly, for the targets
 // to compare the readers against.
@@ -23,4 +23,4 @@ struct ReadEntry {
 };
 ReadEntry entryOf(const QString &text);
 
-}  // namespace vorendel::fuzzing
+}  // namespace vorendel::fuzz

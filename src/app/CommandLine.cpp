@@ -50,7 +50,7 @@ void takeFolder(CommandLine &line, std::string_view value, Problems &problems)
 
 }  // namespace
 
-ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
+ParsedCommandLine parseCommandLine(int argc, const char *const *argv)
 {
     CommandLine line;
     Problems problems;
@@ -79,7 +79,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
     return {line, {}};
 }
 
-QString UsageText()
+QString usageText()
 {
     return QStringLiteral(
         "Usage: vorendel [--folder DIR]\n"
@@ -100,24 +100,24 @@ QString UsageText()
         "vorendel-render(1).");
 }
 
-QString VersionText()
+QString versionText()
 {
     return QStringLiteral("vorendel %1").arg(QLatin1String(ProgramVersion));
 }
 
-std::optional<int> AnswerOnTerminal(const ParsedCommandLine &parsed)
+std::optional<int> answerOnTerminal(const ParsedCommandLine &parsed)
 {
     if (!parsed) {
         writeText(stderr, QStringLiteral("vorendel: ") + parsed.Mistake + QLatin1Char('\n'));
-        writeText(stderr, UsageText());
+        writeText(stderr, usageText());
         return ExitUsage;
     }
     if (parsed.Line.Help) {
-        writeText(stdout, UsageText());
+        writeText(stdout, usageText());
         return 0;
     }
     if (parsed.Line.Version) {
-        writeText(stdout, VersionText());
+        writeText(stdout, versionText());
         return 0;
     }
     return std::nullopt;

@@ -29,14 +29,14 @@ struct ParsedCommandLine {
 
 // What is wrong with the command line, unless it asks for help or the
 // version, which are answered whatever else it holds.
-ParsedCommandLine ParseCommandLine(int argc, const char *const *argv);
+ParsedCommandLine parseCommandLine(int argc, const char *const *argv);
 
-QString UsageText();
-QString VersionText();
+QString usageText();
+QString versionText();
 
 // Answers on the terminal what needs no window: the help, the version, or
 // what is wrong with the command line (with the usage). Returns the exit
 // code then; nothing when the program is to start.
-std::optional<int> AnswerOnTerminal(const ParsedCommandLine &parsed);
+std::optional<int> answerOnTerminal(const ParsedCommandLine &parsed);
 
 }  // namespace vorendel::app

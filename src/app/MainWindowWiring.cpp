@@ -92,10 +92,10 @@ void MainWindowWiring::connectIntents()
 {
     // Each command runs under the held close. A settings window still open
     // when the window is closed is closed as by its close box, applying nothing.
-    connect(&m_window, &diary::frmMain::outputRequested, this, [this] { m_heldClose->run([this] { m_output.Run(); }); });
-    connect(&m_window, &diary::frmMain::uploadRequested, this, [this] { m_heldClose->run([this] { m_upload.Upload(); }); });
+    connect(&m_window, &diary::frmMain::outputRequested, this, [this] { m_heldClose->run([this] { m_output.run(); }); });
+    connect(&m_window, &diary::frmMain::uploadRequested, this, [this] { m_heldClose->run([this] { m_upload.uploadChosenPage(); }); });
     connect(&m_window, &diary::frmMain::uploadChangedRequested, this,
-            [this] { m_heldClose->run([this] { m_uploadChanged.Run(); }); });
+            [this] { m_heldClose->run([this] { m_uploadChanged.run(); }); });
     connect(&m_window, &diary::frmMain::formatSettingsRequested, this,
             [this] { m_heldClose->run([this] { openFormatSettingsWindow(); }); });
     connect(&m_window, &diary::frmMain::ftpSettingsRequested, this,
@@ -108,7 +108,7 @@ void MainWindowWiring::connectIntents()
 
 void MainWindowWiring::loadFtpSettingsAtOpening()
 {
-    const settings::FtpKeepingReport report = m_ftpKeeper.Load(m_state.FtpSettings);
+    const settings::FtpKeepingReport report = m_ftpKeeper.load(m_state.FtpSettings);
     ApplyFtpSettings();
     tellFtpKeepingProblems(report);
 }
@@ -119,7 +119,7 @@ void MainWindowWiring::ApplyFtpSettings()
     m_inetFTP->setURL(ftp.URL);
     m_inetFTP->setUserName(ftp.UserName);
     m_inetFTP->setPassword(ftp.Password);
-    m_window.showUploadMenuItem(settings::UploadMenuFor(ftp));
+    m_window.showUploadMenuItem(settings::uploadMenuFor(ftp));
     m_window.enableUploadChangedMenuItem(ftp.UseFTP);
 }
 
@@ -134,7 +134,7 @@ void MainWindowWiring::tellFtpKeepingProblems(const settings::FtpKeepingReport &
 
 void MainWindowWiring::keepFtpSettingsAtClosing()
 {
-    tellFtpKeepingProblems(m_ftpKeeper.Save(m_state.FtpSettings));
+    tellFtpKeepingProblems(m_ftpKeeper.save(m_state.FtpSettings));
 }
 
 // The settings windows live on the heap, watched, in case the main window
@@ -148,8 +148,8 @@ void MainWindowWiring::openFormatSettingsWindow()
     connect(window, &settings::frmConfig::formatSettingsAccepted, this, &MainWindowWiring::storeFormatSettings);
     connect(window, &settings::frmConfig::ftpSettingsAccepted, this, &MainWindowWiring::storeFtpSettings);
     window->setPreview(
-        [this](const settings::FormatSettings &shown, QWidget &over) { m_preview.Run(shown, over); });
-    ui::PlaceBelowRightOfOwner(*window, m_window);
+        [this](const settings::FormatSettings &shown, QWidget &over) { m_preview.run(shown, over); });
+    ui::placeBelowRightOfOwner(*window, m_window);
     window->exec();
     delete window.data();
 }
@@ -187,18 +187,18 @@ void MainWindowWiring::openSearchWindow()
         m_search = new diary::frmSearch(m_state.SetFolder, m_window.editor(), &m_window);
         m_search->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_search, &diary::frmSearch::daySelected, this, [this](QDate date) { m_window.editor().SelectDate(date); });
-        ui::PlaceBelowRightOfOwner(*m_search, m_window);
+        ui::placeBelowRightOfOwner(*m_search, m_window);
     }
     m_search->show();
     m_search->raise();
     m_search->activateWindow();
 }
 
-diary::frmMain *NewMainWindow(workspace::ProgramState &state, ui::Prompts &prompts)
+diary::frmMain *newMainWindow(workspace::ProgramState &state, ui::Prompts &prompts)
 {
     auto *window = new diary::frmMain(state, prompts);
     new MainWindowWiring(*window, state, prompts);
-    (new diary::EntryRecovery(window->editor(), prompts, *window))->OfferCopyLeftBehind();
+    (new diary::EntryRecovery(window->editor(), prompts, *window))->offerCopyLeftBehind();
     return window;
 }
 

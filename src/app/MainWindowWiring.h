@@ -100,6 +100,6 @@ private:
 // its own opening steps, wired to the desktop's keyring and a transfer
 // control, its FTP settings loaded, and last a recovery copy that an
 // earlier run left offered; from then on it keeps one while the person types.
-diary::frmMain *NewMainWindow(workspace::ProgramState &state, ui::Prompts &prompts);
+diary::frmMain *newMainWindow(workspace::ProgramState &state, ui::Prompts &prompts);
 
 }  // namespace vorendel::app

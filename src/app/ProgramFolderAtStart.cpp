@@ -43,11 +43,11 @@ void tell(ui::Prompts &prompts, const Failure &failure)
 
 }  // namespace
 
-workspace::ProgramFolderFacts FactsOfThisRun(const std::optional<fs::path> &folderOption)
+workspace::ProgramFolderFacts factsOfThisRun(const std::optional<fs::path> &folderOption)
 {
     workspace::ProgramFolderFacts facts;
     facts.ProgramDirectory = QCoreApplication::applicationDirPath().toStdString();
-    facts.ProgramDirectoryWritable = workspace::IsWritableFolder(facts.ProgramDirectory);
+    facts.ProgramDirectoryWritable = workspace::isWritableFolder(facts.ProgramDirectory);
     facts.SystemProgramDirectory = SystemProgramDirectory;
     facts.InstalledDataFolder = InstalledDataFolder;
     facts.XdgDataHome = environmentPath("XDG_DATA_HOME");
@@ -56,15 +56,15 @@ workspace::ProgramFolderFacts FactsOfThisRun(const std::optional<fs::path> &fold
     return facts;
 }
 
-std::optional<workspace::ProgramFolderChoice> OpenProgramFolder(const workspace::ProgramFolderFacts &facts,
+std::optional<workspace::ProgramFolderChoice> openProgramFolder(const workspace::ProgramFolderFacts &facts,
                                                                 ui::Prompts &prompts)
 {
-    const Result<workspace::ProgramFolderChoice> choice = workspace::ChooseProgramFolder(facts);
+    const Result<workspace::ProgramFolderChoice> choice = workspace::chooseProgramFolder(facts);
     if (!choice) {
         tell(prompts, choice.failure());
         return std::nullopt;
     }
-    if (const Status made = workspace::MakeProgramFolder(choice.value().Folder); !made) {
+    if (const Status made = workspace::makeProgramFolder(choice.value().Folder); !made) {
         tell(prompts, made.failure());
         return std::nullopt;
     }

@@ -48,7 +48,7 @@ std::optional<workspace::OpenedSet> chooseAndOpenSet(workspace::ProgramState &st
         state.SetName = chooseSet(state, prompts, closing);
         if (state.SetName.isEmpty() || closing.requested())
             return std::nullopt;
-        Result<workspace::OpenedSet> opened = workspace::OpenSetForThisCopy(
+        Result<workspace::OpenedSet> opened = workspace::openSetForThisCopy(
             state.ProgramFolder, state.SetName, state.SetFolderLock, state.DefaultsFolder);
         if (opened)
             return std::move(opened).value();
@@ -58,22 +58,22 @@ std::optional<workspace::OpenedSet> chooseAndOpenSet(workspace::ProgramState &st
 
 }  // namespace
 
-bool StartUp(workspace::ProgramState &state, ui::Prompts &prompts, ClosingRequest &closing)
+bool startUp(workspace::ProgramState &state, ui::Prompts &prompts, ClosingRequest &closing)
 {
     const std::optional<workspace::OpenedSet> chosen = chooseAndOpenSet(state, prompts, closing);
     if (!chosen)
         return false;
     const workspace::OpenedSet &opened = *chosen;
-    state.TakeOpenedSet(opened);
+    state.takeOpenedSet(opened);
     if (!opened.Problems.empty())
         prompts.message(nullptr, openingProblemsMessage(opened.Problems));
-    closing.setMainWindow(*ShowMainWindow(state, prompts));
+    closing.setMainWindow(*showMainWindow(state, prompts));
     return true;
 }
 
-diary::frmMain *ShowMainWindow(workspace::ProgramState &state, ui::Prompts &prompts)
+diary::frmMain *showMainWindow(workspace::ProgramState &state, ui::Prompts &prompts)
 {
-    diary::frmMain *main = NewMainWindow(state, prompts);
+    diary::frmMain *main = newMainWindow(state, prompts);
     main->setAttribute(Qt::WA_DeleteOnClose);
     main->show();
     main->activateWindow();

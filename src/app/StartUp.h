@@ -23,11 +23,11 @@ class ClosingRequest;
 // close box): the program then ends without having created or read
 // anything but SetList.txt. From then on, being told to end closes the
 // main window.
-bool StartUp(workspace::ProgramState &state, ui::Prompts &prompts, ClosingRequest &closing);
+bool startUp(workspace::ProgramState &state, ui::Prompts &prompts, ClosingRequest &closing);
 
 // The main window of the opened set, shown as start-up shows it: wired to
 // the desktop's keyring and a transfer control, and deleting itself once
 // it has closed.
-diary::frmMain *ShowMainWindow(workspace::ProgramState &state, ui::Prompts &prompts);
+diary::frmMain *showMainWindow(workspace::ProgramState &state, ui::Prompts &prompts);
 
 }  // namespace vorendel::app

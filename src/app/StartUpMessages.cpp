@@ -32,7 +32,7 @@ ui::Message openingProblemsMessage(const std::vector<workspace::OpeningProblem> 
 {
     QStringList paragraphs;
     for (const workspace::OpeningProblem &problem : problems)
-        paragraphs.append(whatFailed(problem.step) + QStringLiteral("\r\n") + textfile::FailureReason(problem.failure));
+        paragraphs.append(whatFailed(problem.step) + QStringLiteral("\r\n") + text::failureReason(problem.failure));
     return ui::errorMessage(paragraphs.join(QStringLiteral("\r\n\r\n")));
 }
 
@@ -40,12 +40,12 @@ QString programFolderReason(const Failure &failure)
 {
     switch (failure.problem) {
     case Problem::FolderOptionUnresolved:
-        return textfile::PathReason(failure.path, QString::fromLocal8Bit(std::strerror(failure.systemError)));
+        return text::pathReason(failure.path, QString::fromLocal8Bit(std::strerror(failure.systemError)));
     case Problem::NoProgramFolder:
         return QStringLiteral("no folder for the diaries: the program's folder cannot be written, and neither "
                               "XDG_DATA_HOME nor HOME names an absolute folder");
     default:
-        return textfile::FailureReason(failure);
+        return text::failureReason(failure);
     }
 }
 

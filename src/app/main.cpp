@@ -16,8 +16,8 @@
 int main(int argc, char *argv[])
 {
     // Help, version and a wrong command line are answered before any display is needed.
-    const vorendel::app::ParsedCommandLine commandLine = vorendel::app::ParseCommandLine(argc, argv);
-    if (const std::optional<int> exitCode = vorendel::app::AnswerOnTerminal(commandLine))
+    const vorendel::app::ParsedCommandLine commandLine = vorendel::app::parseCommandLine(argc, argv);
+    if (const std::optional<int> exitCode = vorendel::app::answerOnTerminal(commandLine))
         return *exitCode;
 
     int qtArgumentCount = 1;  // Qt takes none of its own options: the command line is ours
@@ -42,13 +42,13 @@ int main(int argc, char *argv[])
     vorendel::ui::DialogPrompts prompts;
     application.setPrompts(&prompts);
     const std::optional<vorendel::workspace::ProgramFolderChoice> folder =
-        vorendel::app::OpenProgramFolder(vorendel::app::FactsOfThisRun(commandLine.Line.Folder), prompts);
+        vorendel::app::openProgramFolder(vorendel::app::factsOfThisRun(commandLine.Line.Folder), prompts);
     if (!folder)
         return 1;
     vorendel::workspace::ProgramState state;
     state.ProgramFolder = folder->Folder;
     state.DefaultsFolder = folder->DefaultsFolder;
-    if (!vorendel::app::StartUp(state, prompts, closing))
+    if (!vorendel::app::startUp(state, prompts, closing))
         return 0;
     return application.exec();
 }

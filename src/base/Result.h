@@ -17,7 +17,7 @@ enum class Problem {
     CodePageUnavailable,  // glibc's iconv cannot convert CP932: `systemError` from iconv_open
     Keyring,              // the keyring could not be used: its words in `peerText` (may be empty)
     Peer,                 // a peer failed and its own words in `peerText` are all there is to tell
-    // A set name that cannot be a set's: the reasons CheckSetName gives.
+    // A set name that cannot be a set's: the reasons checkSetName gives.
     SetNameDots,                // "." or ".."
     SetNameSeparator,           // "/" or "\"
     SetNameControlCharacter,    // a control character

@@ -17,7 +17,7 @@ Status CredentialStore::move(const QString &oldKey, const QString &newKey) const
     return remove(oldKey);
 }
 
-QString SetPasswordKey(const fs::path &setFolder)
+QString setPasswordKey(const fs::path &setFolder)
 {
     // The program folder exists even when the set folder is gone (after a
     // rename or delete), so links above the set resolve the same way always.

@@ -29,6 +29,6 @@ public:
 
 // The key of a set's entry: the set folder's absolute path, so sets of two
 // program folders never share a password.
-QString SetPasswordKey(const std::filesystem::path &setFolder);
+QString setPasswordKey(const std::filesystem::path &setFolder);
 
 }  // namespace vorendel::credentials

@@ -14,7 +14,7 @@ namespace vorendel::diary {
 
 // Runs on every keystroke over the whole body, so the common case (no
 // surrogates) is counted in loops the compiler can vectorise.
-qint64 CountCharacters(QStringView body)
+qint64 countCharacters(QStringView body)
 {
     const char16_t *units = body.utf16();
     const qsizetype size = body.size();
@@ -35,14 +35,14 @@ qint64 CountCharacters(QStringView body)
     return count;
 }
 
-qint64 CountMonthCharactersBesides(const std::filesystem::path &setFolder, QDate day)
+qint64 countMonthCharactersBesides(const std::filesystem::path &setFolder, QDate day)
 {
     return MonthCharacterCounts().besides(setFolder, day);
 }
 
 qint64 MonthCharacterCounts::besides(const std::filesystem::path &setFolder, QDate day)
 {
-    const std::filesystem::path folder = MonthFolder(setFolder, day);
+    const std::filesystem::path folder = monthFolderPath(setFolder, day);
     if (folder != m_monthFolder) {
         m_monthFolder = folder;
         m_days.clear();
@@ -50,14 +50,14 @@ qint64 MonthCharacterCounts::besides(const std::filesystem::path &setFolder, QDa
     std::map<int, Counted> counted;
     qint64 count = 0;
     // One listing of the month folder, each entry looked at from the open
-    // folder: the days with entries as DaysWithEntries finds them, and
+    // folder: the days with entries as entryDaysInMonth finds them, and
     // whether each file is still the one counted before.
     const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR *listing = folderFd < 0 ? nullptr : ::fdopendir(folderFd);
     if (listing == nullptr && folderFd >= 0)
         ::close(folderFd);
     while (const dirent *item = listing != nullptr ? ::readdir(listing) : nullptr) {
-        const std::optional<int> other = EntryDayOfFileName(item->d_name, day.daysInMonth());
+        const std::optional<int> other = entryDayOfFileName(item->d_name, day.daysInMonth());
         struct stat info {};
         if (!other || *other == day.day() || ::fstatat(folderFd, item->d_name, &info, 0) != 0 ||
             !S_ISREG(info.st_mode))
@@ -68,8 +68,8 @@ qint64 MonthCharacterCounts::besides(const std::filesystem::path &setFolder, QDa
         if (const auto known = m_days.find(*other); known != m_days.end() && known->second.state == state) {
             count += known->second.characters;
             counted.insert(*known);
-        } else if (Result<Entry> entry = ReadEntryFile(folder / item->d_name)) {
-            const qint64 characters = CountCharacters(entry.value().Body);
+        } else if (Result<Entry> entry = readEntryFile(folder / item->d_name)) {
+            const qint64 characters = countCharacters(entry.value().Body);
             count += characters;
             counted.emplace(*other, Counted{state, characters});
         }
@@ -80,7 +80,7 @@ qint64 MonthCharacterCounts::besides(const std::filesystem::path &setFolder, QDa
     return count;
 }
 
-QString CharacterCountText(qint64 entry, qint64 month)
+QString characterCountText(qint64 entry, qint64 month)
 {
     return QStringLiteral("文字数: %1（この月: %2）").arg(entry).arg(month);
 }

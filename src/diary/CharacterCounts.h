@@ -11,14 +11,14 @@ namespace vorendel::diary {
 
 // The characters a person counts in a body: line breaks (CR and LF) are
 // not counted, a character beyond the BMP (a surrogate pair) counts once.
-qint64 CountCharacters(QStringView body);
+qint64 countCharacters(QStringView body);
 
 // The characters of every saved body of the month of that day, except the
 // one of that day itself (the main window counts that one as typed).
 // An entry that cannot be read counts nothing.
-qint64 CountMonthCharactersBesides(const std::filesystem::path &setFolder, QDate day);
+qint64 countMonthCharactersBesides(const std::filesystem::path &setFolder, QDate day);
 
-// CountMonthCharactersBesides for a window that asks again and again: each
+// countMonthCharactersBesides for a window that asks again and again: each
 // body is counted once, and its file read again only when it has changed
 // (another file, size or time), so showing another day of the same month
 // reads no entry that is still as it was.
@@ -45,6 +45,6 @@ private:
 };
 
 // "文字数: N（この月: M）".
-QString CharacterCountText(qint64 entry, qint64 month);
+QString characterCountText(qint64 entry, qint64 month);
 
 }  // namespace vorendel::diary

@@ -12,20 +12,20 @@
 namespace vorendel::diary {
 namespace fs = std::filesystem;
 
-std::vector<int> DaysWithEntries(const fs::path &setFolder, int year, int month)
+std::vector<int> entryDaysInMonth(const fs::path &setFolder, int year, int month)
 {
     std::vector<int> days;
     const QDate first(year, month, 1);
     if (!first.isValid())
         return days;
     std::error_code error;
-    fs::directory_iterator listing(MonthFolder(setFolder, first), error);
+    fs::directory_iterator listing(monthFolderPath(setFolder, first), error);
     for (; !error && listing != fs::directory_iterator(); listing.increment(error)) {
         std::error_code typeError;
         // A folder named like an entry is no entry, as in EntryExists.
         if (!listing->is_regular_file(typeError))
             continue;
-        if (const std::optional<int> day = EntryDayOfFileName(listing->path().filename().string(), first.daysInMonth()))
+        if (const std::optional<int> day = entryDayOfFileName(listing->path().filename().string(), first.daysInMonth()))
             days.push_back(*day);
     }
     std::sort(days.begin(), days.end());
@@ -33,7 +33,7 @@ std::vector<int> DaysWithEntries(const fs::path &setFolder, int year, int month)
 }
 
 // EntryPath writes the day without a leading zero.
-std::optional<int> EntryDayOfFileName(std::string_view name, int daysInMonth)
+std::optional<int> entryDayOfFileName(std::string_view name, int daysInMonth)
 {
     constexpr std::string_view extension = ".qhs";
     if (name.size() <= extension.size() || !name.ends_with(extension))

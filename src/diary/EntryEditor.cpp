@@ -19,7 +19,7 @@ EntryEditor::EntryEditor(std::filesystem::path setFolder, settings::FormatSettin
 {
 }
 
-void EntryEditor::Open(QDate today)
+void EntryEditor::open(QDate today)
 {
     m_currentDate = today;
     SelectDate(today);
@@ -64,7 +64,7 @@ EntryScreen EntryEditor::showView(QDate date, EntryView view, Entry texts)
     return {m_view, m_shown};
 }
 
-void EntryEditor::EditTitle(const QString &title)
+void EntryEditor::editTitle(const QString &title)
 {
     if (m_view != EntryView::Entry)
         return;
@@ -73,7 +73,7 @@ void EntryEditor::EditTitle(const QString &title)
     emit textsEdited();
 }
 
-void EntryEditor::EditBody(const QString &body)
+void EntryEditor::editBody(const QString &body)
 {
     if (m_view != EntryView::Entry)
         return;
@@ -124,12 +124,12 @@ bool EntryEditor::AutoCreate() const
     return m_format.AutoCreate;
 }
 
-void EntryEditor::SetAutoCreate(bool on)
+void EntryEditor::setAutoCreate(bool on)
 {
     m_format.AutoCreate = on;
 }
 
-Status EntryEditor::SaveAtClosing()
+Status EntryEditor::saveAtClosing()
 {
     if (!m_entryChanged)
         return Status::success();
@@ -140,31 +140,31 @@ Status EntryEditor::SaveAtClosing()
     return Status::success();
 }
 
-void EntryEditor::DropEditsAtClosing()
+void EntryEditor::dropEditsAtClosing()
 {
     m_entryChanged = false;
     forgetRecoveryCopy();
 }
 
-Status EntryEditor::KeepRecoveryCopy()
+Status EntryEditor::keepRecoveryCopy()
 {
     if (!m_entryChanged || m_view != EntryView::Entry)
         return Status::success();
     RecoveryCopy copy{m_currentDate, m_shown};
     if (m_recoveryCopy == copy)
         return Status::success();
-    if (Status written = WriteRecoveryCopy(m_setFolder, copy); !written)
+    if (Status written = writeRecoveryCopy(m_setFolder, copy); !written)
         return written;
     m_recoveryCopy = std::move(copy);
     return Status::success();
 }
 
-Result<std::optional<RecoveryCopy>> EntryEditor::FindRecoveryCopy() const
+Result<std::optional<RecoveryCopy>> EntryEditor::findRecoveryCopy() const
 {
-    return ReadRecoveryCopy(m_setFolder);
+    return readRecoveryCopy(m_setFolder);
 }
 
-EntryOutcome EntryEditor::RestoreRecoveryCopy(const RecoveryCopy &copy)
+EntryOutcome EntryEditor::restoreRecoveryCopy(const RecoveryCopy &copy)
 {
     EntryOutcome outcome;
     outcome.selectCurrentDate = true;
@@ -183,10 +183,10 @@ EntryOutcome EntryEditor::RestoreRecoveryCopy(const RecoveryCopy &copy)
     return ended(outcome);
 }
 
-Status EntryEditor::DiscardRecoveryCopy()
+Status EntryEditor::discardRecoveryCopy()
 {
     m_recoveryCopy.reset();
-    return RemoveRecoveryCopy(m_setFolder);
+    return removeRecoveryCopy(m_setFolder);
 }
 
 void EntryEditor::forgetRecoveryCopy()
@@ -196,7 +196,7 @@ void EntryEditor::forgetRecoveryCopy()
     m_recoveryCopy.reset();
     // Should it stay behind, the next opening offers texts that are saved by
     // now, which costs the person a question and nothing else.
-    (void)RemoveRecoveryCopy(m_setFolder);
+    (void)removeRecoveryCopy(m_setFolder);
 }
 
 Status EntryEditor::saveShownEntry()

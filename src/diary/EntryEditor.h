@@ -81,7 +81,7 @@ public:
 
     // The opening steps: today becomes CurrentDate and is selected; when
     // AutoCreate is on and today has no entry, a new entry starts.
-    void Open(QDate today);
+    void open(QDate today);
 
     // Saves the shown entry when it has unsaved edits, then shows the entry
     // of date, or its no-entry view. When that save fails, nothing else
@@ -94,8 +94,8 @@ public:
 
     // The person changed the title or the body (lines joined by CR LF).
     // Only the entry view can be edited; other views ignore it.
-    void EditTitle(const QString &title);
-    void EditBody(const QString &body);
+    void editTitle(const QString &title);
+    void editBody(const QString &body);
 
     // In the no-entry view: a new entry with the default title and an empty
     // body, which reaches its file at the next save point whether or not
@@ -110,13 +110,13 @@ public:
 
     bool AutoCreate() const;
     // Takes effect at the next start, once QH.cfg is written at closing.
-    void SetAutoCreate(bool on);
+    void setAutoCreate(bool on);
 
     // The closing step: saves the shown entry when it has unsaved edits.
     // After a failure the edits are still unsaved, so it can be asked again.
-    Status SaveAtClosing();
+    Status saveAtClosing();
     // The person chose to end without the edits that could not be saved.
-    void DropEditsAtClosing();
+    void dropEditsAtClosing();
 
     // The recovery copy: the shown entry's unsaved texts, kept in the set
     // folder a while after the person stops typing (the window decides
@@ -124,18 +124,18 @@ public:
     // while the entry has unsaved edits that the copy does not hold yet, and
     // removed as soon as they are saved or dropped (Delete, or ending
     // without them).
-    Status KeepRecoveryCopy();
+    Status keepRecoveryCopy();
     // A copy that an earlier run left, found when the set is opened.
-    Result<std::optional<RecoveryCopy>> FindRecoveryCopy() const;
+    Result<std::optional<RecoveryCopy>> findRecoveryCopy() const;
     // Restores a copy found at opening: its date becomes CurrentDate (saving
     // the shown entry first when it has edits, as every date change does,
     // unless the copy is of the very entry shown), and its texts are shown
     // as unsaved edits, EntryChanged true, so that the next save point
     // writes them. When the date cannot be selected, the copy stays where
     // it is for another time.
-    EntryOutcome RestoreRecoveryCopy(const RecoveryCopy &copy);
+    EntryOutcome restoreRecoveryCopy(const RecoveryCopy &copy);
     // The person does not want the copy found at opening.
-    Status DiscardRecoveryCopy();
+    Status discardRecoveryCopy();
 
 signals:
     void stepEnded(const EntryOutcome &outcome);

@@ -16,19 +16,19 @@ namespace {
 // line end at the very end (CR LF or a lone LF) ends the last line and is
 // not part of the body. Both are cut from the bytes and decoded on their
 // own, which gives the texts cut from the decoded file (see
-// codepage::decode) without copying them out of it.
+// text::decode) without copying them out of it.
 Entry entryFromBytes(QByteArrayView bytes)
 {
     const qsizetype firstEnd = bytes.indexOf('\n');
     if (firstEnd < 0)
-        return Entry{codepage::decode(bytes), QString()};
+        return Entry{text::decode(bytes), QString()};
     const bool crLf = firstEnd > 0 && bytes.at(firstEnd - 1) == '\r';
     QByteArrayView rest = bytes.sliced(firstEnd + 1);
     if (rest.endsWith("\r\n"))
         rest.chop(2);
     else if (rest.endsWith('\n'))
         rest.chop(1);
-    Entry entry{codepage::decode(bytes.first(crLf ? firstEnd - 1 : firstEnd)), codepage::decode(rest)};
+    Entry entry{text::decode(bytes.first(crLf ? firstEnd - 1 : firstEnd)), text::decode(rest)};
     if (!crLf)
         entry.TitleEnd = QStringLiteral("\n");
     return entry;
@@ -43,14 +43,14 @@ QString MonthKey(int year, int month)
     return key < 0 ? QLatin1Char('-') + digits : digits;
 }
 
-fs::path MonthFolder(const fs::path &setFolder, QDate date)
+fs::path monthFolderPath(const fs::path &setFolder, QDate date)
 {
     return setFolder / MonthKey(date.year(), date.month()).toStdString();
 }
 
 fs::path EntryPath(const fs::path &setFolder, QDate date)
 {
-    return MonthFolder(setFolder, date) / (std::to_string(date.day()) + ".qhs");
+    return monthFolderPath(setFolder, date) / (std::to_string(date.day()) + ".qhs");
 }
 
 bool EntryExists(const fs::path &setFolder, QDate date)
@@ -59,9 +59,9 @@ bool EntryExists(const fs::path &setFolder, QDate date)
     return fs::is_regular_file(EntryPath(setFolder, date), error);
 }
 
-Result<Entry> ReadEntryFile(const fs::path &path)
+Result<Entry> readEntryFile(const fs::path &path)
 {
-    Result<QByteArray> bytes = textfile::readBytes(path);
+    Result<QByteArray> bytes = text::readBytes(path);
     if (!bytes)
         return bytes.failure();
     if (bytes.value().isEmpty())
@@ -75,12 +75,12 @@ Result<Entry> LoadEntry(const fs::path &setFolder, QDate date)
     std::error_code error;
     if (fs::is_regular_file(path, error) && fs::file_size(path, error) == 0 && !error)
         return Entry{};
-    return ReadEntryFile(path);
+    return readEntryFile(path);
 }
 
 Status EnsureMonthFolder(const fs::path &setFolder, QDate date)
 {
-    const fs::path folder = MonthFolder(setFolder, date);
+    const fs::path folder = monthFolderPath(setFolder, date);
     std::error_code error;
     if (fs::is_directory(folder, error))
         return Status::success();
@@ -93,7 +93,7 @@ Status SaveEntry(const fs::path &setFolder, QDate date, const Entry &entry)
 {
     if (Status folder = EnsureMonthFolder(setFolder, date); !folder)
         return folder;
-    return textfile::writeText(EntryPath(setFolder, date), entry.Title + entry.TitleEnd + entry.Body);
+    return text::writeText(EntryPath(setFolder, date), entry.Title + entry.TitleEnd + entry.Body);
 }
 
 Status DeleteEntry(const fs::path &setFolder, QDate date)

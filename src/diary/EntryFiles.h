@@ -24,7 +24,7 @@ struct Entry {
 // it names both a month folder of entries and a month page.
 QString MonthKey(int year, int month);
 
-std::filesystem::path MonthFolder(const std::filesystem::path &setFolder, QDate date);
+std::filesystem::path monthFolderPath(const std::filesystem::path &setFolder, QDate date);
 
 // SetFolder/MonthKey/<day>.qhs, the day without leading zero.
 std::filesystem::path EntryPath(const std::filesystem::path &setFolder, QDate date);
@@ -38,9 +38,9 @@ bool EntryExists(const std::filesystem::path &setFolder, QDate date);
 // A file with no line at all (zero bytes), which only another program can
 // make, has no title: a failure with Problem::NoTitleLine and the path.
 // Other failures are the system's.
-Result<Entry> ReadEntryFile(const std::filesystem::path &path);
+Result<Entry> readEntryFile(const std::filesystem::path &path);
 
-// As ReadEntryFile, except that a zero-byte file, which only another program
+// As readEntryFile, except that a zero-byte file, which only another program
 // can make, loads as an empty title and an empty body.
 Result<Entry> LoadEntry(const std::filesystem::path &setFolder, QDate date);
 

@@ -53,7 +53,7 @@ qsizetype originalPosition(const QString &text, const QString &form, qsizetype f
     qsizetype formLength = 0;
     for (qsizetype at = 0; at < text.size();) {
         const qsizetype next = nextPiece(text, at);
-        formLength += SearchForm(text.mid(at, next - at)).size();
+        formLength += searchForm(text.mid(at, next - at)).size();
         if (formLength > formPosition)
             return at;
         at = next;
@@ -100,7 +100,7 @@ std::optional<int> monthKeyOf(const std::string &name)
 // Only the stretches that hold a character whose form may change are
 // normalised, each with the character before it, which a combining mark
 // may join; the rest is copied, ASCII letters in lower case.
-QString SearchForm(const QString &text)
+QString searchForm(const QString &text)
 {
     const auto keeps = [&](qsizetype at) { return keepsItsForm(text.at(at).unicode()); };
     QString form;
@@ -121,25 +121,25 @@ QString SearchForm(const QString &text)
     return form;
 }
 
-QStringList SearchWords(const QString &typed)
+QStringList searchWords(const QString &typed)
 {
     // NFKC makes the full-width blank a blank already.
-    return SearchForm(typed).simplified().split(QChar(u' '), Qt::SkipEmptyParts);
+    return searchForm(typed).simplified().split(QChar(u' '), Qt::SkipEmptyParts);
 }
 
-bool EntryMatches(const Entry &entry, const QStringList &words)
+bool entryMatches(const Entry &entry, const QStringList &words)
 {
     if (words.isEmpty())
         return false;
-    const QString title = SearchForm(entry.Title);
-    const QString body = SearchForm(entry.Body);
+    const QString title = searchForm(entry.Title);
+    const QString body = searchForm(entry.Body);
     return std::all_of(words.cbegin(), words.cend(),
                        [&](const QString &word) { return title.contains(word) || body.contains(word); });
 }
 
-QString SearchExcerpt(const QString &body, const QStringList &words)
+QString searchExcerpt(const QString &body, const QStringList &words)
 {
-    const QString form = SearchForm(body);
+    const QString form = searchForm(body);
     qsizetype first = -1;
     for (const QString &word : words)
         if (const qsizetype at = form.indexOf(word); at >= 0 && (first < 0 || at < first))
@@ -155,7 +155,7 @@ QString SearchExcerpt(const QString &body, const QStringList &words)
     return excerpt;
 }
 
-std::vector<QDate> MonthsNewestFirst(const fs::path &setFolder)
+std::vector<QDate> monthsNewestFirst(const fs::path &setFolder)
 {
     std::vector<int> keys;
     std::error_code error;
@@ -175,10 +175,10 @@ std::vector<QDate> MonthsNewestFirst(const fs::path &setFolder)
     return months;
 }
 
-std::vector<SearchHit> SearchMonth(const fs::path &setFolder, QDate month, const QStringList &words,
+std::vector<SearchHit> searchMonth(const fs::path &setFolder, QDate month, const QStringList &words,
                                    const std::optional<ShownEntry> &shown, const std::atomic<bool> *cancelled)
 {
-    std::vector<int> days = DaysWithEntries(setFolder, month.year(), month.month());
+    std::vector<int> days = entryDaysInMonth(setFolder, month.year(), month.month());
     const bool shownHere = shown && shown->date.year() == month.year() && shown->date.month() == month.month();
     if (shownHere && std::find(days.begin(), days.end(), shown->date.day()) == days.end())
         days.push_back(shown->date.day());
@@ -191,20 +191,20 @@ std::vector<SearchHit> SearchMonth(const fs::path &setFolder, QDate month, const
         std::optional<Entry> entry;
         if (shownHere && shown->date == date)
             entry = shown->texts;
-        else if (Result<Entry> read = ReadEntryFile(EntryPath(setFolder, date)))
+        else if (Result<Entry> read = readEntryFile(EntryPath(setFolder, date)))
             entry = read.value();
-        if (entry && EntryMatches(*entry, words))
-            hits.push_back({date, entry->Title, SearchExcerpt(entry->Body, words)});
+        if (entry && entryMatches(*entry, words))
+            hits.push_back({date, entry->Title, searchExcerpt(entry->Body, words)});
     }
     return hits;
 }
 
-bool SearchSet(const fs::path &setFolder, const QStringList &words, const std::optional<ShownEntry> &shown,
+bool searchSet(const fs::path &setFolder, const QStringList &words, const std::optional<ShownEntry> &shown,
                const std::atomic<bool> &cancelled, const std::function<void(std::vector<SearchHit>)> &found)
 {
     if (words.isEmpty())
         return true;
-    std::vector<QDate> months = MonthsNewestFirst(setFolder);
+    std::vector<QDate> months = monthsNewestFirst(setFolder);
     if (shown) {
         const QDate shownMonth(shown->date.year(), shown->date.month(), 1);
         if (std::find(months.begin(), months.end(), shownMonth) == months.end()) {
@@ -220,7 +220,7 @@ bool SearchSet(const fs::path &setFolder, const QStringList &words, const std::o
     std::atomic<size_t> nextMonth = 0;
     const auto searchMonths = [&] {
         for (size_t index; (index = nextMonth++) < months.size() && !cancelled.load(std::memory_order_relaxed);) {
-            std::vector<SearchHit> hits = SearchMonth(setFolder, months[index], words, shown, &cancelled);
+            std::vector<SearchHit> hits = searchMonth(setFolder, months[index], words, shown, &cancelled);
             const std::lock_guard<std::mutex> guard(lock);
             done[index] = std::move(hits);
             monthDone.notify_all();
@@ -249,7 +249,7 @@ bool SearchSet(const fs::path &setFolder, const QStringList &words, const std::o
     return !cancelled.load();
 }
 
-QString SearchHitDate(QDate date)
+QString searchHitDate(QDate date)
 {
     return QStringLiteral("%1年%2月%3日").arg(date.year()).arg(date.month()).arg(date.day());
 }

@@ -16,20 +16,20 @@ namespace vorendel::diary {
 
 // Text as the search compares it: compatibility forms folded (NFKC, so
 // full-width "ＡＢＣ" is "ABC" and half-width "ｶﾞ" is "ガ"), then case folded.
-QString SearchForm(const QString &text);
+QString searchForm(const QString &text);
 
 // The words typed, each in its search form; blanks (the full-width one
 // U+3000 too) separate them.
-QStringList SearchWords(const QString &typed);
+QStringList searchWords(const QString &typed);
 
 // An entry matches when every word is in its title or its body, in any
 // order; no word matches nothing.
-bool EntryMatches(const Entry &entry, const QStringList &words);
+bool entryMatches(const Entry &entry, const QStringList &words);
 
 // A short stretch of the body around the first place where one of the
 // words stands, line breaks shown as blanks, "…" where it is cut; the
 // body's start when the words stand only in the title.
-QString SearchExcerpt(const QString &body, const QStringList &words);
+QString searchExcerpt(const QString &body, const QStringList &words);
 
 struct SearchHit {
     QDate date;
@@ -47,11 +47,11 @@ struct ShownEntry {
 
 // The months that have a month folder in the set, newest first (the first
 // day of each month).
-std::vector<QDate> MonthsNewestFirst(const std::filesystem::path &setFolder);
+std::vector<QDate> monthsNewestFirst(const std::filesystem::path &setFolder);
 
 // The hits of one month, newest first. Entries are read by the reading
 // rule of the entry files; one that cannot be read is no hit.
-std::vector<SearchHit> SearchMonth(const std::filesystem::path &setFolder, QDate month, const QStringList &words,
+std::vector<SearchHit> searchMonth(const std::filesystem::path &setFolder, QDate month, const QStringList &words,
                                    const std::optional<ShownEntry> &shown = std::nullopt,
                                    const std::atomic<bool> *cancelled = nullptr);
 
@@ -60,11 +60,11 @@ std::vector<SearchHit> SearchMonth(const std::filesystem::path &setFolder, QDate
 // newer ones are searched (months without hits are left out). Several
 // threads search the months. Stops soon once cancelled is set (at the
 // next entry file); returns false then.
-bool SearchSet(const std::filesystem::path &setFolder, const QStringList &words,
+bool searchSet(const std::filesystem::path &setFolder, const QStringList &words,
                const std::optional<ShownEntry> &shown, const std::atomic<bool> &cancelled,
                const std::function<void(std::vector<SearchHit>)> &found);
 
 // "2004年4月3日".
-QString SearchHitDate(QDate date);
+QString searchHitDate(QDate date);
 
 }  // namespace vorendel::diary

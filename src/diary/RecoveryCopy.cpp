@@ -13,7 +13,7 @@ namespace {
 const QDate FirstDay(1753, 1, 1);
 const QDate LastDay(9999, 12, 31);
 
-// The entry after the date line, as WriteRecoveryCopy wrote it: the title up
+// The entry after the date line, as writeRecoveryCopy wrote it: the title up
 // to the first line end, then the body to the very end of the file.
 Entry textsFrom(QStringView rest)
 {
@@ -29,38 +29,38 @@ Entry textsFrom(QStringView rest)
 
 }  // namespace
 
-fs::path RecoveryCopyPath(const fs::path &setFolder)
+fs::path recoveryCopyPath(const fs::path &setFolder)
 {
     return setFolder / RecoveryCopyFileName;
 }
 
-Status WriteRecoveryCopy(const fs::path &setFolder, const RecoveryCopy &copy)
+Status writeRecoveryCopy(const fs::path &setFolder, const RecoveryCopy &copy)
 {
-    const QString text = copy.Date.toString(Qt::ISODate) + textfile::CrLf + copy.Texts.Title + copy.Texts.TitleEnd +
+    const QString text = copy.Date.toString(Qt::ISODate) + text::CrLf + copy.Texts.Title + copy.Texts.TitleEnd +
                          copy.Texts.Body;
-    return textfile::writeText(RecoveryCopyPath(setFolder), text);
+    return text::writeText(recoveryCopyPath(setFolder), text);
 }
 
-Result<std::optional<RecoveryCopy>> ReadRecoveryCopy(const fs::path &setFolder)
+Result<std::optional<RecoveryCopy>> readRecoveryCopy(const fs::path &setFolder)
 {
-    const fs::path path = RecoveryCopyPath(setFolder);
+    const fs::path path = recoveryCopyPath(setFolder);
     std::error_code error;
     if (!fs::exists(fs::symlink_status(path, error)))
         return std::optional<RecoveryCopy>();
-    Result<QString> text = textfile::readText(path);
+    Result<QString> text = text::readText(path);
     if (!text)
         return text.failure();
     const QString &whole = text.value();
-    const qsizetype dateEnd = whole.indexOf(textfile::CrLf);
+    const qsizetype dateEnd = whole.indexOf(text::CrLf);
     const QDate date = QDate::fromString(QStringView(whole).first(std::max<qsizetype>(dateEnd, 0)), Qt::ISODate);
     if (dateEnd < 0 || !date.isValid() || date < FirstDay || date > LastDay)
         return fileFailure(Problem::NotARecoveryCopy, path);
     return std::optional<RecoveryCopy>(RecoveryCopy{date, textsFrom(QStringView(whole).sliced(dateEnd + 2))});
 }
 
-Status RemoveRecoveryCopy(const fs::path &setFolder)
+Status removeRecoveryCopy(const fs::path &setFolder)
 {
-    const fs::path path = RecoveryCopyPath(setFolder);
+    const fs::path path = recoveryCopyPath(setFolder);
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         return systemFailure(path, errno);
     return Status::success();

@@ -24,20 +24,20 @@ struct RecoveryCopy {
     bool operator==(const RecoveryCopy &) const = default;
 };
 
-std::filesystem::path RecoveryCopyPath(const std::filesystem::path &setFolder);
+std::filesystem::path recoveryCopyPath(const std::filesystem::path &setFolder);
 
 // The file: the date as YYYY-MM-DD and CR LF, then the entry exactly as its
 // entry file would hold it (title, its line end, the body as typed, a line
 // break at its end included). CP932, replaced whole and atomically, so a
 // crash while it is written leaves the copy before it.
-Status WriteRecoveryCopy(const std::filesystem::path &setFolder, const RecoveryCopy &copy);
+Status writeRecoveryCopy(const std::filesystem::path &setFolder, const RecoveryCopy &copy);
 
 // The copy an earlier run left; nothing when there is no such file. A file
 // whose first line is no date of the calendar (1753-01-01 to 9999-12-31) is
 // no copy: a failure with Problem::NotARecoveryCopy.
-Result<std::optional<RecoveryCopy>> ReadRecoveryCopy(const std::filesystem::path &setFolder);
+Result<std::optional<RecoveryCopy>> readRecoveryCopy(const std::filesystem::path &setFolder);
 
 // Removes the copy; when there is none, there is nothing to do.
-Status RemoveRecoveryCopy(const std::filesystem::path &setFolder);
+Status removeRecoveryCopy(const std::filesystem::path &setFolder);
 
 }  // namespace vorendel::diary

@@ -38,7 +38,7 @@ bool holdsEntryFile(const fs::path &monthFolder)
 
 }  // namespace
 
-Result<std::vector<SetMonth>> MonthsWithEntries(const fs::path &setFolder)
+Result<std::vector<SetMonth>> monthsWithEntries(const fs::path &setFolder)
 {
     std::vector<SetMonth> months;
     std::error_code error;
@@ -56,17 +56,17 @@ Result<std::vector<SetMonth>> MonthsWithEntries(const fs::path &setFolder)
     return months;
 }
 
-Result<std::vector<RenderedMonth>> RenderEveryMonth(const fs::path &setFolder,
+Result<std::vector<RenderedMonth>> renderEveryMonth(const fs::path &setFolder,
                                                     const settings::FormatSettings &settings,
                                                     const WeekdayNames &names)
 {
-    const Result<std::vector<SetMonth>> months = MonthsWithEntries(setFolder);
+    const Result<std::vector<SetMonth>> months = monthsWithEntries(setFolder);
     if (!months)
         return months.failure();
     std::vector<RenderedMonth> rendered;
     for (const SetMonth &month : months.value()) {
         const Result<QString> page = RenderMonthPage(setFolder, settings, month.Year, month.Month, names);
-        rendered.push_back({MonthPageNamesFor(month.Year, month.Month).PageName, month, Status(page)});
+        rendered.push_back({monthPageNamesFor(month.Year, month.Month).PageName, month, Status(page)});
     }
     return rendered;
 }

@@ -20,7 +20,7 @@ struct SetMonth {
 // The months of the set that have entries, oldest first: the month folders
 // (six digits naming a calendar month) holding at least one entry file,
 // day 1 to 31 as the renderer looks for them. Other folders are passed by.
-Result<std::vector<SetMonth>> MonthsWithEntries(const std::filesystem::path &setFolder);
+Result<std::vector<SetMonth>> monthsWithEntries(const std::filesystem::path &setFolder);
 
 // One month's page as rendering every month left it.
 struct RenderedMonth {
@@ -31,7 +31,7 @@ struct RenderedMonth {
 
 // Writes the page of every month with entries into the set folder, each
 // whatever failed before it.
-Result<std::vector<RenderedMonth>> RenderEveryMonth(const std::filesystem::path &setFolder,
+Result<std::vector<RenderedMonth>> renderEveryMonth(const std::filesystem::path &setFolder,
                                                     const settings::FormatSettings &settings,
                                                     const WeekdayNames &names);
 

@@ -76,10 +76,10 @@ std::optional<QString> dayBlock(const DayExpansion &how, const diary::Entry &ent
 {
     const settings::FormatSettings &settings = how.settings;
     std::optional<QString> bodyText =
-        how.loopShowsBody ? BodyText(entry.Body, settings.ReturnToBR, room) : QString();
+        how.loopShowsBody ? pageBodyText(entry.Body, settings.ReturnToBR, room) : QString();
     if (!bodyText)
         return std::nullopt;
-    return ExpandLoop(settings.Loop, DayFields{std::move(*bodyText), entry.Title, QString::number(day), weekday},
+    return expandLoop(settings.Loop, DayFields{std::move(*bodyText), entry.Title, QString::number(day), weekday},
                       how.month, room);
 }
 
@@ -88,7 +88,7 @@ std::optional<QString> dayBlock(const DayExpansion &how, const diary::Entry &ent
 Status appendDayBlocks(QString &page, const fs::path &setFolder, QDate firstOfMonth,
                          const settings::FormatSettings &settings, const MonthFields &month, const WeekdayNames &names)
 {
-    const fs::path monthFolder = diary::MonthFolder(setFolder, firstOfMonth);
+    const fs::path monthFolder = diary::monthFolderPath(setFolder, firstOfMonth);
     Result<std::bitset<32>> days = daysWithEntries(monthFolder);
     if (!days)
         return days.failure();
@@ -100,7 +100,7 @@ Status appendDayBlocks(QString &page, const fs::path &setFolder, QDate firstOfMo
         // The entry path rule, spelled out: a day such as 31 April has no
         // QDate, yet its file is rendered like any other.
         const fs::path entryPath = monthFolder / (std::to_string(day) + ".qhs");
-        Result<diary::Entry> entry = diary::ReadEntryFile(entryPath);
+        Result<diary::Entry> entry = diary::readEntryFile(entryPath);
         // A file with no title line keeps its own problem; the system's
         // refusal is named as the page's entry that could not be read.
         if (!entry)
@@ -120,7 +120,7 @@ Status appendDayBlocks(QString &page, const fs::path &setFolder, QDate firstOfMo
 // Header and footer, each as far as the page still has room.
 Status appendPart(QString &page, Problem tooLarge, const QString &templateText, const MonthFields &month)
 {
-    std::optional<QString> text = ExpandHeaderOrFooter(templateText, month, roomLeft(page));
+    std::optional<QString> text = expandHeaderOrFooter(templateText, month, roomLeft(page));
     if (!text)
         return problemFailure(tooLarge);
     page += *text;
@@ -139,14 +139,14 @@ Result<QString> renderPage(const fs::path &setFolder, const settings::FormatSett
         return days;
     if (Status footer = appendPart(page, Problem::FooterTooLarge, settings.Footer, fields); !footer)
         return footer;
-    if (Status written = textfile::writeText(pagePath, page); !written)
+    if (Status written = text::writeText(pagePath, page); !written)
         return written;
     return pageNames.PageName;
 }
 
 }  // namespace
 
-MonthPageNames MonthPageNamesFor(int year, int month)
+MonthPageNames monthPageNamesFor(int year, int month)
 {
     return MonthPageNames{
         diary::MonthKey(year, month),
@@ -159,17 +159,17 @@ MonthPageNames MonthPageNamesFor(int year, int month)
 Result<QString> RenderMonthPage(const fs::path &setFolder, const settings::FormatSettings &settings, int year,
                                   int month, const WeekdayNames &names)
 {
-    return RenderMonthPageTo(setFolder, settings, year, month, names,
-                             setFolder / MonthPageNamesFor(year, month).PageName.toStdString());
+    return renderMonthPageTo(setFolder, settings, year, month, names,
+                             setFolder / monthPageNamesFor(year, month).PageName.toStdString());
 }
 
-Result<QString> RenderMonthPageTo(const fs::path &setFolder, const settings::FormatSettings &settings, int year,
+Result<QString> renderMonthPageTo(const fs::path &setFolder, const settings::FormatSettings &settings, int year,
                                     int month, const WeekdayNames &names, const fs::path &pagePath)
 {
     const QDate firstOfMonth(year, month, 1);
     if (!firstOfMonth.isValid())
         return problemFailure(Problem::MonthNotInCalendar);
-    const MonthPageNames pageNames = MonthPageNamesFor(year, month);
+    const MonthPageNames pageNames = monthPageNamesFor(year, month);
     // The sizes are checked before each text is built, so this is memory
     // short for a page within the limit: a failure like any other, never an
     // exception into the window's event loop. What was built is freed by now.

@@ -19,7 +19,7 @@ struct MonthPageNames {
     QString NextPageName;
 };
 
-MonthPageNames MonthPageNamesFor(int year, int month);
+MonthPageNames monthPageNamesFor(int year, int month);
 
 // The most characters a month page may hold: 64 Mi. Each takes at least one
 // byte in the page file, so a page refused by it would have been over 64 MB
@@ -49,7 +49,7 @@ Result<QString> RenderMonthPage(const std::filesystem::path &setFolder, const se
 // The same page written to pagePath instead, the entries still read from
 // setFolder: a preview of templates not yet saved lands outside the set and
 // leaves its pages as they are. Gives the page name the set would use.
-Result<QString> RenderMonthPageTo(const std::filesystem::path &setFolder, const settings::FormatSettings &settings,
+Result<QString> renderMonthPageTo(const std::filesystem::path &setFolder, const settings::FormatSettings &settings,
                                     int year, int month, const WeekdayNames &names,
                                     const std::filesystem::path &pagePath);
 

@@ -92,12 +92,12 @@ bool replaceEach(QString &text, const QString &what, const QString &with, qsizet
 
 }  // namespace
 
-bool ReplacePlaceholder(QString &text, const QString &placeholder, const QString &value, qsizetype limit)
+bool replacePlaceholder(QString &text, const QString &placeholder, const QString &value, qsizetype limit)
 {
     return replaceEach(text, placeholder, value, limit);
 }
 
-std::optional<QString> ExpandHeaderOrFooter(const QString &templateText, const MonthFields &month, qsizetype limit)
+std::optional<QString> expandHeaderOrFooter(const QString &templateText, const MonthFields &month, qsizetype limit)
 {
     QString text = templateText;
     if (replaceEach(text, MonthMark, month.Month, limit) && replaceEach(text, YearMark, month.Year, limit) &&
@@ -107,18 +107,18 @@ std::optional<QString> ExpandHeaderOrFooter(const QString &templateText, const M
     return std::nullopt;
 }
 
-std::optional<QString> ExpandLoop(const QString &loop, const DayFields &day, const MonthFields &month,
+std::optional<QString> expandLoop(const QString &loop, const DayFields &day, const MonthFields &month,
                                   qsizetype limit)
 {
     QString text = loop;
-    if (replaceEach(text, BodyMark, day.BodyText, limit) && replaceEach(text, TitleMark, day.Title, limit) &&
+    if (replaceEach(text, BodyMark, day.bodyText, limit) && replaceEach(text, TitleMark, day.Title, limit) &&
         replaceEach(text, DayMark, day.Day, limit) && replaceEach(text, MonthMark, month.Month, limit) &&
         replaceEach(text, YearMark, month.Year, limit) && replaceEach(text, WeekdayMark, day.Weekday, limit))
         return text;
     return std::nullopt;
 }
 
-std::optional<QString> BodyText(const QString &body, bool returnToBR, qsizetype limit)
+std::optional<QString> pageBodyText(const QString &body, bool returnToBR, qsizetype limit)
 {
     QString text = body;
     if (!returnToBR)

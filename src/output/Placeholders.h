@@ -16,7 +16,7 @@ struct MonthFields {
 
 // What one loop block receives besides the month's fields.
 struct DayFields {
-    QString BodyText;
+    QString bodyText;
     QString Title;
     QString Day;
     QString Weekday;
@@ -33,19 +33,19 @@ struct DayFields {
 // One left-to-right pass: every occurrence, matched exactly and without
 // overlap, is replaced; the inserted value is not searched by this pass,
 // though later passes see it. Stored titles rely on that order.
-[[nodiscard]] bool ReplacePlaceholder(QString &text, const QString &placeholder, const QString &value,
+[[nodiscard]] bool replacePlaceholder(QString &text, const QString &placeholder, const QString &value,
                                       qsizetype limit);
 
 // Header and footer: "%M", "%Y", "%B", "%N" in that order.
-std::optional<QString> ExpandHeaderOrFooter(const QString &templateText, const MonthFields &month, qsizetype limit);
+std::optional<QString> expandHeaderOrFooter(const QString &templateText, const MonthFields &month, qsizetype limit);
 
 // Loop: "%S", "%T", "%D", "%M", "%Y", "%W" in that order, so a title's or
 // body's own "%D" or "%W" is expanded and a body's "%T" receives the title.
-std::optional<QString> ExpandLoop(const QString &loop, const DayFields &day, const MonthFields &month,
+std::optional<QString> expandLoop(const QString &loop, const DayFields &day, const MonthFields &month,
                                   qsizetype limit);
 
 // The body as "%S" inserts it: with ReturnToBR each line break becomes
 // "<BR>", CR LF and the lone LF of a file made by another tool alike.
-std::optional<QString> BodyText(const QString &body, bool returnToBR, qsizetype limit);
+std::optional<QString> pageBodyText(const QString &body, bool returnToBR, qsizetype limit);
 
 }  // namespace vorendel::output

@@ -3,7 +3,7 @@
 namespace vorendel::output {
 namespace fs = std::filesystem;
 
-void LinkSetFolderInto(const fs::path &setFolder, const fs::path &previewFolder, const QString &previewedPage)
+void linkSetFolderInto(const fs::path &setFolder, const fs::path &previewFolder, const QString &previewedPage)
 {
     const fs::path skipped = previewedPage.toStdString();
     std::error_code error;

@@ -12,7 +12,7 @@ namespace vorendel::output {
 // pages) reach what they reach from the set. Links that cannot be made are
 // left out: the page itself shows all the same. Removing the preview folder
 // removes the links, never what they point to.
-void LinkSetFolderInto(const std::filesystem::path &setFolder, const std::filesystem::path &previewFolder,
+void linkSetFolderInto(const std::filesystem::path &setFolder, const std::filesystem::path &previewFolder,
                        const QString &previewedPage);
 
 }  // namespace vorendel::output

@@ -27,7 +27,7 @@ void addStrays(std::vector<StrayPlaceholder> &strays, TemplatePart part, const Q
 
 }  // namespace
 
-std::vector<StrayPlaceholder> StrayPlaceholders(const settings::FormatSettings &settings)
+std::vector<StrayPlaceholder> strayPlaceholders(const settings::FormatSettings &settings)
 {
     std::vector<StrayPlaceholder> strays;
     addStrays(strays, TemplatePart::Header, settings.Header);
@@ -36,7 +36,7 @@ std::vector<StrayPlaceholder> StrayPlaceholders(const settings::FormatSettings &
     return strays;
 }
 
-QString TemplatePartName(TemplatePart part)
+QString templatePartName(TemplatePart part)
 {
     switch (part) {
     case TemplatePart::Header:

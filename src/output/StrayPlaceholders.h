@@ -22,9 +22,9 @@ struct StrayPlaceholder {
 // Every stray placeholder of the templates, once each: header, loop, footer
 // in that order, and within a part in the order "%Y %M %B %N %D %W %T %S".
 // Text that is no placeholder at all ("%m", "%Q") is not looked at.
-std::vector<StrayPlaceholder> StrayPlaceholders(const settings::FormatSettings &settings);
+std::vector<StrayPlaceholder> strayPlaceholders(const settings::FormatSettings &settings);
 
 // "ヘッダ", "ループ部分", "フッタ": the names the format settings window gives the parts.
-QString TemplatePartName(TemplatePart part);
+QString templatePartName(TemplatePart part);
 
 }  // namespace vorendel::output

@@ -2,7 +2,7 @@
 
 namespace vorendel::output {
 
-WeekdayNames WeekdayNamesOf(const QLocale &locale)
+WeekdayNames weekdayNamesOf(const QLocale &locale)
 {
     WeekdayNames names;
     for (int day = 1; day <= 7; ++day)  // Qt counts Monday 1 to Sunday 7
@@ -10,9 +10,9 @@ WeekdayNames WeekdayNamesOf(const QLocale &locale)
     return names;
 }
 
-WeekdayNames SystemWeekdayNames()
+WeekdayNames systemWeekdayNames()
 {
-    return WeekdayNamesOf(QLocale::system());
+    return weekdayNamesOf(QLocale::system());
 }
 
 }  // namespace vorendel::output

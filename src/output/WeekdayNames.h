@@ -17,9 +17,9 @@ struct WeekdayNames {
 };
 
 // The long day names of the locale ("日曜日" … "土曜日" for Japanese).
-WeekdayNames WeekdayNamesOf(const QLocale &locale);
+WeekdayNames weekdayNamesOf(const QLocale &locale);
 
 // The names in the language of the person's own locale.
-WeekdayNames SystemWeekdayNames();
+WeekdayNames systemWeekdayNames();
 
 }  // namespace vorendel::output

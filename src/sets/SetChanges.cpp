@@ -26,7 +26,7 @@ bool somethingIsAt(const fs::path &path)
 // changed as before, as it is opened as before.
 Result<SetLock> lockAgainstOtherCopies(const fs::path &folder)
 {
-    Result<SetLock> lock = SetLock::Take(folder);
+    Result<SetLock> lock = SetLock::take(folder);
     if (!lock && lock.problem() != Problem::SetInUse)
         return SetLock();
     return lock;
@@ -34,52 +34,52 @@ Result<SetLock> lockAgainstOtherCopies(const fs::path &folder)
 
 }  // namespace
 
-SetChange RenameSet(const fs::path &programFolder, const QString &oldName, const QString &newName,
+SetChange renameSet(const fs::path &programFolder, const QString &oldName, const QString &newName,
                     const credentials::CredentialStore &store)
 {
     SetChange change;
-    if (!IsUsableSetName(newName)) {
+    if (!isUsableSetName(newName)) {
         change.folder = problemFailure(Problem::SetNameNoFolder);
         return change;
     }
-    const fs::path to = SetFolderPath(programFolder, newName);
+    const fs::path to = setFolderPath(programFolder, newName);
     if (somethingIsAt(to)) {
         change.folder = systemFailure(to, EEXIST);
         return change;
     }
-    if (SetFolderExists(programFolder, oldName)) {
-        Result<SetLock> lock = lockAgainstOtherCopies(SetFolderPath(programFolder, oldName));
+    if (setFolderExists(programFolder, oldName)) {
+        Result<SetLock> lock = lockAgainstOtherCopies(setFolderPath(programFolder, oldName));
         if (!lock) {
             change.folder = lock.failure();
             return change;
         }
         // Let go before the move, so the lock file goes and none is left
         // behind in the renamed folder.
-        std::move(lock).value().Release();
-        change.folder = RenameSetFolder(programFolder, oldName, newName);
+        std::move(lock).value().release();
+        change.folder = renameSetFolder(programFolder, oldName, newName);
     }
     // A name that can be no folder was never opened, so nothing is stored under it.
-    if (change.folder && IsUsableSetName(oldName))
-        change.password = MoveSetPassword(store, programFolder, oldName, newName);
+    if (change.folder && isUsableSetName(oldName))
+        change.password = moveSetPassword(store, programFolder, oldName, newName);
     return change;
 }
 
-SetChange DeleteSet(const fs::path &programFolder, const QString &name, const credentials::CredentialStore &store)
+SetChange deleteSet(const fs::path &programFolder, const QString &name, const credentials::CredentialStore &store)
 {
     SetChange change;
-    if (!IsUsableSetName(name))
+    if (!isUsableSetName(name))
         return change;
-    if (SetFolderExists(programFolder, name)) {
+    if (setFolderExists(programFolder, name)) {
         // Held while the folder goes, and let go of (its file with it) after.
-        const Result<SetLock> lock = lockAgainstOtherCopies(SetFolderPath(programFolder, name));
+        const Result<SetLock> lock = lockAgainstOtherCopies(setFolderPath(programFolder, name));
         if (!lock) {
             change.folder = lock.failure();
             return change;
         }
-        change.folder = DeleteSetFolder(programFolder, name);
+        change.folder = deleteSetFolder(programFolder, name);
     }
     if (change.folder)
-        change.password = RemoveSetPassword(store, programFolder, name);
+        change.password = removeSetPassword(store, programFolder, name);
     return change;
 }
 

@@ -30,14 +30,14 @@ struct SetChange {
 // never merged into or replaced, even for a set that has no folder yet.
 // Both refuse, with Problem::SetInUse, a set that another running copy of the
 // program has open, and change nothing then.
-SetChange RenameSet(const std::filesystem::path &programFolder, const QString &oldName, const QString &newName,
+SetChange renameSet(const std::filesystem::path &programFolder, const QString &oldName, const QString &newName,
                     const credentials::CredentialStore &store);
 
 // Deletes a set: its folder, when it has one, with everything in it, then
 // its stored password. A read-only file inside is not forced: the folder is
 // left whole and the failure names the file (EACCES). A name that can be no
 // folder (the empty entry of the list) has nothing to delete.
-SetChange DeleteSet(const std::filesystem::path &programFolder, const QString &name,
+SetChange deleteSet(const std::filesystem::path &programFolder, const QString &name,
                     const credentials::CredentialStore &store);
 
 }  // namespace vorendel::sets

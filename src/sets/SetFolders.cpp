@@ -27,37 +27,37 @@ fs::path firstReadOnlyFile(const fs::path &folder, std::error_code &error)
 
 }  // namespace
 
-fs::path SetFolderPath(const fs::path &programFolder, const QString &name)
+fs::path setFolderPath(const fs::path &programFolder, const QString &name)
 {
     return programFolder / name.toStdString();
 }
 
-bool SetFolderExists(const fs::path &programFolder, const QString &name)
+bool setFolderExists(const fs::path &programFolder, const QString &name)
 {
-    if (!IsUsableSetName(name))
+    if (!isUsableSetName(name))
         return false;
     std::error_code error;
-    const fs::file_status status = fs::symlink_status(SetFolderPath(programFolder, name), error);
+    const fs::file_status status = fs::symlink_status(setFolderPath(programFolder, name), error);
     return !error && fs::is_directory(status);
 }
 
-Status RenameSetFolder(const fs::path &programFolder, const QString &oldName, const QString &newName)
+Status renameSetFolder(const fs::path &programFolder, const QString &oldName, const QString &newName)
 {
-    if (!IsUsableSetName(oldName) || !IsUsableSetName(newName))
+    if (!isUsableSetName(oldName) || !isUsableSetName(newName))
         return problemFailure(Problem::SetNameNoFolder);
-    const fs::path from = SetFolderPath(programFolder, oldName);
-    const fs::path to = SetFolderPath(programFolder, newName);
+    const fs::path from = setFolderPath(programFolder, oldName);
+    const fs::path to = setFolderPath(programFolder, newName);
     // RENAME_NOREPLACE: never merge into, or replace, a folder that is there already.
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
         return systemFailure(errno == EEXIST ? to : from, errno);
     return Status::success();
 }
 
-Status DeleteSetFolder(const fs::path &programFolder, const QString &name)
+Status deleteSetFolder(const fs::path &programFolder, const QString &name)
 {
-    if (!SetFolderExists(programFolder, name))
+    if (!setFolderExists(programFolder, name))
         return problemFailure(Problem::SetFolderMissing);
-    const fs::path folder = SetFolderPath(programFolder, name);
+    const fs::path folder = setFolderPath(programFolder, name);
     std::error_code error;
     const fs::path readOnly = firstReadOnlyFile(folder, error);
     if (error)

@@ -59,16 +59,16 @@ qsizetype SetList::insert(const QString &name)
     return index;
 }
 
-fs::path SetListPath(const fs::path &programFolder)
+fs::path setListPath(const fs::path &programFolder)
 {
     return programFolder / "SetList.txt";
 }
 
-Result<SetList> ReadSetList(const fs::path &programFolder)
+Result<SetList> readSetList(const fs::path &programFolder)
 {
     // Read straight away: only "no such file" means there is no list. A
     // file that merely cannot be looked at is not missing.
-    Result<QStringList> lines = textfile::readLines(SetListPath(programFolder));
+    Result<QStringList> lines = text::readLines(setListPath(programFolder));
     if (!lines && lines.failure().systemError == ENOENT)
         return SetList();
     if (!lines)
@@ -76,30 +76,30 @@ Result<SetList> ReadSetList(const fs::path &programFolder)
     return SetList(lines.value());
 }
 
-Status WriteSetList(const fs::path &programFolder, const SetList &list)
+Status writeSetList(const fs::path &programFolder, const SetList &list)
 {
     QString text;
     for (const QString &name : list.names())
-        text += name + textfile::CrLf;
-    const fs::path path = SetListPath(programFolder);
-    const QByteArray bytes = codepage::encode(text);
+        text += name + text::CrLf;
+    const fs::path path = setListPath(programFolder);
+    const QByteArray bytes = text::encode(text);
     // A file that holds these bytes already is left as it is: closing the
     // set list after only choosing a set costs no write and no fsync.
-    if (const Result<QByteArray> held = textfile::readBytes(path); held && held.value() == bytes)
+    if (const Result<QByteArray> held = text::readBytes(path); held && held.value() == bytes)
         return Status::success();
-    return textfile::writeBytes(path, bytes);
+    return text::writeBytes(path, bytes);
 }
 
-Result<SetList> SetListKeeper::Load()
+Result<SetList> SetListKeeper::load()
 {
-    Result<SetList> read = ReadSetList(m_programFolder);
+    Result<SetList> read = readSetList(m_programFolder);
     m_keepFile = !read;
     return read;
 }
 
-Status SetListKeeper::Save(const SetList &list) const
+Status SetListKeeper::save(const SetList &list) const
 {
-    return m_keepFile ? Status::success() : WriteSetList(m_programFolder, list);
+    return m_keepFile ? Status::success() : writeSetList(m_programFolder, list);
 }
 
 }  // namespace vorendel::sets

@@ -30,15 +30,15 @@ private:
     QStringList m_names;
 };
 
-std::filesystem::path SetListPath(const std::filesystem::path &programFolder);
+std::filesystem::path setListPath(const std::filesystem::path &programFolder);
 
 // SetList.txt: one name per line. A missing file is an empty list; an empty
 // line is an empty entry. Any other failure (no permission to read, a folder
 // of that name, a loop of links) names the file and the system's reason.
-Result<SetList> ReadSetList(const std::filesystem::path &programFolder);
+Result<SetList> readSetList(const std::filesystem::path &programFolder);
 
 // Every name followed by CR LF; an empty list is an empty file.
-Status WriteSetList(const std::filesystem::path &programFolder, const SetList &list);
+Status writeSetList(const std::filesystem::path &programFolder, const SetList &list);
 
 // SetList.txt over one showing of the set list window: read as the window
 // opens, written back whole as it closes. A file that is there but cannot
@@ -48,12 +48,12 @@ class SetListKeeper {
 public:
     explicit SetListKeeper(std::filesystem::path programFolder) : m_programFolder(std::move(programFolder)) {}
 
-    // As ReadSetList; after a failure the file is kept (KeepsFile).
-    Result<SetList> Load();
+    // As readSetList; after a failure the file is kept (keepsFile).
+    Result<SetList> load();
     // Writes the list whole, unless the file is kept: then it writes nothing
     // and succeeds.
-    Status Save(const SetList &list) const;
-    bool KeepsFile() const { return m_keepFile; }
+    Status save(const SetList &list) const;
+    bool keepsFile() const { return m_keepFile; }
 
 private:
     std::filesystem::path m_programFolder;

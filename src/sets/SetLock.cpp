@@ -38,7 +38,7 @@ bool stillNamed(int fd, const fs::path &path)
 
 SetLock::~SetLock()
 {
-    Release();
+    release();
 }
 
 SetLock::SetLock(SetLock &&other) noexcept : m_fd(other.m_fd), m_path(std::move(other.m_path))
@@ -49,7 +49,7 @@ SetLock::SetLock(SetLock &&other) noexcept : m_fd(other.m_fd), m_path(std::move(
 SetLock &SetLock::operator=(SetLock &&other) noexcept
 {
     if (this != &other) {
-        Release();
+        release();
         m_fd = other.m_fd;
         m_path = std::move(other.m_path);
         other.m_fd = -1;
@@ -57,7 +57,7 @@ SetLock &SetLock::operator=(SetLock &&other) noexcept
     return *this;
 }
 
-Result<SetLock> SetLock::Take(const fs::path &setFolder)
+Result<SetLock> SetLock::take(const fs::path &setFolder)
 {
     const fs::path path = setFolder / SetLockFileName;
     for (int attempt = 0; attempt < Attempts; ++attempt) {
@@ -78,7 +78,7 @@ Result<SetLock> SetLock::Take(const fs::path &setFolder)
     return systemFailure(path, EAGAIN);
 }
 
-void SetLock::Release()
+void SetLock::release()
 {
     if (m_fd < 0)
         return;

@@ -31,13 +31,13 @@ public:
     // Fails with Problem::SetInUse while another copy holds it; other
     // failures (a folder that cannot be written, a file system without
     // locks) are the system's.
-    static Result<SetLock> Take(const std::filesystem::path &setFolder);
+    static Result<SetLock> take(const std::filesystem::path &setFolder);
 
     bool held() const { return m_fd >= 0; }
 
     // Removes the lock file while still holding the lock, then lets go, so
     // no other copy can be left holding a lock on a file that is gone.
-    void Release();
+    void release();
 
 private:
     SetLock(int fd, std::filesystem::path path) : m_fd(fd), m_path(std::move(path)) {}

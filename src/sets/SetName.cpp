@@ -6,7 +6,7 @@
 
 namespace vorendel::sets {
 
-Status CheckSetName(const QString &name)
+Status checkSetName(const QString &name)
 {
     if (name == QStringLiteral(".") || name == QStringLiteral(".."))
         return problemFailure(Problem::SetNameDots);
@@ -16,20 +16,20 @@ Status CheckSetName(const QString &name)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
             return problemFailure(Problem::SetNameControlCharacter);
     }
-    if (!codepage::canEncode(name))
+    if (!text::canEncode(name))
         return problemFailure(Problem::SetNameNotInCodePage);
     // SetList.txt keeps the name in CP932: a character that comes back as
     // another one ("−" reads back as "－") would part the name from its folder.
-    if (codepage::decode(codepage::encode(name)) != name)
+    if (text::decode(text::encode(name)) != name)
         return problemFailure(Problem::SetNameChangedByCodePage);
     if (name.toUtf8().size() > NAME_MAX)
         return problemFailure(Problem::SetNameTooLong);
     return Status::success();
 }
 
-bool IsUsableSetName(const QString &name)
+bool isUsableSetName(const QString &name)
 {
-    return !name.isEmpty() && CheckSetName(name).ok();
+    return !name.isEmpty() && checkSetName(name).ok();
 }
 
 }  // namespace vorendel::sets

@@ -9,9 +9,9 @@ namespace vorendel::sets {
 // A set name becomes one folder name beside the program. Fails with the
 // reason why the name cannot be one (the person reads it), succeeds when it
 // can. The empty name is not judged here: an empty input box means "cancel".
-Status CheckSetName(const QString &name);
+Status checkSetName(const QString &name);
 
 // A non-empty name that can safely name a folder inside the program folder.
-bool IsUsableSetName(const QString &name);
+bool isUsableSetName(const QString &name);
 
 }  // namespace vorendel::sets

@@ -5,7 +5,7 @@
 
 namespace vorendel::sets {
 namespace fs = std::filesystem;
-using credentials::SetPasswordKey;
+using credentials::setPasswordKey;
 
 namespace {
 
@@ -19,20 +19,20 @@ Status refusedName()
 
 }  // namespace
 
-Status MoveSetPassword(const credentials::CredentialStore &store, const fs::path &programFolder, const QString &oldName,
+Status moveSetPassword(const credentials::CredentialStore &store, const fs::path &programFolder, const QString &oldName,
                        const QString &newName)
 {
-    if (!IsUsableSetName(oldName) || !IsUsableSetName(newName))
+    if (!isUsableSetName(oldName) || !isUsableSetName(newName))
         return refusedName();
-    return store.move(SetPasswordKey(SetFolderPath(programFolder, oldName)),
-                      SetPasswordKey(SetFolderPath(programFolder, newName)));
+    return store.move(setPasswordKey(setFolderPath(programFolder, oldName)),
+                      setPasswordKey(setFolderPath(programFolder, newName)));
 }
 
-Status RemoveSetPassword(const credentials::CredentialStore &store, const fs::path &programFolder, const QString &name)
+Status removeSetPassword(const credentials::CredentialStore &store, const fs::path &programFolder, const QString &name)
 {
-    if (!IsUsableSetName(name))
+    if (!isUsableSetName(name))
         return refusedName();
-    return store.remove(SetPasswordKey(SetFolderPath(programFolder, name)));
+    return store.remove(setPasswordKey(setFolderPath(programFolder, name)));
 }
 
 }  // namespace vorendel::sets

@@ -9,10 +9,10 @@
 namespace vorendel::sets {
 
 // A renamed set takes its stored FTP password along; a deleted set's goes.
-// Refused, touching nothing, for a name that is not usable (IsUsableSetName).
-Status MoveSetPassword(const credentials::CredentialStore &store, const std::filesystem::path &programFolder,
+// Refused, touching nothing, for a name that is not usable (isUsableSetName).
+Status moveSetPassword(const credentials::CredentialStore &store, const std::filesystem::path &programFolder,
                        const QString &oldName, const QString &newName);
-Status RemoveSetPassword(const credentials::CredentialStore &store, const std::filesystem::path &programFolder,
+Status removeSetPassword(const credentials::CredentialStore &store, const std::filesystem::path &programFolder,
                          const QString &name);
 
 }  // namespace vorendel::sets

@@ -37,7 +37,7 @@ private:
     qsizetype m_next = 0;
 };
 
-// The lines of a text as textfile::splitLines cuts them, as views into the
+// The lines of a text as text::splitLines cuts them, as views into the
 // text, so a large template is not first copied line by line.
 class TextLines {
 public:
@@ -88,7 +88,7 @@ private:
 // decoded, so a large template is decoded once, straight into its own
 // text. Cut as TextLines::sectionUpTo cuts the decoded text: the markers
 // are ASCII, which no byte of a two-byte code decodes to, and each cut lies
-// at a line end (see codepage::decode).
+// at a line end (see text::decode).
 class ByteSections {
 public:
     explicit ByteSections(QByteArrayView bytes) : m_bytes(bytes) {}
@@ -103,7 +103,7 @@ public:
                 return std::nullopt;
             if (m_bytes.sliced(at, lf - 1 - at) == marker) {
                 m_start = lf + 1;
-                return codepage::decode(m_bytes.sliced(start, std::max<qsizetype>(end, start) - start));
+                return text::decode(m_bytes.sliced(start, std::max<qsizetype>(end, start) - start));
             }
             end = lf - 1;
             at = lf + 1;
@@ -132,7 +132,7 @@ QString readSection(Lines &lines, const QString &marker)
     bool first = true;
     while (lines.next(line) && line != marker) {
         if (!first)
-            section += textfile::CrLf;
+            section += text::CrLf;
         section += line;
         first = false;
     }
@@ -176,7 +176,7 @@ std::optional<FormatSettings> parseWholeSections(QByteArrayView bytes)
             return std::nullopt;
         *part = std::move(*text);
     }
-    const QString flags = codepage::decode(sections.rest());
+    const QString flags = text::decode(sections.rest());
     TextLines lines(flags);
     settings.Reverse = readFlag(lines, ReverseKey);
     settings.AutoCreate = readFlag(lines, AutoCreateKey);
@@ -186,9 +186,9 @@ std::optional<FormatSettings> parseWholeSections(QByteArrayView bytes)
 
 }  // namespace
 
-QString FormatSettingsText(const FormatSettings &s)
+QString formatSettingsText(const FormatSettings &s)
 {
-    const QString &crlf = textfile::CrLf;
+    const QString &crlf = text::CrLf;
     const QString parts[] = {s.Header, crlf, HeaderEndMarker, crlf, s.Loop, crlf, LoopEndMarker, crlf, s.Footer, crlf,
                              FooterEndMarker, crlf, flagLine(ReverseKey, s.Reverse), crlf,
                              flagLine(AutoCreateKey, s.AutoCreate), crlf, flagLine(ReturnToBRKey, s.ReturnToBR)};
@@ -203,7 +203,7 @@ QString FormatSettingsText(const FormatSettings &s)
     return text;
 }
 
-FormatSettings ParseFormatSettings(const QStringList &lines)
+FormatSettings parseFormatSettings(const QStringList &lines)
 {
     ListLines reader(lines);
     return parse(reader);
@@ -211,24 +211,24 @@ FormatSettings ParseFormatSettings(const QStringList &lines)
 
 Result<FormatSettings> LoadFormatSettings(const std::filesystem::path &path)
 {
-    Result<QByteArray> bytes = textfile::readBytes(path);
+    Result<QByteArray> bytes = text::readBytes(path);
     if (!bytes)
         return bytes.failure();
     if (std::optional<FormatSettings> settings = parseWholeSections(bytes.value()))
         return std::move(*settings);
-    const QString text = codepage::decode(bytes.value());
+    const QString text = text::decode(bytes.value());
     TextLines reader(text);
     return parse(reader);
 }
 
 Status SaveFormatSettings(const std::filesystem::path &path, const FormatSettings &settings)
 {
-    return textfile::writeText(path, FormatSettingsText(settings));
+    return text::writeText(path, formatSettingsText(settings));
 }
 
-bool TemplateHoldsItsMarker(const QString &templateText, const QString &marker)
+bool templateHoldsItsMarker(const QString &templateText, const QString &marker)
 {
-    return textfile::splitLines(templateText).contains(marker);
+    return text::splitLines(templateText).contains(marker);
 }
 
 }  // namespace vorendel::settings

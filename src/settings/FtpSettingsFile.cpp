@@ -48,24 +48,24 @@ bool storeLine(const QStringList &lines, qsizetype index, FtpSettings &settings,
 
 }  // namespace
 
-fs::path FtpSettingsPath(const fs::path &setFolder)
+fs::path ftpSettingsPath(const fs::path &setFolder)
 {
     return setFolder / FtpSettingsFileName;
 }
 
-bool FtpSettingsFileExists(const fs::path &setFolder)
+bool ftpSettingsFileExists(const fs::path &setFolder)
 {
     std::error_code error;
-    return fs::exists(FtpSettingsPath(setFolder), error);
+    return fs::exists(ftpSettingsPath(setFolder), error);
 }
 
-FtpSettingsRead ReadFtpSettingsFile(const fs::path &setFolder, FtpSettings &settings,
+FtpSettingsRead readFtpSettingsFile(const fs::path &setFolder, FtpSettings &settings,
                                     const std::function<QString()> &storedPassword)
 {
     FtpSettingsRead read;
     // Read straight away: only "no such file" means there is none. A file
     // that merely cannot be looked at is not missing.
-    const Result<QStringList> lines = textfile::readLines(FtpSettingsPath(setFolder));
+    const Result<QStringList> lines = text::readLines(ftpSettingsPath(setFolder));
     if (!lines && lines.failure().systemError == ENOENT)
         return read;
     read.FileFound = true;
@@ -76,29 +76,29 @@ FtpSettingsRead ReadFtpSettingsFile(const fs::path &setFolder, FtpSettings &sett
     for (qsizetype index = 0; index < LineCount; ++index) {
         if (!storeLine(lines.value(), index, settings, read, storedPassword)) {
             read.Damaged = true;
-            read.Deletion = deleteFile(FtpSettingsPath(setFolder));
+            read.Deletion = deleteFile(ftpSettingsPath(setFolder));
             break;
         }
     }
     return read;
 }
 
-QString FtpSettingsText(const FtpSettings &settings, const QString &passwordLine)
+QString ftpSettingsText(const FtpSettings &settings, const QString &passwordLine)
 {
-    const QString &crlf = textfile::CrLf;
+    const QString &crlf = text::CrLf;
     return (settings.UseFTP ? UseFtpOn : UseFtpOff) + crlf + settings.URL + crlf + settings.Directory + crlf +
            settings.UserName + crlf + passwordLine + crlf + (settings.AutoUpload ? AutoUploadOn : AutoUploadOff) +
            crlf;
 }
 
-Status WriteFtpSettingsFile(const fs::path &setFolder, const FtpSettings &settings, const QString &passwordLine)
+Status writeFtpSettingsFile(const fs::path &setFolder, const FtpSettings &settings, const QString &passwordLine)
 {
-    return textfile::writeText(FtpSettingsPath(setFolder), FtpSettingsText(settings, passwordLine));
+    return text::writeText(ftpSettingsPath(setFolder), ftpSettingsText(settings, passwordLine));
 }
 
-bool ShouldSaveFtpSettings(const fs::path &setFolder, const FtpSettings &settings)
+bool shouldSaveFtpSettings(const fs::path &setFolder, const FtpSettings &settings)
 {
-    return settings.UseFTP || FtpSettingsFileExists(setFolder);
+    return settings.UseFTP || ftpSettingsFileExists(setFolder);
 }
 
 }  // namespace vorendel::settings

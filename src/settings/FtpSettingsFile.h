@@ -12,8 +12,8 @@ namespace vorendel::settings {
 
 inline constexpr const char *FtpSettingsFileName = "FTP.cfg";
 
-std::filesystem::path FtpSettingsPath(const std::filesystem::path &setFolder);
-bool FtpSettingsFileExists(const std::filesystem::path &setFolder);
+std::filesystem::path ftpSettingsPath(const std::filesystem::path &setFolder);
+bool ftpSettingsFileExists(const std::filesystem::path &setFolder);
 
 // How the reading of FTP.cfg went.
 struct FtpSettingsRead {
@@ -37,19 +37,19 @@ struct FtpSettingsRead {
 // Reads the set's FTP.cfg into the record, field by field as the lines come.
 // An empty line 5 takes the password from storedPassword, asked only then.
 // A missing file leaves the record as it is.
-FtpSettingsRead ReadFtpSettingsFile(const std::filesystem::path &setFolder, FtpSettings &settings,
+FtpSettingsRead readFtpSettingsFile(const std::filesystem::path &setFolder, FtpSettings &settings,
                                     const std::function<QString()> &storedPassword);
 
 // The six lines of FTP.cfg, each ended by CR LF. The password never goes
 // in: line 5 is empty unless the caller passes a password line to keep.
-QString FtpSettingsText(const FtpSettings &settings, const QString &passwordLine = {});
+QString ftpSettingsText(const FtpSettings &settings, const QString &passwordLine = {});
 
-// Writes FTP.cfg whole (the password stays out, see FtpSettingsText).
-// Whether to write at all is the caller's choice: ShouldSaveFtpSettings.
-Status WriteFtpSettingsFile(const std::filesystem::path &setFolder, const FtpSettings &settings,
+// Writes FTP.cfg whole (the password stays out, see ftpSettingsText).
+// Whether to write at all is the caller's choice: shouldSaveFtpSettings.
+Status writeFtpSettingsFile(const std::filesystem::path &setFolder, const FtpSettings &settings,
                             const QString &passwordLine = {});
 
 // A set that never turned the upload on gets no FTP.cfg.
-bool ShouldSaveFtpSettings(const std::filesystem::path &setFolder, const FtpSettings &settings);
+bool shouldSaveFtpSettings(const std::filesystem::path &setFolder, const FtpSettings &settings);
 
 }  // namespace vorendel::settings

@@ -6,15 +6,15 @@
 namespace vorendel::settings {
 
 FtpSettingsKeeper::FtpSettingsKeeper(std::filesystem::path setFolder, const credentials::CredentialStore &store)
-    : m_setFolder(std::move(setFolder)), m_store(store), m_key(credentials::SetPasswordKey(m_setFolder))
+    : m_setFolder(std::move(setFolder)), m_store(store), m_key(credentials::setPasswordKey(m_setFolder))
 {
 }
 
-FtpKeepingReport FtpSettingsKeeper::Load(FtpSettings &settings)
+FtpKeepingReport FtpSettingsKeeper::load(FtpSettings &settings)
 {
     FtpKeepingReport report;
     Status storeFailure;
-    const FtpSettingsRead read = ReadFtpSettingsFile(m_setFolder, settings, [&] {
+    const FtpSettingsRead read = readFtpSettingsFile(m_setFolder, settings, [&] {
         Result<std::optional<QString>> stored = m_store.read(m_key);
         if (!stored) {
             m_storedPasswordUnknown = true;
@@ -25,7 +25,7 @@ FtpKeepingReport FtpSettingsKeeper::Load(FtpSettings &settings)
     });
     // A hand-made line 2 may hold "user:password@": moved out here, it
     // leaves the file at the next closing like a line-5 password.
-    if (read.PasswordFromFile | TakeCredentialsOutOfUrl(settings))
+    if (read.PasswordFromFile | takeCredentialsOutOfUrl(settings))
         m_passwordFromFile = settings.Password;
     m_passwordAtOpening = settings.Password;
     if (!storeFailure)
@@ -42,12 +42,12 @@ FtpKeepingReport FtpSettingsKeeper::Load(FtpSettings &settings)
     return report;
 }
 
-FtpKeepingReport FtpSettingsKeeper::Save(const FtpSettings &settings)
+FtpKeepingReport FtpSettingsKeeper::save(const FtpSettings &settings)
 {
     FtpKeepingReport report;
     // The unread file and the password that goes with it stay as they are;
     // the person was told at opening.
-    if (m_keepFile || !ShouldSaveFtpSettings(m_setFolder, settings))
+    if (m_keepFile || !shouldSaveFtpSettings(m_setFolder, settings))
         return report;
     // Unknown to us, the store may hold a password that an unchanged record
     // would overwrite with nothing; the person was told at opening.
@@ -60,7 +60,7 @@ FtpKeepingReport FtpSettingsKeeper::Save(const FtpSettings &settings)
         report.Store = storeProblemOnce(stored);
         report.PasswordKeptInLine5 = keepLine5;
     }
-    if (Status written = WriteFtpSettingsFile(m_setFolder, settings, keepLine5 ? settings.Password : QString());
+    if (Status written = writeFtpSettingsFile(m_setFolder, settings, keepLine5 ? settings.Password : QString());
         !written) {
         report.FileStepFailed = FtpKeepingReport::FileStep::Write;
         report.File = written;

@@ -38,12 +38,12 @@ public:
 
     // The opening step: FTP.cfg (when there is one) into the record, the
     // password from line 5 or else from the store.
-    FtpKeepingReport Load(FtpSettings &settings);
+    FtpKeepingReport load(FtpSettings &settings);
 
     // The closing step: when the upload is used or FTP.cfg exists, the
     // password goes into the store and the rest into FTP.cfg. Nothing at
     // all when FTP.cfg was there at opening but could not be read.
-    FtpKeepingReport Save(const FtpSettings &settings);
+    FtpKeepingReport save(const FtpSettings &settings);
 
 private:
     Status storeProblemOnce(const Status &failed);

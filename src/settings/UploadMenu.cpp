@@ -2,7 +2,7 @@
 
 namespace vorendel::settings {
 
-UploadMenuItem UploadMenuFor(const FtpSettings &settings)
+UploadMenuItem uploadMenuFor(const FtpSettings &settings)
 {
     const bool automatic = settings.UseFTP && settings.AutoUpload;
     return {settings.UseFTP && !settings.AutoUpload,

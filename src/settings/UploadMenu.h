@@ -15,6 +15,6 @@ struct UploadMenuItem {
 
 // The item is for uploading by hand: it is enabled only while the upload
 // is used and does not already run after every output.
-UploadMenuItem UploadMenuFor(const FtpSettings &settings);
+UploadMenuItem uploadMenuFor(const FtpSettings &settings);
 
 }  // namespace vorendel::settings

@@ -35,7 +35,7 @@ QString decoded(const QString &text)
 
 }  // namespace
 
-SplitUrl SplitCredentialsFromUrl(const QString &typed)
+SplitUrl splitCredentialsFromUrl(const QString &typed)
 {
     const UserPart part = findUserPart(typed);
     if (part.at < 0)
@@ -49,9 +49,9 @@ SplitUrl SplitCredentialsFromUrl(const QString &typed)
     return split;
 }
 
-bool TakeCredentialsOutOfUrl(FtpSettings &settings)
+bool takeCredentialsOutOfUrl(FtpSettings &settings)
 {
-    const SplitUrl split = SplitCredentialsFromUrl(settings.URL);
+    const SplitUrl split = splitCredentialsFromUrl(settings.URL);
     if (!split.user)
         return false;
     settings.URL = split.url;
@@ -62,7 +62,7 @@ bool TakeCredentialsOutOfUrl(FtpSettings &settings)
     return split.password.has_value();
 }
 
-bool IsPlainFtpUrl(const QString &typed)
+bool isPlainFtpUrl(const QString &typed)
 {
     const QString trimmed = typed.trimmed();
     if (trimmed.isEmpty())
@@ -71,7 +71,7 @@ bool IsPlainFtpUrl(const QString &typed)
     return schemeEnd < 0 || trimmed.left(schemeEnd).compare(QLatin1String("ftp"), Qt::CaseInsensitive) == 0;
 }
 
-QString UrlWithPasswordMasked(const QString &typed)
+QString urlWithPasswordMasked(const QString &typed)
 {
     const UserPart part = findUserPart(typed);
     if (part.at < 0)

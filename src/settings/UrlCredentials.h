@@ -18,21 +18,21 @@ struct SplitUrl {
 // Splits "scheme://user:password@host:port/path" or a bare
 // "user:password@host". Everything else of the text stays as typed; a text
 // without a user part comes back unchanged.
-SplitUrl SplitCredentialsFromUrl(const QString &typed);
+SplitUrl splitCredentialsFromUrl(const QString &typed);
 
 // Moves credentials typed into the record's URL where they belong, so that
 // no password is kept in FTP.cfg or shown with the address: the password
 // into Password, the user into UserName when that is empty (a user name
 // already set is kept), and the URL without them. Whether a password was
 // taken out.
-bool TakeCredentialsOutOfUrl(FtpSettings &settings);
+bool takeCredentialsOutOfUrl(FtpSettings &settings);
 
 // Whether the typed URL names plain FTP ("ftp://" or a host without a
 // scheme), where the password crosses the network unencrypted.
-bool IsPlainFtpUrl(const QString &typed);
+bool isPlainFtpUrl(const QString &typed);
 
 // The text with the password of its user part, if any, replaced by "***",
 // for any message that names the address.
-QString UrlWithPasswordMasked(const QString &typed);
+QString urlWithPasswordMasked(const QString &typed);
 
 }  // namespace vorendel::settings

@@ -16,7 +16,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace vorendel::codepage {
+namespace vorendel::text {
 namespace {
 
 // Marks a table slot that holds no character: no CP932 code decodes to U+FFFD.
@@ -399,7 +399,7 @@ qsizetype widenAscii(const unsigned char *in, qsizetype size, char16_t *out)
 
 }  // namespace
 
-Status Available()
+Status available()
 {
     static const Status status = converterStatus();
     return status;
@@ -504,4 +504,4 @@ bool canEncode(const QString &text)
     return true;
 }
 
-}  // namespace vorendel::codepage
+}  // namespace vorendel::text

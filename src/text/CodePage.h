@@ -6,7 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 
-namespace vorendel::codepage {
+namespace vorendel::text {
 
 // Every file of the system is text in code page 932 (Shift_JIS as Windows
 // writes it), so diaries made on Japanese Windows open unchanged.
@@ -15,7 +15,7 @@ namespace vorendel::codepage {
 // Problem::CodePageUnavailable with iconv_open's errno. A
 // program checks it once at start: without it, decode and encode end the
 // program rather than put wrong bytes into a diary.
-Status Available();
+Status available();
 
 // Decoding never fails and loses no byte. Each byte that starts no
 // character (a lead byte whose next byte does not complete a code, or a
@@ -49,4 +49,4 @@ QByteArray encode(const QString &text);
 // (a set name with it could not name its folder, for instance).
 bool canEncode(const QString &text);
 
-}  // namespace vorendel::codepage
+}  // namespace vorendel::text

@@ -1,6 +1,6 @@
 #include "FailingWrites.h"
 
-namespace vorendel::textfile {
+namespace vorendel::text {
 
 namespace {
 
@@ -28,4 +28,4 @@ int FailingWrites::errorAt(WriteStep step)
     return innermost->m_errorNumber;
 }
 
-}  // namespace vorendel::textfile
+}  // namespace vorendel::text

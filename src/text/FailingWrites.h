@@ -1,8 +1,8 @@
 #pragma once
 
-namespace vorendel::textfile {
+namespace vorendel::text {
 
-// The steps by which textfile::writeBytes replaces a file: make the
+// The steps by which text::writeBytes replaces a file: make the
 // temporary file beside the target, write the bytes into it, flush it to the
 // disk, rename it over the target, and flush the folder to the disk (after
 // which the target holds the new bytes even when that last step fails).
@@ -36,4 +36,4 @@ private:
     FailingWrites *m_outer;
 };
 
-}  // namespace vorendel::textfile
+}  // namespace vorendel::text

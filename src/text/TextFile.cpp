@@ -20,7 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace vorendel::textfile {
+namespace vorendel::text {
 namespace fs = std::filesystem;
 
 namespace {
@@ -329,19 +329,19 @@ Result<QString> readText(const fs::path &path)
     Result<QByteArray> bytes = readBytes(path);
     if (!bytes)
         return bytes.failure();
-    return codepage::decode(bytes.value());
+    return text::decode(bytes.value());
 }
 
 QStringList decodeLines(QByteArrayView bytes)
 {
     // Cut along the LFs in the bytes and decoded line by line: the same
-    // lines as splitLines(codepage::decode(bytes)), without the whole text
+    // lines as splitLines(text::decode(bytes)), without the whole text
     // in between, each line taking one allocation of its own size.
     QStringList lines;
     std::vector<char16_t> units;
     const auto append = [&](QByteArrayView line) {
         units.resize(std::max<size_t>(units.size(), static_cast<size_t>(line.size())));
-        const qsizetype length = codepage::decodeInto(line, units.data());
+        const qsizetype length = text::decodeInto(line, units.data());
         lines.append(QString(reinterpret_cast<const QChar *>(units.data()), length));
     };
     qsizetype start = 0;
@@ -425,7 +425,7 @@ int removeLeftoversWithSubfolders(const fs::path &folder)
 
 Status writeText(const fs::path &path, const QString &text)
 {
-    return writeBytes(path, codepage::encode(text));
+    return writeBytes(path, text::encode(text));
 }
 
-}  // namespace vorendel::textfile
+}  // namespace vorendel::text

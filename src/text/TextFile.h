@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string_view>
 
-namespace vorendel::textfile {
+namespace vorendel::text {
 
 inline const QString CrLf = QStringLiteral("\r\n");
 
@@ -58,7 +58,7 @@ int removeLeftovers(const std::filesystem::path &folder);
 // (a set folder and its month folders).
 int removeLeftoversWithSubfolders(const std::filesystem::path &folder);
 
-// The text encoded to CP932 (see codepage::encode) and written by writeBytes.
+// The text encoded to CP932 (see text::encode) and written by writeBytes.
 Status writeText(const std::filesystem::path &path, const QString &text);
 
-}  // namespace vorendel::textfile
+}  // namespace vorendel::text

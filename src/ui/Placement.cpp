@@ -26,7 +26,7 @@ void placeControl(QWidget *control, const char *name, int left, int top, int wid
         control->resize(std::max(control->width(), control->sizeHint().width()), control->height());
 }
 
-void PlaceBelowRightOfOwner(QWidget &window, const QWidget &owner)
+void placeBelowRightOfOwner(QWidget &window, const QWidget &owner)
 {
     const int offset = twips(300, &owner);
     // pos() and move() of a top-level window both mean its outer corner.

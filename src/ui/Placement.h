@@ -17,7 +17,7 @@ void placeControl(QWidget *control, const char *name, int left, int top, int wid
 
 // Places a window 300 twips right of and below its owner's top-left corner
 // (the outer corners, title bars included), wherever the owner stands now.
-void PlaceBelowRightOfOwner(QWidget &window, const QWidget &owner);
+void placeBelowRightOfOwner(QWidget &window, const QWidget &owner);
 
 template <typename Control>
 Control *place(Control *control, const char *name, int left, int top, int width, int height)

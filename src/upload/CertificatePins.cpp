@@ -36,7 +36,7 @@ Status CertificatePins::trust(const QByteArray &server, const QByteArray &pin) c
         if (!line.startsWith(server + ' '))
             text += line + '\n';
     text += server + ' ' + pin + '\n';
-    return textfile::writeBytes(m_file, text);
+    return text::writeBytes(m_file, text);
 }
 
 }  // namespace vorendel::upload

@@ -77,7 +77,7 @@ struct EasyDeleter {
 
 }  // namespace
 
-std::optional<ProbedCertificate> ProbeCertificate(const Server &server, const QByteArray &extraAuthority,
+std::optional<ProbedCertificate> probeCertificate(const Server &server, const QByteArray &extraAuthority,
                                                   std::chrono::seconds connectTimeout)
 {
     Probe probe;

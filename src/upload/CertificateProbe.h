@@ -24,7 +24,7 @@ struct ProbedCertificate {
 // at most the connect time-out. Nothing when no certificate was seen (the
 // server cannot be reached or speaks no TLS): the real request then tells why.
 // extraAuthority: a PEM file trusted beside the system's store, or empty.
-std::optional<ProbedCertificate> ProbeCertificate(const Server &server, const QByteArray &extraAuthority,
+std::optional<ProbedCertificate> probeCertificate(const Server &server, const QByteArray &extraAuthority,
                                                   std::chrono::seconds connectTimeout);
 
 }  // namespace vorendel::upload

@@ -4,16 +4,16 @@
 
 namespace vorendel::upload {
 
-Result<std::vector<QString>> ChangedPages(const std::filesystem::path &setFolder,
+Result<std::vector<QString>> changedPages(const std::filesystem::path &setFolder,
                                           const std::vector<QString> &pageNames, const UploadRecord &record)
 {
     std::vector<QString> changed;
     for (const QString &name : pageNames) {
-        const Result<QByteArray> bytes = textfile::readBytes(setFolder / name.toStdString());
+        const Result<QByteArray> bytes = text::readBytes(setFolder / name.toStdString());
         if (!bytes)
             return bytes.failure();
         const auto uploaded = record.find(name);
-        if (uploaded == record.end() || uploaded->second != PageDigest(bytes.value()))
+        if (uploaded == record.end() || uploaded->second != pageDigest(bytes.value()))
             changed.push_back(name);
     }
     return changed;

@@ -11,7 +11,7 @@ namespace vorendel::upload {
 
 // The pages among pageNames (files of the set folder) whose bytes differ
 // from those last uploaded, or that were never uploaded, in the order given.
-Result<std::vector<QString>> ChangedPages(const std::filesystem::path &setFolder,
+Result<std::vector<QString>> changedPages(const std::filesystem::path &setFolder,
                                           const std::vector<QString> &pageNames, const UploadRecord &record);
 
 }  // namespace vorendel::upload

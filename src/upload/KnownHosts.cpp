@@ -96,7 +96,7 @@ bool hostFieldMatches(const QByteArray &field, const QByteArray &name)
 
 }  // namespace
 
-KnownKeys KnownKeysFor(const QByteArray &knownHosts, const QByteArray &name)
+KnownKeys knownKeysFor(const QByteArray &knownHosts, const QByteArray &name)
 {
     static const QRegularExpression blanks(QStringLiteral("[ \t]+"));
     KnownKeys keys;
@@ -119,7 +119,7 @@ KnownKeys KnownKeysFor(const QByteArray &knownHosts, const QByteArray &name)
     return keys;
 }
 
-std::optional<HostKey> HostKeyFromBlob(const QByteArray &blob)
+std::optional<HostKey> hostKeyFromBlob(const QByteArray &blob)
 {
     if (blob.size() < 4)
         return std::nullopt;
@@ -130,19 +130,19 @@ std::optional<HostKey> HostKeyFromBlob(const QByteArray &blob)
     return HostKey{blob.mid(4, static_cast<qsizetype>(length)), blob};
 }
 
-QString HostKeyFingerprint(const HostKey &key)
+QString hostKeyFingerprint(const HostKey &key)
 {
     const QByteArray digest = QCryptographicHash::hash(key.blob, QCryptographicHash::Sha256);
     return QStringLiteral("SHA256:") +
            QString::fromLatin1(digest.toBase64(QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals));
 }
 
-std::filesystem::path KnownHostsFile()
+std::filesystem::path knownHostsFile()
 {
     return std::filesystem::path(QDir::homePath().toStdString()) / ".ssh" / "known_hosts";
 }
 
-QByteArray KnownHostsName(const Server &server)
+QByteArray knownHostsName(const Server &server)
 {
     const QUrl url(QString::fromUtf8(server.url));
     // An IPv6 address stands without its brackets on port 22, as ssh writes it.
@@ -153,7 +153,7 @@ QByteArray KnownHostsName(const Server &server)
     return '[' + host + "]:" + QByteArray::number(port);
 }
 
-Status AppendKnownHost(const std::filesystem::path &file, const QByteArray &name, const HostKey &key)
+Status appendKnownHost(const std::filesystem::path &file, const QByteArray &name, const HostKey &key)
 {
     const std::filesystem::path folder = file.parent_path();
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)

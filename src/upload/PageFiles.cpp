@@ -4,7 +4,7 @@
 
 namespace vorendel::upload {
 
-QStringList HtmlFilesIn(const std::filesystem::path &folder)
+QStringList htmlFilesIn(const std::filesystem::path &folder)
 {
     const QDir dir(QString::fromStdString(folder.string()));
     return dir.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name | QDir::IgnoreCase);

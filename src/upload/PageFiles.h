@@ -10,6 +10,6 @@ namespace vorendel::upload {
 // "*.html", as a file list shows them: sorted, without hidden files or
 // folders, the pattern compared regardless of case. Empty when the folder
 // cannot be listed.
-QStringList HtmlFilesIn(const std::filesystem::path &folder);
+QStringList htmlFilesIn(const std::filesystem::path &folder);
 
 }  // namespace vorendel::upload

@@ -26,21 +26,21 @@ QByteArray quotedSftpPath(const QString &directory, const QString &name)
 
 }  // namespace
 
-QString TemporaryPageName(const QString &remoteName)
+QString temporaryPageName(const QString &remoteName)
 {
     return QLatin1Char('.') + remoteName + QStringLiteral(".vorendel-part");
 }
 
-QByteArrayList PageReplacementCommands(const Server &server, const QString &directory, const QString &remoteName)
+QByteArrayList pageReplacementCommands(const Server &server, const QString &directory, const QString &remoteName)
 {
-    const QString temporary = TemporaryPageName(remoteName);
+    const QString temporary = temporaryPageName(remoteName);
     if (server.transport != Transport::Sftp)
         return {"RNFR " + temporary.toUtf8(), "RNTO " + remoteName.toUtf8()};
     const QByteArray page = quotedSftpPath(directory, remoteName);
     return {"*rm " + page, "rename " + quotedSftpPath(directory, temporary) + ' ' + page};
 }
 
-QByteArray PageRemovalCommand(const Server &server, const QString &directory, const QString &name)
+QByteArray pageRemovalCommand(const Server &server, const QString &directory, const QString &name)
 {
     if (server.transport != Transport::Sftp)
         return "DELE " + name.toUtf8();

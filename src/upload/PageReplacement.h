@@ -14,16 +14,16 @@ namespace vorendel::upload {
 // page stays as it was.
 
 // The hidden name a page is stored under until it is complete.
-QString TemporaryPageName(const QString &remoteName);
+QString temporaryPageName(const QString &remoteName);
 
 // FTP: RNFR and RNTO in the directory of the transfer. SFTP: the old page
 // removed first (servers following the SFTP draft refuse to rename over a
 // file; its absence is no failure), then the rename, both by paths from the
 // login directory or, for an absolute directory, from the root.
-QByteArrayList PageReplacementCommands(const Server &server, const QString &directory, const QString &remoteName);
+QByteArrayList pageReplacementCommands(const Server &server, const QString &directory, const QString &remoteName);
 
 // The command that removes a file of that directory (CURLOPT_QUOTE): FTP
 // DELE, SFTP rm.
-QByteArray PageRemovalCommand(const Server &server, const QString &directory, const QString &name);
+QByteArray pageRemovalCommand(const Server &server, const QString &directory, const QString &name);
 
 }  // namespace vorendel::upload

@@ -4,7 +4,7 @@
 
 namespace vorendel::upload {
 
-std::vector<std::filesystem::path> SshKeyFiles()
+std::vector<std::filesystem::path> sshKeyFiles()
 {
     const std::filesystem::path folder = std::filesystem::path(QDir::homePath().toStdString()) / ".ssh";
     std::vector<std::filesystem::path> found;

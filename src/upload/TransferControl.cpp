@@ -175,9 +175,9 @@ bool TransferControl::Session::startedCleanUp(CURLcode result)
     cleaningUp = FailedSend{result, describe(result)};
     curl_multi_remove_handle(driver->multi(), easy);
     states.setMuted(true);
-    const QString temporary = TemporaryPageName(sentName);
+    const QString temporary = temporaryPageName(sentName);
     curl_slist_free_all(cleanUpCommands);
-    cleanUpCommands = curl_slist_append(nullptr, PageRemovalCommand(server, selectedDirectory, temporary).constData());
+    cleanUpCommands = curl_slist_append(nullptr, pageRemovalCommand(server, selectedDirectory, temporary).constData());
     curl_easy_setopt(easy, CURLOPT_QUOTE, cleanUpCommands);
     setReplacementCommands({});
     curl_easy_setopt(easy, CURLOPT_URL, resourceUrl(server, selectedDirectory, QString()).constData());
@@ -204,8 +204,8 @@ Status TransferControl::Session::configure(const Server &server, const TransferO
         sentName = send->remoteName;
         // Stored under a temporary name, renamed over the page once complete.
         curl_easy_setopt(easy, CURLOPT_URL,
-                         resourceUrl(server, selectedDirectory, TemporaryPageName(send->remoteName)).constData());
-        setReplacementCommands(PageReplacementCommands(server, selectedDirectory, send->remoteName));
+                         resourceUrl(server, selectedDirectory, temporaryPageName(send->remoteName)).constData());
+        setReplacementCommands(pageReplacementCommands(server, selectedDirectory, send->remoteName));
         curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
         curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(localFile.size()));
@@ -249,7 +249,7 @@ Status TransferControl::Session::start(const ServerLogin &login, const TransferO
     this->server = server.value();
     isSftp = server.value().transport == Transport::Sftp;
     keyAttempt = 0;
-    keyFiles = isSftp && password.isEmpty() ? SshKeyFiles() : std::vector<std::filesystem::path>{};
+    keyFiles = isSftp && password.isEmpty() ? sshKeyFiles() : std::vector<std::filesystem::path>{};
     if (Status configured = configure(server.value(), operation, pin); !configured)
         return configured;
 

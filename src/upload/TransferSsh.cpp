@@ -42,10 +42,10 @@ void TransferControl::Session::configureSsh(bool isCd)
 // leaves every host key unknown.
 QByteArray TransferControl::Session::knownHostsOfServer()
 {
-    QFile person(QString::fromStdString(KnownHostsFile().string()));
+    QFile person(QString::fromStdString(knownHostsFile().string()));
     const QByteArray lines = person.open(QIODevice::ReadOnly) ? person.readAll() : QByteArray();
-    const QByteArray name = KnownHostsName(server);
-    const KnownKeys known = KnownKeysFor(lines, name);
+    const QByteArray name = knownHostsName(server);
+    const KnownKeys known = knownKeysFor(lines, name);
     revokedKeys = known.revoked;
     QByteArray copy;
     for (const QByteArray &key : known.listed)
@@ -90,11 +90,11 @@ int TransferControl::Session::checkHostKey(const curl_khkey *found, curl_khmatch
     watch.activity(StallWatch::Clock::now());
     states.replyArrived();
     const std::optional<HostKey> key =
-        found && found->len > 0 ? HostKeyFromBlob(QByteArray(found->key, static_cast<qsizetype>(found->len))) : std::nullopt;
+        found && found->len > 0 ? hostKeyFromBlob(QByteArray(found->key, static_cast<qsizetype>(found->len))) : std::nullopt;
     const QString name = QString::fromUtf8(server.url.mid(server.url.indexOf("://") + 3));
     const bool revoked = key && revokedKeys.contains(key->type + ' ' + key->blob.toBase64());
     if (match == CURLKHMATCH_MISMATCH || revoked) {
-        hostKeyFailure = transferFailure(HostKeyChanged, QString::fromStdString(KnownHostsFile().string()));
+        hostKeyFailure = transferFailure(HostKeyChanged, QString::fromStdString(knownHostsFile().string()));
         return CURLKHSTAT_REJECT;
     }
     if (match != CURLKHMATCH_OK && !(key && trustUnknownHostKey(*key))) {
@@ -113,14 +113,14 @@ bool TransferControl::Session::trustUnknownHostKey(const HostKey &key)
     if (!questions || declinedServer == server.url || cleaningUp)
         return false;
     const QString name = QString::fromUtf8(server.url.mid(server.url.indexOf("://") + 3));
-    const bool trusted = questions->trustHostKey({name, QString::fromLatin1(key.type), HostKeyFingerprint(key)});
+    const bool trusted = questions->trustHostKey({name, QString::fromLatin1(key.type), hostKeyFingerprint(key)});
     watch.activity(StallWatch::Clock::now());
     if (!trusted) {
         declinedServer = server.url;
         return false;
     }
     // Should the line not be written, the key still holds for this connection.
-    static_cast<void>(AppendKnownHost(KnownHostsFile(), KnownHostsName(server), key));
+    static_cast<void>(appendKnownHost(knownHostsFile(), knownHostsName(server), key));
     return true;
 }
 

@@ -60,7 +60,7 @@ std::optional<QByteArray> TransferControl::Session::settleCertificate(const Serv
         return *unkept;
     if (!questions || states.connectionOpen() || declinedServer == server.url)
         return std::nullopt;
-    const auto seen = ProbeCertificate(server, qgetenv("VORENDEL_EXTRA_CA"), connectTimeout);
+    const auto seen = probeCertificate(server, qgetenv("VORENDEL_EXTRA_CA"), connectTimeout);
     if (!seen || seen->verified || seen->pin.isEmpty())
         return std::nullopt;
     const QString name = QString::fromUtf8(server.url.mid(server.url.indexOf("://") + 3));

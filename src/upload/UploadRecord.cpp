@@ -21,18 +21,18 @@ bool isDigest(const QString &text)
 
 }  // namespace
 
-fs::path UploadRecordPath(const fs::path &setFolder)
+fs::path uploadRecordPath(const fs::path &setFolder)
 {
     return setFolder / UploadRecordFileName;
 }
 
-Result<UploadRecord> ReadUploadRecord(const fs::path &setFolder)
+Result<UploadRecord> readUploadRecord(const fs::path &setFolder)
 {
-    const fs::path path = UploadRecordPath(setFolder);
+    const fs::path path = uploadRecordPath(setFolder);
     std::error_code error;
     if (!fs::exists(path, error))
         return UploadRecord{};
-    const Result<QStringList> lines = textfile::readLines(path);
+    const Result<QStringList> lines = text::readLines(path);
     if (!lines)
         return lines.failure();
     UploadRecord record;
@@ -47,30 +47,30 @@ Result<UploadRecord> ReadUploadRecord(const fs::path &setFolder)
     return record;
 }
 
-Status WriteUploadRecord(const fs::path &setFolder, const UploadRecord &record)
+Status writeUploadRecord(const fs::path &setFolder, const UploadRecord &record)
 {
     QString text;
     for (const auto &[page, digest] : record)
-        text += page + QLatin1Char(' ') + digest + textfile::CrLf;
-    return textfile::writeText(UploadRecordPath(setFolder), text);
+        text += page + QLatin1Char(' ') + digest + text::CrLf;
+    return text::writeText(uploadRecordPath(setFolder), text);
 }
 
-QString PageDigest(const QByteArray &bytes)
+QString pageDigest(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-Status RecordUploadedPage(const fs::path &setFolder, const QString &pageName)
+Status recordUploadedPage(const fs::path &setFolder, const QString &pageName)
 {
-    const Result<QByteArray> bytes = textfile::readBytes(setFolder / pageName.toStdString());
+    const Result<QByteArray> bytes = text::readBytes(setFolder / pageName.toStdString());
     if (!bytes)
         return bytes;
-    Result<UploadRecord> record = ReadUploadRecord(setFolder);
+    Result<UploadRecord> record = readUploadRecord(setFolder);
     if (!record)
         return record;
     UploadRecord updated = std::move(record).value();
-    updated[pageName] = PageDigest(bytes.value());
-    return WriteUploadRecord(setFolder, updated);
+    updated[pageName] = pageDigest(bytes.value());
+    return writeUploadRecord(setFolder, updated);
 }
 
 }  // namespace vorendel::upload

@@ -18,17 +18,17 @@ using UploadRecord = std::map<QString, QString>;
 
 inline constexpr const char *UploadRecordFileName = ".vorendel-uploaded";
 
-std::filesystem::path UploadRecordPath(const std::filesystem::path &setFolder);
+std::filesystem::path uploadRecordPath(const std::filesystem::path &setFolder);
 
 // The record of the set; empty when it has none yet. Lines that are not a
 // page name, a blank and a digest are passed by: their pages count as never uploaded.
-Result<UploadRecord> ReadUploadRecord(const std::filesystem::path &setFolder);
+Result<UploadRecord> readUploadRecord(const std::filesystem::path &setFolder);
 
-Status WriteUploadRecord(const std::filesystem::path &setFolder, const UploadRecord &record);
+Status writeUploadRecord(const std::filesystem::path &setFolder, const UploadRecord &record);
 
-QString PageDigest(const QByteArray &bytes);
+QString pageDigest(const QByteArray &bytes);
 
 // After a page of the set folder has landed: its digest goes into the record.
-Status RecordUploadedPage(const std::filesystem::path &setFolder, const QString &pageName);
+Status recordUploadedPage(const std::filesystem::path &setFolder, const QString &pageName);
 
 }  // namespace vorendel::upload

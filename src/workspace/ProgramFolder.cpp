@@ -73,7 +73,7 @@ Result<fs::path> folderFor(const ProgramFolderFacts &facts)
 
 }  // namespace
 
-Result<ProgramFolderChoice> ChooseProgramFolder(const ProgramFolderFacts &facts)
+Result<ProgramFolderChoice> chooseProgramFolder(const ProgramFolderFacts &facts)
 {
     Result<fs::path> folder = folderFor(facts);
     if (!folder)
@@ -81,7 +81,7 @@ Result<ProgramFolderChoice> ChooseProgramFolder(const ProgramFolderFacts &facts)
     return ProgramFolderChoice{folder.value(), defaultsFolderFor(folder.value(), facts)};
 }
 
-Status MakeProgramFolder(const fs::path &folder)
+Status makeProgramFolder(const fs::path &folder)
 {
     std::vector<fs::path> missing;
     std::error_code error;
@@ -98,7 +98,7 @@ Status MakeProgramFolder(const fs::path &folder)
     return Status::success();
 }
 
-bool IsWritableFolder(const fs::path &folder)
+bool isWritableFolder(const fs::path &folder)
 {
     std::error_code error;
     return fs::is_directory(folder, error) && ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;

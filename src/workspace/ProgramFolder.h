@@ -44,16 +44,16 @@ struct ProgramFolderChoice {
 // beside the program, else from the installed data folder. Fails only when
 // no folder can be named: no --folder, a folder that cannot be written, and
 // neither XDG_DATA_HOME nor HOME an absolute path.
-Result<ProgramFolderChoice> ChooseProgramFolder(const ProgramFolderFacts &facts);
+Result<ProgramFolderChoice> chooseProgramFolder(const ProgramFolderFacts &facts);
 
 // Makes the folder when it is missing, with any missing folder above it,
 // each readable by its owner only (diaries are private). Fails when it
 // cannot be made or is there as something other than a folder.
-Status MakeProgramFolder(const std::filesystem::path &folder);
+Status makeProgramFolder(const std::filesystem::path &folder);
 
 // Whether this process can make files in the folder (its effective user and
 // groups, the file system's read-only state); false for anything that is
 // not a folder.
-bool IsWritableFolder(const std::filesystem::path &folder);
+bool isWritableFolder(const std::filesystem::path &folder);
 
 }  // namespace vorendel::workspace

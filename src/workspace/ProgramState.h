@@ -25,10 +25,10 @@ struct ProgramState {
     // Set by main with ProgramFolder, then only read.
     std::filesystem::path DefaultsFolder;
 
-    // The set chosen in the set list: set by start-up (StartUp), once for
+    // The set chosen in the set list: set by start-up (startUp), once for
     // each choice, and read-only once the main window opens.
     QString SetName;
-    // Set with FormatSettings and KeepFormatSettingsFile by TakeOpenedSet,
+    // Set with FormatSettings and KeepFormatSettingsFile by takeOpenedSet,
     // when start-up has opened the set; then only read.
     std::filesystem::path SetFolder;
 
@@ -38,7 +38,7 @@ struct ProgramState {
     // closing steps write the record to QH.cfg.
     settings::FormatSettings FormatSettings;
     // QH.cfg exists but could not be read at start: it is left as it is at
-    // closing, rather than replaced by the start values. Set by TakeOpenedSet.
+    // closing, rather than replaced by the start values. Set by takeOpenedSet.
     bool KeepFormatSettingsFile = false;
 
     // Owned by the main window's wiring: read from FTP.cfg and the keyring at
@@ -48,11 +48,11 @@ struct ProgramState {
     settings::FtpSettings FtpSettings;
     // Held from the opening of the set to the end of the run, so that no
     // other copy of the program opens the same set meanwhile. Taken by
-    // start-up (OpenSetForThisCopy) and released only when the run ends.
+    // start-up (openSetForThisCopy) and released only when the run ends.
     sets::SetLock SetFolderLock;
 
     // Takes what opening the set gave: its folder and its format settings.
-    void TakeOpenedSet(const OpenedSet &opened)
+    void takeOpenedSet(const OpenedSet &opened)
     {
         SetFolder = opened.SetFolder;
         FormatSettings = opened.FormatSettings;

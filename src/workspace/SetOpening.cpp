@@ -12,7 +12,7 @@ namespace {
 // False only when another copy holds the lock.
 bool lockUnlessInUse(const fs::path &setFolder, SetLock &lock, Failure &inUse)
 {
-    Result<SetLock> taken = SetLock::Take(setFolder);
+    Result<SetLock> taken = SetLock::take(setFolder);
     if (taken) {
         lock = std::move(taken).value();
         return true;
@@ -25,16 +25,16 @@ bool lockUnlessInUse(const fs::path &setFolder, SetLock &lock, Failure &inUse)
 
 }  // namespace
 
-Result<OpenedSet> OpenSetForThisCopy(const fs::path &programFolder, const QString &setName, SetLock &lock,
+Result<OpenedSet> openSetForThisCopy(const fs::path &programFolder, const QString &setName, SetLock &lock,
                                      const fs::path &defaultsFolder)
 {
-    const fs::path setFolder = sets::SetFolderPath(programFolder, setName);
+    const fs::path setFolder = sets::setFolderPath(programFolder, setName);
     Failure inUse;
     std::error_code error;
     const bool folderThere = fs::is_directory(setFolder, error);
     if (folderThere && !lockUnlessInUse(setFolder, lock, inUse))
         return inUse;
-    OpenedSet opened = OpenSetWorkspace(programFolder, setName, defaultsFolder);
+    OpenedSet opened = openSetWorkspace(programFolder, setName, defaultsFolder);
     if (!folderThere && fs::is_directory(opened.SetFolder, error) && !lockUnlessInUse(opened.SetFolder, lock, inUse))
         return inUse;
     return opened;

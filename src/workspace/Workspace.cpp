@@ -16,21 +16,21 @@ namespace {
 void copyDefaultSettings(const fs::path &programFolder, const fs::path &setFolder,
                          std::vector<OpeningProblem> &problems)
 {
-    Result<QByteArray> defaults = textfile::readBytes(programFolder / DefaultSettingsFileName);
+    Result<QByteArray> defaults = text::readBytes(programFolder / DefaultSettingsFileName);
     if (!defaults) {
         problems.push_back({OpeningProblem::Step::ReadDefaults, defaults.failure()});
         return;
     }
-    if (Status copied = textfile::writeBytes(setFolder / FormatSettingsFileName, defaults.value()); !copied)
+    if (Status copied = text::writeBytes(setFolder / FormatSettingsFileName, defaults.value()); !copied)
         problems.push_back({OpeningProblem::Step::CopyDefaults, copied.failure()});
 }
 
 }  // namespace
 
-OpenedSet OpenSetWorkspace(const fs::path &programFolder, const QString &setName, const fs::path &defaultsFolder)
+OpenedSet openSetWorkspace(const fs::path &programFolder, const QString &setName, const fs::path &defaultsFolder)
 {
     OpenedSet opened;
-    opened.SetFolder = sets::SetFolderPath(programFolder, setName);
+    opened.SetFolder = sets::setFolderPath(programFolder, setName);
     std::error_code error;
     if (!fs::is_directory(opened.SetFolder, error)) {
         if (::mkdir(opened.SetFolder.c_str(), 0777) != 0) {
@@ -41,7 +41,7 @@ OpenedSet OpenSetWorkspace(const fs::path &programFolder, const QString &setName
         copyDefaultSettings(defaultsFolder.empty() ? programFolder : defaultsFolder, opened.SetFolder, opened.Problems);
     }
     // Saves that were killed half-way in an earlier run left their temporary files.
-    textfile::removeLeftoversWithSubfolders(opened.SetFolder);
+    text::removeLeftoversWithSubfolders(opened.SetFolder);
     const fs::path settingsPath = opened.SetFolder / FormatSettingsFileName;
     // A QH.cfg that cannot even be looked at is not missing: it is kept too.
     if (fs::exists(settingsPath, error) || error) {
@@ -56,7 +56,7 @@ OpenedSet OpenSetWorkspace(const fs::path &programFolder, const QString &setName
     return opened;
 }
 
-Status SaveFormatSettingsAtClosing(const ProgramState &state)
+Status saveFormatSettingsAtClosing(const ProgramState &state)
 {
     if (state.KeepFormatSettingsFile)
         return Status::success();

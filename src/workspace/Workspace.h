@@ -44,12 +44,12 @@ struct OpenedSet {
 // defaultsFolder, or the program folder when that is empty) as QH.cfg;
 // then reads QH.cfg when it exists. A failure leaves the start values of
 // the format settings and is reported in Problems, never thrown.
-OpenedSet OpenSetWorkspace(const std::filesystem::path &programFolder, const QString &setName,
+OpenedSet openSetWorkspace(const std::filesystem::path &programFolder, const QString &setName,
                            const std::filesystem::path &defaultsFolder = {});
 
 // The closing step of the format settings: QH.cfg in the set folder is
 // written from the record, unless it could not be read at start; then it
 // stays as it is rather than be replaced by the start values.
-Status SaveFormatSettingsAtClosing(const ProgramState &state);
+Status saveFormatSettingsAtClosing(const ProgramState &state);
 
 }  // namespace vorendel::workspace

@@ -13,7 +13,7 @@ namespace {
 ParsedCommandLine parse(std::vector<const char *> arguments)
 {
     arguments.insert(arguments.begin(), "vorendel");
-    return ParseCommandLine(static_cast<int>(arguments.size()), arguments.data());
+    return parseCommandLine(static_cast<int>(arguments.size()), arguments.data());
 }
 
 struct AcceptedCase {

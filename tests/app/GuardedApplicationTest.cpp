@@ -38,7 +38,7 @@ public:
 private slots:
     void runningOutOfMemory_isToldOnceAndTheProgramGoesOnWithTheTypedText()
     {
-        testing::ScriptedPrompts prompts;
+        tests::ScriptedPrompts prompts;
         prompts.answerMessage(QMessageBox::Ok);
         m_application.setPrompts(&prompts);
         QLineEdit typed;

@@ -18,16 +18,16 @@
 // signal closes it). The close waits for the command; then the closing steps
 // run in full and the program's event loop ends with 0.
 using namespace vorendel;
-using vorendel::testing::OpenedSet;
-using vorendel::testing::ScriptedPrompts;
-using vorendel::testing::child;
-using vorendel::testing::cp932;
-using vorendel::testing::fullUploadText;
-using vorendel::testing::onModalWindows;
-using vorendel::testing::pickAndConfirm;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::runProgramLoop;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::OpenedSet;
+using vorendel::tests::ScriptedPrompts;
+using vorendel::tests::child;
+using vorendel::tests::cp932;
+using vorendel::tests::fullUploadText;
+using vorendel::tests::onModalWindows;
+using vorendel::tests::pickAndConfirm;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::runProgramLoop;
+using vorendel::tests::writeFileBytes;
 
 namespace {
 
@@ -136,7 +136,7 @@ private slots:
         connect(window, &diary::frmMain::closingStarted, this, [&] {
             closingAfterTheTransfer = !inetFTP.busy() && window->isEnabled();
             if (QWidget *status = topLevel("frmSendState"))
-                statusAtClosing = static_cast<upload::frmSendState *>(status)->Text();
+                statusAtClosing = static_cast<upload::frmSendState *>(status)->statusText();
         });
 
         QCOMPARE(runProgramLoop([&] {

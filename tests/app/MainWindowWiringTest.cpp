@@ -21,11 +21,11 @@
 
 using namespace vorendel;
 using vorendel::diary::frmMain;
-using vorendel::testing::FtpServer;
-using vorendel::testing::ScriptedPrompts;
-using vorendel::testing::TempFolder;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::FtpServer;
+using vorendel::tests::ScriptedPrompts;
+using vorendel::tests::TempFolder;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -88,7 +88,7 @@ private slots:
     void theTransferControlIsTheWindowsHiddenInetFtp()
     {
         writeFileBytes(m_state.SetFolder / "FTP.cfg", FtpFile);
-        m_store->entries[credentials::SetPasswordKey(m_state.SetFolder)] = QStringLiteral("pw");
+        m_store->entries[credentials::setPasswordKey(m_state.SetFolder)] = QStringLiteral("pw");
         wire();
         auto *inetFTP = m_window->findChild<upload::Uploader *>(QStringLiteral("inetFTP"));
         QVERIFY(inetFTP);
@@ -137,7 +137,7 @@ private slots:
         QVERIFY(m_window->close());
 
         QVERIFY(entryAndQhCfgFirst);
-        QCOMPARE(m_store->entries[credentials::SetPasswordKey(m_state.SetFolder)], QStringLiteral("typed for the run"));
+        QCOMPARE(m_store->entries[credentials::setPasswordKey(m_state.SetFolder)], QStringLiteral("typed for the run"));
         QCOMPARE(readFileBytes(m_state.SetFolder / "FTP.cfg"), FtpFile);
         QVERIFY(m_prompts->messages.isEmpty());
     }
@@ -167,7 +167,7 @@ private slots:
         m_prompts->answerMessage(QMessageBox::Ok);
 
         m_window->findChild<QAction *>(QStringLiteral("mnuFileOutput"))->trigger();
-        QVERIFY(testing::waitForUploadEnd(inetFTP));
+        QVERIFY(tests::waitForUploadEnd(inetFTP));
 
         const QString page = diary::MonthKey(m_window->editor().CurrentDate().year(),
                                              m_window->editor().CurrentDate().month()) +

@@ -23,7 +23,7 @@
 // A set opened as start-up opens it: the program's own main window (it
 // deletes itself once closed) over a real FTP server and the test session's
 // keyring, and what its closing steps must leave behind.
-namespace vorendel::testing {
+namespace vorendel::tests {
 
 template <typename T>
 T *child(QObject *parent, const char *name)
@@ -47,7 +47,7 @@ struct OpenedSet {
         set.writeFile("FTP.cfg", ftpFile());
         if (!keyring.write(key, server.password()))
             qFatal("the test session's keyring cannot be written");
-        window = app::ShowMainWindow(state, prompts);
+        window = app::showMainWindow(state, prompts);
         if (!QTest::qWaitForWindowExposed(window.data()))
             qFatal("the main window was not shown");
         // The closing must store the password again.
@@ -98,7 +98,7 @@ struct OpenedSet {
     SetFixture set;
     workspace::ProgramState &state = set.state;
     const credentials::KeychainCredentialStore keyring;
-    const QString key = credentials::SetPasswordKey(set.setFolder());
+    const QString key = credentials::setPasswordKey(set.setFolder());
     QPointer<diary::frmMain> window;
 };
 
@@ -139,4 +139,4 @@ inline void onModalWindows(QObject *owner, std::vector<std::function<void(QWidge
     poll->start(5);
 }
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using vorendel::testing::TempFolder;
+using vorendel::tests::TempFolder;
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <cstdlib>
 
 using namespace vorendel;
-using vorendel::testing::ScriptedPrompts;
-using vorendel::testing::TempFolder;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::ScriptedPrompts;
+using vorendel::tests::TempFolder;
+using vorendel::tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -36,13 +36,13 @@ private:
     std::optional<std::string> m_old;
 };
 
-TEST(FactsOfThisRun, areReadFromTheProgramsPlaceAndItsEnvironment)
+TEST(factsOfThisRun, areReadFromTheProgramsPlaceAndItsEnvironment)
 {
     TempFolder temp;
     const EnvironmentVariable xdg("XDG_DATA_HOME", (temp / "xdg").c_str());
     const EnvironmentVariable home("HOME", (temp / "home").c_str());
 
-    const workspace::ProgramFolderFacts facts = app::FactsOfThisRun(fs::path("/chosen"));
+    const workspace::ProgramFolderFacts facts = app::factsOfThisRun(fs::path("/chosen"));
 
     EXPECT_EQ(facts.ProgramDirectory, fs::path(QCoreApplication::applicationDirPath().toStdString()));
     EXPECT_TRUE(facts.ProgramDirectoryWritable) << "the tests run from the build folder";
@@ -61,12 +61,12 @@ TEST(FactsOfThisRun, areReadFromTheProgramsPlaceAndItsEnvironment)
     EXPECT_EQ(facts.FolderOption, fs::path("/chosen"));
 }
 
-TEST(FactsOfThisRun, withoutHomeTakeTheAccountsHomeFolder)
+TEST(factsOfThisRun, withoutHomeTakeTheAccountsHomeFolder)
 {
     const EnvironmentVariable xdg("XDG_DATA_HOME", nullptr);
     const EnvironmentVariable home("HOME", nullptr);
 
-    const workspace::ProgramFolderFacts facts = app::FactsOfThisRun(std::nullopt);
+    const workspace::ProgramFolderFacts facts = app::factsOfThisRun(std::nullopt);
 
     EXPECT_TRUE(facts.XdgDataHome.empty());
     EXPECT_TRUE(facts.Home.is_absolute()) << facts.Home;
@@ -83,13 +83,13 @@ workspace::ProgramFolderFacts systemInstallUnder(const fs::path &home)
     return facts;
 }
 
-TEST(OpenProgramFolder, makesTheDataFolderOnTheFirstStartAndTellsNothing)
+TEST(openProgramFolder, makesTheDataFolderOnTheFirstStartAndTellsNothing)
 {
     TempFolder temp;
     ScriptedPrompts prompts;
 
     const std::optional<workspace::ProgramFolderChoice> folder =
-        app::OpenProgramFolder(systemInstallUnder(temp.path()), prompts);
+        app::openProgramFolder(systemInstallUnder(temp.path()), prompts);
 
     ASSERT_TRUE(folder);
     EXPECT_EQ(folder->Folder, temp / ".local/share/Vorendel");
@@ -97,7 +97,7 @@ TEST(OpenProgramFolder, makesTheDataFolderOnTheFirstStartAndTellsNothing)
     EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
-TEST(OpenProgramFolder, thatCannotBeMadeIsToldInABoxAndOnTheTerminal)
+TEST(openProgramFolder, thatCannotBeMadeIsToldInABoxAndOnTheTerminal)
 {
     TempFolder temp;
     writeFileBytes(temp / ".local", "a file where the folder goes");
@@ -105,7 +105,7 @@ TEST(OpenProgramFolder, thatCannotBeMadeIsToldInABoxAndOnTheTerminal)
 
     ::testing::internal::CaptureStderr();
     const std::optional<workspace::ProgramFolderChoice> folder =
-        app::OpenProgramFolder(systemInstallUnder(temp.path()), prompts);
+        app::openProgramFolder(systemInstallUnder(temp.path()), prompts);
     const std::string terminal = ::testing::internal::GetCapturedStderr();
 
     EXPECT_FALSE(folder);

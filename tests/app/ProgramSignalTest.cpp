@@ -14,11 +14,11 @@
 // up: it closes the window as the close box does (SetList.txt is written)
 // and ends with exit code 0.
 using namespace vorendel;
-using vorendel::testing::TempFolder;
-using vorendel::testing::cp932;
-using vorendel::testing::everythingIn;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::TempFolder;
+using vorendel::tests::cp932;
+using vorendel::tests::everythingIn;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 namespace {

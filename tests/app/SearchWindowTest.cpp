@@ -23,9 +23,9 @@
 using namespace vorendel;
 using vorendel::diary::frmMain;
 using vorendel::diary::frmSearch;
-using vorendel::testing::cp932;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::cp932;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -64,22 +64,22 @@ private:
     QListWidget *hits() const { return m_search->findChild<QListWidget *>(QStringLiteral("lstHits")); }
     QPlainTextEdit *body() const { return m_main->window->findChild<QPlainTextEdit *>(QStringLiteral("txtDiary")); }
 
-    std::unique_ptr<testing::SetFixture> m_set;
-    std::unique_ptr<testing::ScriptedPrompts> m_prompts;
-    std::unique_ptr<testing::MemoryCredentialStore> m_store;
-    std::unique_ptr<testing::MainWindowFixture> m_main;
+    std::unique_ptr<tests::SetFixture> m_set;
+    std::unique_ptr<tests::ScriptedPrompts> m_prompts;
+    std::unique_ptr<tests::MemoryCredentialStore> m_store;
+    std::unique_ptr<tests::MainWindowFixture> m_main;
     frmSearch *m_search = nullptr;
 };
 
 void SearchWindowTest::init()
 {
-    m_set = std::make_unique<testing::SetFixture>(QStringLiteral("set"));
-    m_prompts = std::make_unique<testing::ScriptedPrompts>();
-    m_store = std::make_unique<testing::MemoryCredentialStore>();
+    m_set = std::make_unique<tests::SetFixture>(QStringLiteral("set"));
+    m_prompts = std::make_unique<tests::ScriptedPrompts>();
+    m_store = std::make_unique<tests::MemoryCredentialStore>();
     writeEntry(April3rd, "川辺の散歩\r\n朝から晴れ。ｶﾞﾗｽ玉を拾った。\r\n");
     writeEntry(April21st, "雨の日\r\n家でガラス瓶を洗った。\r\n");
     writeEntry(May2nd, "連休\r\nGLASS と書いた札。\r\n");
-    m_main = std::make_unique<testing::MainWindowFixture>(m_set->state, *m_prompts);
+    m_main = std::make_unique<tests::MainWindowFixture>(m_set->state, *m_prompts);
     m_main->wire(m_store.get());
     QVERIFY(m_main->show());
     // Today is no day of these entries: the window starts in the no-entry view.

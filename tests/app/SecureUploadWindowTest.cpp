@@ -20,11 +20,11 @@
 // whose certificate is self-signed: the question box, what its answer does
 // to the server and to the set folder, and what the status window shows.
 using namespace vorendel;
-using vorendel::testing::ScriptedPrompts;
-using vorendel::testing::VsftpdServer;
-using vorendel::testing::pickAndConfirm;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::ScriptedPrompts;
+using vorendel::tests::VsftpdServer;
+using vorendel::tests::pickAndConfirm;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -45,7 +45,7 @@ struct SecureSet {
         writeFileBytes(state.SetFolder / "page.html", Page);
         if (!keyring.write(key, server.password()))
             qFatal("the test session's keyring cannot be written");
-        window = app::ShowMainWindow(state, prompts);
+        window = app::showMainWindow(state, prompts);
         if (!QTest::qWaitForWindowExposed(window.data()))
             qFatal("the main window was not shown");
     }
@@ -61,22 +61,22 @@ struct SecureSet {
     {
         pickAndConfirm(QStringLiteral("page.html"));
         window->findChild<QAction *>(QStringLiteral("mnuFileUpload"))->trigger();
-        QVERIFY(testing::waitForUploadEnd(*window->findChild<upload::Uploader *>(QStringLiteral("inetFTP"))));
+        QVERIFY(tests::waitForUploadEnd(*window->findChild<upload::Uploader *>(QStringLiteral("inetFTP"))));
     }
     QString statusText() const
     {
         for (QWidget *widget : QApplication::topLevelWidgets())
             if (auto *status = qobject_cast<upload::frmSendState *>(widget))
-                return status->Text();
+                return status->statusText();
         return {};
     }
     fs::path pinsFile() const { return state.SetFolder / upload::CertificatePinsFileName; }
 
     VsftpdServer server{VsftpdServer::Tls::Explicit, VsftpdServer::Certificate::SelfSigned};
-    testing::TempFolder folder;
+    tests::TempFolder folder;
     workspace::ProgramState state;
     const credentials::KeychainCredentialStore keyring;
-    const QString key = credentials::SetPasswordKey(folder.path() / "日記帳");
+    const QString key = credentials::setPasswordKey(folder.path() / "日記帳");
     QPointer<diary::frmMain> window;
 };
 
@@ -104,13 +104,13 @@ private slots:
         QVERIFY(isCertificateQuestion(prompts.messages.front()));
         QCOMPARE(prompts.messages.front().title, QStringLiteral("QH"));
         QCOMPARE(readFileBytes(set.server.root() / "page.html"), Page);
-        QCOMPARE(set.statusText(), testing::fullUploadText());
+        QCOMPARE(set.statusText(), tests::fullUploadText());
         QVERIFY(fs::exists(set.pinsFile()));
 
         set.upload();
 
         QCOMPARE(prompts.messages.size(), 1);
-        QCOMPARE(set.statusText(), testing::fullUploadText());
+        QCOMPARE(set.statusText(), tests::fullUploadText());
     }
 
     void anUntrustedCertificateAnsweredNoSendsNothingAndKeepsNoTrust()

@@ -20,10 +20,10 @@
 #include <functional>
 
 using namespace vorendel;
-using vorendel::testing::ScriptedPrompts;
-using vorendel::testing::TempFolder;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::ScriptedPrompts;
+using vorendel::tests::TempFolder;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -116,7 +116,7 @@ private slots:
         ProgramFolder p;
         auto &[folder, state, prompts, closing] = p;
         whenSetListShows([](QWidget *window) { window->close(); });
-        QVERIFY(!app::StartUp(state, prompts, closing));
+        QVERIFY(!app::startUp(state, prompts, closing));
         QCOMPARE(state.SetName, QString());
         QVERIFY(!fs::exists(folder / "diary"));
         QCOMPARE(readFileBytes(folder / "SetList.txt"), QByteArray("diary\r\n"));
@@ -128,7 +128,7 @@ private slots:
         ProgramFolder p;
         auto &[folder, state, prompts, closing] = p;
         whenSetListShows([](QWidget *window) { openSet(window, QStringLiteral("diary")); });
-        QVERIFY(app::StartUp(state, prompts, closing));
+        QVERIFY(app::startUp(state, prompts, closing));
         QCOMPARE(state.SetName, QStringLiteral("diary"));
         QCOMPARE(state.SetFolder, folder / "diary");
         QCOMPARE(readFileBytes(folder / "diary" / "QH.cfg"), DefaultBytes);
@@ -145,7 +145,7 @@ private slots:
         ProgramFolder p(false);
         auto &[folder, state, prompts, closing] = p;
         whenSetListShows([](QWidget *window) { openSet(window, QStringLiteral("diary")); });
-        QVERIFY(app::StartUp(state, prompts, closing));
+        QVERIFY(app::startUp(state, prompts, closing));
         QCOMPARE(prompts.messages.size(), 1);
         QCOMPARE(prompts.messages.first().title, QStringLiteral("QH"));
         QVERIFY2(prompts.messages.first().text.startsWith(
@@ -168,7 +168,7 @@ private slots:
             openSet(window, QStringLiteral("diary"));
             whenSetListShows([](QWidget *again) { openSet(again, QStringLiteral("travel")); });
         });
-        QVERIFY(app::StartUp(state, prompts, closing));
+        QVERIFY(app::startUp(state, prompts, closing));
 
         QCOMPARE(prompts.messages.size(), 1);
         const ui::Message &refusal = prompts.messages.first();
@@ -184,7 +184,7 @@ private slots:
         QVERIFY(state.SetFolderLock.held());
         QCOMPARE(topLevel("frmMain")->windowTitle(), QStringLiteral("Vorendel - travel"));
         // The refused set was left as the other copy has it.
-        QCOMPARE(vorendel::testing::everythingIn(folder / "diary"),
+        QCOMPARE(vorendel::tests::everythingIn(folder / "diary"),
                  (std::set<std::string>{".vorendel.lock", "QH.cfg"}));
         closeAllWindows();
     }
@@ -197,7 +197,7 @@ private slots:
         writeFileBytes(folder / "diary" / ".recovery.qhs", "2004-04-03\r\nTitle\r\nunsaved");
         prompts.answerMessage(QMessageBox::Retry);
         whenSetListShows([](QWidget *window) { openSet(window, QStringLiteral("diary")); });
-        QVERIFY(app::StartUp(state, prompts, closing));
+        QVERIFY(app::startUp(state, prompts, closing));
         QCOMPARE(prompts.messages.size(), 1);
         QVERIFY(prompts.messages.first().text.contains(QString::fromUtf8("2004年4月3日\r\nTitle\r\n")));
         QWidget *main = topLevel("frmMain");
@@ -231,7 +231,7 @@ private slots:
 
         prompts.answerMessage(QMessageBox::Retry);
         whenSetListShows([](QWidget *window) { openSet(window, QStringLiteral("diary")); });
-        QVERIFY(app::StartUp(state, prompts, closing));
+        QVERIFY(app::startUp(state, prompts, closing));
         QCOMPARE(prompts.messages.size(), 1);
         QVERIFY2(prompts.messages.first().text.contains(QString::fromUtf8("%M月%D日(%W)の日記")),
                  qPrintable(prompts.messages.first().text));
@@ -252,7 +252,7 @@ private slots:
             openSet(window, QStringLiteral("diary"));
             whenSetListShows([](QWidget *again) { again->close(); });
         });
-        QVERIFY(!app::StartUp(state, prompts, closing));
+        QVERIFY(!app::startUp(state, prompts, closing));
         QCOMPARE(prompts.messages.size(), 1);
         QCOMPARE(state.SetName, QString());
         QVERIFY(!state.SetFolderLock.held());

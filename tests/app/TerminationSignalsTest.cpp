@@ -15,14 +15,14 @@
 // handling installed as main installs it: the set list window closes as its
 // close box closes it, the main window as Ctrl+Q closes it.
 using namespace vorendel;
-using vorendel::testing::OpenedSet;
-using vorendel::testing::TempFolder;
-using vorendel::testing::cp932;
-using vorendel::testing::onModalWindows;
-using vorendel::testing::pickAndConfirm;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::runProgramLoop;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::OpenedSet;
+using vorendel::tests::TempFolder;
+using vorendel::tests::cp932;
+using vorendel::tests::onModalWindows;
+using vorendel::tests::pickAndConfirm;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::runProgramLoop;
+using vorendel::tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -162,12 +162,12 @@ private slots:
             break;
         }
 
-        QVERIFY(!app::StartUp(state, prompts, handling.closing));
+        QVERIFY(!app::startUp(state, prompts, handling.closing));
 
         // Written as the close box writes it: sorted, every line ended; the
         // name being typed was cancelled with its box.
         QCOMPARE(readFileBytes(folder / "SetList.txt"), cp932("Alpha\r\nbeta\r\n夏の日記\r\n"));
-        QCOMPARE(testing::everythingIn(folder.path()), (std::set<std::string>{"SetList.txt"}));
+        QCOMPARE(tests::everythingIn(folder.path()), (std::set<std::string>{"SetList.txt"}));
         QVERIFY(!shownTopLevel("frmSelectSet"));
         QVERIFY(!shownTopLevel("frmMain"));
     }
@@ -194,7 +194,7 @@ private slots:
             list->setCurrentRow(0);
             window->findChild<QPushButton *>(QStringLiteral("btnOpen"))->click();
         });
-        QVERIFY(app::StartUp(state, prompts, handling.closing));
+        QVERIFY(app::startUp(state, prompts, handling.closing));
         QPointer<QWidget> window = shownTopLevel("frmMain");
         QVERIFY(window);
 

@@ -43,7 +43,7 @@ int main(int argc, char *argv[])
 
     workspace::ProgramState state;
     state.ProgramFolder = std::filesystem::path(argv[1]);
-    testing::ScriptedPrompts prompts;
+    tests::ScriptedPrompts prompts;
     QTimer chooser;
     QObject::connect(&chooser, &QTimer::timeout, [&] {
         if (QWidget *list = shownWindow("frmSelectSet")) {
@@ -55,7 +55,7 @@ int main(int argc, char *argv[])
     });
     chooser.start(10);
     app::ClosingRequest closing;
-    if (!app::StartUp(state, prompts, closing))
+    if (!app::startUp(state, prompts, closing))
         return 3;
 
     QWidget *main = shownWindow("frmMain");

@@ -14,9 +14,9 @@
 
 using namespace vorendel;
 using namespace vorendel::diary;
-using vorendel::testing::cp932;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::cp932;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -37,7 +37,7 @@ protected:
     }
 
     fs::path entryFile(QDate date) const { return set.entryFile(date); }
-    fs::path monthFolder() const { return MonthFolder(set.setFolder(), January5th); }
+    fs::path monthFolder() const { return monthFolderPath(set.setFolder(), January5th); }
     void writeEntry(QDate date, const QByteArray &bytes) const { set.writeEntry(date, bytes); }
     QByteArray entryBytes(QDate date) const { return set.entryBytes(date); }
 
@@ -58,7 +58,7 @@ protected:
         EXPECT_EQ(editor.shownEntry(), texts);
     }
 
-    vorendel::testing::SetFixture set;
+    vorendel::tests::SetFixture set;
     settings::FormatSettings &format = set.state.FormatSettings;
     EntryEditor editor{set.setFolder(), format};
     std::vector<EntryOutcome> reported;
@@ -89,7 +89,7 @@ TEST_P(Opening, showsTodayAndCreatesOnlyWhereAutoCreateFindsNoEntry)
         writeEntry(January5th, *sample.todaysFile);
     format.AutoCreate = sample.autoCreate;
 
-    editor.Open(January5th);
+    editor.open(January5th);
 
     expectShown(January5th, sample.view, sample.texts);
     EXPECT_EQ(editor.EntryChanged(), sample.entryChanged);
@@ -122,9 +122,9 @@ TEST_F(EditorTest, anEditIsSavedUnderCurrentDateBeforeTheOtherDayIsShown)
 {
     writeEntry(January5th, QByteArray("Old\r\nold body"));
     writeEntry(January20th, cp932("二十日\r\n本文"));
-    editor.Open(January5th);
-    editor.EditTitle(QStringLiteral("New"));
-    editor.EditBody(QStringLiteral("old body\r\nsecond line"));
+    editor.open(January5th);
+    editor.editTitle(QStringLiteral("New"));
+    editor.editBody(QStringLiteral("old body\r\nsecond line"));
     EXPECT_TRUE(editor.EntryChanged());
     EXPECT_EQ(entryBytes(January5th), QByteArray("Old\r\nold body")) << "nothing is written while typing";
 
@@ -144,13 +144,13 @@ TEST_F(EditorTest, withoutAnEditNothingIsWritten)
 {
     writeEntry(January5th, QByteArray("Title\r\nbody\r\n"));
     const auto written = fs::last_write_time(entryFile(January5th));
-    editor.Open(January5th);
+    editor.open(January5th);
 
     const EntryOutcome toTwentieth = editor.SelectDate(January20th);
     EXPECT_EQ(toTwentieth.show, (EntryScreen{EntryView::NoEntry, {}}));
     EXPECT_FALSE(toTwentieth.entryFilesChanged);
     EXPECT_FALSE(editor.SelectDate(January5th).entryFilesChanged);
-    EXPECT_TRUE(editor.SaveAtClosing());
+    EXPECT_TRUE(editor.saveAtClosing());
 
     EXPECT_EQ(entryBytes(January5th), QByteArray("Title\r\nbody\r\n"));
     EXPECT_EQ(fs::last_write_time(entryFile(January5th)), written);
@@ -160,8 +160,8 @@ TEST_F(EditorTest, withoutAnEditNothingIsWritten)
 TEST_F(EditorTest, selectingTheShownDayAgainSavesAndReloadsIt)
 {
     writeEntry(January5th, QByteArray("T\r\na"));
-    editor.Open(January5th);
-    editor.EditBody(QStringLiteral("a\r\n"));
+    editor.open(January5th);
+    editor.editBody(QStringLiteral("a\r\n"));
 
     const EntryOutcome outcome = editor.SelectDate(January5th);
 
@@ -173,7 +173,7 @@ TEST_F(EditorTest, selectingTheShownDayAgainSavesAndReloadsIt)
 
 TEST_F(EditorTest, createStartsAnEntryThatTheNextSavePointWritesEvenUntyped)
 {
-    editor.Open(January5th);
+    editor.open(January5th);
 
     const EntryOutcome created = reportedAs(editor.Create());
 
@@ -191,7 +191,7 @@ TEST_F(EditorTest, createStartsAnEntryThatTheNextSavePointWritesEvenUntyped)
 TEST_F(EditorTest, createAndDeleteDoNothingOutsideTheirView)
 {
     writeEntry(January5th, QByteArray("T\r\nb"));
-    editor.Open(January5th);
+    editor.open(January5th);
     reported.clear();
     EXPECT_EQ(editor.Create(), EntryOutcome{}) << "the entry view has an entry already";
     expectShown(January5th, EntryView::Entry, {QStringLiteral("T"), QStringLiteral("b")});
@@ -206,12 +206,12 @@ TEST_F(EditorTest, createAndDeleteDoNothingOutsideTheirView)
 
 TEST_F(EditorTest, theNoEntryViewTakesNoEdits)
 {
-    editor.Open(January5th);
-    editor.EditTitle(QStringLiteral("File not exist."));
-    editor.EditBody(QStringLiteral("typed where nothing can be typed"));
+    editor.open(January5th);
+    editor.editTitle(QStringLiteral("File not exist."));
+    editor.editBody(QStringLiteral("typed where nothing can be typed"));
     EXPECT_FALSE(editor.EntryChanged());
     editor.SelectDate(January20th);
-    EXPECT_TRUE(editor.SaveAtClosing());
+    EXPECT_TRUE(editor.saveAtClosing());
     EXPECT_FALSE(fs::exists(monthFolder()));
 }
 
@@ -248,9 +248,9 @@ protected:
     // A new entry with typed text on January 5th, whose save is blocked.
     void typeAndBlock()
     {
-        editor.Open(January5th);
+        editor.open(January5th);
         editor.Create();
-        editor.EditBody(QStringLiteral("keep me"));
+        editor.editBody(QStringLiteral("keep me"));
         GetParam().block(set.setFolder());
     }
     const Entry Typed{NewEntryTitle, QStringLiteral("keep me")};
@@ -266,7 +266,7 @@ TEST_P(FailedSave, staysOnCurrentDateWithItsTextsAndEntryChanged)
     EXPECT_EQ(outcome.failure->date, January5th);
     EXPECT_EQ(outcome.failure->failure.problem, Problem::System);
     EXPECT_TRUE(QString::fromStdString(outcome.failure->failure.path.string()).contains(QString::fromLatin1(GetParam().inReason)))
-        << vorendel::FailureText(outcome.failure->failure);
+        << vorendel::failureText(outcome.failure->failure);
     EXPECT_EQ(outcome.show, std::nullopt) << "the boxes keep what the person typed";
     EXPECT_TRUE(outcome.selectCurrentDate) << "the calendar returns to the shown day";
     EXPECT_FALSE(outcome.entryFilesChanged);
@@ -284,16 +284,16 @@ TEST_P(FailedSave, atClosingKeepsTheEditsUnsavedSoItCanBeAskedAgain)
 {
     typeAndBlock();
     reported.clear();
-    const Status first = editor.SaveAtClosing();
+    const Status first = editor.saveAtClosing();
     EXPECT_FALSE(first);
     EXPECT_TRUE(QString::fromStdString(first.failure().path.string()).contains(QString::fromLatin1(GetParam().inReason)))
-        << vorendel::FailureText(first.failure());
-    EXPECT_FALSE(editor.SaveAtClosing()) << "asked again while the cause remains";
+        << vorendel::failureText(first.failure());
+    EXPECT_FALSE(editor.saveAtClosing()) << "asked again while the cause remains";
     EXPECT_TRUE(editor.EntryChanged());
     EXPECT_TRUE(reported.empty()) << "closing changes nothing the window shows";
 
     GetParam().cure(set.setFolder());
-    EXPECT_TRUE(editor.SaveAtClosing());
+    EXPECT_TRUE(editor.saveAtClosing());
     EXPECT_FALSE(editor.EntryChanged());
     EXPECT_EQ(entryBytes(January5th), cp932("%M月%D日(%W)の日記\r\nkeep me"));
 }
@@ -303,12 +303,12 @@ INSTANTIATE_TEST_SUITE_P(Blockers, FailedSave, ::testing::ValuesIn(SaveBlockers)
 
 TEST_F(EditorTest, closingSavesOnlyUnsavedEdits)
 {
-    editor.Open(January5th);
-    EXPECT_TRUE(editor.SaveAtClosing());
+    editor.open(January5th);
+    EXPECT_TRUE(editor.saveAtClosing());
     EXPECT_FALSE(fs::exists(monthFolder())) << "the no-entry view writes no entry";
 
     editor.Create();
-    EXPECT_TRUE(editor.SaveAtClosing());
+    EXPECT_TRUE(editor.saveAtClosing());
     EXPECT_EQ(entryBytes(January5th), NewEntryFile);
     EXPECT_FALSE(editor.EntryChanged());
 }
@@ -322,8 +322,8 @@ TEST_F(EditorTest, aFailedLoadStaysOnTheShownEntrySavedByThen)
     fs::create_directories(monthFolder());
     fs::create_symlink(unreadable, entryFile(January20th));
     writeEntry(January5th, QByteArray("T\r\nb"));
-    editor.Open(January5th);
-    editor.EditTitle(QStringLiteral("Tx"));
+    editor.open(January5th);
+    editor.editTitle(QStringLiteral("Tx"));
 
     const EntryOutcome outcome = reportedAs(editor.SelectDate(January20th));
 
@@ -353,7 +353,7 @@ TEST_F(EditorTest, theFirstDayUnreadableShowsNeitherView)
     fs::create_symlink(unreadable, entryFile(January5th));
     format.AutoCreate = true;
 
-    editor.Open(January5th);
+    editor.open(January5th);
 
     ASSERT_EQ(reported.size(), 1u) << "no entry is created over a file that is there";
     EXPECT_EQ(reported.front().failure->step, EntryFailure::Step::Load);
@@ -367,8 +367,8 @@ TEST_F(EditorTest, theFirstDayUnreadableShowsNeitherView)
 TEST_F(EditorTest, deleteRemovesCurrentDatesFileAndDropsTheEdits)
 {
     writeEntry(January5th, QByteArray("T\r\nb"));
-    editor.Open(January5th);
-    editor.EditTitle(QStringLiteral("edited"));
+    editor.open(January5th);
+    editor.editTitle(QStringLiteral("edited"));
 
     const EntryOutcome outcome = reportedAs(editor.Delete());
 
@@ -380,16 +380,16 @@ TEST_F(EditorTest, deleteRemovesCurrentDatesFileAndDropsTheEdits)
     EXPECT_TRUE(outcome.entryFilesChanged);
     expectShown(January5th, EntryView::NoEntry, {});
     EXPECT_FALSE(editor.EntryChanged());
-    EXPECT_TRUE(editor.SaveAtClosing());
+    EXPECT_TRUE(editor.saveAtClosing());
     EXPECT_FALSE(fs::exists(entryFile(January5th))) << "nothing is saved for it afterwards";
 }
 
 TEST_F(EditorTest, deleteAfterCreateRemovesNoFile)
 {
     writeEntry(January20th, QByteArray("other\r\n"));
-    editor.Open(January5th);
+    editor.open(January5th);
     editor.Create();
-    editor.EditBody(QStringLiteral("dropped"));
+    editor.editBody(QStringLiteral("dropped"));
 
     const EntryOutcome outcome = editor.Delete();
 
@@ -398,7 +398,7 @@ TEST_F(EditorTest, deleteAfterCreateRemovesNoFile)
     EXPECT_EQ(outcome.show, (EntryScreen{EntryView::NoEntry, {}}));
     EXPECT_FALSE(fs::exists(entryFile(January5th)));
     EXPECT_EQ(entryBytes(January20th), QByteArray("other\r\n"));
-    EXPECT_TRUE(editor.SaveAtClosing());
+    EXPECT_TRUE(editor.saveAtClosing());
     EXPECT_FALSE(fs::exists(entryFile(January5th)));
 }
 
@@ -406,8 +406,8 @@ TEST_F(EditorTest, aDeleteThatFailsKeepsTheEntryAndItsEdits)
 {
     writeEntry(January5th, QByteArray("T\r\nb"));
     ::chmod(entryFile(January5th).c_str(), 0444);
-    editor.Open(January5th);
-    editor.EditTitle(QStringLiteral("Tx"));
+    editor.open(January5th);
+    editor.editTitle(QStringLiteral("Tx"));
 
     const EntryOutcome outcome = reportedAs(editor.Delete());
 
@@ -424,12 +424,12 @@ TEST_F(EditorTest, aDeleteThatFailsKeepsTheEntryAndItsEdits)
 
 TEST_F(EditorTest, theAutoCreateSwitchSetsTheFlagAndWritesNothing)
 {
-    editor.Open(January5th);
-    editor.SetAutoCreate(true);
+    editor.open(January5th);
+    editor.setAutoCreate(true);
     EXPECT_TRUE(format.AutoCreate);
     EXPECT_TRUE(editor.AutoCreate());
     EXPECT_EQ(editor.view(), EntryView::NoEntry) << "the switch creates nothing by itself";
-    editor.SetAutoCreate(false);
+    editor.setAutoCreate(false);
     EXPECT_FALSE(format.AutoCreate);
     EXPECT_TRUE(fs::is_empty(set.setFolder()));
 }

@@ -12,10 +12,10 @@
 
 using namespace vorendel;
 using namespace vorendel::diary;
-using vorendel::testing::TempFolder;
-using vorendel::testing::cp932;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::TempFolder;
+using vorendel::tests::cp932;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -95,7 +95,7 @@ TEST_P(EntryRoundTrip, losesAtMostOneTrailingLineBreak)
 {
     const Entry saved{QStringLiteral("Title"), GetParam().body};
     Result<Entry> loaded = saveAndLoad(saved);
-    ASSERT_TRUE(loaded) << vorendel::FailureText(loaded.failure());
+    ASSERT_TRUE(loaded) << vorendel::failureText(loaded.failure());
     EXPECT_EQ(loaded.value().Title, saved.Title);
     EXPECT_EQ(loaded.value().Body, GetParam().loadedBody);
 }
@@ -124,7 +124,7 @@ TEST_P(EntryReading, followsTheReadingRule)
     fs::create_directory(set / "200501");
     writeFileBytes(EntryPath(set.path(), January5th2005), GetParam().bytes);
     Result<Entry> loaded = LoadEntry(set.path(), January5th2005);
-    ASSERT_TRUE(loaded) << vorendel::FailureText(loaded.failure());
+    ASSERT_TRUE(loaded) << vorendel::failureText(loaded.failure());
     EXPECT_EQ(loaded.value().Title, GetParam().entry.Title);
     EXPECT_EQ(loaded.value().Body, GetParam().entry.Body);
     EXPECT_EQ(loaded.value().TitleEnd, GetParam().entry.TitleEnd);
@@ -168,7 +168,7 @@ TEST_P(EntryOfAnotherTool, isSavedWithTheLineEndsItWasReadWith)
     fs::create_directory(set / "200501");
     writeFileBytes(EntryPath(set.path(), January5th2005), bytes);
     Result<Entry> loaded = LoadEntry(set.path(), January5th2005);
-    ASSERT_TRUE(loaded) << vorendel::FailureText(loaded.failure());
+    ASSERT_TRUE(loaded) << vorendel::failureText(loaded.failure());
 
     ASSERT_TRUE(SaveEntry(set.path(), January5th2005, loaded.value()));
     EXPECT_EQ(bytesOf(January5th2005), bytes);
@@ -191,7 +191,7 @@ TEST_F(EntryFiles, theRenderersReadingOfAZeroByteFileFails)
     fs::create_directory(set / "200501");
     const fs::path path = EntryPath(set.path(), January5th2005);
     writeFileBytes(path, QByteArray());
-    Result<Entry> read = ReadEntryFile(path);
+    Result<Entry> read = readEntryFile(path);
     ASSERT_FALSE(read);
     // Its own problem, so the messages can say it in the person's words.
     EXPECT_EQ(read.failure(), fileFailure(Problem::NoTitleLine, path));
@@ -248,7 +248,7 @@ TEST_F(EntryFiles, failuresComeBackWithTheirReason)
     Status blocked = SaveEntry(set.path(), QDate(2005, 2, 1), {});
     EXPECT_FALSE(blocked);
     EXPECT_EQ(blocked.failure().problem, Problem::System);
-    EXPECT_EQ(blocked.failure().path, set / "200502") << vorendel::FailureText(blocked.failure());
+    EXPECT_EQ(blocked.failure().path, set / "200502") << vorendel::failureText(blocked.failure());
 
     // The set folder is gone: only one level is made, so the save fails.
     Status gone = SaveEntry(set / "gone", January5th2005, {});
@@ -273,9 +273,9 @@ TEST_F(EntryFiles, daysWithEntriesListsOnlyEntryFilesOfThatMonth)
     writeFileBytes(set / "200501" / "7.txt", QByteArray("\r\n"));
     writeFileBytes(set / "200501" / "32.qhs", QByteArray("\r\n"));
     fs::create_directory(set / "200501" / "9.qhs");
-    EXPECT_EQ(DaysWithEntries(set.path(), 2005, 1), (std::vector<int>{1, 15, 31}));
-    EXPECT_EQ(DaysWithEntries(set.path(), 2005, 2), (std::vector<int>{2}));
-    EXPECT_TRUE(DaysWithEntries(set.path(), 2005, 3).empty());
+    EXPECT_EQ(entryDaysInMonth(set.path(), 2005, 1), (std::vector<int>{1, 15, 31}));
+    EXPECT_EQ(entryDaysInMonth(set.path(), 2005, 2), (std::vector<int>{2}));
+    EXPECT_TRUE(entryDaysInMonth(set.path(), 2005, 3).empty());
 }
 
 }  // namespace

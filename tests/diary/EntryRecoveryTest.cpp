@@ -17,9 +17,9 @@
 
 using namespace vorendel;
 using namespace std::chrono_literals;
-using vorendel::testing::cp932;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::cp932;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -38,9 +38,9 @@ class EntryRecoveryTest : public QObject {
 private slots:
     void init()
     {
-        m_set = std::make_unique<testing::SetFixture>(QStringLiteral("diary"));
-        m_prompts = std::make_unique<testing::ScriptedPrompts>();
-        m_main = std::make_unique<testing::MainWindowFixture>(m_set->state, *m_prompts);
+        m_set = std::make_unique<tests::SetFixture>(QStringLiteral("diary"));
+        m_prompts = std::make_unique<tests::ScriptedPrompts>();
+        m_main = std::make_unique<tests::MainWindowFixture>(m_set->state, *m_prompts);
     }
     void cleanup()
     {
@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(readFileBytes(copyFile()), cp932("2005-01-05\r\n題\r\n一行目\r\n二行目\r\n"));
         QCOMPARE(entryBytes(January5th), cp932("題\r\n一行目"));  // a copy is no save
         // The copy is neither an entry nor a page.
-        QCOMPARE(upload::HtmlFilesIn(m_set->setFolder()), QStringList());
+        QCOMPARE(upload::htmlFilesIn(m_set->setFolder()), QStringList());
     }
 
     void whileThePersonTypesOnACopyIsStillWrittenInTime()
@@ -110,7 +110,7 @@ private slots:
         writeFileBytes(copyFile(), cp932("2005-01-05\r\n書きかけ\r\n途中まで\r\n"));
         openWindow({1h, 1h});
         m_prompts->answerMessage(QMessageBox::Retry);
-        m_recovery->OfferCopyLeftBehind();
+        m_recovery->offerCopyLeftBehind();
 
         QCOMPARE(m_prompts->messages.size(), 1);
         const ui::Message &asked = m_prompts->messages.first();
@@ -144,7 +144,7 @@ private slots:
         openWindow({1h, 1h});
         const QDate shown = window()->editor().CurrentDate();
         m_prompts->answerMessage(QMessageBox::Cancel);
-        m_recovery->OfferCopyLeftBehind();
+        m_recovery->offerCopyLeftBehind();
         QCOMPARE(m_prompts->messages.size(), 1);
         QVERIFY(!fs::exists(copyFile()));
         QCOMPARE(window()->editor().CurrentDate(), shown);
@@ -159,7 +159,7 @@ private slots:
         writeFileBytes(copyFile(), "2005-01-05\r\n" + title.toLatin1() + "\r\n");
         openWindow({1h, 1h});
         m_prompts->answerMessage(QMessageBox::Retry);
-        m_recovery->OfferCopyLeftBehind();
+        m_recovery->offerCopyLeftBehind();
         QVERIFY(m_prompts->messages.first().text.contains(QString(60, QLatin1Char('x')) + QString::fromUtf8("…\r\n")));
         QCOMPARE(this->title()->text(), title);
     }
@@ -186,7 +186,7 @@ private slots:
         body()->setFocus();
         QTest::keyClicks(body(), QStringLiteral("x"));
         QTRY_VERIFY_WITH_TIMEOUT(fs::exists(copyFile()), CopyTimeoutMs);
-        writeFileBytes(diary::MonthFolder(m_set->setFolder(), January5th), "blocker");
+        writeFileBytes(diary::monthFolderPath(m_set->setFolder(), January5th), "blocker");
         m_prompts->answerMessage(QMessageBox::Cancel);
         QVERIFY(window()->close());
         QVERIFY(!fs::exists(copyFile()));
@@ -218,9 +218,9 @@ private:
     void writeEntry(QDate date, const QByteArray &bytes) const { m_set->writeEntry(date, bytes); }
     QByteArray entryBytes(QDate date) const { return m_set->entryBytes(date); }
 
-    std::unique_ptr<testing::SetFixture> m_set;
-    std::unique_ptr<testing::ScriptedPrompts> m_prompts;
-    std::unique_ptr<testing::MainWindowFixture> m_main;
+    std::unique_ptr<tests::SetFixture> m_set;
+    std::unique_ptr<tests::ScriptedPrompts> m_prompts;
+    std::unique_ptr<tests::MainWindowFixture> m_main;
     diary::EntryRecovery *m_recovery = nullptr;
 };
 

@@ -7,7 +7,7 @@
 
 using namespace vorendel;
 using namespace vorendel::diary;
-using vorendel::testing::cp932;
+using vorendel::tests::cp932;
 namespace fs = std::filesystem;
 
 namespace {
@@ -31,7 +31,7 @@ TEST_P(EntryMatching, everyWordInTitleOrBodyWidthAndCaseIgnored)
 {
     const MatchCase &sample = GetParam();
     const Entry entry{u8(sample.title), u8(sample.body)};
-    EXPECT_EQ(EntryMatches(entry, SearchWords(u8(sample.typed))), sample.matches);
+    EXPECT_EQ(entryMatches(entry, searchWords(u8(sample.typed))), sample.matches);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,24 +58,24 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"aWordIsNotSplitAcrossALineBreak", "", "雨の\r\n日", "雨の日", false}),
     [](const ::testing::TestParamInfo<MatchCase> &info) { return std::string(info.param.name); });
 
-TEST(SearchExcerpt, aStretchAroundTheFirstMatchOnOneLine)
+TEST(searchExcerpt, aStretchAroundTheFirstMatchOnOneLine)
 {
     const QString body = QString(30, u'あ') + u8("\r\n川で魚を見た。") + QString(80, u'い');
-    const QString excerpt = SearchExcerpt(body, SearchWords(u8("魚")));
+    const QString excerpt = searchExcerpt(body, searchWords(u8("魚")));
     EXPECT_EQ(excerpt, u8("…") + QString(16, u'あ') + u8(" 川で魚を見た。") + QString(35, u'い') + u8("…"));
 }
 
-TEST(SearchExcerpt, theEarliestOfTheWordsAndTheBodyStartWhenOnlyTheTitleHolds)
+TEST(searchExcerpt, theEarliestOfTheWordsAndTheBodyStartWhenOnlyTheTitleHolds)
 {
-    EXPECT_EQ(SearchExcerpt(u8("朝は雨、夜は雪"), SearchWords(u8("雪 雨"))), u8("朝は雨、夜は雪"));
-    EXPECT_EQ(SearchExcerpt(QString(70, u'う'), SearchWords(u8("題"))), QString(60, u'う') + u8("…"));
+    EXPECT_EQ(searchExcerpt(u8("朝は雨、夜は雪"), searchWords(u8("雪 雨"))), u8("朝は雨、夜は雪"));
+    EXPECT_EQ(searchExcerpt(QString(70, u'う'), searchWords(u8("題"))), QString(60, u'う') + u8("…"));
 }
 
-TEST(SearchExcerpt, findsTheMatchInTheTextAsWrittenWhenFormsChangeLength)
+TEST(searchExcerpt, findsTheMatchInTheTextAsWrittenWhenFormsChangeLength)
 {
     // Each "ｶﾞ" is two characters as written and one in its search form.
     const QString body = u8("ｶﾞ").repeated(30) + u8("魚");
-    const QString excerpt = SearchExcerpt(body, SearchWords(u8("魚")));
+    const QString excerpt = searchExcerpt(body, searchWords(u8("魚")));
     EXPECT_TRUE(excerpt.startsWith(u8("…ｶﾞ")));
     EXPECT_TRUE(excerpt.endsWith(u8("ｶﾞ魚")));
 }
@@ -87,7 +87,7 @@ protected:
     {
         std::vector<SearchHit> all;
         std::atomic<bool> cancelled = false;
-        EXPECT_TRUE(SearchSet(m_set.setFolder(), SearchWords(u8(typed)), shown, cancelled,
+        EXPECT_TRUE(searchSet(m_set.setFolder(), searchWords(u8(typed)), shown, cancelled,
                               [&](std::vector<SearchHit> hits) { all.insert(all.end(), hits.begin(), hits.end()); }));
         return all;
     }
@@ -98,7 +98,7 @@ protected:
             dates.push_back(hit.date);
         return dates;
     }
-    vorendel::testing::SetFixture m_set;
+    vorendel::tests::SetFixture m_set;
 };
 
 TEST_F(SetSearch, hitsComeNewestFirstAcrossMonthsAndYears)
@@ -119,7 +119,7 @@ TEST_F(SetSearch, aHitHoldsTheDateTitleAndExcerptReadFromCp932)
     const std::vector<SearchHit> hits = searchAll("ガラス");
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0], (SearchHit{{2004, 4, 3}, u8("川辺の散歩"), u8("朝から晴れ。 ｶﾞﾗｽ玉を拾った。")}));
-    EXPECT_EQ(SearchHitDate(hits[0].date), u8("2004年4月3日"));
+    EXPECT_EQ(searchHitDate(hits[0].date), u8("2004年4月3日"));
 }
 
 TEST_F(SetSearch, theShownEntrySearchedAsTypedInPlaceOfItsFile)
@@ -139,7 +139,7 @@ TEST_F(SetSearch, aCancelledSearchStopsAndSaysSo)
     write({2004, 4, 3}, "散歩\r\n本文\r\n");
     std::atomic<bool> cancelled = true;
     int batches = 0;
-    EXPECT_FALSE(SearchSet(m_set.setFolder(), SearchWords(u8("本文")), std::nullopt, cancelled,
+    EXPECT_FALSE(searchSet(m_set.setFolder(), searchWords(u8("本文")), std::nullopt, cancelled,
                            [&](std::vector<SearchHit>) { ++batches; }));
     EXPECT_EQ(batches, 0);
 }
@@ -154,7 +154,7 @@ class CharacterCounting : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(CharacterCounting, lineBreaksLeftOutAndAPairCountedOnce)
 {
-    EXPECT_EQ(CountCharacters(GetParam().body), GetParam().count);
+    EXPECT_EQ(countCharacters(GetParam().body), GetParam().count);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -171,11 +171,11 @@ TEST_F(SetSearch, theMonthsOtherBodiesAreCountedFromTheirFiles)
     write({2004, 4, 3}, "題は数えない\r\nあいう\r\nえお\r\n");
     write({2004, 4, 5}, "題\r\n鮭\r\n");
     write({2004, 5, 1}, "別の月\r\n数えない\r\n");
-    EXPECT_EQ(CountMonthCharactersBesides(m_set.setFolder(), {2004, 4, 5}), 5);
-    EXPECT_EQ(CountMonthCharactersBesides(m_set.setFolder(), {2004, 4, 3}), 1);
-    EXPECT_EQ(CountMonthCharactersBesides(m_set.setFolder(), {2004, 4, 20}), 6);
-    EXPECT_EQ(CountMonthCharactersBesides(m_set.setFolder(), {2004, 6, 1}), 0);
-    EXPECT_EQ(CharacterCountText(12, 3456), u8("文字数: 12（この月: 3456）"));
+    EXPECT_EQ(countMonthCharactersBesides(m_set.setFolder(), {2004, 4, 5}), 5);
+    EXPECT_EQ(countMonthCharactersBesides(m_set.setFolder(), {2004, 4, 3}), 1);
+    EXPECT_EQ(countMonthCharactersBesides(m_set.setFolder(), {2004, 4, 20}), 6);
+    EXPECT_EQ(countMonthCharactersBesides(m_set.setFolder(), {2004, 6, 1}), 0);
+    EXPECT_EQ(characterCountText(12, 3456), u8("文字数: 12（この月: 3456）"));
 }
 
 TEST_F(SetSearch, theMonthsCountsFollowEveryFileThatCameChangedOrWent)

@@ -16,10 +16,10 @@
 
 using namespace vorendel;
 using namespace vorendel::diary;
-using vorendel::testing::TempFolder;
-using vorendel::testing::cp932;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::TempFolder;
+using vorendel::tests::cp932;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -54,13 +54,13 @@ protected:
 TEST_P(RecoveryCopyFile, holdsTheDateAndTheEntryAndReadsBackTheSame)
 {
     const CopyCase &c = GetParam();
-    ASSERT_TRUE(WriteRecoveryCopy(set.path(), c.copy));
+    ASSERT_TRUE(writeRecoveryCopy(set.path(), c.copy));
     EXPECT_EQ(readFileBytes(set / ".recovery.qhs"), c.bytes);
-    Result<std::optional<RecoveryCopy>> read = ReadRecoveryCopy(set.path());
-    ASSERT_TRUE(read) << vorendel::FailureText(read.failure());
+    Result<std::optional<RecoveryCopy>> read = readRecoveryCopy(set.path());
+    ASSERT_TRUE(read) << vorendel::failureText(read.failure());
     ASSERT_TRUE(read.value().has_value());
     EXPECT_EQ(*read.value(), c.copy);
-    EXPECT_EQ(vorendel::testing::everythingIn(set.path()), std::set<std::string>{".recovery.qhs"});
+    EXPECT_EQ(vorendel::tests::everythingIn(set.path()), std::set<std::string>{".recovery.qhs"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,10 +90,10 @@ protected:
 
 TEST_F(RecoveryCopyReading, withoutAFileThereIsNoCopyAndNothingToRemove)
 {
-    Result<std::optional<RecoveryCopy>> read = ReadRecoveryCopy(set.path());
+    Result<std::optional<RecoveryCopy>> read = readRecoveryCopy(set.path());
     ASSERT_TRUE(read);
     EXPECT_FALSE(read.value().has_value());
-    EXPECT_TRUE(RemoveRecoveryCopy(set.path()));
+    EXPECT_TRUE(removeRecoveryCopy(set.path()));
 }
 
 TEST_F(RecoveryCopyReading, aFileWhoseFirstLineIsNoDateOfTheCalendarIsNoCopy)
@@ -101,7 +101,7 @@ TEST_F(RecoveryCopyReading, aFileWhoseFirstLineIsNoDateOfTheCalendarIsNoCopy)
     for (const QByteArray &bytes : {QByteArray("hello\r\nT\r\n"), QByteArray("1752-12-31\r\nT\r\n"),
                                    QByteArray("2004-02-30\r\nT\r\n"), QByteArray("2004-04-03"), QByteArray()}) {
         writeFileBytes(set / ".recovery.qhs", bytes);
-        Result<std::optional<RecoveryCopy>> read = ReadRecoveryCopy(set.path());
+        Result<std::optional<RecoveryCopy>> read = readRecoveryCopy(set.path());
         ASSERT_FALSE(read) << bytes.toStdString();
         EXPECT_EQ(read.failure(), fileFailure(Problem::NotARecoveryCopy, set / ".recovery.qhs"));
     }
@@ -110,7 +110,7 @@ TEST_F(RecoveryCopyReading, aFileWhoseFirstLineIsNoDateOfTheCalendarIsNoCopy)
 TEST_F(RecoveryCopyReading, removingTakesTheFileAway)
 {
     writeFileBytes(set / ".recovery.qhs", "2004-04-03\r\nT\r\n");
-    EXPECT_TRUE(RemoveRecoveryCopy(set.path()));
+    EXPECT_TRUE(removeRecoveryCopy(set.path()));
     EXPECT_FALSE(fs::exists(set / ".recovery.qhs"));
 }
 
@@ -125,11 +125,11 @@ protected:
     void typeIntoApril3rd(const QString &body)
     {
         writeEntry(April3rd, "T\r\nold");
-        editor.Open(April3rd);
-        editor.EditBody(body);
+        editor.open(April3rd);
+        editor.editBody(body);
     }
 
-    vorendel::testing::SetFixture set;
+    vorendel::tests::SetFixture set;
     settings::FormatSettings &format = set.state.FormatSettings;
     EntryEditor editor{set.setFolder(), format};
 };
@@ -137,34 +137,34 @@ protected:
 TEST_F(RecoveryRules, aCopyIsWrittenOnlyWhileEditsAreUnsavedAndNotCopiedYet)
 {
     writeEntry(April3rd, "T\r\nold");
-    editor.Open(April3rd);
+    editor.open(April3rd);
     {
-        textfile::FailingWrites noWrite(textfile::WriteStep::Open, ENOSPC);
-        EXPECT_TRUE(editor.KeepRecoveryCopy());
+        text::FailingWrites noWrite(text::WriteStep::Open, ENOSPC);
+        EXPECT_TRUE(editor.keepRecoveryCopy());
         EXPECT_EQ(noWrite.failedWrites(), 0) << "nothing changed, nothing written";
     }
     EXPECT_FALSE(fs::exists(copyFile()));
 
-    editor.EditBody(QStringLiteral("typed\r\n"));
-    ASSERT_TRUE(editor.KeepRecoveryCopy());
+    editor.editBody(QStringLiteral("typed\r\n"));
+    ASSERT_TRUE(editor.keepRecoveryCopy());
     EXPECT_EQ(copyBytes(), QByteArray("2004-04-03\r\nT\r\ntyped\r\n"));
     {
-        textfile::FailingWrites noWrite(textfile::WriteStep::Open, ENOSPC);
-        EXPECT_TRUE(editor.KeepRecoveryCopy());
+        text::FailingWrites noWrite(text::WriteStep::Open, ENOSPC);
+        EXPECT_TRUE(editor.keepRecoveryCopy());
         EXPECT_EQ(noWrite.failedWrites(), 0) << "the copy holds these texts already";
     }
-    editor.EditTitle(QStringLiteral("T2"));
-    ASSERT_TRUE(editor.KeepRecoveryCopy());
+    editor.editTitle(QStringLiteral("T2"));
+    ASSERT_TRUE(editor.keepRecoveryCopy());
     EXPECT_EQ(copyBytes(), QByteArray("2004-04-03\r\nT2\r\ntyped\r\n"));
     EXPECT_EQ(entryBytes(April3rd), QByteArray("T\r\nold")) << "a copy is no save";
 }
 
 TEST_F(RecoveryRules, aNewEntryNobodyTypedIntoGetsNoCopy)
 {
-    editor.Open(April3rd);
+    editor.open(April3rd);
     editor.Create();
     ASSERT_TRUE(editor.EntryChanged());
-    ASSERT_TRUE(editor.KeepRecoveryCopy());
+    ASSERT_TRUE(editor.keepRecoveryCopy());
     // Nothing typed: the window asks for no copy; asked anyway, it holds the new entry.
     EXPECT_EQ(copyBytes(), cp932("2004-04-03\r\n%M月%D日(%W)の日記\r\n"));
     editor.SelectDate(April5th);
@@ -187,7 +187,7 @@ class RecoveryCopyGone : public RecoveryRules, public ::testing::WithParamInterf
 TEST_P(RecoveryCopyGone, whenTheEditsAreSavedOrDropped)
 {
     typeIntoApril3rd(QStringLiteral("typed"));
-    ASSERT_TRUE(editor.KeepRecoveryCopy());
+    ASSERT_TRUE(editor.keepRecoveryCopy());
     ASSERT_TRUE(fs::exists(copyFile()));
     GetParam().step(editor);
     EXPECT_FALSE(fs::exists(copyFile()));
@@ -198,19 +198,19 @@ INSTANTIATE_TEST_SUITE_P(
     SavePoints, RecoveryCopyGone,
     ::testing::Values(GoneCase{"anotherDateSelected", [](EntryEditor &e) { e.SelectDate(April5th); }},
                       GoneCase{"theSameDateSelected", [](EntryEditor &e) { e.SelectDate(April3rd); }},
-                      GoneCase{"savedAtClosing", [](EntryEditor &e) { ASSERT_TRUE(e.SaveAtClosing()); }},
+                      GoneCase{"savedAtClosing", [](EntryEditor &e) { ASSERT_TRUE(e.saveAtClosing()); }},
                       GoneCase{"deleted", [](EntryEditor &e) { e.Delete(); }},
-                      GoneCase{"droppedAtClosing", [](EntryEditor &e) { e.DropEditsAtClosing(); }}),
+                      GoneCase{"droppedAtClosing", [](EntryEditor &e) { e.dropEditsAtClosing(); }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(RecoveryRules, aSaveThatFailsKeepsTheCopy)
 {
     typeIntoApril3rd(QStringLiteral("typed"));
-    ASSERT_TRUE(editor.KeepRecoveryCopy());
+    ASSERT_TRUE(editor.keepRecoveryCopy());
     {
-        textfile::FailingWrites full(textfile::WriteStep::Write, ENOSPC);
+        text::FailingWrites full(text::WriteStep::Write, ENOSPC);
         EXPECT_FALSE(editor.SelectDate(April5th).ok());
-        EXPECT_FALSE(editor.SaveAtClosing());
+        EXPECT_FALSE(editor.saveAtClosing());
     }
     EXPECT_EQ(copyBytes(), QByteArray("2004-04-03\r\nT\r\ntyped"));
     EXPECT_TRUE(editor.EntryChanged());
@@ -220,11 +220,11 @@ TEST_F(RecoveryRules, aRestoredCopyIsShownAsUnsavedEditsAndTheNextSaveWritesIt)
 {
     writeEntry(April3rd, "T\r\nold");
     writeFileBytes(copyFile(), "2004-04-03\r\nT\r\nrecovered\r\n");
-    editor.Open(April5th);
-    Result<std::optional<RecoveryCopy>> found = editor.FindRecoveryCopy();
+    editor.open(April5th);
+    Result<std::optional<RecoveryCopy>> found = editor.findRecoveryCopy();
     ASSERT_TRUE(found && found.value());
 
-    const EntryOutcome outcome = editor.RestoreRecoveryCopy(*found.value());
+    const EntryOutcome outcome = editor.restoreRecoveryCopy(*found.value());
     ASSERT_TRUE(outcome.ok());
     const Entry recovered{QStringLiteral("T"), QStringLiteral("recovered\r\n")};
     EXPECT_EQ(outcome.show, (EntryScreen{EntryView::Entry, recovered}));
@@ -243,12 +243,12 @@ TEST_F(RecoveryRules, aRestoredCopyIsShownAsUnsavedEditsAndTheNextSaveWritesIt)
 TEST_F(RecoveryRules, aCopyOfADayWithoutAnEntryFileRestoresTheEntryView)
 {
     writeFileBytes(copyFile(), "2004-04-03\r\nnew\r\nbody");
-    editor.Open(April5th);
-    const EntryOutcome outcome = editor.RestoreRecoveryCopy(*editor.FindRecoveryCopy().value());
+    editor.open(April5th);
+    const EntryOutcome outcome = editor.restoreRecoveryCopy(*editor.findRecoveryCopy().value());
     ASSERT_TRUE(outcome.ok());
     EXPECT_EQ(editor.view(), EntryView::Entry);
     EXPECT_EQ(editor.CurrentDate(), April3rd);
-    ASSERT_TRUE(editor.SaveAtClosing());
+    ASSERT_TRUE(editor.saveAtClosing());
     EXPECT_EQ(entryBytes(April3rd), QByteArray("new\r\nbody"));
 }
 
@@ -258,9 +258,9 @@ TEST_F(RecoveryRules, aCopyOfTheEntryAutoCreateStartedReplacesItUnsaved)
 {
     format.AutoCreate = true;
     writeFileBytes(copyFile(), "2004-04-03\r\nmine\r\ntyped");
-    editor.Open(April3rd);
+    editor.open(April3rd);
     ASSERT_TRUE(editor.EntryChanged());
-    const EntryOutcome outcome = editor.RestoreRecoveryCopy(*editor.FindRecoveryCopy().value());
+    const EntryOutcome outcome = editor.restoreRecoveryCopy(*editor.findRecoveryCopy().value());
     ASSERT_TRUE(outcome.ok());
     EXPECT_FALSE(fs::exists(set.entryFile(April3rd)));
     EXPECT_EQ(editor.shownEntry(), (Entry{QStringLiteral("mine"), QStringLiteral("typed")}));
@@ -270,9 +270,9 @@ TEST_F(RecoveryRules, theShownEditsAreSavedBeforeACopyOfAnotherDayIsRestored)
 {
     writeFileBytes(copyFile(), "2004-04-03\r\nT\r\nrecovered");
     writeEntry(April5th, "five\r\n");
-    editor.Open(April5th);
-    editor.EditBody(QStringLiteral("edited"));
-    ASSERT_TRUE(editor.RestoreRecoveryCopy(*editor.FindRecoveryCopy().value()).ok());
+    editor.open(April5th);
+    editor.editBody(QStringLiteral("edited"));
+    ASSERT_TRUE(editor.restoreRecoveryCopy(*editor.findRecoveryCopy().value()).ok());
     EXPECT_EQ(entryBytes(April5th), QByteArray("five\r\nedited"));
     EXPECT_TRUE(fs::exists(copyFile()));
 }
@@ -287,8 +287,8 @@ TEST_F(RecoveryRules, aCopyWhoseDayCannotBeReadStaysForAnotherTime)
     fs::create_directories(set.entryFile(April3rd).parent_path());
     fs::create_symlink(unreadable, set.entryFile(April3rd));
     writeEntry(April5th, "five\r\n");
-    editor.Open(April5th);
-    const EntryOutcome outcome = editor.RestoreRecoveryCopy(*editor.FindRecoveryCopy().value());
+    editor.open(April5th);
+    const EntryOutcome outcome = editor.restoreRecoveryCopy(*editor.findRecoveryCopy().value());
     ASSERT_TRUE(outcome.failure);
     EXPECT_EQ(outcome.failure->step, EntryFailure::Step::Load);
     EXPECT_EQ(editor.CurrentDate(), April5th);
@@ -300,8 +300,8 @@ TEST_F(RecoveryRules, aCopyWhoseDayCannotBeReadStaysForAnotherTime)
 TEST_F(RecoveryRules, discardingRemovesTheCopy)
 {
     writeFileBytes(copyFile(), "2004-04-03\r\nT\r\nrecovered");
-    editor.Open(April5th);
-    EXPECT_TRUE(editor.DiscardRecoveryCopy());
+    editor.open(April5th);
+    EXPECT_TRUE(editor.discardRecoveryCopy());
     EXPECT_FALSE(fs::exists(copyFile()));
     EXPECT_FALSE(editor.EntryChanged());
 }

@@ -8,11 +8,11 @@
 
 using namespace vorendel;
 using namespace vorendel::diary;
-using vorendel::testing::EveryUnreadableFile;
-using vorendel::testing::OrdinaryFileAccess;
-using vorendel::testing::TempFolder;
-using vorendel::testing::UnreadableFile;
-using vorendel::testing::UnreadableFileName;
+using vorendel::tests::everyUnreadableFile;
+using vorendel::tests::OrdinaryFileAccess;
+using vorendel::tests::TempFolder;
+using vorendel::tests::UnreadableFile;
+using vorendel::tests::UnreadableFileName;
 namespace fs = std::filesystem;
 
 // An entry file that is there but cannot be read is never written over:
@@ -30,17 +30,17 @@ TEST_P(UnreadableEntry, failsToLoadAndIsNeverWrittenOver)
     TempFolder set;
     const OrdinaryFileAccess asAPerson;
     const QByteArray bytes = "the title\r\nhalf an hour of typing";
-    fs::create_directories(MonthFolder(set.path(), Day));
+    fs::create_directories(monthFolderPath(set.path(), Day));
     GetParam().make(EntryPath(set.path(), Day), bytes);
     const Failure expected = vorendel::systemFailure(EntryPath(set.path(), Day), GetParam().errorNumber);
 
     EXPECT_EQ(LoadEntry(set.path(), Day).failure(), expected);
     EXPECT_EQ(SaveEntry(set.path(), Day, Entry{QStringLiteral("new"), QString()}).failure(), expected);
     EXPECT_TRUE(GetParam().isAsMade(EntryPath(set.path(), Day), bytes));
-    EXPECT_EQ(std::distance(fs::directory_iterator(MonthFolder(set.path(), Day)), {}), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(monthFolderPath(set.path(), Day)), {}), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, UnreadableEntry, ::testing::ValuesIn(EveryUnreadableFile()),
+INSTANTIATE_TEST_SUITE_P(EveryKind, UnreadableEntry, ::testing::ValuesIn(everyUnreadableFile()),
                          UnreadableFileName());
 
 }  // namespace

@@ -28,9 +28,9 @@
 
 using namespace vorendel;
 using vorendel::diary::frmMain;
-using vorendel::testing::cp932;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::cp932;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -55,7 +55,7 @@ public:
         return script.inputText(parent, title, prompt, proposed);
     }
 
-    testing::ScriptedPrompts script;
+    tests::ScriptedPrompts script;
     std::function<void(const ui::Message &)> onMessage;
 };
 
@@ -131,16 +131,16 @@ private:
     void verifyNoEntryView(QDate date) const;
     void verifyEntryView(QDate date, const QString &titleText, const QString &bodyText) const;
 
-    std::unique_ptr<testing::SetFixture> m_set;
+    std::unique_ptr<tests::SetFixture> m_set;
     std::unique_ptr<ObservedPrompts> m_prompts;
-    std::unique_ptr<testing::MainWindowFixture> m_main;
+    std::unique_ptr<tests::MainWindowFixture> m_main;
 };
 
 void MainWindowTest::init()
 {
-    m_set = std::make_unique<testing::SetFixture>();
+    m_set = std::make_unique<tests::SetFixture>();
     m_prompts = std::make_unique<ObservedPrompts>();
-    m_main = std::make_unique<testing::MainWindowFixture>(m_set->state, *m_prompts);
+    m_main = std::make_unique<tests::MainWindowFixture>(m_set->state, *m_prompts);
 }
 
 void MainWindowTest::cleanup()
@@ -784,7 +784,7 @@ void MainWindowTest::closingStepsRunInOrder()
     closeWindow();
     QCOMPARE(entryBytes(January5th), cp932("%M月%D日(%W)の日記!\r\ntyped"));
     QCOMPARE(readFileBytes(setFolder() / "QH.cfg"),
-             codepage::encode(settings::FormatSettingsText(m_set->state.FormatSettings)));
+             text::encode(settings::formatSettingsText(m_set->state.FormatSettings)));
 }
 
 void MainWindowTest::closingInTheNoEntryViewWritesNoEntry()

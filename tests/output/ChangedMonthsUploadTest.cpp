@@ -17,11 +17,11 @@
 
 using namespace vorendel;
 using vorendel::diary::frmMain;
-using vorendel::testing::FtpServer;
-using vorendel::testing::ScriptedPrompts;
-using vorendel::testing::TempFolder;
-using vorendel::testing::cp932;
-using vorendel::testing::readFileBytes;
+using vorendel::tests::FtpServer;
+using vorendel::tests::ScriptedPrompts;
+using vorendel::tests::TempFolder;
+using vorendel::tests::cp932;
+using vorendel::tests::readFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -78,7 +78,7 @@ private slots:
         openWindow(false);
         QVERIFY(item()->isEnabled());
         item()->trigger();
-        QVERIFY(testing::waitForUploadEnd(m_wiring->transferControl()));
+        QVERIFY(tests::waitForUploadEnd(m_wiring->transferControl()));
         const std::vector<std::string> pages{"200403.html", "200404.html", "200405.html"};
         for (const std::string &page : pages)
             QCOMPARE(readFileBytes(m_server->root() / "www" / page), readFileBytes(m_state.SetFolder / page));
@@ -97,7 +97,7 @@ private slots:
             fs::remove(m_server->root() / "www" / page);
         saveEntry(April3, "四月、書き直し");
         item()->trigger();
-        QVERIFY(testing::waitForUploadEnd(m_wiring->transferControl()));
+        QVERIFY(tests::waitForUploadEnd(m_wiring->transferControl()));
         QCOMPARE(everythingOnServer(), QStringList{QStringLiteral("200404.html")});
         QCOMPARE(readFileBytes(m_server->root() / "www" / "200404.html"),
                  cp932("<h1>2004/4</h1>\r\n<p>3 四月、書き直し 本文</p>\r\n<a href=\"200405.html\">next</a>\r\n"));
@@ -109,7 +109,7 @@ private slots:
         const QString statusSoFar = statusText();
         m_prompts->messages.clear();
         item()->trigger();
-        QVERIFY(testing::waitForUploadEnd(m_wiring->transferControl()));
+        QVERIFY(tests::waitForUploadEnd(m_wiring->transferControl()));
         QCOMPARE(m_prompts->messages.size(), 1);
         QCOMPARE(m_prompts->messages[0].title, QStringLiteral("QH"));
         QCOMPARE(m_prompts->messages[0].text, QString::fromUtf8("変更された月はありません。"));
@@ -125,7 +125,7 @@ private slots:
         fs::create_directories(m_server->root() / "www" / "200404.html" / "inside");
         openWindow(false);
         item()->trigger();
-        QVERIFY(testing::waitForUploadEnd(m_wiring->transferControl()));
+        QVERIFY(tests::waitForUploadEnd(m_wiring->transferControl()));
         QCOMPARE(readFileBytes(m_server->root() / "www" / "200403.html"), readFileBytes(m_state.SetFolder / "200403.html"));
         QCOMPARE(readFileBytes(m_server->root() / "www" / "200405.html"), readFileBytes(m_state.SetFolder / "200405.html"));
         QVERIFY(fs::is_directory(m_server->root() / "www" / "200404.html"));
@@ -149,12 +149,12 @@ private slots:
         m_prompts->answerMessage(QMessageBox::Cancel);  // the report: not opened
         m_prompts->answerMessage(QMessageBox::Ok);      // the upload question
         m_window->findChild<QAction *>(QStringLiteral("mnuFileOutput"))->trigger();
-        QVERIFY(testing::waitForUploadEnd(m_wiring->transferControl()));
+        QVERIFY(tests::waitForUploadEnd(m_wiring->transferControl()));
         QCOMPARE(record(), recordLine(m_state.SetFolder / "200404.html"));
 
         fs::remove(m_server->root() / "www" / "200404.html");
         item()->trigger();
-        QVERIFY(testing::waitForUploadEnd(m_wiring->transferControl()));
+        QVERIFY(tests::waitForUploadEnd(m_wiring->transferControl()));
         QCOMPARE(everythingOnServer(), (QStringList{QStringLiteral("200403.html"), QStringLiteral("200405.html")}));
         QCOMPARE(record(), recordLine(m_state.SetFolder / "200403.html") + recordLine(m_state.SetFolder / "200404.html") +
                                recordLine(m_state.SetFolder / "200405.html"));
@@ -188,7 +188,7 @@ private:
     QString statusText() const
     {
         upload::frmSendState *window = m_wiring->uploadCommand().statusWindow().window();
-        return window ? window->Text() : QString();
+        return window ? window->statusText() : QString();
     }
     QStringList everythingOnServer() const
     {

@@ -17,15 +17,15 @@
 #include <vector>
 
 using namespace vorendel;
-using vorendel::testing::cp932;
-using vorendel::testing::everythingIn;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::TempFolder;
-using vorendel::testing::writeFileBytes;
-using vorendel::testing::EveryWriteFailure;
-using vorendel::testing::WriteFailure;
-using vorendel::testing::WriteFailureName;
-using vorendel::testing::expectSaveFailsCleanly;
+using vorendel::tests::cp932;
+using vorendel::tests::everythingIn;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::TempFolder;
+using vorendel::tests::writeFileBytes;
+using vorendel::tests::everyWriteFailure;
+using vorendel::tests::WriteFailure;
+using vorendel::tests::WriteFailureName;
+using vorendel::tests::expectSaveFailsCleanly;
 namespace fs = std::filesystem;
 
 namespace {
@@ -135,7 +135,7 @@ TEST_P(RenderMonthPageBytes, writesExactlyTheExpandedTemplatesAndNothingElse)
 
     Result<QString> result = output::RenderMonthPage(set.path(), c.settings, c.year, c.month, japaneseNames());
 
-    ASSERT_TRUE(result) << vorendel::FailureText(result.failure());
+    ASSERT_TRUE(result) << vorendel::failureText(result.failure());
     EXPECT_EQ(result.value(), QString::fromUtf8(c.pageName));
     EXPECT_EQ(readFileBytes(set / c.pageName), cp932(c.page));
     before.insert(c.pageName);
@@ -262,7 +262,7 @@ TEST_F(RenderMonthPageFiles, aZeroByteEntryFailsNamingItAndLeavesTheEarlierPageI
     Result<QString> result = render();
 
     EXPECT_EQ(result.failure(), fileFailure(Problem::NoTitleLine, set / "200404/5.qhs"));
-    EXPECT_EQ(output::RenderFailureReason(2004, 4, result.failure()),
+    EXPECT_EQ(output::renderFailureReason(2004, 4, result.failure()),
               QString::fromUtf8("2004年4月5日の日記を読み込めません（") +
                   QString::fromStdString((set / "200404/5.qhs").string()) +
                   QString::fromUtf8(": ファイルが空で、タイトルの行がありません）。"));
@@ -284,7 +284,7 @@ TEST_F(RenderMonthPageFiles, aPageThatCannotBeWrittenIsAFailureWithItsPath)
     Result<QString> result = render();
     EXPECT_FALSE(result);
     EXPECT_EQ(result.failure().problem, Problem::System);
-    EXPECT_EQ(result.failure().path, set / "200404.html") << vorendel::FailureText(result.failure());
+    EXPECT_EQ(result.failure().path, set / "200404.html") << vorendel::failureText(result.failure());
 }
 
 class RenderMonthPageWriteFailure : public ::testing::TestWithParam<WriteFailure> {};
@@ -298,7 +298,7 @@ TEST_P(RenderMonthPageWriteFailure, givesThePagesPathAndTheReasonAndLeavesTheEar
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryStep, RenderMonthPageWriteFailure, ::testing::ValuesIn(EveryWriteFailure()),
+INSTANTIATE_TEST_SUITE_P(EveryStep, RenderMonthPageWriteFailure, ::testing::ValuesIn(everyWriteFailure()),
                          WriteFailureName());
 
 TEST(RenderMonthPage, aMissingSetFolderIsAFailureAndCreatesNothing)
@@ -315,7 +315,7 @@ TEST(RenderMonthPage, aMonthOutsideTheCalendarIsAFailure)
     TempFolder set;
     Result<QString> result = output::RenderMonthPage(set.path(), templates("H", "", "F"), 2004, 13, japaneseNames());
     EXPECT_EQ(result.failure(), problemFailure(Problem::MonthNotInCalendar));
-    EXPECT_EQ(output::RenderFailureReason(2004, 13, result.failure()), QString::fromUtf8("2004年13月という月は暦にありません"));
+    EXPECT_EQ(output::renderFailureReason(2004, 13, result.failure()), QString::fromUtf8("2004年13月という月は暦にありません"));
     EXPECT_TRUE(everythingIn(set.path()).empty());
 }
 
@@ -362,7 +362,7 @@ QString partTooLarge(TemplatePart part)
 
 QByteArray entryOf(const QString &title, const QString &body)
 {
-    return codepage::encode(title + QStringLiteral("\r\n") + body);
+    return text::encode(title + QStringLiteral("\r\n") + body);
 }
 
 // The reproduction: a 290 KB entry whose body holds 100,000 "%T", each to
@@ -395,7 +395,7 @@ TEST_P(RenderMonthPageTooLarge, failsNamingWhereItGrewAndLeavesTheEarlierPage)
                                                   set / "200404" / (std::to_string(c.tooLargeAtDay) + ".qhs"))
                                     : problemFailure(c.part == TemplatePart::Header ? Problem::HeaderTooLarge
                                                                                     : Problem::FooterTooLarge));
-    EXPECT_EQ(output::RenderFailureReason(2004, 4, result.failure()),
+    EXPECT_EQ(output::renderFailureReason(2004, 4, result.failure()),
               c.tooLargeAtDay != 0 ? dayTooLarge(c.tooLargeAtDay) : partTooLarge(c.part));
     EXPECT_EQ(readFileBytes(set / "200404.html"), QByteArray("the earlier page"));
     EXPECT_EQ(everythingIn(set.path()), before) << "no temporary file is left";
@@ -457,14 +457,14 @@ TEST_F(RenderMonthPageAtTheLimit, aPageOf64MbIsWrittenWholeAndOneCharacterMoreIs
 {
     ASSERT_EQ(output::MaxPageLength, 64 * 1024 * 1024);
     Result<QString> atLimit = output::RenderMonthPage(set.path(), settings, 2004, 4, japaneseNames());
-    ASSERT_TRUE(atLimit) << vorendel::FailureText(atLimit.failure());
+    ASSERT_TRUE(atLimit) << vorendel::failureText(atLimit.failure());
     const QByteArray page(output::MaxPageLength, 'a');
     EXPECT_TRUE(readFileBytes(set / "200404.html") == page);
 
     settings.Footer = QStringLiteral("!");
     Result<QString> beyond = output::RenderMonthPage(set.path(), settings, 2004, 4, japaneseNames());
     EXPECT_EQ(beyond.failure(), problemFailure(Problem::FooterTooLarge));
-    EXPECT_EQ(output::RenderFailureReason(2004, 4, beyond.failure()), partTooLarge(TemplatePart::Footer));
+    EXPECT_EQ(output::renderFailureReason(2004, 4, beyond.failure()), partTooLarge(TemplatePart::Footer));
     EXPECT_TRUE(readFileBytes(set / "200404.html") == page);
     EXPECT_EQ(everythingIn(set.path()), (std::set<std::string>{"200404", "200404/3.qhs", "200404.html"}));
 }
@@ -484,7 +484,7 @@ TEST_F(RenderMonthPageAtTheLimit, memoryRunningOutIsAFailureAndLeavesTheEarlierP
         result = output::RenderMonthPage(set.path(), settings, 2004, 4, japaneseNames());
     }
     EXPECT_EQ(result.failure(), fileFailure(Problem::OutOfMemory, set / "200404.html"));
-    EXPECT_EQ(output::RenderFailureReason(2004, 4, result.failure()),
+    EXPECT_EQ(output::renderFailureReason(2004, 4, result.failure()),
               QString::fromUtf8("メモリが足りないため 200404.html を作れませんでした。"
                                 "ほかのプログラムを閉じてから、もう一度出力して下さい。"));
     EXPECT_EQ(readFileBytes(set / "200404.html"), QByteArray("the earlier page"));
@@ -493,9 +493,9 @@ TEST_F(RenderMonthPageAtTheLimit, memoryRunningOutIsAFailureAndLeavesTheEarlierP
 
 TEST(WeekdayNames, comeFromTheLocaleSundayFirstInFullForm)
 {
-    EXPECT_EQ(output::WeekdayNamesOf(QLocale(QLocale::Japanese, QLocale::Japan)).SundayFirst,
+    EXPECT_EQ(output::weekdayNamesOf(QLocale(QLocale::Japanese, QLocale::Japan)).SundayFirst,
               japaneseNames().SundayFirst);
-    const output::WeekdayNames english = output::WeekdayNamesOf(QLocale(QLocale::English, QLocale::UnitedStates));
+    const output::WeekdayNames english = output::weekdayNamesOf(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(english.SundayFirst.front(), QStringLiteral("Sunday"));
     EXPECT_EQ(english.of(QDate(2004, 4, 3)), QStringLiteral("Saturday"));
 }

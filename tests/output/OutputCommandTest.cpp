@@ -25,13 +25,13 @@
 
 using namespace vorendel;
 using vorendel::diary::frmMain;
-using vorendel::testing::FtpServer;
-using vorendel::testing::ScriptedPrompts;
-using vorendel::testing::TempFolder;
-using vorendel::testing::cp932;
-using vorendel::testing::fullUploadText;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::FtpServer;
+using vorendel::tests::ScriptedPrompts;
+using vorendel::tests::TempFolder;
+using vorendel::tests::cp932;
+using vorendel::tests::fullUploadText;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -306,7 +306,7 @@ private slots:
             QTest::keyClick(list, Qt::Key_Return);
         });
         item->trigger();
-        QVERIFY(testing::waitForUploadEnd(m_wiring->transferControl()));
+        QVERIFY(tests::waitForUploadEnd(m_wiring->transferControl()));
 
         QCOMPARE(readFileBytes(onServer()), cp932("<p>四月</p>\r\n"));
         QCOMPARE(statusText(), fullUploadText());
@@ -342,7 +342,7 @@ private:
     void runOutputCommand()
     {
         m_window->findChild<QAction *>(QStringLiteral("mnuFileOutput"))->trigger();
-        QVERIFY(testing::waitForUploadEnd(m_wiring->transferControl()));
+        QVERIFY(tests::waitForUploadEnd(m_wiring->transferControl()));
     }
 
     QPlainTextEdit *body() const { return m_window->findChild<QPlainTextEdit *>(QStringLiteral("txtDiary")); }
@@ -350,7 +350,7 @@ private:
     QByteArray page() const { return readFileBytes(m_state.SetFolder / "200404.html"); }
     fs::path onServer() const { return m_server->root() / "www" / "200404.html"; }
     upload::frmSendState *statusWindow() const { return m_wiring->uploadCommand().statusWindow().window(); }
-    QString statusText() const { return statusWindow() ? statusWindow()->Text() : QString(); }
+    QString statusText() const { return statusWindow() ? statusWindow()->statusText() : QString(); }
 
     std::unique_ptr<TempFolder> m_folder;
     std::unique_ptr<FtpServer> m_server;

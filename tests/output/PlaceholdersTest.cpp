@@ -22,13 +22,13 @@ void PrintTo(const LimitCase &c, std::ostream *os)
     *os << c.name;
 }
 
-// ReplacePlaceholder in the same shape; the text is left alone when refused.
+// replacePlaceholder in the same shape; the text is left alone when refused.
 std::function<std::optional<QString>(qsizetype)> replacing(const char *text, const char *placeholder,
                                                              const char *value)
 {
     return [=](qsizetype limit) -> std::optional<QString> {
         QString replaced = QString::fromUtf8(text);
-        if (output::ReplacePlaceholder(replaced, QString::fromUtf8(placeholder), QString::fromUtf8(value), limit))
+        if (output::replacePlaceholder(replaced, QString::fromUtf8(placeholder), QString::fromUtf8(value), limit))
             return replaced;
         EXPECT_EQ(replaced, QString::fromUtf8(text)) << "a refused pass leaves the text as it was";
         return std::nullopt;
@@ -65,24 +65,24 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"aShrinkingPassMayStartAboveTheLimit", replacing("%D%D%D", "%D", "3"), "333"},
         LimitCase{"aTextWithoutThePlaceholderCountsAsItIs", replacing("abc", "%T", "long value"), "abc"},
         LimitCase{"returnToBrCountsEachLineBreak",
-                  [](qsizetype limit) { return output::BodyText(QStringLiteral("a\r\nb\r\n"), true, limit); },
+                  [](qsizetype limit) { return output::pageBodyText(QStringLiteral("a\r\nb\r\n"), true, limit); },
                   "a<BR>b<BR>"},
         LimitCase{"aBodyWithoutReturnToBrCountsAsItIs",
-                  [](qsizetype limit) { return output::BodyText(QStringLiteral("a\r\nb"), false, limit); },
+                  [](qsizetype limit) { return output::pageBodyText(QStringLiteral("a\r\nb"), false, limit); },
                   "a\r\nb"},
         LimitCase{"aLaterPassGrowsWhatAnEarlierOneInserted",
                   [](qsizetype limit) {
-                      return output::ExpandLoop(QStringLiteral("%T"), april3("", "%W"), April2004, limit);
+                      return output::expandLoop(QStringLiteral("%T"), april3("", "%W"), April2004, limit);
                   },
                   "土曜日"},
         LimitCase{"aBodyRepeatingTheTitleInALoopRepeatingTheBody",
                   [](qsizetype limit) {
-                      return output::ExpandLoop(QStringLiteral("%S|%S"), april3("%T%T%S", "ab"), April2004, limit);
+                      return output::expandLoop(QStringLiteral("%S|%S"), april3("%T%T%S", "ab"), April2004, limit);
                   },
                   "abab%S|abab%S"},
         LimitCase{"theHeaderCountsEachPageName",
                   [](qsizetype limit) {
-                      return output::ExpandHeaderOrFooter(QStringLiteral("%B %N %M"), April2004, limit);
+                      return output::expandHeaderOrFooter(QStringLiteral("%B %N %M"), April2004, limit);
                   },
                   "200403.html 200405.html 4"}),
     [](const auto &info) { return std::string(info.param.name); });

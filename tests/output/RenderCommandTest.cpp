@@ -11,11 +11,11 @@
 #include <string>
 
 using namespace vorendel;
-using vorendel::testing::cp932;
-using vorendel::testing::everythingIn;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::TempFolder;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::cp932;
+using vorendel::tests::everythingIn;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::TempFolder;
+using vorendel::tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 namespace {

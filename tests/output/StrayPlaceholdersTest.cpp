@@ -35,7 +35,7 @@ TEST_P(StrayPlaceholdersTest, namesEachPlaceholderThePartDoesNotReplace)
     format.Header = QString::fromUtf8(c.header);
     format.Loop = QString::fromUtf8(c.loop);
     format.Footer = QString::fromUtf8(c.footer);
-    EXPECT_EQ(output::StrayPlaceholders(format), c.expected);
+    EXPECT_EQ(output::strayPlaceholders(format), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -18,10 +18,10 @@
 
 using namespace vorendel;
 using vorendel::diary::frmMain;
-using vorendel::testing::ScriptedPrompts;
-using vorendel::testing::cp932;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::ScriptedPrompts;
+using vorendel::tests::cp932;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -54,7 +54,7 @@ class TemplatePreviewTest : public QObject {
 private slots:
     void init()
     {
-        m_set = std::make_unique<testing::SetFixture>();
+        m_set = std::make_unique<tests::SetFixture>();
         m_set->state.FormatSettings.Header = QStringLiteral("<h1>%Y/%M</h1>\r\n");
         m_set->state.FormatSettings.Loop = QStringLiteral("<p>%D %T</p>\r\n");
         m_set->state.FormatSettings.Footer = QStringLiteral("<a href=\"%N\">next</a>\r\n");
@@ -64,7 +64,7 @@ private slots:
                     .ok());
         m_set->writeFile("200404.html", "the page published earlier");
         m_prompts = std::make_unique<ScriptedPrompts>();
-        m_main = std::make_unique<testing::MainWindowFixture>(m_set->state, *m_prompts);
+        m_main = std::make_unique<tests::MainWindowFixture>(m_set->state, *m_prompts);
         m_wiring = &m_main->wire();
         m_opened.clear();
         m_wiring->outputCommand().setPageOpener([this](const fs::path &page) {
@@ -195,9 +195,9 @@ private:
         QVERIFY(ran);
     }
 
-    std::unique_ptr<testing::SetFixture> m_set;
+    std::unique_ptr<tests::SetFixture> m_set;
     std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<testing::MainWindowFixture> m_main;
+    std::unique_ptr<tests::MainWindowFixture> m_main;
     app::MainWindowWiring *m_wiring = nullptr;  // a child of the window
     std::vector<fs::path> m_opened;
     std::vector<QByteArray> m_openedBytes;

@@ -16,11 +16,11 @@
 
 using namespace vorendel;
 using namespace vorendel::sets;
-using vorendel::testing::MemoryCredentialStore;
-using vorendel::testing::TempFolder;
-using vorendel::testing::everythingIn;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::MemoryCredentialStore;
+using vorendel::tests::TempFolder;
+using vorendel::tests::everythingIn;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 // Renaming and deleting a set: its folder and its stored FTP password
@@ -38,7 +38,7 @@ protected:
         store.entries[key("travel")] = QStringLiteral("other");
     }
 
-    QString key(const char *name) const { return credentials::SetPasswordKey(program / name); }
+    QString key(const char *name) const { return credentials::setPasswordKey(program / name); }
     std::map<QString, QString> entries(std::initializer_list<std::pair<const char *, const char *>> pairs) const
     {
         std::map<QString, QString> expected;
@@ -47,14 +47,14 @@ protected:
         return expected;
     }
 
-    vorendel::testing::SetFixture set{QStringLiteral("diary")};
+    vorendel::tests::SetFixture set{QStringLiteral("diary")};
     fs::path program = set.programFolder();
     MemoryCredentialStore store;
 };
 
 TEST_F(SetChanges, renameMovesTheFolderWithEverythingAndTakesThePasswordAlong)
 {
-    const SetChange renamed = RenameSet(program, QStringLiteral("diary"), QStringLiteral("journal"), store);
+    const SetChange renamed = renameSet(program, QStringLiteral("diary"), QStringLiteral("journal"), store);
     EXPECT_TRUE(renamed.folder);
     EXPECT_TRUE(renamed.password);
     EXPECT_EQ(everythingIn(program),
@@ -66,7 +66,7 @@ TEST_F(SetChanges, renameMovesTheFolderWithEverythingAndTakesThePasswordAlong)
 
 TEST_F(SetChanges, renameOfASetWithoutFolderMovesOnlyItsPassword)
 {
-    const SetChange renamed = RenameSet(program, QStringLiteral("travel"), QStringLiteral("trips"), store);
+    const SetChange renamed = renameSet(program, QStringLiteral("travel"), QStringLiteral("trips"), store);
     EXPECT_TRUE(renamed.folder);
     EXPECT_TRUE(renamed.password);
     EXPECT_FALSE(fs::exists(program / "trips"));
@@ -80,7 +80,7 @@ TEST_F(SetChanges, renameOntoAFolderOrFileOfTheNewNameIsRefusedAndChangesNothing
     const std::set<std::string> before = everythingIn(program);
     for (const char *taken : {"journal", "notes"}) {
         for (const char *set : {"diary", "travel"}) {  // with and without a folder of its own
-            const SetChange renamed = RenameSet(program, QString::fromUtf8(set), QString::fromUtf8(taken), store);
+            const SetChange renamed = renameSet(program, QString::fromUtf8(set), QString::fromUtf8(taken), store);
             EXPECT_EQ(renamed.folder.failure(), vorendel::systemFailure(program / taken, EEXIST)) << set << taken;
             EXPECT_TRUE(renamed.password);
         }
@@ -92,12 +92,12 @@ TEST_F(SetChanges, renameOntoAFolderOrFileOfTheNewNameIsRefusedAndChangesNothing
 TEST_F(SetChanges, aStoreThatFailsLeavesTheFolderChangeStandingAndGivesItsReason)
 {
     store.failWith(peerFailure(Problem::Keyring, QStringLiteral("keyring locked")));
-    const SetChange renamed = RenameSet(program, QStringLiteral("diary"), QStringLiteral("journal"), store);
+    const SetChange renamed = renameSet(program, QStringLiteral("diary"), QStringLiteral("journal"), store);
     EXPECT_TRUE(renamed.folder);
     EXPECT_EQ(renamed.password.failure(), peerFailure(Problem::Keyring, QStringLiteral("keyring locked")));
     EXPECT_TRUE(fs::is_directory(program / "journal"));
 
-    const SetChange deleted = DeleteSet(program, QStringLiteral("journal"), store);
+    const SetChange deleted = deleteSet(program, QStringLiteral("journal"), store);
     EXPECT_TRUE(deleted.folder);
     EXPECT_EQ(deleted.password.failure(), peerFailure(Problem::Keyring, QStringLiteral("keyring locked")));
     EXPECT_FALSE(fs::exists(program / "journal"));
@@ -105,7 +105,7 @@ TEST_F(SetChanges, aStoreThatFailsLeavesTheFolderChangeStandingAndGivesItsReason
 
 TEST_F(SetChanges, deleteRemovesTheFolderWithAllItsFilesAndOnlyThisSetsPassword)
 {
-    const SetChange deleted = DeleteSet(program, QStringLiteral("diary"), store);
+    const SetChange deleted = deleteSet(program, QStringLiteral("diary"), store);
     EXPECT_TRUE(deleted.folder);
     EXPECT_TRUE(deleted.password);
     EXPECT_EQ(everythingIn(program), std::set<std::string>{"SetList.txt"});
@@ -115,7 +115,7 @@ TEST_F(SetChanges, deleteRemovesTheFolderWithAllItsFilesAndOnlyThisSetsPassword)
 TEST_F(SetChanges, deleteOfASetWithoutFolderRemovesOnlyItsPassword)
 {
     const std::set<std::string> before = everythingIn(program);
-    const SetChange deleted = DeleteSet(program, QStringLiteral("travel"), store);
+    const SetChange deleted = deleteSet(program, QStringLiteral("travel"), store);
     EXPECT_TRUE(deleted.folder);
     EXPECT_TRUE(deleted.password);
     EXPECT_EQ(everythingIn(program), before);
@@ -126,7 +126,7 @@ TEST_F(SetChanges, deleteDoesNotForceAReadOnlyFileAndKeepsTheFolderAndThePasswor
 {
     ::chmod((program / "diary" / "200404" / "3.qhs").c_str(), 0444);
     const std::set<std::string> before = everythingIn(program);
-    const SetChange deleted = DeleteSet(program, QStringLiteral("diary"), store);
+    const SetChange deleted = deleteSet(program, QStringLiteral("diary"), store);
     EXPECT_EQ(deleted.folder.failure(), vorendel::systemFailure(program / "diary" / "200404" / "3.qhs", EACCES));
     EXPECT_EQ(everythingIn(program), before);
     EXPECT_EQ(store.entries, entries({{"diary", "pw"}, {"travel", "other"}}));
@@ -136,9 +136,9 @@ TEST_F(SetChanges, namesThatCanBeNoFolderTouchNothing)
 {
     const std::set<std::string> before = everythingIn(program);
     for (const QString &name : {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("diary/200404")}) {
-        EXPECT_TRUE(DeleteSet(program, name, store).folder) << name.toStdString();
-        EXPECT_FALSE(RenameSet(program, QStringLiteral("diary"), name, store).folder) << name.toStdString();
-        EXPECT_TRUE(RenameSet(program, name, QStringLiteral("moved"), store).folder) << name.toStdString();
+        EXPECT_TRUE(deleteSet(program, name, store).folder) << name.toStdString();
+        EXPECT_FALSE(renameSet(program, QStringLiteral("diary"), name, store).folder) << name.toStdString();
+        EXPECT_TRUE(renameSet(program, name, QStringLiteral("moved"), store).folder) << name.toStdString();
     }
     EXPECT_EQ(everythingIn(program), before);
     EXPECT_EQ(store.entries, entries({{"diary", "pw"}, {"travel", "other"}}));
@@ -156,23 +156,23 @@ TEST(SetNamesOutsideTheProgramFolder, leadToNoFolderAndNoStoredPassword)
     fs::create_directories(outside / "200404");
     writeFileBytes(outside / "200404" / "3.qhs", "t\r\nb");
     MemoryCredentialStore store;
-    store.entries[credentials::SetPasswordKey(outside)] = QStringLiteral("outside pw");
-    store.entries[credentials::SetPasswordKey(program)] = QStringLiteral("not a set's");
+    store.entries[credentials::setPasswordKey(outside)] = QStringLiteral("outside pw");
+    store.entries[credentials::setPasswordKey(program)] = QStringLiteral("not a set's");
     const std::map<QString, QString> storeBefore = store.entries;
     const std::set<std::string> before = everythingIn(folder.path());
     const QString handWritten = QStringLiteral("../other/diary");
 
-    const SetChange renamed = RenameSet(program, handWritten, QStringLiteral("diary"), store);
+    const SetChange renamed = renameSet(program, handWritten, QStringLiteral("diary"), store);
     EXPECT_TRUE(renamed.folder && renamed.password);
-    const SetChange deleted = DeleteSet(program, QStringLiteral("diary"), store);
+    const SetChange deleted = deleteSet(program, QStringLiteral("diary"), store);
     EXPECT_TRUE(deleted.folder && deleted.password);
-    EXPECT_TRUE(DeleteSet(program, handWritten, store).folder);
-    EXPECT_FALSE(RenameSet(program, QStringLiteral("diary"), handWritten, store).folder);
+    EXPECT_TRUE(deleteSet(program, handWritten, store).folder);
+    EXPECT_FALSE(renameSet(program, QStringLiteral("diary"), handWritten, store).folder);
 
     for (const QString &name : {handWritten, QString(), QStringLiteral(".."), QStringLiteral(".")}) {
-        EXPECT_FALSE(MoveSetPassword(store, program, name, QStringLiteral("diary"))) << name.toStdString();
-        EXPECT_FALSE(MoveSetPassword(store, program, QStringLiteral("diary"), name)) << name.toStdString();
-        EXPECT_FALSE(RemoveSetPassword(store, program, name)) << name.toStdString();
+        EXPECT_FALSE(moveSetPassword(store, program, name, QStringLiteral("diary"))) << name.toStdString();
+        EXPECT_FALSE(moveSetPassword(store, program, QStringLiteral("diary"), name)) << name.toStdString();
+        EXPECT_FALSE(removeSetPassword(store, program, name)) << name.toStdString();
     }
 
     EXPECT_EQ(store.entries, storeBefore);

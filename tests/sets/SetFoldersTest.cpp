@@ -9,8 +9,8 @@
 
 using namespace vorendel;
 using namespace vorendel::sets;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -22,13 +22,13 @@ protected:
         set.writeEntry(QDate(2004, 4, 3), "t\r\nb");
         set.writeFile("QH.cfg", "cfg");
     }
-    vorendel::testing::SetFixture set{QStringLiteral("diary")};
+    vorendel::tests::SetFixture set{QStringLiteral("diary")};
     fs::path program = set.programFolder();
 };
 
 TEST_F(SetFolders, renameMovesTheFolderWithEverythingInIt)
 {
-    ASSERT_TRUE(RenameSetFolder(program, QStringLiteral("diary"), QStringLiteral("journal")));
+    ASSERT_TRUE(renameSetFolder(program, QStringLiteral("diary"), QStringLiteral("journal")));
     EXPECT_FALSE(fs::exists(program / "diary"));
     EXPECT_EQ(readFileBytes(program / "journal" / "200404" / "3.qhs"), QByteArray("t\r\nb"));
     EXPECT_EQ(readFileBytes(program / "journal" / "QH.cfg"), QByteArray("cfg"));
@@ -37,7 +37,7 @@ TEST_F(SetFolders, renameMovesTheFolderWithEverythingInIt)
 TEST_F(SetFolders, renameOntoAnExistingFolderFailsAndMovesNothing)
 {
     fs::create_directory(program / "journal");
-    Status moved = RenameSetFolder(program, QStringLiteral("diary"), QStringLiteral("journal"));
+    Status moved = renameSetFolder(program, QStringLiteral("diary"), QStringLiteral("journal"));
     EXPECT_FALSE(moved);
     EXPECT_EQ(moved.failure(), systemFailure(program / "journal", EEXIST));
     EXPECT_TRUE(fs::exists(program / "diary" / "QH.cfg"));
@@ -46,14 +46,14 @@ TEST_F(SetFolders, renameOntoAnExistingFolderFailsAndMovesNothing)
 
 TEST_F(SetFolders, deleteRemovesTheFolderWithAllItsFiles)
 {
-    ASSERT_TRUE(DeleteSetFolder(program, QStringLiteral("diary")));
+    ASSERT_TRUE(deleteSetFolder(program, QStringLiteral("diary")));
     EXPECT_FALSE(fs::exists(program / "diary"));
 }
 
 TEST_F(SetFolders, deleteDoesNotForceAReadOnlyFileAndLeavesTheFolderWhole)
 {
     ::chmod((program / "diary" / "200404" / "3.qhs").c_str(), 0444);
-    Status removed = DeleteSetFolder(program, QStringLiteral("diary"));
+    Status removed = deleteSetFolder(program, QStringLiteral("diary"));
     EXPECT_FALSE(removed);
     EXPECT_EQ(removed.failure(), systemFailure(program / "diary" / "200404" / "3.qhs", EACCES));
     EXPECT_TRUE(fs::exists(program / "diary" / "QH.cfg"));
@@ -64,16 +64,16 @@ TEST_F(SetFolders, deleteRemovesALinkInsideButNeverWhatItPointsTo)
     fs::create_directory(program / "elsewhere");
     writeFileBytes(program / "elsewhere" / "keep.txt", "keep");
     fs::create_directory_symlink(program / "elsewhere", program / "diary" / "link");
-    ASSERT_TRUE(DeleteSetFolder(program, QStringLiteral("diary")));
+    ASSERT_TRUE(deleteSetFolder(program, QStringLiteral("diary")));
     EXPECT_EQ(readFileBytes(program / "elsewhere" / "keep.txt"), QByteArray("keep"));
 }
 
 TEST_F(SetFolders, namesThatAreNoSingleFolderNeverTouchAnyFolder)
 {
     for (const QString &name : {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("diary/200404")}) {
-        EXPECT_FALSE(SetFolderExists(program, name)) << name.toStdString();
-        EXPECT_FALSE(DeleteSetFolder(program, name));
-        EXPECT_FALSE(RenameSetFolder(program, name, QStringLiteral("moved")));
+        EXPECT_FALSE(setFolderExists(program, name)) << name.toStdString();
+        EXPECT_FALSE(deleteSetFolder(program, name));
+        EXPECT_FALSE(renameSetFolder(program, name, QStringLiteral("moved")));
     }
     EXPECT_TRUE(fs::exists(program / "diary" / "200404" / "3.qhs"));
     EXPECT_FALSE(fs::exists(program / "moved"));
@@ -82,8 +82,8 @@ TEST_F(SetFolders, namesThatAreNoSingleFolderNeverTouchAnyFolder)
 TEST_F(SetFolders, aLinkNamedLikeASetIsNoSetFolder)
 {
     fs::create_directory_symlink(program / "diary", program / "alias");
-    EXPECT_FALSE(SetFolderExists(program, QStringLiteral("alias")));
-    EXPECT_TRUE(SetFolderExists(program, QStringLiteral("diary")));
+    EXPECT_FALSE(setFolderExists(program, QStringLiteral("alias")));
+    EXPECT_TRUE(setFolderExists(program, QStringLiteral("diary")));
 }
 
 }  // namespace

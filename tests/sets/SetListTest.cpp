@@ -12,18 +12,18 @@
 
 using namespace vorendel;
 using namespace vorendel::sets;
-using vorendel::testing::TempFolder;
-using vorendel::testing::cp932;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::writeFileBytes;
-using vorendel::testing::EveryWriteFailure;
-using vorendel::testing::WriteFailure;
-using vorendel::testing::WriteFailureName;
-using vorendel::testing::expectSaveFailsCleanly;
-using vorendel::testing::EveryUnreadableFile;
-using vorendel::testing::OrdinaryFileAccess;
-using vorendel::testing::UnreadableFile;
-using vorendel::testing::UnreadableFileName;
+using vorendel::tests::TempFolder;
+using vorendel::tests::cp932;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::writeFileBytes;
+using vorendel::tests::everyWriteFailure;
+using vorendel::tests::WriteFailure;
+using vorendel::tests::WriteFailureName;
+using vorendel::tests::expectSaveFailsCleanly;
+using vorendel::tests::everyUnreadableFile;
+using vorendel::tests::OrdinaryFileAccess;
+using vorendel::tests::UnreadableFile;
+using vorendel::tests::UnreadableFileName;
 namespace fs = std::filesystem;
 
 namespace {
@@ -42,10 +42,10 @@ TEST(SetList, keepsNamesSortedWhateverTheOrderOfAdding)
 TEST(SetListFile, missingFileIsAnEmptyListAndAnEmptyListIsAnEmptyFile)
 {
     TempFolder folder;
-    Result<SetList> read = ReadSetList(folder.path());
+    Result<SetList> read = readSetList(folder.path());
     ASSERT_TRUE(read);
     EXPECT_EQ(read.value().size(), 0);
-    ASSERT_TRUE(WriteSetList(folder.path(), read.value()));
+    ASSERT_TRUE(writeSetList(folder.path(), read.value()));
     EXPECT_EQ(readFileBytes(folder / "SetList.txt"), QByteArray());
 }
 
@@ -53,11 +53,11 @@ TEST(SetListFile, writesEveryNameInSortedOrderEachEndedByCrLf)
 {
     TempFolder folder;
     writeFileBytes(folder / "SetList.txt", cp932("旅行\r\nwork\r\n\r\nAlpha"));
-    Result<SetList> read = ReadSetList(folder.path());
+    Result<SetList> read = readSetList(folder.path());
     ASSERT_TRUE(read);
     EXPECT_EQ(read.value().names(),
               (QStringList{QString(), QStringLiteral("Alpha"), QStringLiteral("work"), QString::fromUtf8("旅行")}));
-    ASSERT_TRUE(WriteSetList(folder.path(), read.value()));
+    ASSERT_TRUE(writeSetList(folder.path(), read.value()));
     EXPECT_EQ(readFileBytes(folder / "SetList.txt"), QByteArray("\r\nAlpha\r\nwork\r\n") + cp932("旅行\r\n"));
 }
 
@@ -66,9 +66,9 @@ TEST(SetListFile, aFileThatHoldsTheListAlreadyIsNotWrittenAgain)
     TempFolder folder;
     writeFileBytes(folder / "SetList.txt", "Alpha\r\nwork\r\n");
     // Any write would fail here: the list as it stands needs none.
-    const textfile::FailingWrites noDisk(textfile::WriteStep::Open, ENOSPC);
-    EXPECT_TRUE(WriteSetList(folder.path(), SetList({QStringLiteral("work"), QStringLiteral("Alpha")})));
-    EXPECT_FALSE(WriteSetList(folder.path(), SetList({QStringLiteral("work")})));
+    const text::FailingWrites noDisk(text::WriteStep::Open, ENOSPC);
+    EXPECT_TRUE(writeSetList(folder.path(), SetList({QStringLiteral("work"), QStringLiteral("Alpha")})));
+    EXPECT_FALSE(writeSetList(folder.path(), SetList({QStringLiteral("work")})));
     EXPECT_EQ(readFileBytes(folder / "SetList.txt"), QByteArray("Alpha\r\nwork\r\n"));
 }
 
@@ -79,26 +79,26 @@ TEST_P(SetListSaveFailure, givesSetListTxtsPathAndTheReasonAndLeavesTheEarlierLi
     TempFolder folder;
     writeFileBytes(folder / "SetList.txt", "work\r\n");
     expectSaveFailsCleanly(GetParam(), folder / "SetList.txt", [&] {
-        return WriteSetList(folder.path(), SetList({QStringLiteral("work"), QStringLiteral("travel")}));
+        return writeSetList(folder.path(), SetList({QStringLiteral("work"), QStringLiteral("travel")}));
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryStep, SetListSaveFailure, ::testing::ValuesIn(EveryWriteFailure()),
+INSTANTIATE_TEST_SUITE_P(EveryStep, SetListSaveFailure, ::testing::ValuesIn(everyWriteFailure()),
                          WriteFailureName());
 
 TEST(SetListKeeper, writesBackTheListItReadOrMadeAnew)
 {
     TempFolder folder;
     SetListKeeper fresh(folder.path());
-    ASSERT_TRUE(fresh.Load());
-    EXPECT_FALSE(fresh.KeepsFile());
-    ASSERT_TRUE(fresh.Save(SetList({QStringLiteral("b"), QStringLiteral("a")})));
+    ASSERT_TRUE(fresh.load());
+    EXPECT_FALSE(fresh.keepsFile());
+    ASSERT_TRUE(fresh.save(SetList({QStringLiteral("b"), QStringLiteral("a")})));
     EXPECT_EQ(readFileBytes(folder / "SetList.txt"), QByteArray("a\r\nb\r\n"));
 
     SetListKeeper again(folder.path());
-    Result<SetList> read = again.Load();
+    Result<SetList> read = again.load();
     ASSERT_TRUE(read);
-    ASSERT_TRUE(again.Save(SetList()));
+    ASSERT_TRUE(again.save(SetList()));
     EXPECT_EQ(readFileBytes(folder / "SetList.txt"), QByteArray());
 }
 
@@ -115,16 +115,16 @@ TEST_P(UnreadableSetList, namesTheFileAndTheReasonAndIsLeftAsItWasAtClosing)
     GetParam().make(path, names);
 
     SetListKeeper keeper(folder.path());
-    const Result<SetList> read = keeper.Load();
+    const Result<SetList> read = keeper.load();
     EXPECT_EQ(read.failure(), vorendel::systemFailure(path, GetParam().errorNumber));
-    EXPECT_TRUE(keeper.KeepsFile());
+    EXPECT_TRUE(keeper.keepsFile());
 
-    EXPECT_TRUE(keeper.Save(SetList({QStringLiteral("made while the list was unread")})));
+    EXPECT_TRUE(keeper.save(SetList({QStringLiteral("made while the list was unread")})));
     EXPECT_TRUE(GetParam().isAsMade(path, names));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 1) << "no temporary file either";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, UnreadableSetList, ::testing::ValuesIn(EveryUnreadableFile()),
+INSTANTIATE_TEST_SUITE_P(EveryKind, UnreadableSetList, ::testing::ValuesIn(everyUnreadableFile()),
                          UnreadableFileName());
 
 }  // namespace

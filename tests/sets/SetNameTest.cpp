@@ -19,8 +19,8 @@ class SetNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(SetNames, areUsableOnlyAsOneSafeFolderName)
 {
-    EXPECT_EQ(IsUsableSetName(GetParam().setName), GetParam().usable);
-    EXPECT_EQ(CheckSetName(GetParam().setName).ok(), GetParam().usable);
+    EXPECT_EQ(isUsableSetName(GetParam().setName), GetParam().usable);
+    EXPECT_EQ(checkSetName(GetParam().setName).ok(), GetParam().usable);
 }
 
 INSTANTIATE_TEST_SUITE_P(

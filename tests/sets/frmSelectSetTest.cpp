@@ -15,13 +15,13 @@
 #include <sys/stat.h>
 
 using namespace vorendel;
-using vorendel::testing::MemoryCredentialStore;
-using vorendel::testing::OrdinaryFileAccess;
-using vorendel::testing::ScriptedPrompts;
-using vorendel::testing::TempFolder;
-using vorendel::testing::cp932;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::MemoryCredentialStore;
+using vorendel::tests::OrdinaryFileAccess;
+using vorendel::tests::ScriptedPrompts;
+using vorendel::tests::TempFolder;
+using vorendel::tests::cp932;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -74,7 +74,7 @@ struct Fixture {
                !button("btnDelete")->isEnabled();
     }
     QByteArray setListBytes() const { return readFileBytes(program / "SetList.txt"); }
-    QString key(const fs::path &setFolder) const { return credentials::SetPasswordKey(setFolder); }
+    QString key(const fs::path &setFolder) const { return credentials::setPasswordKey(setFolder); }
 
     TempFolder folder;
     fs::path program;
@@ -246,7 +246,7 @@ private slots:
         QCOMPARE(f.prompts.messages[1].icon, QMessageBox::Critical);
         QCOMPARE(f.prompts.messages[1].text,
                  QStringLiteral("セットのフォルダを削除できませんでした。\r\n") +
-                     vorendel::textfile::FailureReason(vorendel::systemFailure(f.folder / "set" / "200404" / "3.qhs", EACCES)));
+                     vorendel::text::failureReason(vorendel::systemFailure(f.folder / "set" / "200404" / "3.qhs", EACCES)));
         QCOMPARE(f.shownNames(), QStringList{QStringLiteral("set")});
         QVERIFY(fs::exists(f.folder / "set" / "200404" / "3.qhs"));
     }
@@ -379,7 +379,7 @@ private slots:
         TempFolder folder;
         const OrdinaryFileAccess asAPerson;
         const fs::path path = folder / "SetList.txt";
-        const testing::UnreadableFile &writeOnly = testing::EveryUnreadableFile().front();
+        const tests::UnreadableFile &writeOnly = tests::everyUnreadableFile().front();
         const QByteArray names = cp932("work\r\n旅行\r\n");
         writeOnly.make(path, names);
         ScriptedPrompts prompts;
@@ -395,7 +395,7 @@ private slots:
                  QStringLiteral("セット一覧 SetList.txt を読めませんでした。一覧は空のまま始めます。\r\n"
                                 "SetList.txt は消さずにそのまま残し、この画面を閉じるときにも書き換えません"
                                 "（この一覧での変更は SetList.txt に保存されません）。\r\n") +
-                     vorendel::textfile::FailureReason(vorendel::systemFailure(path, EACCES)));
+                     vorendel::text::failureReason(vorendel::systemFailure(path, EACCES)));
 
         prompts.answerInput(QStringLiteral("made meanwhile"));
         window.findChild<QPushButton *>(QStringLiteral("btnNew"))->click();
@@ -418,7 +418,7 @@ private slots:
         f.store.entries[f.key(outside)] = QStringLiteral("outside pw");
         f.store.entries[f.key(f.program / "mine")] = QStringLiteral("mine pw");
         const auto storeBefore = f.store.entries;
-        const std::set<std::string> outsideBefore = testing::everythingIn(f.folder / "other");
+        const std::set<std::string> outsideBefore = tests::everythingIn(f.folder / "other");
 
         f.select(QStringLiteral("../other/diary"));
         f.button("btnOpen")->click();
@@ -436,7 +436,7 @@ private slots:
         QCOMPARE(f.shownNames(), QStringList{QStringLiteral("mine")});
 
         QCOMPARE(f.store.entries, storeBefore);
-        QCOMPARE(testing::everythingIn(f.folder / "other"), outsideBefore);
+        QCOMPARE(tests::everythingIn(f.folder / "other"), outsideBefore);
         QCOMPARE(f.prompts.messages.size(), 2);  // the refusal to open and the delete question
     }
 

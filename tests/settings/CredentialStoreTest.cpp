@@ -11,7 +11,7 @@
 using namespace vorendel;
 using namespace vorendel::credentials;
 using namespace vorendel::sets;
-using vorendel::testing::TempFolder;
+using vorendel::tests::TempFolder;
 namespace fs = std::filesystem;
 
 // Against the Secret Service of the test session (tools/with-test-services).
@@ -20,14 +20,14 @@ namespace {
 std::optional<QString> stored(const credentials::CredentialStore &store, const QString &key)
 {
     Result<std::optional<QString>> read = store.read(key);
-    EXPECT_TRUE(read) << vorendel::FailureText(read.failure());
+    EXPECT_TRUE(read) << vorendel::failureText(read.failure());
     return read ? read.value() : std::nullopt;
 }
 
 class CredentialStoreTest : public ::testing::Test {
 protected:
     // Keys inside a fresh folder, so parallel runs never meet.
-    QString key(const char *name) const { return SetPasswordKey(m_folder / name); }
+    QString key(const char *name) const { return setPasswordKey(m_folder / name); }
 
     TempFolder m_folder;
     credentials::KeychainCredentialStore m_store;
@@ -68,29 +68,29 @@ TEST_F(CredentialStoreTest, setEntriesFollowRenameAndDeleteOfTheSetFolder)
 {
     const fs::path programFolder = m_folder.path();
     fs::create_directory(programFolder / "日記");
-    ASSERT_TRUE(m_store.write(SetPasswordKey(programFolder / "日記"), QStringLiteral("pw")));
+    ASSERT_TRUE(m_store.write(setPasswordKey(programFolder / "日記"), QStringLiteral("pw")));
     fs::rename(programFolder / "日記", programFolder / "旅行");
 
-    ASSERT_TRUE(MoveSetPassword(m_store, programFolder, QStringLiteral("日記"), QStringLiteral("旅行")));
-    EXPECT_EQ(stored(m_store, SetPasswordKey(programFolder / "旅行")), QStringLiteral("pw"));
-    EXPECT_EQ(stored(m_store, SetPasswordKey(programFolder / "日記")), std::nullopt);
+    ASSERT_TRUE(moveSetPassword(m_store, programFolder, QStringLiteral("日記"), QStringLiteral("旅行")));
+    EXPECT_EQ(stored(m_store, setPasswordKey(programFolder / "旅行")), QStringLiteral("pw"));
+    EXPECT_EQ(stored(m_store, setPasswordKey(programFolder / "日記")), std::nullopt);
 
     fs::remove_all(programFolder / "旅行");
-    ASSERT_TRUE(RemoveSetPassword(m_store, programFolder, QStringLiteral("旅行")));
-    EXPECT_EQ(stored(m_store, SetPasswordKey(programFolder / "旅行")), std::nullopt);
+    ASSERT_TRUE(removeSetPassword(m_store, programFolder, QStringLiteral("旅行")));
+    EXPECT_EQ(stored(m_store, setPasswordKey(programFolder / "旅行")), std::nullopt);
 }
 
-TEST(SetPasswordKey, namesTheFolderTheSameWayHoweverThePathIsWritten)
+TEST(setPasswordKey, namesTheFolderTheSameWayHoweverThePathIsWritten)
 {
     TempFolder folder;
     fs::create_directory(folder / "set");
     fs::create_directory_symlink(folder.path(), folder / "link");
-    const QString key = SetPasswordKey(folder / "set");
-    EXPECT_EQ(SetPasswordKey(folder.path() / "set" / ""), key);
-    EXPECT_EQ(SetPasswordKey(folder.path() / "." / "x" / ".." / "set"), key);
-    EXPECT_EQ(SetPasswordKey(folder / "link" / "set"), key);
-    EXPECT_EQ(SetPasswordKey(folder / "link" / "gone"), SetPasswordKey(folder / "gone"));
-    EXPECT_NE(SetPasswordKey(folder / "other"), key);
+    const QString key = setPasswordKey(folder / "set");
+    EXPECT_EQ(setPasswordKey(folder.path() / "set" / ""), key);
+    EXPECT_EQ(setPasswordKey(folder.path() / "." / "x" / ".." / "set"), key);
+    EXPECT_EQ(setPasswordKey(folder / "link" / "set"), key);
+    EXPECT_EQ(setPasswordKey(folder / "link" / "gone"), setPasswordKey(folder / "gone"));
+    EXPECT_NE(setPasswordKey(folder / "other"), key);
 }
 
 }  // namespace

@@ -8,14 +8,14 @@
 
 using namespace vorendel;
 using namespace vorendel::settings;
-using vorendel::testing::TempFolder;
-using vorendel::testing::cp932;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::writeFileBytes;
-using vorendel::testing::EveryWriteFailure;
-using vorendel::testing::WriteFailure;
-using vorendel::testing::WriteFailureName;
-using vorendel::testing::expectSaveFailsCleanly;
+using vorendel::tests::TempFolder;
+using vorendel::tests::cp932;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::writeFileBytes;
+using vorendel::tests::everyWriteFailure;
+using vorendel::tests::WriteFailure;
+using vorendel::tests::WriteFailureName;
+using vorendel::tests::expectSaveFailsCleanly;
 
 namespace {
 
@@ -27,7 +27,7 @@ FormatSettings loadBytes(const QByteArray &bytes)
     TempFolder folder;
     writeFileBytes(folder / "QH.cfg", bytes);
     Result<FormatSettings> loaded = LoadFormatSettings(folder / "QH.cfg");
-    EXPECT_TRUE(loaded) << vorendel::FailureText(loaded.failure());
+    EXPECT_TRUE(loaded) << vorendel::failureText(loaded.failure());
     return loaded ? loaded.value() : FormatSettings{};
 }
 
@@ -195,14 +195,14 @@ TEST_P(FormatSettingsSaveFailure, givesQhCfgsPathAndTheReasonAndLeavesTheEarlier
                                     [&] { return SaveFormatSettings(folder / "QH.cfg", allFlagsOn()); });
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryStep, FormatSettingsSaveFailure, ::testing::ValuesIn(EveryWriteFailure()),
+INSTANTIATE_TEST_SUITE_P(EveryStep, FormatSettingsSaveFailure, ::testing::ValuesIn(everyWriteFailure()),
                          WriteFailureName());
 
 TEST(FormatSettingsFile, findsATemplateLineThatEqualsItsOwnMarker)
 {
-    EXPECT_TRUE(TemplateHoldsItsMarker(QStringLiteral("a\r\n<!--- Loop End --->\r\nb"), LoopEndMarker));
-    EXPECT_FALSE(TemplateHoldsItsMarker(QStringLiteral("a <!--- Loop End --->"), LoopEndMarker));
-    EXPECT_FALSE(TemplateHoldsItsMarker(QStringLiteral("<!--- Header End --->"), LoopEndMarker));
+    EXPECT_TRUE(templateHoldsItsMarker(QStringLiteral("a\r\n<!--- Loop End --->\r\nb"), LoopEndMarker));
+    EXPECT_FALSE(templateHoldsItsMarker(QStringLiteral("a <!--- Loop End --->"), LoopEndMarker));
+    EXPECT_FALSE(templateHoldsItsMarker(QStringLiteral("<!--- Header End --->"), LoopEndMarker));
 }
 
 }  // namespace

@@ -10,14 +10,14 @@
 
 using namespace vorendel;
 using namespace vorendel::settings;
-using vorendel::testing::TempFolder;
-using vorendel::testing::cp932;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::writeFileBytes;
-using vorendel::testing::EveryUnreadableFile;
-using vorendel::testing::OrdinaryFileAccess;
-using vorendel::testing::UnreadableFile;
-using vorendel::testing::UnreadableFileName;
+using vorendel::tests::TempFolder;
+using vorendel::tests::cp932;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::writeFileBytes;
+using vorendel::tests::everyUnreadableFile;
+using vorendel::tests::OrdinaryFileAccess;
+using vorendel::tests::UnreadableFile;
+using vorendel::tests::UnreadableFileName;
 namespace fs = std::filesystem;
 
 namespace {
@@ -41,22 +41,22 @@ const FtpSettings Typical{true, QStringLiteral("ftp://example.jp"), QStringLiter
 TEST(FtpSettingsFile, savesSixLinesWithAnEmptyPasswordLineByteForByte)
 {
     TempFolder folder;
-    ASSERT_TRUE(WriteFtpSettingsFile(folder.path(), Typical));
+    ASSERT_TRUE(writeFtpSettingsFile(folder.path(), Typical));
     EXPECT_EQ(readFileBytes(folder / "FTP.cfg"),
               cp932("UseFTP = ON\r\nftp://example.jp\r\n/public_html/日記\r\ntaro\r\n\r\nAutoUpload = OFF\r\n"));
 
     FtpSettings off{false, QStringLiteral(" a "), {}, {}, QStringLiteral("x"), true};
-    ASSERT_TRUE(WriteFtpSettingsFile(folder.path(), off));
+    ASSERT_TRUE(writeFtpSettingsFile(folder.path(), off));
     EXPECT_EQ(readFileBytes(folder / "FTP.cfg"), QByteArray("UseFTP = OFF\r\n a \r\n\r\n\r\n\r\nAutoUpload = ON\r\n"));
 }
 
 TEST(FtpSettingsFile, readsWhatItSavedWithThePasswordFromTheStore)
 {
     TempFolder folder;
-    ASSERT_TRUE(WriteFtpSettingsFile(folder.path(), Typical));
+    ASSERT_TRUE(writeFtpSettingsFile(folder.path(), Typical));
     StoredPassword stored{QStringLiteral("secret")};
     FtpSettings read;
-    const FtpSettingsRead outcome = ReadFtpSettingsFile(folder.path(), read, stored.source());
+    const FtpSettingsRead outcome = readFtpSettingsFile(folder.path(), read, stored.source());
     EXPECT_EQ(read, Typical);
     EXPECT_EQ(stored.asked, 1);
     EXPECT_TRUE(outcome.FileFound);
@@ -70,7 +70,7 @@ TEST(FtpSettingsFile, textsAreKeptAsTypedWithBlanksAndNoTrimming)
     writeFileBytes(folder / "FTP.cfg", cp932("UseFTP = ON\r\n  ftp://h  \r\n 日 記 \r\n\tuser\r\n\r\nAutoUpload = ON\r\n"));
     StoredPassword stored;
     FtpSettings read;
-    (void)ReadFtpSettingsFile(folder.path(), read, stored.source());
+    (void)readFtpSettingsFile(folder.path(), read, stored.source());
     EXPECT_EQ(read.URL, QStringLiteral("  ftp://h  "));
     EXPECT_EQ(read.Directory, QStringLiteral(" 日 記 "));
     EXPECT_EQ(read.UserName, QStringLiteral("\tuser"));
@@ -98,7 +98,7 @@ TEST_P(FtpFlagLines, areOnOnlyForTheExactWholeLine)
     writeFileBytes(folder / "FTP.cfg", QByteArray(c.line1) + "\r\nu\r\nd\r\nn\r\n\r\n" + c.line6 + "\r\n");
     StoredPassword stored;
     FtpSettings read;
-    const FtpSettingsRead outcome = ReadFtpSettingsFile(folder.path(), read, stored.source());
+    const FtpSettingsRead outcome = readFtpSettingsFile(folder.path(), read, stored.source());
     EXPECT_EQ(read.UseFTP, c.useFtp);
     EXPECT_EQ(read.AutoUpload, c.autoUpload);
     EXPECT_FALSE(outcome.Damaged);
@@ -123,7 +123,7 @@ TEST(FtpSettingsFile, aNonEmptyLine5IsThePasswordAndTheStoreIsNotAsked)
     writeFileBytes(folder / "FTP.cfg", QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n p w \r\nAutoUpload = OFF\r\n"));
     StoredPassword stored;
     FtpSettings read;
-    const FtpSettingsRead outcome = ReadFtpSettingsFile(folder.path(), read, stored.source());
+    const FtpSettingsRead outcome = readFtpSettingsFile(folder.path(), read, stored.source());
     EXPECT_EQ(read.Password, QStringLiteral(" p w "));
     EXPECT_TRUE(outcome.PasswordFromFile);
     EXPECT_EQ(stored.asked, 0);
@@ -134,7 +134,7 @@ TEST(FtpSettingsFile, aMissingFileKeepsTheRecordAndAsksNothing)
     TempFolder folder;
     StoredPassword stored;
     FtpSettings read;
-    const FtpSettingsRead outcome = ReadFtpSettingsFile(folder.path(), read, stored.source());
+    const FtpSettingsRead outcome = readFtpSettingsFile(folder.path(), read, stored.source());
     EXPECT_EQ(read, FtpSettings{});
     EXPECT_FALSE(outcome.FileFound);
     EXPECT_FALSE(outcome.Damaged);
@@ -149,7 +149,7 @@ TEST(FtpSettingsFile, moreThanSixLinesReadAsSix)
                    QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n\r\nAutoUpload = ON\r\nUseFTP = OFF\r\nextra\r\n"));
     StoredPassword stored;
     FtpSettings read;
-    const FtpSettingsRead outcome = ReadFtpSettingsFile(folder.path(), read, stored.source());
+    const FtpSettingsRead outcome = readFtpSettingsFile(folder.path(), read, stored.source());
     EXPECT_EQ(read, (FtpSettings{true, QStringLiteral("ftp://h"), QStringLiteral("/d"), QStringLiteral("n"),
                                  QStringLiteral("from-the-store"), true}));
     EXPECT_FALSE(outcome.Damaged);
@@ -179,7 +179,7 @@ TEST_P(ShortFtpFile, keepsTheFieldsReadAndIsDeleted)
     writeFileBytes(folder / "FTP.cfg", c.bytes);
     StoredPassword stored;
     FtpSettings read;
-    const FtpSettingsRead outcome = ReadFtpSettingsFile(folder.path(), read, stored.source());
+    const FtpSettingsRead outcome = readFtpSettingsFile(folder.path(), read, stored.source());
     EXPECT_EQ(read, c.expected);
     EXPECT_EQ(stored.asked, c.storeAsked);
     EXPECT_TRUE(outcome.Damaged);
@@ -214,7 +214,7 @@ TEST_P(UnreadableFtpFile, givesTheDefaultsAndTheReasonAndIsLeftAsItIs)
     GetParam().make(folder / "FTP.cfg", bytes);
     StoredPassword stored;
     FtpSettings read;
-    const FtpSettingsRead outcome = ReadFtpSettingsFile(folder.path(), read, stored.source());
+    const FtpSettingsRead outcome = readFtpSettingsFile(folder.path(), read, stored.source());
     EXPECT_EQ(read, FtpSettings{});
     EXPECT_TRUE(outcome.FileFound);
     EXPECT_EQ(outcome.Reading.failure(), vorendel::systemFailure(folder / "FTP.cfg", GetParam().errorNumber));
@@ -223,7 +223,7 @@ TEST_P(UnreadableFtpFile, givesTheDefaultsAndTheReasonAndIsLeftAsItIs)
     EXPECT_TRUE(GetParam().isAsMade(folder / "FTP.cfg", bytes));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, UnreadableFtpFile, ::testing::ValuesIn(EveryUnreadableFile()),
+INSTANTIATE_TEST_SUITE_P(EveryKind, UnreadableFtpFile, ::testing::ValuesIn(everyUnreadableFile()),
                          UnreadableFileName());
 
 TEST(FtpSettingsFile, isSavedOnlyWhenTheUploadIsUsedOrTheFileExists)
@@ -231,12 +231,12 @@ TEST(FtpSettingsFile, isSavedOnlyWhenTheUploadIsUsedOrTheFileExists)
     TempFolder folder;
     FtpSettings off;
     off.AutoUpload = true;
-    EXPECT_FALSE(ShouldSaveFtpSettings(folder.path(), off));
+    EXPECT_FALSE(shouldSaveFtpSettings(folder.path(), off));
     FtpSettings on;
     on.UseFTP = true;
-    EXPECT_TRUE(ShouldSaveFtpSettings(folder.path(), on));
+    EXPECT_TRUE(shouldSaveFtpSettings(folder.path(), on));
     writeFileBytes(folder / "FTP.cfg", "UseFTP = ON\r\n");
-    EXPECT_TRUE(ShouldSaveFtpSettings(folder.path(), off));
+    EXPECT_TRUE(shouldSaveFtpSettings(folder.path(), off));
 }
 
 }  // namespace

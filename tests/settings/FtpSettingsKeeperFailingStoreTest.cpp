@@ -17,9 +17,9 @@
 namespace vorendel::settings {
 namespace {
 
-using testing::MemoryCredentialStore;
-using testing::readFileBytes;
-using testing::writeFileBytes;
+using tests::MemoryCredentialStore;
+using tests::readFileBytes;
+using tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 const Failure StoreFailure = peerFailure(Problem::Keyring, QStringLiteral("locked"));
@@ -32,10 +32,10 @@ const FtpSettings Used{true, QStringLiteral("ftp://h"), QStringLiteral("/d"), QS
 
 class KeeperWithFailingStore : public ::testing::Test {
 protected:
-    QString key() const { return credentials::SetPasswordKey(folder.path()); }
+    QString key() const { return credentials::setPasswordKey(folder.path()); }
     fs::path ftpCfg() const { return folder / "FTP.cfg"; }
 
-    testing::TempFolder folder;
+    tests::TempFolder folder;
     MemoryCredentialStore store;
     FtpSettingsKeeper keeper{folder.path(), store};
     FtpSettings settings;
@@ -47,12 +47,12 @@ TEST_F(KeeperWithFailingStore, anUnreadableStoreAtOpening_isToldOnceAndItsPasswo
     store.readFails = StoreFailure;
     writeFileBytes(ftpCfg(), EmptyLine5);
 
-    const FtpKeepingReport opening = keeper.Load(settings);
+    const FtpKeepingReport opening = keeper.load(settings);
     EXPECT_EQ(storeProblemText(opening), KeptForThisRun);
     EXPECT_EQ(fileProblemText(opening), QString());
     EXPECT_EQ(settings, (FtpSettings{true, QStringLiteral("ftp://h"), QStringLiteral("/d"), QStringLiteral("n"), {}, false}));
 
-    const FtpKeepingReport closing = keeper.Save(settings);
+    const FtpKeepingReport closing = keeper.save(settings);
     EXPECT_EQ(storeProblemText(closing), QString()) << "told once only";
     EXPECT_EQ(store.writes, 0);
     EXPECT_EQ(store.entries[key()], QStringLiteral("kept"));
@@ -64,25 +64,25 @@ TEST_F(KeeperWithFailingStore, aPasswordTypedAfterAnUnreadableOpening_isThePerso
     store.entries[key()] = QStringLiteral("kept");
     store.readFails = StoreFailure;
     writeFileBytes(ftpCfg(), EmptyLine5);
-    (void)keeper.Load(settings);
+    (void)keeper.load(settings);
 
     settings.Password = QStringLiteral("new");
-    EXPECT_EQ(storeProblemText(keeper.Save(settings)), QString());
+    EXPECT_EQ(storeProblemText(keeper.save(settings)), QString());
     EXPECT_EQ(store.entries[key()], QStringLiteral("new"));
 }
 
 TEST_F(KeeperWithFailingStore, aStoreThatCannotBeWritten_keepsThePasswordForTheRunOnlyAndIsToldOnce)
 {
     store.writeFails = StoreFailure;
-    (void)keeper.Load(settings);
+    (void)keeper.load(settings);
 
-    const FtpKeepingReport closing = keeper.Save(Used);
+    const FtpKeepingReport closing = keeper.save(Used);
     EXPECT_EQ(storeProblemText(closing), KeptForThisRun);
     EXPECT_EQ(fileProblemText(closing), QString());
     EXPECT_EQ(readFileBytes(ftpCfg()), QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n\r\nAutoUpload = OFF\r\n"));
     EXPECT_TRUE(store.entries.empty());
 
-    EXPECT_EQ(storeProblemText(keeper.Save(Used)), QString()) << "told once only";
+    EXPECT_EQ(storeProblemText(keeper.save(Used)), QString()) << "told once only";
     EXPECT_EQ(store.writes, 2);
 }
 
@@ -93,15 +93,15 @@ TEST_F(KeeperWithFailingStore, aPasswordFromLine5StaysThereWhileTheStoreCannotTa
     store.readFails = StoreFailure;
     store.writeFails = StoreFailure;
 
-    EXPECT_EQ(storeProblemText(keeper.Load(settings)), QString()) << "line 5 needs no store";
+    EXPECT_EQ(storeProblemText(keeper.load(settings)), QString()) << "line 5 needs no store";
     EXPECT_EQ(store.reads, 0);
     EXPECT_EQ(settings.Password, QStringLiteral("old pw"));
-    EXPECT_EQ(storeProblemText(keeper.Save(settings)), Line5Kept);
+    EXPECT_EQ(storeProblemText(keeper.save(settings)), Line5Kept);
     EXPECT_EQ(readFileBytes(ftpCfg()), fromElsewhere);
 
     // A new password typed in the run never reaches the file.
     settings.Password = QStringLiteral("new pw");
-    (void)keeper.Save(settings);
+    (void)keeper.save(settings);
     EXPECT_EQ(readFileBytes(ftpCfg()), QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n\r\nAutoUpload = ON\r\n"));
 }
 
@@ -111,10 +111,10 @@ TEST_F(KeeperWithFailingStore, aSetThatNeverUsedTheUpload_neverAsksTheStore)
     store.writeFails = StoreFailure;
     store.removeFails = StoreFailure;
 
-    const FtpKeepingReport opening = keeper.Load(settings);
+    const FtpKeepingReport opening = keeper.load(settings);
     settings.AutoUpload = true;
     settings.Password = QStringLiteral("typed but not used");
-    const FtpKeepingReport closing = keeper.Save(settings);
+    const FtpKeepingReport closing = keeper.save(settings);
 
     EXPECT_EQ(storeProblemText(opening) + storeProblemText(closing), QString());
     EXPECT_EQ(store.reads + store.writes + store.removals, 0);
@@ -126,7 +126,7 @@ TEST_F(KeeperWithFailingStore, aFileThatCannotBeWrittenIsToldBesideTheStore)
     fs::create_directories(ftpCfg() / "inside");
     store.writeFails = StoreFailure;
 
-    const FtpKeepingReport closing = keeper.Save(Used);
+    const FtpKeepingReport closing = keeper.save(Used);
 
     EXPECT_EQ(storeProblemText(closing), KeptForThisRun);
     EXPECT_TRUE(fileProblemText(closing).startsWith(QStringLiteral("FTP設定 FTP.cfg を保存できませんでした。\r\n") +
@@ -138,21 +138,21 @@ TEST_F(KeeperWithFailingStore, aFileThatCannotBeWrittenIsToldBesideTheStore)
 // the closing touches neither, whatever the record holds by then.
 TEST_F(KeeperWithFailingStore, anFtpCfgThatCannotBeRead_isToldOnceAndNeitherItNorTheStoreIsTouched)
 {
-    const testing::OrdinaryFileAccess asAPerson;
-    const testing::UnreadableFile &writeOnly = testing::EveryUnreadableFile().front();
+    const tests::OrdinaryFileAccess asAPerson;
+    const tests::UnreadableFile &writeOnly = tests::everyUnreadableFile().front();
     writeOnly.make(ftpCfg(), EmptyLine5);
     store.entries[key()] = QStringLiteral("kept");
 
-    const FtpKeepingReport opening = keeper.Load(settings);
+    const FtpKeepingReport opening = keeper.load(settings);
     EXPECT_EQ(settings, FtpSettings{});
     EXPECT_EQ(storeProblemText(opening), QString());
     EXPECT_EQ(fileProblemText(opening),
               QStringLiteral("FTP設定 FTP.cfg を読めませんでした。FTP設定は空のまま始めます。\r\n"
                              "FTP.cfg は消さずにそのまま残し、終了するときにも書き換えません"
                              "（この実行中に変えたFTP設定とパスワードは保存されません）。\r\n") +
-                  vorendel::textfile::FailureReason(vorendel::systemFailure(ftpCfg(), EACCES)));
+                  vorendel::text::failureReason(vorendel::systemFailure(ftpCfg(), EACCES)));
 
-    const FtpKeepingReport closing = keeper.Save(Used);
+    const FtpKeepingReport closing = keeper.save(Used);
     EXPECT_EQ(storeProblemText(closing) + fileProblemText(closing), QString()) << "told once only";
     EXPECT_EQ(store.reads + store.writes + store.removals, 0);
     EXPECT_EQ(store.entries[key()], QStringLiteral("kept"));

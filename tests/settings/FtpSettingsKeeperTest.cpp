@@ -15,9 +15,9 @@
 
 using namespace vorendel;
 using namespace vorendel::settings;
-using vorendel::testing::TempFolder;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::TempFolder;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 // Closing and opening a set over the Secret Service of the test session.
@@ -31,8 +31,8 @@ protected:
     fs::path setFolder() const { return m_folder.path(); }
     std::optional<QString> stored() const
     {
-        Result<std::optional<QString>> read = m_store.read(credentials::SetPasswordKey(setFolder()));
-        EXPECT_TRUE(read) << vorendel::FailureText(read.failure());
+        Result<std::optional<QString>> read = m_store.read(credentials::setPasswordKey(setFolder()));
+        EXPECT_TRUE(read) << vorendel::failureText(read.failure());
         return read ? read.value() : std::nullopt;
     }
     // One run of the program over the set: its opening step.
@@ -40,7 +40,7 @@ protected:
     {
         m_keeper.emplace(setFolder(), m_store);
         FtpSettings settings;
-        FtpKeepingReport got = m_keeper->Load(settings);
+        FtpKeepingReport got = m_keeper->load(settings);
         if (report)
             *report = got;
         else
@@ -49,7 +49,7 @@ protected:
     }
     void close(const FtpSettings &settings)
     {
-        FtpKeepingReport got = m_keeper->Save(settings);
+        FtpKeepingReport got = m_keeper->save(settings);
         EXPECT_TRUE(storeProblemText(got).isEmpty()) << storeProblemText(got).toStdString();
         EXPECT_TRUE(fileProblemText(got).isEmpty()) << fileProblemText(got).toStdString();
     }
@@ -72,7 +72,7 @@ TEST_F(FtpSettingsKeeping, thePasswordGoesToTheStoreAndComesBackAtTheNextOpening
 TEST_F(FtpSettingsKeeping, aPasswordInLine5IsUsedAndMovesToTheStoreAtTheClosing)
 {
     writeFileBytes(setFolder() / "FTP.cfg", QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\nold pw\r\nAutoUpload = ON\r\n"));
-    ASSERT_TRUE(m_store.write(credentials::SetPasswordKey(setFolder()), QStringLiteral("stale")));
+    ASSERT_TRUE(m_store.write(credentials::setPasswordKey(setFolder()), QStringLiteral("stale")));
     const FtpSettings opened = open();
     EXPECT_EQ(opened.Password, QStringLiteral("old pw"));
     close(opened);
@@ -127,12 +127,12 @@ TEST_F(FtpSettingsKeeping, aFileThatCannotBeReadStaysWithItsStoredPasswordForThe
     close(Typical);
     const QByteArray saved = readFileBytes(setFolder() / "FTP.cfg");
     {
-        const vorendel::testing::OrdinaryFileAccess asAPerson;
+        const vorendel::tests::OrdinaryFileAccess asAPerson;
         ::chmod((setFolder() / "FTP.cfg").c_str(), 0200);
         FtpKeepingReport report;
         EXPECT_EQ(open(&report), FtpSettings{});
         EXPECT_TRUE(fileProblemText(report).contains(QStringLiteral("FTP.cfg を読めませんでした"))) << fileProblemText(report).toStdString();
-        report = m_keeper->Save(FtpSettings{});
+        report = m_keeper->save(FtpSettings{});
         EXPECT_TRUE(storeProblemText(report).isEmpty() && fileProblemText(report).isEmpty());
     }
     ::chmod((setFolder() / "FTP.cfg").c_str(), 0600);

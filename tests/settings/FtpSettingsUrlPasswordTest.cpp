@@ -13,43 +13,43 @@
 namespace vorendel::settings {
 namespace {
 
-using testing::readFileBytes;
-using testing::writeFileBytes;
+using tests::readFileBytes;
+using tests::writeFileBytes;
 
 const QByteArray WithPasswordInUrl("UseFTP = ON\r\nftp://taro:sec%20ret@h:2121/x\r\n/d\r\n\r\n\r\nAutoUpload = OFF\r\n");
 const QByteArray WithoutIt("UseFTP = ON\r\nftp://h:2121/x\r\n/d\r\ntaro\r\n\r\nAutoUpload = OFF\r\n");
 
 TEST(FtpSettingsUrlPassword, movesToTheStoreAndLeavesLine2AtTheClosing)
 {
-    testing::TempFolder folder;
+    tests::TempFolder folder;
     credentials::KeychainCredentialStore store;
     writeFileBytes(folder / "FTP.cfg", WithPasswordInUrl);
 
     FtpSettingsKeeper keeper(folder.path(), store);
     FtpSettings settings;
-    keeper.Load(settings);
+    keeper.load(settings);
     EXPECT_EQ(settings, (FtpSettings{true, QStringLiteral("ftp://h:2121/x"), QStringLiteral("/d"), QStringLiteral("taro"),
                                      QStringLiteral("sec ret"), false}));
-    const FtpKeepingReport closing = keeper.Save(settings);
+    const FtpKeepingReport closing = keeper.save(settings);
     EXPECT_TRUE(storeProblemText(closing).isEmpty() && fileProblemText(closing).isEmpty()) << storeProblemText(closing).toStdString();
 
     EXPECT_EQ(readFileBytes(folder / "FTP.cfg"), WithoutIt);
-    const Result<std::optional<QString>> stored = store.read(credentials::SetPasswordKey(folder.path()));
+    const Result<std::optional<QString>> stored = store.read(credentials::setPasswordKey(folder.path()));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored.value(), QStringLiteral("sec ret"));
 }
 
 TEST(FtpSettingsUrlPassword, aStoreThatCannotTakeItKeepsItInLine5NotInTheUrl)
 {
-    testing::TempFolder folder;
-    testing::MemoryCredentialStore store;
+    tests::TempFolder folder;
+    tests::MemoryCredentialStore store;
     store.writeFails = peerFailure(Problem::Keyring, QStringLiteral("locked"));
     writeFileBytes(folder / "FTP.cfg", WithPasswordInUrl);
 
     FtpSettingsKeeper keeper(folder.path(), store);
     FtpSettings settings;
-    keeper.Load(settings);
-    keeper.Save(settings);
+    keeper.load(settings);
+    keeper.save(settings);
 
     EXPECT_EQ(readFileBytes(folder / "FTP.cfg"),
               QByteArray("UseFTP = ON\r\nftp://h:2121/x\r\n/d\r\ntaro\r\nsec ret\r\nAutoUpload = OFF\r\n"));

@@ -25,9 +25,9 @@
 
 using namespace vorendel;
 using vorendel::diary::frmMain;
-using vorendel::testing::ScriptedPrompts;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::ScriptedPrompts;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 // The main window's FTP steps over the Secret Service of the test session.
@@ -52,7 +52,7 @@ void withModalWindow(const char *name, const std::function<void()> &open, const 
 template <typename T>
 T *child(QObject *parent, const char *name)
 {
-    return vorendel::testing::childNamed<T>(parent, name);
+    return vorendel::tests::childNamed<T>(parent, name);
 }
 
 }  // namespace
@@ -62,9 +62,9 @@ class MainWindowFtpTest : public QObject {
 private slots:
     void init()
     {
-        m_set = std::make_unique<vorendel::testing::SetFixture>();
+        m_set = std::make_unique<vorendel::tests::SetFixture>();
         m_prompts = std::make_unique<ScriptedPrompts>();
-        m_main = std::make_unique<vorendel::testing::MainWindowFixture>(m_set->state, *m_prompts);
+        m_main = std::make_unique<vorendel::tests::MainWindowFixture>(m_set->state, *m_prompts);
     }
     void cleanup()
     {
@@ -131,8 +131,8 @@ private slots:
     // the person's settings with it.
     void anFtpCfgThatCannotBeReadIsToldOnceAndLeftWithItsPasswordAsItWas()
     {
-        const vorendel::testing::OrdinaryFileAccess asAPerson;
-        const vorendel::testing::UnreadableFile &writeOnly = vorendel::testing::EveryUnreadableFile().front();
+        const vorendel::tests::OrdinaryFileAccess asAPerson;
+        const vorendel::tests::UnreadableFile &writeOnly = vorendel::tests::everyUnreadableFile().front();
         writeOnly.make(ftpFile(), SavedFile);
         QVERIFY(m_store.write(key(), QStringLiteral("秘密")));
         openWindow();
@@ -145,7 +145,7 @@ private slots:
                  QStringLiteral("FTP設定 FTP.cfg を読めませんでした。FTP設定は空のまま始めます。\r\n"
                                 "FTP.cfg は消さずにそのまま残し、終了するときにも書き換えません"
                                 "（この実行中に変えたFTP設定とパスワードは保存されません）。\r\n") +
-                     vorendel::textfile::FailureReason(vorendel::systemFailure(ftpFile(), EACCES)));
+                     vorendel::text::failureReason(vorendel::systemFailure(ftpFile(), EACCES)));
         QVERIFY(mainWindow()->close());
         QCOMPARE(m_prompts->messages.size(), 1);
         QVERIFY(writeOnly.isAsMade(ftpFile(), SavedFile));
@@ -249,7 +249,7 @@ private:
     }
     frmMain *mainWindow() const { return m_main->window.data(); }
     fs::path ftpFile() const { return m_set->setFolder() / "FTP.cfg"; }
-    QString key() const { return credentials::SetPasswordKey(m_set->setFolder()); }
+    QString key() const { return credentials::setPasswordKey(m_set->setFolder()); }
     std::optional<QString> stored() const
     {
         Result<std::optional<QString>> read = m_store.read(key());
@@ -261,9 +261,9 @@ private:
     QAction *mnuConfigFTP() const { return child<QAction>(mainWindow(), "mnuConfigFTP"); }
     QAction *mnuConfigFormat() const { return child<QAction>(mainWindow(), "mnuConfigFormat"); }
 
-    std::unique_ptr<vorendel::testing::SetFixture> m_set;
+    std::unique_ptr<vorendel::tests::SetFixture> m_set;
     std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<vorendel::testing::MainWindowFixture> m_main;
+    std::unique_ptr<vorendel::tests::MainWindowFixture> m_main;
     credentials::KeychainCredentialStore m_store;
 };
 

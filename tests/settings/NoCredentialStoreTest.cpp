@@ -11,9 +11,9 @@
 
 using namespace vorendel;
 using namespace vorendel::settings;
-using vorendel::testing::TempFolder;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::TempFolder;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 // These run with a session bus address that leads nowhere: no store is
@@ -24,7 +24,7 @@ TEST(NoCredentialStore, everyCallFailsWithAReasonAndNothingIsKeptElsewhere)
 {
     TempFolder folder;
     const credentials::KeychainCredentialStore store;
-    const QString key = credentials::SetPasswordKey(folder.path());
+    const QString key = credentials::setPasswordKey(folder.path());
     Result<std::optional<QString>> read = store.read(key);
     ASSERT_FALSE(read);
     EXPECT_EQ(read.failure().problem, Problem::Keyring);
@@ -41,23 +41,23 @@ TEST(NoCredentialStore, thePasswordIsKeptForTheRunOnlyAndThePersonIsToldOnce)
     const credentials::KeychainCredentialStore store;
     FtpSettingsKeeper keeper(folder.path(), store);
     FtpSettings settings;
-    const FtpKeepingReport opening = keeper.Load(settings);
+    const FtpKeepingReport opening = keeper.load(settings);
     EXPECT_TRUE(storeProblemText(opening).isEmpty()) << "without FTP.cfg the store is not asked";
 
     settings = {true, QStringLiteral("ftp://h"), QStringLiteral("/d"), QStringLiteral("n"), QStringLiteral("typed"), true};
-    const FtpKeepingReport closing = keeper.Save(settings);
+    const FtpKeepingReport closing = keeper.save(settings);
     EXPECT_TRUE(storeProblemText(closing).contains(QStringLiteral("この実行の間だけ"))) << storeProblemText(closing).toStdString();
     EXPECT_TRUE(fileProblemText(closing).isEmpty());
     EXPECT_EQ(readFileBytes(folder / "FTP.cfg"), QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n\r\nAutoUpload = ON\r\n"));
-    EXPECT_TRUE(storeProblemText(keeper.Save(settings)).isEmpty()) << "told once only";
+    EXPECT_TRUE(storeProblemText(keeper.save(settings)).isEmpty()) << "told once only";
 
     FtpSettingsKeeper nextRun(folder.path(), store);
     FtpSettings reopened;
-    const FtpKeepingReport next = nextRun.Load(reopened);
+    const FtpKeepingReport next = nextRun.load(reopened);
     EXPECT_FALSE(storeProblemText(next).isEmpty());
     EXPECT_EQ(reopened.Password, QString());
     EXPECT_EQ(reopened.URL, QStringLiteral("ftp://h"));
-    EXPECT_TRUE(storeProblemText(nextRun.Save(reopened)).isEmpty()) << "told at opening already";
+    EXPECT_TRUE(storeProblemText(nextRun.save(reopened)).isEmpty()) << "told at opening already";
 }
 
 TEST(NoCredentialStore, aPasswordFromLine5StaysThereRatherThanBeingLost)
@@ -68,15 +68,15 @@ TEST(NoCredentialStore, aPasswordFromLine5StaysThereRatherThanBeingLost)
     const credentials::KeychainCredentialStore store;
     FtpSettingsKeeper keeper(folder.path(), store);
     FtpSettings settings;
-    EXPECT_TRUE(storeProblemText(keeper.Load(settings)).isEmpty()) << "line 5 needs no store";
+    EXPECT_TRUE(storeProblemText(keeper.load(settings)).isEmpty()) << "line 5 needs no store";
     EXPECT_EQ(settings.Password, QStringLiteral("old pw"));
-    const FtpKeepingReport closing = keeper.Save(settings);
+    const FtpKeepingReport closing = keeper.save(settings);
     EXPECT_FALSE(storeProblemText(closing).isEmpty());
     EXPECT_EQ(readFileBytes(folder / "FTP.cfg"), fromElsewhere);
 
     // A new password typed in the run never reaches the file.
     settings.Password = QStringLiteral("new pw");
-    (void)keeper.Save(settings);
+    (void)keeper.save(settings);
     EXPECT_EQ(readFileBytes(folder / "FTP.cfg"), QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n\r\nAutoUpload = OFF\r\n"));
 }
 

@@ -20,10 +20,10 @@
 #include <memory>
 
 using namespace vorendel;
-using vorendel::testing::ScriptedPrompts;
-using vorendel::testing::TempFolder;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::ScriptedPrompts;
+using vorendel::tests::TempFolder;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 // Run with a session bus address that leads nowhere: a desktop without a
@@ -33,11 +33,11 @@ class NoStoreWindowsTest : public QObject {
 private slots:
     void theMainWindowTellsOnceAndKeepsThePasswordOutOfFtpCfg()
     {
-        vorendel::testing::SetFixture set(QStringLiteral("set"));
+        vorendel::tests::SetFixture set(QStringLiteral("set"));
         workspace::ProgramState &state = set.state;
         set.writeFile("FTP.cfg", QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n\r\nAutoUpload = OFF\r\n"));
         ScriptedPrompts prompts;
-        diary::frmMain *window = app::NewMainWindow(state, prompts);
+        diary::frmMain *window = app::newMainWindow(state, prompts);
         QCOMPARE(prompts.messages.size(), 1);
         const ui::Message told = prompts.messages.first();
         QCOMPARE(told.title, ui::ProgramShortName);

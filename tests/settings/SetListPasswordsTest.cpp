@@ -11,9 +11,9 @@
 #include <memory>
 
 using namespace vorendel;
-using vorendel::testing::ScriptedPrompts;
-using vorendel::testing::TempFolder;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::ScriptedPrompts;
+using vorendel::tests::TempFolder;
+using vorendel::tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 // The set list window with start-up's credential store, the Secret Service
@@ -30,7 +30,7 @@ struct Fixture {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
-    QString key(const char *name) const { return credentials::SetPasswordKey(folder / name); }
+    QString key(const char *name) const { return credentials::setPasswordKey(folder / name); }
     std::optional<QString> stored(const char *name) const
     {
         Result<std::optional<QString>> read = store.read(key(name));

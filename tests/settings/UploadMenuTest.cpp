@@ -27,7 +27,7 @@ TEST_P(UploadMenuTable, followsBothFlags)
     FtpSettings settings;
     settings.UseFTP = c.useFtp;
     settings.AutoUpload = c.autoUpload;
-    EXPECT_EQ(UploadMenuFor(settings), (UploadMenuItem{c.enabled, QString::fromUtf8(c.caption)}));
+    EXPECT_EQ(uploadMenuFor(settings), (UploadMenuItem{c.enabled, QString::fromUtf8(c.caption)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, UploadMenuTable,

@@ -22,7 +22,7 @@ TEST_P(CredentialsInTheUrl, moveIntoTheirFieldsAndLeaveTheRestAsTyped)
     FtpSettings settings{true, QString::fromUtf8(GetParam().url), QStringLiteral("www"),
                          QString::fromUtf8(GetParam().userNameBefore), QStringLiteral("old"), false};
 
-    TakeCredentialsOutOfUrl(settings);
+    takeCredentialsOutOfUrl(settings);
 
     EXPECT_EQ(settings.URL, QString::fromUtf8(GetParam().urlAfter));
     EXPECT_EQ(settings.UserName, QString::fromUtf8(GetParam().userNameAfter));
@@ -44,12 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Typed{"  ftp://host  ", "", "  ftp://host  ", "", "old"},
                       Typed{"", "", "", "", "old"}));
 
-TEST(UrlWithPasswordMasked, hidesThePasswordOnly)
+TEST(urlWithPasswordMasked, hidesThePasswordOnly)
 {
-    EXPECT_EQ(UrlWithPasswordMasked(QStringLiteral("ftp://taro:secret@host/x")), QStringLiteral("ftp://taro:***@host/x"));
-    EXPECT_EQ(UrlWithPasswordMasked(QStringLiteral("taro:p@ss@host")), QStringLiteral("taro:***@host"));
-    EXPECT_EQ(UrlWithPasswordMasked(QStringLiteral("ftp://taro@host")), QStringLiteral("ftp://taro@host"));
-    EXPECT_EQ(UrlWithPasswordMasked(QStringLiteral("host:21")), QStringLiteral("host:21"));
+    EXPECT_EQ(urlWithPasswordMasked(QStringLiteral("ftp://taro:secret@host/x")), QStringLiteral("ftp://taro:***@host/x"));
+    EXPECT_EQ(urlWithPasswordMasked(QStringLiteral("taro:p@ss@host")), QStringLiteral("taro:***@host"));
+    EXPECT_EQ(urlWithPasswordMasked(QStringLiteral("ftp://taro@host")), QStringLiteral("ftp://taro@host"));
+    EXPECT_EQ(urlWithPasswordMasked(QStringLiteral("host:21")), QStringLiteral("host:21"));
 }
 
 }  // namespace

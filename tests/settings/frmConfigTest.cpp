@@ -19,7 +19,7 @@
 
 using namespace vorendel;
 using namespace vorendel::settings;
-using vorendel::testing::ScriptedPrompts;
+using vorendel::tests::ScriptedPrompts;
 
 namespace {
 
@@ -36,7 +36,7 @@ struct Fixture {
         owner.setGeometry(137, 91, 300, 200);
         owner.show();
         open();
-        ui::PlaceBelowRightOfOwner(*window, owner);
+        ui::placeBelowRightOfOwner(*window, owner);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -132,8 +132,8 @@ private slots:
     void theControlsFitAndTheirCaptionsAreWhole()
     {
         Fixture f;
-        testing::verifyControlsApartAndInside(f.window.get());
-        testing::verifyEveryCaptionWhole(f.window.get());
+        tests::verifyControlsApartAndInside(f.window.get());
+        tests::verifyEveryCaptionWhole(f.window.get());
         // Each caption stands left of its template box, at its top.
         for (const auto &[label, box] : {std::pair{"Label1", "txtHeader"}, std::pair{"Label2", "txtLoop"},
                                          std::pair{"Label3", "txtFooter"}}) {
@@ -149,7 +149,7 @@ private slots:
         Fixture f;
         f.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
-        testing::verifyTabOrder(f.window.get(), {QStringLiteral("optCrLfToBR"), QStringLiteral("optReverse"),
+        tests::verifyTabOrder(f.window.get(), {QStringLiteral("optCrLfToBR"), QStringLiteral("optReverse"),
                                                  QStringLiteral("btnFTP"), QStringLiteral("btnPreview"),
                                                  QStringLiteral("btnOK"),
                                                  QStringLiteral("btnCancel"), QStringLiteral("txtHeader")});
@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(f.window->pos(), f.owner.pos() + QPoint(offset, offset));
         f.owner.move(400, 250);
         frmConfig again(f.format, f.ftp, f.prompts, &f.owner);
-        ui::PlaceBelowRightOfOwner(again, f.owner);
+        ui::placeBelowRightOfOwner(again, f.owner);
         again.show();
         QCOMPARE(again.pos(), QPoint(400 + offset, 250 + offset));
     }

@@ -110,11 +110,11 @@ private slots:
     void theControlsFitWithTheFrameShownOrHidden()
     {
         Fixture f;
-        testing::verifyControlsApartAndInside(f.window.get());
-        testing::verifyEveryCaptionWhole(f.window.get());
+        tests::verifyControlsApartAndInside(f.window.get());
+        tests::verifyEveryCaptionWhole(f.window.get());
         QTest::mouseClick(f.box("optUseFTP"), Qt::LeftButton);
         QVERIFY(!f.find<QGroupBox>("Frame1")->isVisible());
-        testing::verifyControlsApartAndInside(f.window.get());
+        tests::verifyControlsApartAndInside(f.window.get());
     }
 
     void tabGoesDownTheWindowRowByRow()
@@ -122,7 +122,7 @@ private slots:
         Fixture f;
         f.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
-        testing::verifyTabOrder(f.window.get(), {QStringLiteral("optUseFTP"), QStringLiteral("txtURL"),
+        tests::verifyTabOrder(f.window.get(), {QStringLiteral("optUseFTP"), QStringLiteral("txtURL"),
                                                  QStringLiteral("txtDirectory"), QStringLiteral("txtUserName"),
                                                  QStringLiteral("txtPassword"), QStringLiteral("optAutoUpload"),
                                                  QStringLiteral("btnOK"), QStringLiteral("btnCancel"), QStringLiteral("optUseFTP")});
@@ -253,8 +253,8 @@ private slots:
         QCOMPARE(f.window->findChildren<QLabel *>(QStringLiteral("lblPlainFtpWarning")).size(), 1);
         QVERIFY(warning->y() > f.text("txtURL")->geometry().bottom());
         QVERIFY(warning->geometry().bottom() < f.text("txtUserName")->y());
-        testing::verifyControlsApartAndInside(f.window.get());
-        testing::verifyEveryCaptionWhole(f.window.get());
+        tests::verifyControlsApartAndInside(f.window.get());
+        tests::verifyEveryCaptionWhole(f.window.get());
 
         QTest::mouseClick(f.box("optUseFTP"), Qt::LeftButton);
         QVERIFY(!warning->isVisible());

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 
 // Answers every certificate and host-key question as told and keeps what was
 // asked, and the trust that could not be written down.
@@ -30,4 +30,4 @@ private:
     bool m_trust;
 };
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

@@ -9,7 +9,7 @@
 namespace vorendel {
 
 // A failure's data in one line, for a test's own diagnostics.
-inline std::string FailureText(const Failure &failure)
+inline std::string failureText(const Failure &failure)
 {
     std::string text = "problem " + std::to_string(static_cast<int>(failure.problem));
     if (!failure.path.empty())
@@ -28,7 +28,7 @@ inline std::string FailureText(const Failure &failure)
 // How GoogleTest shows a failure that differs from the one expected.
 inline void PrintTo(const Failure &failure, std::ostream *out)
 {
-    *out << FailureText(failure);
+    *out << failureText(failure);
 }
 
 }  // namespace vorendel

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 namespace {
 
 QString serverScript()
@@ -102,4 +102,4 @@ QString FtpServer::url() const
     return QStringLiteral("ftp://127.0.0.1:%1").arg(m_port);
 }
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

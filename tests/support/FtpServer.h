@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 
 // A real FTP server (pyftpdlib) on 127.0.0.1 and a free port, serving a
 // temporary root folder to one user of the test's own. Ended, by its process
@@ -73,4 +73,4 @@ private:
     bool m_wentSilent = false;
 };
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

@@ -11,7 +11,7 @@
 #include <atomic>
 #include <stdexcept>
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 namespace {
 
 sockaddr_in loopback(int port)
@@ -96,4 +96,4 @@ LocalUser::~LocalUser()
     }
 }
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

@@ -6,7 +6,7 @@
 
 class QProcess;
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 
 // What the tests' real servers on 127.0.0.1 share.
 
@@ -37,4 +37,4 @@ private:
     QString m_name;
 };
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

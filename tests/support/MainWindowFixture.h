@@ -15,7 +15,7 @@ namespace vorendel::credentials {
 class CredentialStore;
 }
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 
 // The child of that name; a missing one ends the test run, naming it.
 template <typename T>
@@ -75,4 +75,4 @@ private:
     ui::Prompts &m_prompts;
 };
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

@@ -1,6 +1,6 @@
 #include "support/MemoryCredentialStore.h"
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 
 Result<std::optional<QString>> MemoryCredentialStore::read(const QString &key) const
 {
@@ -29,4 +29,4 @@ Status MemoryCredentialStore::remove(const QString &key) const
     return Status::success();
 }
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

@@ -7,7 +7,7 @@
 #include <map>
 #include <optional>
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 
 // A credential store in memory whose reads, writes and removals can each be
 // made to fail, as a locked or missing keyring fails them.
@@ -38,4 +38,4 @@ public:
     }
 };
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

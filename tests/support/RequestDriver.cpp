@@ -3,7 +3,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 
 RequestDriver::RequestDriver()
 {
@@ -40,4 +40,4 @@ upload::TransferOperation requestFromText(const QString &text)
     return upload::SendFile{rest.left(last), rest.mid(last + 1)};
 }
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

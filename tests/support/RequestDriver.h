@@ -8,7 +8,7 @@
 #include <chrono>
 #include <filesystem>
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 
 // Drives a transfer control on this thread one request at a time, as the
 // tests and benchmarks of the control itself need: the login kept as they
@@ -50,4 +50,4 @@ private:
 // "CD dir" or "SEND local remote" as the typed request.
 upload::TransferOperation requestFromText(const QString &text);
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

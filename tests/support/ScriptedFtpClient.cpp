@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 
 const ScriptedFtpClient::States ScriptedFtpClient::NewConnectionCd{1, 2, 3, 4, 5, 6, 7, 8, 12};
 const ScriptedFtpClient::States ScriptedFtpClient::SendOnOpenConnection{5, 6, 7, 8, 9, 10, 12};
@@ -69,4 +69,4 @@ void PrintTo(const ScriptedFtpClient::Request &request, std::ostream *out)
         *out << "send \"" << send->localPath.toStdString() << "\" as \"" << send->remoteName.toStdString() << '"';
 }
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

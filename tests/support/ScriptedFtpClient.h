@@ -8,7 +8,7 @@
 #include <ostream>
 #include <vector>
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 
 // An FTP client that answers every request from a script, the way the
 // transfer control answers it: start either refuses at once (no state) or
@@ -71,4 +71,4 @@ private:
 // For test failures: how a request reads.
 void PrintTo(const ScriptedFtpClient::Request &request, std::ostream *out);
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

@@ -8,7 +8,7 @@
 #include <deque>
 #include <stdexcept>
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 
 // Answers the windows' message and input boxes from a script and records
 // every box that was asked, so a test can check texts and buttons.
@@ -51,4 +51,4 @@ private:
     std::deque<QString> m_inputAnswers;
 };
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

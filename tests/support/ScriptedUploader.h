@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 
 // Workers as the transfer module makes them, over the clients makeClient
 // makes on the worker thread, built into the test instead of loaded.
@@ -85,4 +85,4 @@ inline bool waitForUploadEnd(upload::Uploader &uploader, int timeoutMs = 60000)
     return loop.exec() == 0;
 }
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

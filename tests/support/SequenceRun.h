@@ -6,7 +6,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 
 // One upload sequence run to its end on this thread, over the given client:
 // the status text its report writes, as the status window would hold it
@@ -37,4 +37,4 @@ inline SequenceRun runSequence(upload::FtpClient &client, upload::UploadJob job)
     return run;
 }
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

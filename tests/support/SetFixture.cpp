@@ -2,7 +2,7 @@
 
 #include "diary/EntryFiles.h"
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 namespace fs = std::filesystem;
 
 SetFixture::SetFixture(const QString &setName)
@@ -39,4 +39,4 @@ QByteArray SetFixture::fileBytes(const std::string &name) const
     return readFileBytes(setFolder() / name);
 }
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

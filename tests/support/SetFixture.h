@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 
 // A program folder of the test's own holding one set, with its folder made,
 // and the run state of the program with that set opened as start-up leaves
@@ -41,4 +41,4 @@ public:
     workspace::ProgramState state;
 };
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

@@ -11,7 +11,7 @@
 
 #include <stdexcept>
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 namespace {
 
 QByteArray readAll(const QString &path)
@@ -105,4 +105,4 @@ void SshServer::start()
     throw std::runtime_error("sshd does not listen: " + log().toStdString());
 }
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

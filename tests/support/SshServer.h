@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <memory>
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 
 // A real OpenSSH sshd on 127.0.0.1 and a free port, with a configuration
 // and an ed25519 host key of its own, serving SFTP only (internal-sftp) to a
@@ -50,4 +50,4 @@ private:
     qint64 m_fileSizeLimit = 0;
 };
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

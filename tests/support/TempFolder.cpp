@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 
 TempFolder::TempFolder()
 {
@@ -46,7 +46,7 @@ std::set<std::string> everythingIn(const std::filesystem::path &folder)
 
 QByteArray cp932(const char *utf8)
 {
-    return codepage::encode(QString::fromUtf8(utf8));
+    return text::encode(QString::fromUtf8(utf8));
 }
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 
 // A fresh folder for one test, removed afterwards.
 class TempFolder {
@@ -31,4 +31,4 @@ std::set<std::string> everythingIn(const std::filesystem::path &folder);
 // Text written in UTF-8 in the test source, as CP932 bytes.
 QByteArray cp932(const char *utf8);
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 namespace fs = std::filesystem;
 
 namespace {
@@ -96,7 +96,7 @@ OrdinaryFileAccess::~OrdinaryFileAccess()
         setOverride(caps, true);
 }
 
-const std::vector<UnreadableFile> &EveryUnreadableFile()
+const std::vector<UnreadableFile> &everyUnreadableFile()
 {
     static const std::vector<UnreadableFile> kinds{
         {"withoutReadPermission", EACCES, makeWriteOnlyFile, isWriteOnlyFileWith},
@@ -111,4 +111,4 @@ void PrintTo(const UnreadableFile &file, std::ostream *out)
     *out << file.name;
 }
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 
 // While one lives, this thread is refused the files that an ordinary user is
 // refused: root's power to open any file whatever its permissions
@@ -42,7 +42,7 @@ struct UnreadableFile {
 
 // A file of mode 0200 (its owner may write it but not read it), a folder
 // of that name, and a link that leads to itself.
-const std::vector<UnreadableFile> &EveryUnreadableFile();
+const std::vector<UnreadableFile> &everyUnreadableFile();
 
 // Names the case in test output.
 void PrintTo(const UnreadableFile &file, std::ostream *out);
@@ -56,4 +56,4 @@ struct UnreadableFileName {
     }
 };
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 
 // What the status window shows, byte for byte, for the two requests of an
 // upload that goes well: the CD on a new connection, then the SEND on it.
@@ -38,4 +38,4 @@ inline QString fullUploadText()
     return directoryChangeReport() + fileTransferReport();
 }
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

@@ -9,7 +9,7 @@
 
 #include <stdexcept>
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 namespace {
 
 const QString OpenSsl = QStringLiteral("openssl");
@@ -109,4 +109,4 @@ void VsftpdServer::start()
     throw std::runtime_error("vsftpd does not listen");
 }
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <memory>
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 
 // A real FTP server with TLS (vsftpd) on 127.0.0.1 and a free port, for a
 // local user of its own (made with useradd, removed when the object goes)
@@ -47,4 +47,4 @@ private:
     int m_port = 0;
 };
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

@@ -12,7 +12,7 @@
 // What a person sees of a window's layout: every shown control inside its
 // parent, none over another, and every caption whole. For the window tests;
 // the checks report the controls by name.
-namespace vorendel::testing {
+namespace vorendel::tests {
 
 inline QString withoutAccessKeyMark(const QString &caption)
 {
@@ -84,4 +84,4 @@ inline void verifyTabOrder(QWidget *window, const QStringList &names)
     }
 }
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

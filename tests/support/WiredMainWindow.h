@@ -3,7 +3,7 @@
 #include "app/MainWindowWiring.h"
 #include "support/MainWindowFixture.h"
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 
 inline app::MainWindowWiring &MainWindowFixture::wire(const credentials::CredentialStore *store)
 {
@@ -14,4 +14,4 @@ inline app::MainWindowWiring &MainWindowFixture::wire(const credentials::Credent
     return *wiring;
 }
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

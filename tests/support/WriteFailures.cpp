@@ -7,16 +7,16 @@
 
 #include <cerrno>
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 namespace fs = std::filesystem;
-using textfile::WriteStep;
+using text::WriteStep;
 
 void PrintTo(const WriteFailure &failure, std::ostream *out)
 {
     *out << failure.name;
 }
 
-const std::vector<WriteFailure> &EveryWriteFailure()
+const std::vector<WriteFailure> &everyWriteFailure()
 {
     static const std::vector<WriteFailure> cases{
         {"diskFullMakingTheTemporaryFile", WriteStep::Open, ENOSPC},
@@ -37,7 +37,7 @@ void expectSaveFailsCleanly(const WriteFailure &failure, const fs::path &target,
 
     Status saved = Status::success();
     {
-        textfile::FailingWrites failing(failure.step, failure.errorNumber);
+        text::FailingWrites failing(failure.step, failure.errorNumber);
         saved = save();
         EXPECT_EQ(failing.failedWrites(), 1);
     }
@@ -50,4 +50,4 @@ void expectSaveFailsCleanly(const WriteFailure &failure, const fs::path &target,
     EXPECT_EQ(everythingIn(target.parent_path()), before);
 }
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 
 // One way a save can fail: the step of the write and the system's error.
 struct WriteFailure {
     const char *name;
-    textfile::WriteStep step;
+    text::WriteStep step;
     int errorNumber;
 };
 
@@ -23,7 +23,7 @@ void PrintTo(const WriteFailure &failure, std::ostream *out);
 
 // A full disk at every step of a write, and a refused permission where the
 // system can refuse one (making the temporary file, renaming it).
-const std::vector<WriteFailure> &EveryWriteFailure();
+const std::vector<WriteFailure> &everyWriteFailure();
 
 // For INSTANTIATE_TEST_SUITE_P: the case's name as the test's name.
 struct WriteFailureName {
@@ -42,4 +42,4 @@ struct WriteFailureName {
 void expectSaveFailsCleanly(const WriteFailure &failure, const std::filesystem::path &target,
                             const std::function<Status()> &save);
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

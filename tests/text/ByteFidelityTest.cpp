@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 using namespace vorendel;
-using vorendel::testing::TempFolder;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::TempFolder;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::writeFileBytes;
 
 namespace {
 
@@ -37,10 +37,10 @@ class ByteFidelity : public ::testing::TestWithParam<ByteForm> {};
 TEST_P(ByteFidelity, decodesToCharactersOrKeptBytesAndEncodesToTheSameBytes)
 {
     const ByteForm &form = GetParam();
-    const QString decoded = codepage::decode(form.bytes);
+    const QString decoded = text::decode(form.bytes);
     EXPECT_EQ(decoded, form.text);
     EXPECT_FALSE(decoded.contains(QChar(0xFFFD)));
-    EXPECT_EQ(codepage::encode(decoded).toHex(' '), form.bytes.toHex(' '));
+    EXPECT_EQ(text::encode(decoded).toHex(' '), form.bytes.toHex(' '));
 }
 
 TEST_P(ByteFidelity, aFileReadAndWrittenBackIsByteIdentical)
@@ -48,9 +48,9 @@ TEST_P(ByteFidelity, aFileReadAndWrittenBackIsByteIdentical)
     const ByteForm &form = GetParam();
     TempFolder folder;
     writeFileBytes(folder / "entry.qhs", form.bytes);
-    Result<QString> text = textfile::readText(folder / "entry.qhs");
+    Result<QString> text = text::readText(folder / "entry.qhs");
     ASSERT_TRUE(text);
-    ASSERT_TRUE(textfile::writeText(folder / "entry.qhs", text.value()));
+    ASSERT_TRUE(text::writeText(folder / "entry.qhs", text.value()));
     EXPECT_EQ(readFileBytes(folder / "entry.qhs").toHex(' '), form.bytes.toHex(' '));
 }
 
@@ -61,9 +61,9 @@ TEST_P(ByteFidelity, linesReadAndWrittenBackWithCrLfAreByteIdentical)
     TempFolder folder;
     const QByteArray file = form.bytes + "\r\n";
     writeFileBytes(folder / "SetList.txt", file);
-    Result<QStringList> lines = textfile::readLines(folder / "SetList.txt");
+    Result<QStringList> lines = text::readLines(folder / "SetList.txt");
     ASSERT_TRUE(lines);
-    ASSERT_TRUE(textfile::writeText(folder / "SetList.txt", lines.value().join(textfile::CrLf) + textfile::CrLf));
+    ASSERT_TRUE(text::writeText(folder / "SetList.txt", lines.value().join(text::CrLf) + text::CrLf));
     EXPECT_EQ(readFileBytes(folder / "SetList.txt").toHex(' '), file.toHex(' '));
 }
 
@@ -133,9 +133,9 @@ TEST(ByteFidelityOfSetFiles, aSetListReadAndWrittenKeepsTheBytesOfItsNames)
     TempFolder program;
     const QByteArray file = "a" + OddBytes + "\r\nb\r\n";
     writeFileBytes(program / "SetList.txt", file);
-    Result<sets::SetList> list = sets::ReadSetList(program.path());
+    Result<sets::SetList> list = sets::readSetList(program.path());
     ASSERT_TRUE(list);
-    ASSERT_TRUE(sets::WriteSetList(program.path(), list.value()));
+    ASSERT_TRUE(sets::writeSetList(program.path(), list.value()));
     EXPECT_EQ(readFileBytes(program / "SetList.txt").toHex(' '), file.toHex(' '));
 }
 
@@ -147,7 +147,7 @@ TEST(ByteFidelityOfSetFiles, aPageCarriesTheBytesOfTemplatesAndEntriesUnchanged)
     writeFileBytes(set / "200404" / "3.qhs", EntryBytes);
     Result<settings::FormatSettings> loaded = settings::LoadFormatSettings(set / "QH.cfg");
     ASSERT_TRUE(loaded);
-    const output::WeekdayNames names = output::WeekdayNamesOf(QLocale(QLocale::Japanese));
+    const output::WeekdayNames names = output::weekdayNamesOf(QLocale(QLocale::Japanese));
     ASSERT_TRUE(output::RenderMonthPage(set.path(), loaded.value(), 2004, 4, names));
     const QByteArray page = "<p>" + OddBytes + "[t" + OddBytes + "|b" + OddBytes + "<BR>" + OddBytes + "]" + OddBytes +
                             OddBytes;

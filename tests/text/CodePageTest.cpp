@@ -24,9 +24,9 @@ TEST_P(CodePageSamples, encodesToTheWindowsBytesAndDecodesBack)
 {
     const Sample &sample = GetParam();
     const QString text = QString::fromUtf8(sample.utf8);
-    EXPECT_EQ(codepage::encode(text).toHex(' '), sample.cp932.toHex(' '));
-    EXPECT_EQ(codepage::decode(sample.cp932), text);
-    EXPECT_TRUE(codepage::canEncode(text));
+    EXPECT_EQ(text::encode(text).toHex(' '), sample.cp932.toHex(' '));
+    EXPECT_EQ(text::decode(sample.cp932), text);
+    EXPECT_TRUE(text::canEncode(text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,33 +47,33 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CodePage, minusSignTakesTheFullwidthHyphenMinusByteAsWindowsDoes)
 {
     // U+2212 has no code of its own: like Windows, CP932 writes 81 7C, which reads back as U+FF0D.
-    EXPECT_EQ(codepage::encode(QString::fromUtf8("−")).toHex(), QByteArray("817c"));
-    EXPECT_EQ(codepage::decode(QByteArray::fromHex("817C")), QString::fromUtf8("－"));
+    EXPECT_EQ(text::encode(QString::fromUtf8("−")).toHex(), QByteArray("817c"));
+    EXPECT_EQ(text::decode(QByteArray::fromHex("817C")), QString::fromUtf8("－"));
 }
 
 TEST(CodePage, charactersWithoutCp932FormBecomeNumericReferences)
 {
-    EXPECT_EQ(codepage::encode(QString::fromUtf8("a😀b")), QByteArray("a&#128512;b"));
-    EXPECT_EQ(codepage::encode(QString::fromUtf8("é日")), QByteArray("&#233;\x93\xFA"));
-    EXPECT_FALSE(codepage::canEncode(QString::fromUtf8("😀")));
+    EXPECT_EQ(text::encode(QString::fromUtf8("a😀b")), QByteArray("a&#128512;b"));
+    EXPECT_EQ(text::encode(QString::fromUtf8("é日")), QByteArray("&#233;\x93\xFA"));
+    EXPECT_FALSE(text::canEncode(QString::fromUtf8("😀")));
 }
 
 TEST(CodePage, keptBytesGoBackToTheirBytesButAreNoEncodableText)
 {
     const QString kept = QStringLiteral("a") + QChar(0xDC85) + QChar(0xDCFF) + QStringLiteral("b");
-    EXPECT_EQ(codepage::encode(kept), QByteArray("a\x85\xFF" "b"));
-    EXPECT_FALSE(codepage::canEncode(kept));
+    EXPECT_EQ(text::encode(kept), QByteArray("a\x85\xFF" "b"));
+    EXPECT_FALSE(text::canEncode(kept));
     // Other lone surrogates are no bytes of a file: they stay references, as
     // does a real character written as a surrogate pair next to a kept byte.
-    EXPECT_EQ(codepage::encode(QString(QChar(0xDC41))), QByteArray("&#56385;"));
-    EXPECT_EQ(codepage::encode(QString(QChar(0xD800))), QByteArray("&#55296;"));
-    EXPECT_EQ(codepage::encode(QString::fromUtf8("😀") + QChar(0xDC93)), QByteArray("&#128512;\x93"));
+    EXPECT_EQ(text::encode(QString(QChar(0xDC41))), QByteArray("&#56385;"));
+    EXPECT_EQ(text::encode(QString(QChar(0xD800))), QByteArray("&#55296;"));
+    EXPECT_EQ(text::encode(QString::fromUtf8("😀") + QChar(0xDC93)), QByteArray("&#128512;\x93"));
 }
 
 TEST(CodePage, emptyTextIsEmptyBytes)
 {
-    EXPECT_TRUE(codepage::encode(QString()).isEmpty());
-    EXPECT_TRUE(codepage::decode(QByteArray()).isEmpty());
+    EXPECT_TRUE(text::encode(QString()).isEmpty());
+    EXPECT_TRUE(text::decode(QByteArray()).isEmpty());
 }
 
 }  // namespace
@@ -141,7 +141,7 @@ TEST(CodePage, decodesEverySingleByteAsGlibcOrWindowsDoes)
         const QString expected = windows ? QString(QChar(windows->unit))
                                  : utf16 ? fromUtf16Bytes(*utf16)
                                          : QString(keptByte(byte));
-        ASSERT_EQ(codepage::decode(code), expected) << std::hex << byte;
+        ASSERT_EQ(text::decode(code), expected) << std::hex << byte;
     }
 }
 
@@ -154,8 +154,8 @@ TEST(CodePage, decodesEveryDoubleByteCodeAsGlibcDoesAndKeepsTheLeadByteOfEveryOt
             const QByteArray code = QByteArray(1, static_cast<char>(lead)) + QByteArray(1, static_cast<char>(trail));
             const std::optional<QByteArray> utf16 = iconvConvert("UTF-16LE", "CP932", code);
             const QString expected = utf16 ? fromUtf16Bytes(*utf16)
-                                           : keptByte(lead) + codepage::decode(QByteArray(1, static_cast<char>(trail)));
-            ASSERT_EQ(codepage::decode(code), expected) << code.toHex().toStdString();
+                                           : keptByte(lead) + text::decode(QByteArray(1, static_cast<char>(trail)));
+            ASSERT_EQ(text::decode(code), expected) << code.toHex().toStdString();
         }
     }
 }
@@ -165,16 +165,16 @@ TEST(CodePage, everyTwoBytesDecodeWithoutReplacementAndEncodeBackUnlessTheCodeIs
     for (int first = 0; first <= 0xFF; ++first) {
         for (int second = 0; second <= 0xFF; ++second) {
             const QByteArray bytes = QByteArray(1, static_cast<char>(first)) + QByteArray(1, static_cast<char>(second));
-            const QString decoded = codepage::decode(bytes);
+            const QString decoded = text::decode(bytes);
             ASSERT_FALSE(decoded.contains(QChar(0xFFFD))) << bytes.toHex().toStdString();
-            const QByteArray encoded = codepage::encode(decoded);
+            const QByteArray encoded = text::encode(decoded);
             if (encoded == bytes)
                 continue;
             // Only a character that two codes decode to may come back in the
             // other form, the one the code page's own encoder writes for it.
             ASSERT_EQ(decoded.size(), 1) << bytes.toHex().toStdString();
             const QByteArray utf16(reinterpret_cast<const char *>(decoded.utf16()), 2);
-            ASSERT_EQ(codepage::decode(encoded), decoded) << bytes.toHex().toStdString();
+            ASSERT_EQ(text::decode(encoded), decoded) << bytes.toHex().toStdString();
             ASSERT_EQ(iconvConvert("CP932", "UTF-16LE", utf16), std::optional<QByteArray>(encoded))
                 << bytes.toHex().toStdString();
         }
@@ -197,26 +197,26 @@ TEST(CodePage, aCharacterHeldTwiceAfterAKeptLeadByteReadsBackAsTheSameText)
         {"EFEEEEF3", "efeeeef3"},  // "ⅴ", which Windows writes FA 44; EE FA is a code
     };
     for (const auto &sample : samples) {
-        const QString text = codepage::decode(QByteArray::fromHex(sample.bytes));
-        EXPECT_EQ(codepage::encode(text).toHex(), QByteArray(sample.written)) << sample.bytes;
-        EXPECT_EQ(codepage::decode(codepage::encode(text)), text) << sample.bytes;
+        const QString text = text::decode(QByteArray::fromHex(sample.bytes));
+        EXPECT_EQ(text::encode(text).toHex(), QByteArray(sample.written)) << sample.bytes;
+        EXPECT_EQ(text::decode(text::encode(text)), text) << sample.bytes;
     }
     // Elsewhere such a character keeps the form Windows writes.
-    EXPECT_EQ(codepage::encode(codepage::decode(QByteArray::fromHex("41EEF9"))).toHex(), QByteArray("4181ca"));
+    EXPECT_EQ(text::encode(text::decode(QByteArray::fromHex("41EEF9"))).toHex(), QByteArray("4181ca"));
 
     for (int kept = 0x81; kept <= 0xFC; ++kept) {
         if (!isLeadByte(kept))
             continue;
         for (int code = 0x8100; code <= 0xFCFF; ++code) {
             const QByteArray pair = QByteArray(1, static_cast<char>(code >> 8)) + QByteArray(1, static_cast<char>(code));
-            const QString character = codepage::decode(pair);
+            const QString character = text::decode(pair);
             if (character.size() != 1 || character.at(0).isSurrogate())
                 continue;
             const QByteArray bytes = QByteArray(1, static_cast<char>(kept)) + pair;
-            const QString text = codepage::decode(bytes);
+            const QString text = text::decode(bytes);
             if (text != keptByte(kept) + character)
                 continue;  // the kept byte and the code's lead byte are a code themselves
-            ASSERT_EQ(codepage::decode(codepage::encode(text)), text) << bytes.toHex().toStdString();
+            ASSERT_EQ(text::decode(text::encode(text)), text) << bytes.toHex().toStdString();
         }
     }
 }
@@ -232,8 +232,8 @@ TEST(CodePage, encodesEveryBmpCharacterAsGlibcOrWindowsDoes)
         const std::optional<QByteArray> expected = windows ? QByteArray(1, static_cast<char>(windows->byte))
                                                            : iconvConvert("CP932", "UTF-16LE", utf16);
         const QByteArray reference = expected ? *expected : "&#" + QByteArray::number(uint(unit)) + ";";
-        ASSERT_EQ(codepage::encode(text), reference) << std::hex << uint(unit);
-        ASSERT_EQ(codepage::canEncode(text), expected.has_value()) << std::hex << uint(unit);
+        ASSERT_EQ(text::encode(text), reference) << std::hex << uint(unit);
+        ASSERT_EQ(text::canEncode(text), expected.has_value()) << std::hex << uint(unit);
     }
 }
 
@@ -244,8 +244,8 @@ TEST(CodePage, encodesEveryLoneSurrogate)
         const bool keptByte = unit >= 0xDC80 && unit <= 0xDCFF;
         const QByteArray expected = keptByte ? QByteArray(1, static_cast<char>(unit - 0xDC00))
                                              : "&#" + QByteArray::number(uint(unit)) + ";";
-        ASSERT_EQ(codepage::encode(text), expected) << std::hex << uint(unit);
-        ASSERT_FALSE(codepage::canEncode(text)) << std::hex << uint(unit);
+        ASSERT_EQ(text::encode(text), expected) << std::hex << uint(unit);
+        ASSERT_FALSE(text::canEncode(text)) << std::hex << uint(unit);
     }
 }
 

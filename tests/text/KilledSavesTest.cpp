@@ -25,10 +25,10 @@
 extern char **environ;
 
 using namespace vorendel;
-using vorendel::testing::TempFolder;
-using vorendel::testing::generationContent;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::wholeGeneration;
+using vorendel::tests::TempFolder;
+using vorendel::tests::generationContent;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::wholeGeneration;
 namespace fs = std::filesystem;
 
 // Saves killed with SIGKILL at random moments, as a crash or kill -9 ends
@@ -144,7 +144,7 @@ protected:
             for (const fs::directory_entry &item : fs::directory_iterator(folder)) {
                 if (std::find(targets.begin(), targets.end(), item.path()) != targets.end() || item.is_directory())
                     continue;
-                EXPECT_TRUE(textfile::isLeftoverName(item.path().filename().string())) << item.path();
+                EXPECT_TRUE(text::isLeftoverName(item.path().filename().string())) << item.path();
                 m_tally.largestLeftover = std::max<qint64>(m_tally.largestLeftover, item.file_size());
                 ++count;
             }
@@ -213,7 +213,7 @@ TEST_F(KilledSaves, leaveWholeFilesAndTheNextSaveIntoTheFolderRemovesTheLeftover
     TempFolder folder;
     const std::vector<fs::path> targets{folder / "1.qhs", folder / "200501.html"};
     killUntilALeftoverRemains(targets);
-    ASSERT_TRUE(textfile::writeBytes(targets.front(), generationContent(0, FileSize)));
+    ASSERT_TRUE(text::writeBytes(targets.front(), generationContent(0, FileSize)));
     EXPECT_EQ(countLeftovers(targets), 0);
     expectWholeContents(targets);
 }
@@ -225,7 +225,7 @@ TEST_F(KilledSaves, inASetAndItsMonthFoldersAreRemovedWhenTheSetIsOpened)
     fs::create_directories(set / "200501");
     const std::vector<fs::path> targets{set / "200501.html", set / "200501" / "1.qhs"};
     killUntilALeftoverRemains(targets);
-    workspace::OpenSetWorkspace(program.path(), QStringLiteral("set"));
+    workspace::openSetWorkspace(program.path(), QStringLiteral("set"));
     EXPECT_EQ(countLeftovers(targets), 0);
     expectWholeContents(targets);
 }

@@ -10,11 +10,11 @@
 #include <tuple>
 
 using namespace vorendel;
-using vorendel::testing::TempFolder;
-using vorendel::testing::WriteFailure;
-using vorendel::testing::writeFileBytes;
-using vorendel::testing::EveryWriteFailure;
-using vorendel::testing::expectSaveFailsCleanly;
+using vorendel::tests::TempFolder;
+using vorendel::tests::WriteFailure;
+using vorendel::tests::writeFileBytes;
+using vorendel::tests::everyWriteFailure;
+using vorendel::tests::expectSaveFailsCleanly;
 namespace fs = std::filesystem;
 
 // The saves of a set's own files that the windows call as the person works
@@ -35,7 +35,7 @@ struct SaveCase {
 const SaveCase Saves[] = {
     {"entry",
      [](const fs::path &set) {
-         fs::create_directories(diary::MonthFolder(set, Day));
+         fs::create_directories(diary::monthFolderPath(set, Day));
          writeFileBytes(diary::EntryPath(set, Day), "earlier title\r\nearlier body");
          return diary::EntryPath(set, Day);
      },
@@ -44,14 +44,14 @@ const SaveCase Saves[] = {
      }},
     {"ftpCfg",
      [](const fs::path &set) {
-         writeFileBytes(settings::FtpSettingsPath(set), "UseFTP = OFF\r\n\r\n\r\n\r\n\r\nAutoUpload = OFF\r\n");
-         return settings::FtpSettingsPath(set);
+         writeFileBytes(settings::ftpSettingsPath(set), "UseFTP = OFF\r\n\r\n\r\n\r\n\r\nAutoUpload = OFF\r\n");
+         return settings::ftpSettingsPath(set);
      },
      [](const fs::path &set) {
          settings::FtpSettings ftp;
          ftp.UseFTP = true;
          ftp.URL = QStringLiteral("ftp://example.org");
-         return settings::WriteFtpSettingsFile(set, ftp);
+         return settings::writeFtpSettingsFile(set, ftp);
      }},
 };
 
@@ -69,7 +69,7 @@ TEST_P(SaveFailures, giveTheFilesPathAndTheReasonAndLeaveTheEarlierFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySaveAtEveryStep, SaveFailures,
-                         ::testing::Combine(::testing::ValuesIn(Saves), ::testing::ValuesIn(EveryWriteFailure())),
+                         ::testing::Combine(::testing::ValuesIn(Saves), ::testing::ValuesIn(everyWriteFailure())),
                          [](const auto &info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace vorendel::testing {
+namespace vorendel::tests {
 
 // The contents that the save loop gives its files, one for each generation
 // of saves: a first line naming the generation, a filling particular to it,
@@ -35,4 +35,4 @@ inline std::optional<qint64> wholeGeneration(const QByteArray &bytes)
     return generation;
 }
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

@@ -1,5 +1,5 @@
 // The save loop that the killed-saves test kills: saves its target files
-// over and over through textfile::writeBytes, each round with the content
+// over and over through text::writeBytes, each round with the content
 // of the next generation, until it is killed (or, by hand, for a number of
 // rounds).
 //
@@ -30,9 +30,9 @@ int main(int argc, char **argv)
     if (::write(STDOUT_FILENO, "r", 1) != 1)
         return 2;
     for (qint64 generation = first; rounds == 0 || generation < first + rounds; ++generation) {
-        const QByteArray content = testing::generationContent(generation, size);
+        const QByteArray content = tests::generationContent(generation, size);
         for (int target = 4; target < argc; ++target) {
-            if (Status saved = textfile::writeBytes(argv[target], content); !saved) {
+            if (Status saved = text::writeBytes(argv[target], content); !saved) {
                 std::fprintf(stderr, "save_loop: %s: %s\n", saved.failure().path.c_str(),
                              std::strerror(saved.failure().systemError));
                 return 1;

@@ -15,18 +15,18 @@
 #include <unistd.h>
 
 using namespace vorendel;
-using vorendel::testing::TempFolder;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::writeFileBytes;
-using vorendel::testing::EveryWriteFailure;
-using vorendel::testing::WriteFailure;
-using vorendel::testing::WriteFailureName;
-using vorendel::testing::expectSaveFailsCleanly;
-using vorendel::testing::everythingIn;
-using vorendel::testing::EveryUnreadableFile;
-using vorendel::testing::OrdinaryFileAccess;
-using vorendel::testing::UnreadableFile;
-using vorendel::testing::UnreadableFileName;
+using vorendel::tests::TempFolder;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::writeFileBytes;
+using vorendel::tests::everyWriteFailure;
+using vorendel::tests::WriteFailure;
+using vorendel::tests::WriteFailureName;
+using vorendel::tests::expectSaveFailsCleanly;
+using vorendel::tests::everythingIn;
+using vorendel::tests::everyUnreadableFile;
+using vorendel::tests::OrdinaryFileAccess;
+using vorendel::tests::UnreadableFile;
+using vorendel::tests::UnreadableFileName;
 namespace fs = std::filesystem;
 
 namespace {
@@ -44,7 +44,7 @@ class SplitLines : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitLines, splitsAtCrLfAndLoneLf)
 {
-    EXPECT_EQ(textfile::splitLines(GetParam().text), GetParam().lines);
+    EXPECT_EQ(text::splitLines(GetParam().text), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,15 +73,15 @@ TEST(DecodeLines, giveTheLinesOfTheDecodedText)
         "\x81\x40 \xfd\xa0\x80\r\n",
     };
     for (const QByteArray &bytes : cases)
-        EXPECT_EQ(textfile::decodeLines(bytes), textfile::splitLines(codepage::decode(bytes))) << bytes.toHex().data();
+        EXPECT_EQ(text::decodeLines(bytes), text::splitLines(text::decode(bytes))) << bytes.toHex().data();
 }
 
 TEST(TextFile, writesCp932BytesExactly)
 {
     TempFolder folder;
-    ASSERT_TRUE(textfile::writeText(folder / "a.txt", QString::fromUtf8("日記\r\n😀")));
+    ASSERT_TRUE(text::writeText(folder / "a.txt", QString::fromUtf8("日記\r\n😀")));
     EXPECT_EQ(readFileBytes(folder / "a.txt"), QByteArray("\x93\xFA\x8B\x4C\r\n&#128512;"));
-    Result<QStringList> lines = textfile::readLines(folder / "a.txt");
+    Result<QStringList> lines = text::readLines(folder / "a.txt");
     ASSERT_TRUE(lines);
     EXPECT_EQ(lines.value(), (QStringList{QString::fromUtf8("日記"), QStringLiteral("&#128512;")}));
 }
@@ -90,7 +90,7 @@ TEST(TextFile, replacesAnExistingFileWholeAndLeavesNoTemporaryFile)
 {
     TempFolder folder;
     writeFileBytes(folder / "a.txt", QByteArray(1000, 'x'));
-    ASSERT_TRUE(textfile::writeText(folder / "a.txt", QStringLiteral("short")));
+    ASSERT_TRUE(text::writeText(folder / "a.txt", QStringLiteral("short")));
     EXPECT_EQ(readFileBytes(folder / "a.txt"), QByteArray("short"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
@@ -100,11 +100,11 @@ TEST(TextFile, aFailedWriteLeavesTheOldFileIntactAndGivesTheReason)
     TempFolder folder;
     writeFileBytes(folder / "a.txt", QByteArray("old"));
     ::chmod((folder / "a.txt").c_str(), 0444);
-    Status readOnly = textfile::writeText(folder / "a.txt", QStringLiteral("new"));
+    Status readOnly = text::writeText(folder / "a.txt", QStringLiteral("new"));
     EXPECT_EQ(readOnly.failure(), vorendel::systemFailure(folder / "a.txt", EACCES));
     EXPECT_EQ(readFileBytes(folder / "a.txt"), QByteArray("old"));
 
-    Status missingFolder = textfile::writeText(folder / "gone" / "a.txt", QStringLiteral("new"));
+    Status missingFolder = text::writeText(folder / "gone" / "a.txt", QStringLiteral("new"));
     EXPECT_EQ(missingFolder.failure(), vorendel::systemFailure(folder / "gone" / "a.txt", ENOENT));
 }
 
@@ -115,35 +115,35 @@ TEST_P(TextFileWriteFailure, leavesTheEarlierFileAsItWas)
     TempFolder folder;
     writeFileBytes(folder / "a.txt", QByteArray("earlier"));
     expectSaveFailsCleanly(GetParam(), folder / "a.txt",
-                                    [&] { return textfile::writeText(folder / "a.txt", QString(5000, QLatin1Char('x'))); });
+                                    [&] { return text::writeText(folder / "a.txt", QString(5000, QLatin1Char('x'))); });
 }
 
 TEST_P(TextFileWriteFailure, ofANewFileLeavesNothingBehind)
 {
     TempFolder folder;
     expectSaveFailsCleanly(GetParam(), folder / "a.txt",
-                                    [&] { return textfile::writeText(folder / "a.txt", QStringLiteral("new")); });
+                                    [&] { return text::writeText(folder / "a.txt", QStringLiteral("new")); });
     EXPECT_TRUE(fs::is_empty(folder.path()));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryStep, TextFileWriteFailure, ::testing::ValuesIn(EveryWriteFailure()),
+INSTANTIATE_TEST_SUITE_P(EveryStep, TextFileWriteFailure, ::testing::ValuesIn(everyWriteFailure()),
                          WriteFailureName());
 
 TEST(FailingWrites, lastAsLongAsTheirGuardAndTheInnermostOneDecides)
 {
     TempFolder folder;
     {
-        textfile::FailingWrites diskFull(textfile::WriteStep::Write, ENOSPC);
+        text::FailingWrites diskFull(text::WriteStep::Write, ENOSPC);
         {
-            textfile::FailingWrites refused(textfile::WriteStep::Open, EACCES);
-            EXPECT_EQ(textfile::writeText(folder / "a.txt", QStringLiteral("a")).failure().systemError, EACCES);
+            text::FailingWrites refused(text::WriteStep::Open, EACCES);
+            EXPECT_EQ(text::writeText(folder / "a.txt", QStringLiteral("a")).failure().systemError, EACCES);
             EXPECT_EQ(refused.failedWrites(), 1);
         }
-        EXPECT_EQ(textfile::writeText(folder / "a.txt", QStringLiteral("a")).failure().systemError, ENOSPC);
-        EXPECT_EQ(textfile::writeText(folder / "b.txt", QStringLiteral("b")).failure().systemError, ENOSPC);
+        EXPECT_EQ(text::writeText(folder / "a.txt", QStringLiteral("a")).failure().systemError, ENOSPC);
+        EXPECT_EQ(text::writeText(folder / "b.txt", QStringLiteral("b")).failure().systemError, ENOSPC);
         EXPECT_EQ(diskFull.failedWrites(), 2);
     }
-    ASSERT_TRUE(textfile::writeText(folder / "a.txt", QStringLiteral("a")));
+    ASSERT_TRUE(text::writeText(folder / "a.txt", QStringLiteral("a")));
     EXPECT_EQ(readFileBytes(folder / "a.txt"), QByteArray("a"));
 }
 
@@ -152,7 +152,7 @@ TEST(TextFile, keepsThePermissionsOfTheFileItReplaces)
     TempFolder folder;
     writeFileBytes(folder / "a.txt", QByteArray("old"));
     ::chmod((folder / "a.txt").c_str(), 0640);
-    ASSERT_TRUE(textfile::writeText(folder / "a.txt", QStringLiteral("new")));
+    ASSERT_TRUE(text::writeText(folder / "a.txt", QStringLiteral("new")));
     struct stat info {};
     ::stat((folder / "a.txt").c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
@@ -161,8 +161,8 @@ TEST(TextFile, keepsThePermissionsOfTheFileItReplaces)
 TEST(TextFile, readingAMissingFileOrAFolderFails)
 {
     TempFolder folder;
-    EXPECT_FALSE(textfile::readLines(folder / "missing.txt"));
-    EXPECT_FALSE(textfile::readLines(folder.path()));
+    EXPECT_FALSE(text::readLines(folder / "missing.txt"));
+    EXPECT_FALSE(text::readLines(folder.path()));
 }
 
 class UnreadableTarget : public ::testing::TestWithParam<UnreadableFile> {};
@@ -172,13 +172,13 @@ TEST_P(UnreadableTarget, isRefusedRatherThanReplaced)
     TempFolder folder;
     const OrdinaryFileAccess asAPerson;
     GetParam().make(folder / "a.txt", "what the person had");
-    EXPECT_EQ(textfile::writeText(folder / "a.txt", QStringLiteral("new")).failure(),
+    EXPECT_EQ(text::writeText(folder / "a.txt", QStringLiteral("new")).failure(),
               vorendel::systemFailure(folder / "a.txt", GetParam().errorNumber));
     EXPECT_TRUE(GetParam().isAsMade(folder / "a.txt", "what the person had"));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, UnreadableTarget, ::testing::ValuesIn(EveryUnreadableFile()),
+INSTANTIATE_TEST_SUITE_P(EveryKind, UnreadableTarget, ::testing::ValuesIn(everyUnreadableFile()),
                          UnreadableFileName());
 
 // A leftover: the name of a save's temporary file.
@@ -187,13 +187,13 @@ const char *const OtherLeftover = ".vorendel-save-fedcba9876543210.tmp";
 
 TEST(LeftoverNames, areOnlyOurOwnTemporaryFilesNames)
 {
-    EXPECT_TRUE(textfile::isLeftoverName(Leftover));
-    EXPECT_TRUE(textfile::isLeftoverName(OtherLeftover));
+    EXPECT_TRUE(text::isLeftoverName(Leftover));
+    EXPECT_TRUE(text::isLeftoverName(OtherLeftover));
     for (const char *name : {"vorendel-save-0123456789abcdef.tmp", ".vorendel-save-0123456789ABCDEF.tmp",
                              ".vorendel-save-0123456789abcde.tmp", ".vorendel-save-0123456789abcdef0.tmp",
                              ".vorendel-save-0123456789abcdef.tmp~", ".vorendel-save-0123456789abcdeg.tmp",
                              ".vorendel-save-0123456789abcdef", ".QH.cfg.Ab12Cd", ".tmp", "", "QH.cfg"})
-        EXPECT_FALSE(textfile::isLeftoverName(name)) << name;
+        EXPECT_FALSE(text::isLeftoverName(name)) << name;
 }
 
 TEST(Leftovers, onlyOurOwnUnheldTemporaryFilesAreRemoved)
@@ -212,7 +212,7 @@ TEST(Leftovers, onlyOurOwnUnheldTemporaryFilesAreRemoved)
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
-    EXPECT_EQ(textfile::removeLeftovers(folder.path()), 1);
+    EXPECT_EQ(text::removeLeftovers(folder.path()), 1);
     // (everythingIn lists the link under the name of the file it leads to.)
     EXPECT_EQ(everythingIn(folder.path()),
               (std::set<std::string>{"keep.txt", ".vorendel-save-0123456789ABCDEF.tmp",
@@ -222,7 +222,7 @@ TEST(Leftovers, onlyOurOwnUnheldTemporaryFilesAreRemoved)
     EXPECT_EQ(readFileBytes(folder / "keep.txt"), QByteArray("the person's"));
 
     ::close(held);
-    EXPECT_EQ(textfile::removeLeftoversWithSubfolders(folder.path()), 2);
+    EXPECT_EQ(text::removeLeftoversWithSubfolders(folder.path()), 2);
     EXPECT_FALSE(fs::exists(folder / OtherLeftover));
     EXPECT_TRUE(fs::is_empty(folder / "200501"));
 }
@@ -233,7 +233,7 @@ TEST(Leftovers, areLookedForOnlyOneFolderDown)
     fs::create_directories(folder / "set" / "200501");
     writeFileBytes(folder / "set" / Leftover, "x");
     writeFileBytes(folder / "set" / "200501" / Leftover, "x");
-    EXPECT_EQ(textfile::removeLeftoversWithSubfolders(folder.path()), 1);
+    EXPECT_EQ(text::removeLeftoversWithSubfolders(folder.path()), 1);
     EXPECT_TRUE(fs::exists(folder / "set" / "200501" / Leftover));
 }
 
@@ -245,11 +245,11 @@ TEST(Leftovers, areRemovedByTheFirstSaveIntoTheirFolder)
     fs::create_directory(folder / "below");
     writeFileBytes(folder / Leftover, "killed half-way");
     writeFileBytes(folder / "below" / Leftover, "another folder");
-    ASSERT_TRUE(textfile::writeText(folder / "a.txt", QStringLiteral("new")));
+    ASSERT_TRUE(text::writeText(folder / "a.txt", QStringLiteral("new")));
     EXPECT_EQ(everythingIn(folder.path()), (std::set<std::string>{"a.txt", "below", std::string("below/") + Leftover}));
 
     writeFileBytes(folder / OtherLeftover, "after the folder's first save");
-    ASSERT_TRUE(textfile::writeText(folder / "a.txt", QStringLiteral("newer")));
+    ASSERT_TRUE(text::writeText(folder / "a.txt", QStringLiteral("newer")));
     EXPECT_TRUE(fs::exists(folder / OtherLeftover));
 }
 
@@ -259,8 +259,8 @@ TEST(TextFile, aFolderThatCannotBeFlushedFailsTheSaveWithTheNewBytesInPlace)
 {
     TempFolder folder;
     writeFileBytes(folder / "a.txt", "earlier");
-    textfile::FailingWrites failing(textfile::WriteStep::SyncFolder, EIO);
-    EXPECT_EQ(textfile::writeText(folder / "a.txt", QStringLiteral("new")).failure(),
+    text::FailingWrites failing(text::WriteStep::SyncFolder, EIO);
+    EXPECT_EQ(text::writeText(folder / "a.txt", QStringLiteral("new")).failure(),
               vorendel::systemFailure(folder / "a.txt", EIO));
     EXPECT_EQ(failing.failedWrites(), 1);
     EXPECT_EQ(readFileBytes(folder / "a.txt"), QByteArray("new"));

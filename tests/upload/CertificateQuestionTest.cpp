@@ -35,7 +35,7 @@ class CertificateQuestionTest : public QObject {
 private slots:
     void namesTheServerTheReasonAndTheFingerprint()
     {
-        testing::ScriptedPrompts prompts;
+        tests::ScriptedPrompts prompts;
         upload::PromptedTrustQuestions questions(prompts, nullptr);
 
         QVERIFY(!questions.trustCertificate(SelfSigned));  // the default button: いいえ
@@ -54,7 +54,7 @@ private slots:
 
     void aTrustNotKeptIsAWarningThatSaysWhy()
     {
-        testing::ScriptedPrompts prompts;
+        tests::ScriptedPrompts prompts;
         upload::PromptedTrustQuestions questions(prompts, nullptr);
         const QString reason = QStringLiteral("/set/.vorendel-pins: ディスクに空きがありません");
 
@@ -70,7 +70,7 @@ private slots:
 
     void hostKey_namesTheServerTheKeyTypeAndTheFingerprint()
     {
-        testing::ScriptedPrompts prompts;
+        tests::ScriptedPrompts prompts;
         upload::PromptedTrustQuestions questions(prompts, nullptr);
 
         QVERIFY(!questions.trustHostKey(NewHostKey));  // the default button: いいえ
@@ -96,7 +96,7 @@ private slots:
     {
         QFETCH(int, answer);
         QFETCH(bool, trusted);
-        testing::ScriptedPrompts prompts;
+        tests::ScriptedPrompts prompts;
         prompts.answerMessage(static_cast<QMessageBox::StandardButton>(answer));
         upload::PromptedTrustQuestions questions(prompts, nullptr);
 

@@ -22,8 +22,8 @@ namespace vorendel::upload {
 namespace {
 
 using States = std::vector<int>;
-using testing::AnsweredQuestions;
-using testing::VsftpdServer;
+using tests::AnsweredQuestions;
+using tests::VsftpdServer;
 
 const States NewConnectionCd{1, 2, 3, 4, 5, 6, 7, 8, 12};
 const States SendOnOpenConnection{5, 6, 7, 8, 9, 10, 12};
@@ -48,7 +48,7 @@ protected:
         control.setURL(server.url());
         control.setUserName(server.user());
         control.setPassword(server.password());
-        QObject::connect(&control, &testing::RequestDriver::stateNumber, [this](int state) { states.push_back(state); });
+        QObject::connect(&control, &tests::RequestDriver::stateNumber, [this](int state) { states.push_back(state); });
     }
     States run(const QString &operation)
     {
@@ -59,12 +59,12 @@ protected:
     }
     QString send(const QString &name, const QByteArray &bytes)
     {
-        testing::writeFileBytes(local / name.toStdString(), bytes);
+        tests::writeFileBytes(local / name.toStdString(), bytes);
         return QStringLiteral("SEND ") + QString::fromStdString((local / name.toStdString()).string()) + QLatin1Char(' ') + name;
     }
 
-    testing::TempFolder local;
-    testing::RequestDriver control;
+    tests::TempFolder local;
+    tests::RequestDriver control;
     States states;
 };
 
@@ -75,11 +75,11 @@ TEST_P(FtpsUpload, aVerifiedServerGetsThePageWithTheStatesOfPlainFtp)
     std::filesystem::create_directory(server.root() / "www");
     std::filesystem::permissions(server.root() / "www", std::filesystem::perms::all);
 
-    EXPECT_EQ(run(QStringLiteral("CD www")), NewConnectionCd) << vorendel::FailureText(control.lastOutcome().failure());
+    EXPECT_EQ(run(QStringLiteral("CD www")), NewConnectionCd) << vorendel::failureText(control.lastOutcome().failure());
     EXPECT_EQ(run(send(QStringLiteral("202405.html"), "<html>\r\n")), SendOnOpenConnection)
-        << vorendel::FailureText(control.lastOutcome().failure());
+        << vorendel::failureText(control.lastOutcome().failure());
 
-    EXPECT_EQ(testing::readFileBytes(server.root() / "www/202405.html"), QByteArray("<html>\r\n"));
+    EXPECT_EQ(tests::readFileBytes(server.root() / "www/202405.html"), QByteArray("<html>\r\n"));
     EXPECT_FALSE(std::filesystem::exists(server.root() / "www/.202405.html.vorendel-part"));
 }
 
@@ -94,10 +94,10 @@ TEST_P(FtpsUpload, aPageOfAMegabyteArrivesWhole)
         page += "<p>" + QByteArray::number(line) + "</p>\r\n";
 
     for (int repetition = 0; repetition < 3; ++repetition) {
-        EXPECT_EQ(run(QStringLiteral("CD ")), NewConnectionCd) << vorendel::FailureText(control.lastOutcome().failure());
+        EXPECT_EQ(run(QStringLiteral("CD ")), NewConnectionCd) << vorendel::failureText(control.lastOutcome().failure());
         EXPECT_EQ(run(send(QStringLiteral("202405.html"), page)), SendOnOpenConnection)
-            << vorendel::FailureText(control.lastOutcome().failure());
-        EXPECT_EQ(testing::readFileBytes(server.root() / "202405.html"), page);
+            << vorendel::failureText(control.lastOutcome().failure());
+        EXPECT_EQ(tests::readFileBytes(server.root() / "202405.html"), page);
     }
 }
 
@@ -129,15 +129,15 @@ TEST_P(FtpsUpload, aWrongPasswordIsRefusedOverTls)
 // The set folder that holds the pins.
 class TrustedUpload : public FtpsUpload {
 protected:
-    void trustWith(TrustQuestions &questions, testing::RequestDriver &on)
+    void trustWith(TrustQuestions &questions, tests::RequestDriver &on)
     {
         on.setTrust(&questions, pinsFile());
     }
     std::filesystem::path pinsFile() const { return set.path() / CertificatePinsFileName; }
-    States upload(testing::RequestDriver &on, const QString &name, const QByteArray &bytes)
+    States upload(tests::RequestDriver &on, const QString &name, const QByteArray &bytes)
     {
         States seen;
-        const auto connection = QObject::connect(&on, &testing::RequestDriver::stateNumber, [&seen](int state) { seen.push_back(state); });
+        const auto connection = QObject::connect(&on, &tests::RequestDriver::stateNumber, [&seen](int state) { seen.push_back(state); });
         for (const QString &operation : {QStringLiteral("CD "), send(name, bytes)}) {
             EXPECT_TRUE(on.execute(on.URL(), operation));
             on.waitForEnd();
@@ -146,7 +146,7 @@ protected:
         return seen;
     }
 
-    testing::TempFolder set;
+    tests::TempFolder set;
 };
 
 TEST_P(TrustedUpload, anUntrustedCertificateAnsweredYesIsPinnedAndNotAskedAgain)
@@ -157,29 +157,29 @@ TEST_P(TrustedUpload, anUntrustedCertificateAnsweredYesIsPinnedAndNotAskedAgain)
     AnsweredQuestions yes(true);
     trustWith(yes, control);
 
-    EXPECT_EQ(upload(control, QStringLiteral("p.html"), "first").back(), 12) << vorendel::FailureText(control.lastOutcome().failure());
+    EXPECT_EQ(upload(control, QStringLiteral("p.html"), "first").back(), 12) << vorendel::failureText(control.lastOutcome().failure());
 
     ASSERT_EQ(yes.asked.size(), 1u);
     EXPECT_EQ(yes.asked[0].server, server.url().mid(server.url().indexOf(QLatin1String("://")) + 3));
     EXPECT_EQ(yes.asked[0].fingerprint, opensslFingerprint(server.certificateFile()));
     EXPECT_FALSE(yes.asked[0].reason.isEmpty());
-    EXPECT_EQ(testing::readFileBytes(server.root() / "p.html"), QByteArray("first"));
-    const QByteArray pins = testing::readFileBytes(pinsFile());
+    EXPECT_EQ(tests::readFileBytes(server.root() / "p.html"), QByteArray("first"));
+    const QByteArray pins = tests::readFileBytes(pinsFile());
     EXPECT_TRUE(pins.startsWith(server.url().replace(QLatin1String("ftpes://"), QLatin1String("ftp://")).toUtf8() + " sha256//"))
         << pins.toStdString();
     EXPECT_TRUE(pins.endsWith('\n'));
     EXPECT_TRUE(server.protocolLog().contains("PASS")) << "the log that shows no PASS in the other cases";
 
     // Another run of the program: the pin is read from the set folder.
-    testing::RequestDriver later;
+    tests::RequestDriver later;
     AnsweredQuestions unused(false);
     trustWith(unused, later);
     later.setURL(server.url());
     later.setUserName(server.user());
     later.setPassword(server.password());
-    EXPECT_EQ(upload(later, QStringLiteral("p.html"), "second").back(), 12) << vorendel::FailureText(later.lastOutcome().failure());
+    EXPECT_EQ(upload(later, QStringLiteral("p.html"), "second").back(), 12) << vorendel::failureText(later.lastOutcome().failure());
     EXPECT_TRUE(unused.asked.empty());
-    EXPECT_EQ(testing::readFileBytes(server.root() / "p.html"), QByteArray("second"));
+    EXPECT_EQ(tests::readFileBytes(server.root() / "p.html"), QByteArray("second"));
 }
 
 TEST_P(TrustedUpload, aTrustThatCannotBeWrittenDownHoldsForThisUploadAndIsReported)
@@ -191,9 +191,9 @@ TEST_P(TrustedUpload, aTrustThatCannotBeWrittenDownHoldsForThisUploadAndIsReport
     const std::filesystem::path unwritable = set.path() / "removed folder" / CertificatePinsFileName;
     control.setTrust(&yes, unwritable);
 
-    EXPECT_EQ(upload(control, QStringLiteral("p.html"), "page").back(), 12) << vorendel::FailureText(control.lastOutcome().failure());
+    EXPECT_EQ(upload(control, QStringLiteral("p.html"), "page").back(), 12) << vorendel::failureText(control.lastOutcome().failure());
 
-    EXPECT_EQ(testing::readFileBytes(server.root() / "p.html"), QByteArray("page"));
+    EXPECT_EQ(tests::readFileBytes(server.root() / "p.html"), QByteArray("page"));
     ASSERT_EQ(yes.notKept.size(), 1u);
     EXPECT_EQ(yes.notKept[0].problem, Problem::System);
     EXPECT_EQ(yes.notKept[0].path, unwritable);
@@ -245,9 +245,9 @@ TEST_P(TrustedUpload, aCertificateFromATrustedAuthorityAsksNothing)
     AnsweredQuestions no(false);
     trustWith(no, control);
 
-    EXPECT_EQ(upload(control, QStringLiteral("p.html"), "page").back(), 12) << vorendel::FailureText(control.lastOutcome().failure());
+    EXPECT_EQ(upload(control, QStringLiteral("p.html"), "page").back(), 12) << vorendel::failureText(control.lastOutcome().failure());
     EXPECT_TRUE(no.asked.empty());
-    EXPECT_EQ(testing::readFileBytes(server.root() / "p.html"), QByteArray("page"));
+    EXPECT_EQ(tests::readFileBytes(server.root() / "p.html"), QByteArray("page"));
     EXPECT_FALSE(std::filesystem::exists(pinsFile()));
 }
 

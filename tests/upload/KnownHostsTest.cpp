@@ -29,7 +29,7 @@ TEST_P(KnownHostsLines, nameTheServerAsSshReadsThem)
 {
     const QByteArray file = "# comment\n" + GetParam().line + ' ' + Key + "\nother.example " + OtherKey + '\n';
 
-    const KnownKeys known = KnownKeysFor(file, "[sftp.example.jp]:2222");
+    const KnownKeys known = knownKeysFor(file, "[sftp.example.jp]:2222");
 
     EXPECT_EQ(known.listed, GetParam().listsTheServer ? QByteArrayList{Key} : QByteArrayList{});
     EXPECT_TRUE(known.revoked.isEmpty());
@@ -55,7 +55,7 @@ TEST(KnownHosts, revokedKeysAreKeptApart)
 {
     const QByteArray file = "@revoked * " + OtherKey + "\nsftp.example.jp\t" + Key + "\n";
 
-    const KnownKeys known = KnownKeysFor(file, "sftp.example.jp");
+    const KnownKeys known = knownKeysFor(file, "sftp.example.jp");
 
     EXPECT_EQ(known.listed, QByteArrayList{Key});
     EXPECT_EQ(known.revoked, QByteArrayList{OtherKey});
@@ -63,23 +63,23 @@ TEST(KnownHosts, revokedKeysAreKeptApart)
 
 TEST(KnownHosts, theNameCarriesThePortOnlyWhenItIsNot22)
 {
-    EXPECT_EQ(KnownHostsName({Transport::Sftp, "sftp://sftp.example.jp"}), QByteArray("sftp.example.jp"));
-    EXPECT_EQ(KnownHostsName({Transport::Sftp, "sftp://sftp.example.jp:22"}), QByteArray("sftp.example.jp"));
-    EXPECT_EQ(KnownHostsName({Transport::Sftp, "sftp://sftp.example.jp:2222"}), QByteArray("[sftp.example.jp]:2222"));
-    EXPECT_EQ(KnownHostsName({Transport::Sftp, "sftp://[2001:db8::1]:2222"}), QByteArray("[2001:db8::1]:2222"));
+    EXPECT_EQ(knownHostsName({Transport::Sftp, "sftp://sftp.example.jp"}), QByteArray("sftp.example.jp"));
+    EXPECT_EQ(knownHostsName({Transport::Sftp, "sftp://sftp.example.jp:22"}), QByteArray("sftp.example.jp"));
+    EXPECT_EQ(knownHostsName({Transport::Sftp, "sftp://sftp.example.jp:2222"}), QByteArray("[sftp.example.jp]:2222"));
+    EXPECT_EQ(knownHostsName({Transport::Sftp, "sftp://[2001:db8::1]:2222"}), QByteArray("[2001:db8::1]:2222"));
 }
 
 TEST(KnownHosts, anAddedKeyIsOneLineAfterTheOthersEvenWithoutTheirLastLineEnd)
 {
-    testing::TempFolder home;
+    tests::TempFolder home;
     const fs::path file = home / ".ssh/known_hosts";
     fs::create_directory(home / ".ssh");
-    testing::writeFileBytes(file, "# mine\nother.example " + OtherKey);
-    const HostKey key = *HostKeyFromBlob(QByteArray::fromBase64(Key.split(' ')[1]));
+    tests::writeFileBytes(file, "# mine\nother.example " + OtherKey);
+    const HostKey key = *hostKeyFromBlob(QByteArray::fromBase64(Key.split(' ')[1]));
 
-    ASSERT_TRUE(AppendKnownHost(file, "[sftp.example.jp]:2222", key));
+    ASSERT_TRUE(appendKnownHost(file, "[sftp.example.jp]:2222", key));
 
-    EXPECT_EQ(testing::readFileBytes(file), "# mine\nother.example " + OtherKey + "\n[sftp.example.jp]:2222 " + Key + '\n');
+    EXPECT_EQ(tests::readFileBytes(file), "# mine\nother.example " + OtherKey + "\n[sftp.example.jp]:2222 " + Key + '\n');
     EXPECT_EQ(key.type, QByteArray("ssh-ed25519"));
 }
 

@@ -7,8 +7,8 @@ namespace {
 
 TEST(PageReplacement, ftpRenamesInTheDirectoryOfTheTransfer)
 {
-    EXPECT_EQ(TemporaryPageName(QStringLiteral("202405.html")), QStringLiteral(".202405.html.vorendel-part"));
-    EXPECT_EQ(PageReplacementCommands({Transport::FtpExplicitTls, "ftp://h"}, QStringLiteral("../www"), QStringLiteral("五月 の頁.html")),
+    EXPECT_EQ(temporaryPageName(QStringLiteral("202405.html")), QStringLiteral(".202405.html.vorendel-part"));
+    EXPECT_EQ(pageReplacementCommands({Transport::FtpExplicitTls, "ftp://h"}, QStringLiteral("../www"), QStringLiteral("五月 の頁.html")),
               (QByteArrayList{"RNFR .五月 の頁.html.vorendel-part", "RNTO 五月 の頁.html"}));
 }
 
@@ -23,7 +23,7 @@ class SftpReplacement : public ::testing::TestWithParam<SftpCase> {};
 
 TEST_P(SftpReplacement, removesTheOldPageThenRenamesByThePathFromTheLoginDirectoryOrTheRoot)
 {
-    const QByteArrayList commands = PageReplacementCommands({Transport::Sftp, "sftp://h"}, QString::fromUtf8(GetParam().directory),
+    const QByteArrayList commands = pageReplacementCommands({Transport::Sftp, "sftp://h"}, QString::fromUtf8(GetParam().directory),
                                                             QString::fromUtf8(GetParam().name));
     EXPECT_EQ(commands, (QByteArrayList{GetParam().remove, GetParam().rename}));
 }
@@ -38,9 +38,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PageRemoval, namesTheFileAsTheReplacementDoes)
 {
-    EXPECT_EQ(PageRemovalCommand({Transport::Sftp, "sftp://h"}, QStringLiteral("www"), QStringLiteral(".a b.html.vorendel-part")),
+    EXPECT_EQ(pageRemovalCommand({Transport::Sftp, "sftp://h"}, QStringLiteral("www"), QStringLiteral(".a b.html.vorendel-part")),
               QByteArray("rm \"www/.a b.html.vorendel-part\""));
-    EXPECT_EQ(PageRemovalCommand({Transport::Ftp, "ftp://h"}, QStringLiteral("www"), QStringLiteral(".a.html.vorendel-part")),
+    EXPECT_EQ(pageRemovalCommand({Transport::Ftp, "ftp://h"}, QStringLiteral("www"), QStringLiteral(".a.html.vorendel-part")),
               QByteArray("DELE .a.html.vorendel-part"));
 }
 

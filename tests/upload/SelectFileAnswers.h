@@ -12,7 +12,7 @@
 
 // How the window tests of the upload find controls and answer the file
 // selection window while the Upload command waits for it.
-namespace vorendel::testing {
+namespace vorendel::tests {
 
 template <typename T>
 T *child(const QObject *parent, const char *name)
@@ -74,4 +74,4 @@ inline void pickAndConfirm(const QString &name)
     });
 }
 
-}  // namespace vorendel::testing
+}  // namespace vorendel::tests

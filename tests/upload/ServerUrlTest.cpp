@@ -20,7 +20,7 @@ TEST_P(ServerUrlForms, giveTheServerOrARefusal)
 {
     const Result<Server> result = parseServer(QString::fromUtf8(GetParam().typed));
     if (GetParam().server) {
-        ASSERT_TRUE(result) << vorendel::FailureText(result.failure());
+        ASSERT_TRUE(result) << vorendel::failureText(result.failure());
         EXPECT_EQ(result.value().url, QByteArray(GetParam().server));
         EXPECT_EQ(result.value().transport, GetParam().transport);
     } else {
@@ -80,7 +80,7 @@ TEST_P(RefusedUrlsWithPassword, failWithCode3AndNoTraceOfThePassword)
     ASSERT_FALSE(result);
     const Failure &failure = result.failure();
     EXPECT_EQ(failure.transferCode, 3);
-    EXPECT_FALSE(failure.peerText.contains(QString::fromUtf8(GetParam().password))) << vorendel::FailureText(failure);
+    EXPECT_FALSE(failure.peerText.contains(QString::fromUtf8(GetParam().password))) << vorendel::failureText(failure);
     EXPECT_FALSE(QString::fromStdString(failure.path.string()).contains(QString::fromUtf8(GetParam().password)));
 }
 
@@ -145,7 +145,7 @@ TEST(ServerUrlRefusal, neverEchoesAPasswordTypedIntoTheAddress)
 {
     const Result<Server> refused = parseServer(QStringLiteral("http://taro:secret@www.example.jp"));
     ASSERT_FALSE(refused);
-    EXPECT_FALSE(refused.failure().peerText.contains(QLatin1String("secret"))) << vorendel::FailureText(refused.failure());
+    EXPECT_FALSE(refused.failure().peerText.contains(QLatin1String("secret"))) << vorendel::failureText(refused.failure());
     EXPECT_EQ(refused.failure().transferCode, 3);
 }
 

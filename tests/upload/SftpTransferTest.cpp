@@ -28,8 +28,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using States = std::vector<int>;
-using testing::AnsweredQuestions;
-using testing::SshServer;
+using tests::AnsweredQuestions;
+using tests::SshServer;
 namespace fs = std::filesystem;
 
 const States NewConnectionCd{1, 2, 3, 4, 5, 6, 7, 8, 12};
@@ -49,7 +49,7 @@ QString sshKeygenFingerprint(const QString &publicKeyFile)
 // A key pair without a passphrase, made by ssh-keygen.
 void makeKey(const fs::path &file, const char *type)
 {
-    testing::runProgram(QStringLiteral("ssh-keygen"), {QStringLiteral("-q"), QStringLiteral("-t"), QString::fromLatin1(type),
+    tests::runProgram(QStringLiteral("ssh-keygen"), {QStringLiteral("-q"), QStringLiteral("-t"), QString::fromLatin1(type),
                                                        QStringLiteral("-N"), QString(), QStringLiteral("-f"),
                                                        QString::fromStdString(file.string())});
 }
@@ -64,7 +64,7 @@ protected:
         control.setURL(server.url());
         control.setUserName(server.user());
         control.setPassword(server.password());
-        QObject::connect(&control, &testing::RequestDriver::stateNumber, [this](int state) { states.push_back(state); });
+        QObject::connect(&control, &tests::RequestDriver::stateNumber, [this](int state) { states.push_back(state); });
     }
     ~SftpUpload() override { qputenv("HOME", m_home); }
 
@@ -73,11 +73,11 @@ protected:
     {
         return "[127.0.0.1]:" + QByteArray::number(server.port()) + ' ' + server.hostKey() + '\n';
     }
-    void knowTheServer() const { testing::writeFileBytes(knownHosts(), knownHostsLine()); }
+    void knowTheServer() const { tests::writeFileBytes(knownHosts(), knownHostsLine()); }
     void serverFolder(const char *name) const
     {
         fs::create_directory(server.home() / name);
-        testing::runProgram(QStringLiteral("chown"), {server.user(), QString::fromStdString((server.home() / name).string())});
+        tests::runProgram(QStringLiteral("chown"), {server.user(), QString::fromStdString((server.home() / name).string())});
     }
 
     States run(const QString &operation)
@@ -89,7 +89,7 @@ protected:
     }
     QString send(const QString &name, const QByteArray &bytes)
     {
-        testing::writeFileBytes(local / name.toStdString(), bytes);
+        tests::writeFileBytes(local / name.toStdString(), bytes);
         return QStringLiteral("SEND ") + QString::fromStdString((local / name.toStdString()).string()) + QLatin1Char(' ') + name;
     }
     // CD then SEND, as the upload does; the states of both.
@@ -100,7 +100,7 @@ protected:
         both.insert(both.end(), sent.begin(), sent.end());
         return both;
     }
-    std::string outcome() const { return vorendel::FailureText(control.lastOutcome().failure()); }
+    std::string outcome() const { return vorendel::failureText(control.lastOutcome().failure()); }
 
 public:
     static QStringList namesIn(const fs::path &folder)
@@ -113,10 +113,10 @@ public:
     }
 
 protected:
-    testing::TempFolder userHome;
+    tests::TempFolder userHome;
     SshServer server;
-    testing::TempFolder local;
-    testing::RequestDriver control;
+    tests::TempFolder local;
+    tests::RequestDriver control;
     States states;
 
 private:
@@ -127,14 +127,14 @@ TEST_F(SftpUpload, replacesThePageInTheDirectoryWithTheStatesOfFtp)
 {
     knowTheServer();
     serverFolder("www");
-    testing::writeFileBytes(server.home() / "www/my page.html", "earlier page");
+    tests::writeFileBytes(server.home() / "www/my page.html", "earlier page");
 
     EXPECT_EQ(run(QStringLiteral("CD www")), NewConnectionCd) << outcome();
     EXPECT_EQ(run(send(QStringLiteral("my page.html"), "new page\r\n")), SendOnOpenConnection) << outcome();
 
-    EXPECT_EQ(testing::readFileBytes(server.home() / "www/my page.html"), QByteArray("new page\r\n"));
+    EXPECT_EQ(tests::readFileBytes(server.home() / "www/my page.html"), QByteArray("new page\r\n"));
     EXPECT_EQ(namesIn(server.home() / "www"), QStringList{QStringLiteral("my page.html")}) << "no temporary file left";
-    EXPECT_EQ(testing::readFileBytes(knownHosts()), knownHostsLine()) << "known_hosts is only read";
+    EXPECT_EQ(tests::readFileBytes(knownHosts()), knownHostsLine()) << "known_hosts is only read";
     EXPECT_EQ(server.log().count("Accepted password"), 1) << "one login for the CD and the SEND";
 }
 
@@ -146,7 +146,7 @@ TEST_F(SftpUpload, anAbsoluteDirectoryIsTakenFromTheRoot)
     EXPECT_EQ(upload(QString::fromStdString((server.home() / "www").string()), QStringLiteral("p.html"), "page").back(), 12)
         << outcome();
 
-    EXPECT_EQ(testing::readFileBytes(server.home() / "www/p.html"), QByteArray("page"));
+    EXPECT_EQ(tests::readFileBytes(server.home() / "www/p.html"), QByteArray("page"));
 }
 
 TEST_F(SftpUpload, aMissingDirectoryEndsTheCdWithState11AndTheSendGoesToTheHomeDirectory)
@@ -158,7 +158,7 @@ TEST_F(SftpUpload, aMissingDirectoryEndsTheCdWithState11AndTheSendGoesToTheHomeD
     EXPECT_EQ(control.lastOutcome().failure().transferCode, 78);  // libcurl: remote file not found
     EXPECT_EQ(run(send(QStringLiteral("p.html"), "page")), SendOnOpenConnection) << outcome();
 
-    EXPECT_EQ(testing::readFileBytes(server.home() / "p.html"), QByteArray("page"));
+    EXPECT_EQ(tests::readFileBytes(server.home() / "p.html"), QByteArray("page"));
     EXPECT_FALSE(fs::exists(server.home() / "nowhere"));
 }
 
@@ -166,14 +166,14 @@ TEST_F(SftpUpload, aFailedTransferKeepsTheEarlierPage)
 {
     knowTheServer();
     serverFolder("www");
-    testing::writeFileBytes(server.home() / "www/p.html", "earlier page");
+    tests::writeFileBytes(server.home() / "www/p.html", "earlier page");
     ::chmod((server.home() / "www").c_str(), 0555);  // the temporary file cannot be made
 
     run(QStringLiteral("CD www"));
     EXPECT_EQ(run(send(QStringLiteral("p.html"), "new page")).back(), 11);
 
     ASSERT_FALSE(control.lastOutcome());
-    EXPECT_EQ(testing::readFileBytes(server.home() / "www/p.html"), QByteArray("earlier page"));
+    EXPECT_EQ(tests::readFileBytes(server.home() / "www/p.html"), QByteArray("earlier page"));
     EXPECT_EQ(namesIn(server.home() / "www"), QStringList{QStringLiteral("p.html")});
 }
 
@@ -182,23 +182,23 @@ TEST_F(SftpUpload, aFailedTransferKeepsTheEarlierPage)
 // of its own that shows no states.
 TEST(SftpFailedTransfer, removesThePartOfThePageAndKeepsTheEarlierOne)
 {
-    testing::TempFolder userHome;
+    tests::TempFolder userHome;
     const QByteArray home = qgetenv("HOME");
     qputenv("HOME", QByteArray::fromStdString(userHome.path().string()));
     SshServer server(256 * 1024);
     fs::create_directory(userHome / ".ssh");
-    testing::writeFileBytes(userHome / ".ssh/known_hosts",
+    tests::writeFileBytes(userHome / ".ssh/known_hosts",
                             "[127.0.0.1]:" + QByteArray::number(server.port()) + ' ' + server.hostKey() + '\n');
-    testing::writeFileBytes(server.home() / "p.html", "earlier page");
-    testing::TempFolder local;
-    testing::writeFileBytes(local / "p.html", QByteArray(1024 * 1024, 'x'));
-    testing::RequestDriver control;
+    tests::writeFileBytes(server.home() / "p.html", "earlier page");
+    tests::TempFolder local;
+    tests::writeFileBytes(local / "p.html", QByteArray(1024 * 1024, 'x'));
+    tests::RequestDriver control;
     control.setURL(server.url());
     control.setUserName(server.user());
     control.setPassword(server.password());
     control.setTimeouts(5s, 5s);  // a bound for a hang, should the server fall silent instead
     States states;
-    QObject::connect(&control, &testing::RequestDriver::stateNumber, [&](int state) { states.push_back(state); });
+    QObject::connect(&control, &tests::RequestDriver::stateNumber, [&](int state) { states.push_back(state); });
 
     for (const QString &operation : {QStringLiteral("CD "), QStringLiteral("SEND ") + QString::fromStdString((local / "p.html").string()) + QStringLiteral(" p.html")}) {
         ASSERT_TRUE(control.execute(control.URL(), operation));
@@ -207,7 +207,7 @@ TEST(SftpFailedTransfer, removesThePartOfThePageAndKeepsTheEarlierOne)
 
     EXPECT_EQ(states, (States{1, 2, 3, 4, 5, 6, 7, 8, 12, 5, 9, 10, 11})) << "the clean-up shows no states";
     ASSERT_FALSE(control.lastOutcome());
-    EXPECT_EQ(testing::readFileBytes(server.home() / "p.html"), QByteArray("earlier page"));
+    EXPECT_EQ(tests::readFileBytes(server.home() / "p.html"), QByteArray("earlier page"));
     EXPECT_EQ(SftpUpload::namesIn(server.home()), QStringList{QStringLiteral("p.html")});
     EXPECT_EQ(server.log().count("Accepted password"), 2) << "the upload's login and the clean-up's";
     qputenv("HOME", home);
@@ -227,9 +227,9 @@ TEST_F(SftpUpload, aWrongPasswordIsRefusedAndNeverShown)
 
 TEST_F(SftpUpload, aServerThatAcceptsAndStaysSilentEndsWithTheTimeOut)
 {
-    testing::FtpServer::Options options;
+    tests::FtpServer::Options options;
     options.silentAt = QStringLiteral("greeting");
-    testing::FtpServer silent(options);
+    tests::FtpServer silent(options);
     control.setURL(QStringLiteral("sftp://127.0.0.1:%1").arg(silent.port()));
     control.setTimeouts(20s, 2s);
 
@@ -247,7 +247,7 @@ TEST_F(SftpUpload, anUnknownHostKeyAnsweredYesIsAddedAsOneLineAndNotAskedAgain)
                                "@revoked * ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIDDHnS7jLYFgBH3mDjFpe9MpsRXPk8JvKxE7Pw7sYvRW\n"
                                "|1|F1E1KeoE/eEWhi10WpGv4OdiO6Y=|3988QV0VE8wmZL7suNrYQLITLCg= "
                                "ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIGnW0e1ZdrFkZl6CBC3OOtpT7sLmclEy0vXhCdlNjN8B";
-    testing::writeFileBytes(knownHosts(), earlier);
+    tests::writeFileBytes(knownHosts(), earlier);
     AnsweredQuestions yes(true);
     control.setTrust(&yes, local / CertificatePinsFileName);
 
@@ -257,10 +257,10 @@ TEST_F(SftpUpload, anUnknownHostKeyAnsweredYesIsAddedAsOneLineAndNotAskedAgain)
     EXPECT_EQ(yes.askedHostKeys[0].server, QStringLiteral("127.0.0.1:%1").arg(server.port()));
     EXPECT_EQ(yes.askedHostKeys[0].keyType, QStringLiteral("ssh-ed25519"));
     EXPECT_EQ(yes.askedHostKeys[0].fingerprint, sshKeygenFingerprint(server.hostKeyFile()));
-    EXPECT_EQ(testing::readFileBytes(knownHosts()), earlier + '\n' + knownHostsLine());
-    EXPECT_EQ(testing::readFileBytes(server.home() / "p.html"), QByteArray("first"));
+    EXPECT_EQ(tests::readFileBytes(knownHosts()), earlier + '\n' + knownHostsLine());
+    EXPECT_EQ(tests::readFileBytes(server.home() / "p.html"), QByteArray("first"));
 
-    testing::RequestDriver later;
+    tests::RequestDriver later;
     AnsweredQuestions unused(false);
     later.setTrust(&unused, local / CertificatePinsFileName);
     later.setURL(server.url());
@@ -269,10 +269,10 @@ TEST_F(SftpUpload, anUnknownHostKeyAnsweredYesIsAddedAsOneLineAndNotAskedAgain)
     for (const QString &operation : {QStringLiteral("CD "), send(QStringLiteral("p.html"), "second")}) {
         ASSERT_TRUE(later.execute(later.URL(), operation));
         later.waitForEnd();
-        EXPECT_TRUE(later.lastOutcome()) << vorendel::FailureText(later.lastOutcome().failure());
+        EXPECT_TRUE(later.lastOutcome()) << vorendel::failureText(later.lastOutcome().failure());
     }
     EXPECT_TRUE(unused.askedHostKeys.empty());
-    EXPECT_EQ(testing::readFileBytes(server.home() / "p.html"), QByteArray("second"));
+    EXPECT_EQ(tests::readFileBytes(server.home() / "p.html"), QByteArray("second"));
 }
 
 TEST_F(SftpUpload, aNewKnownHostsFileIsMadeForTheOwnerOnly)
@@ -283,7 +283,7 @@ TEST_F(SftpUpload, aNewKnownHostsFileIsMadeForTheOwnerOnly)
 
     EXPECT_EQ(run(QStringLiteral("CD ")).back(), 12) << outcome();
 
-    EXPECT_EQ(testing::readFileBytes(knownHosts()), knownHostsLine());
+    EXPECT_EQ(tests::readFileBytes(knownHosts()), knownHostsLine());
     EXPECT_EQ(fs::status(userHome / ".ssh").permissions(), fs::perms::owner_all);
     EXPECT_EQ(fs::status(knownHosts()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
@@ -315,9 +315,9 @@ TEST_F(SftpUpload, withoutQuestionsAnUnknownHostKeyIsRefused)
 TEST_F(SftpUpload, anotherHostKeyThanTheKnownOneIsRefusedWithoutAQuestion)
 {
     makeKey(local / "other_host_key", "ed25519");
-    const QByteArray other = testing::readFileBytes(local / "other_host_key.pub").trimmed();
+    const QByteArray other = tests::readFileBytes(local / "other_host_key.pub").trimmed();
     const QByteArray known = "[127.0.0.1]:" + QByteArray::number(server.port()) + ' ' + other + '\n';
-    testing::writeFileBytes(knownHosts(), known);
+    tests::writeFileBytes(knownHosts(), known);
     AnsweredQuestions yes(true);
     control.setTrust(&yes, local / CertificatePinsFileName);
 
@@ -326,9 +326,9 @@ TEST_F(SftpUpload, anotherHostKeyThanTheKnownOneIsRefusedWithoutAQuestion)
     EXPECT_TRUE(yes.askedHostKeys.empty());
     const Failure failure = control.lastOutcome().failure();
     EXPECT_EQ(failure.transferCode, HostKeyChanged);
-    EXPECT_TRUE(FailureDescription(failure).contains(QString::fromStdString(knownHosts().string())))
-        << FailureDescription(failure).toStdString();
-    EXPECT_EQ(testing::readFileBytes(knownHosts()), known);
+    EXPECT_TRUE(failureDescription(failure).contains(QString::fromStdString(knownHosts().string())))
+        << failureDescription(failure).toStdString();
+    EXPECT_EQ(tests::readFileBytes(knownHosts()), known);
     EXPECT_FALSE(fs::exists(server.home() / "p.html"));
     EXPECT_FALSE(server.log().contains("password"));
 }
@@ -337,23 +337,23 @@ TEST_F(SftpUpload, anotherHostKeyThanTheKnownOneIsRefusedWithoutAQuestion)
 // before it: that type is not what the server is asked for.
 TEST_F(SftpUpload, aHashedKnownHostsEntryIsAccepted)
 {
-    testing::writeFileBytes(knownHosts(), "other.example ssh-rsa AAAAB3NzaC1yc2EAAAADAQABAAAAgQC7\n" + knownHostsLine());
-    testing::runProgram(QStringLiteral("ssh-keygen"), {QStringLiteral("-H"), QStringLiteral("-f"),
+    tests::writeFileBytes(knownHosts(), "other.example ssh-rsa AAAAB3NzaC1yc2EAAAADAQABAAAAgQC7\n" + knownHostsLine());
+    tests::runProgram(QStringLiteral("ssh-keygen"), {QStringLiteral("-H"), QStringLiteral("-f"),
                                                        QString::fromStdString(knownHosts().string())});
-    ASSERT_TRUE(testing::readFileBytes(knownHosts()).startsWith("|1|"));
-    ASSERT_FALSE(testing::readFileBytes(knownHosts()).contains("127.0.0.1"));
+    ASSERT_TRUE(tests::readFileBytes(knownHosts()).startsWith("|1|"));
+    ASSERT_FALSE(tests::readFileBytes(knownHosts()).contains("127.0.0.1"));
     AnsweredQuestions no(false);
     control.setTrust(&no, local / CertificatePinsFileName);
 
     EXPECT_EQ(upload(QString(), QStringLiteral("p.html"), "page").back(), 12) << outcome();
 
     EXPECT_TRUE(no.askedHostKeys.empty());
-    EXPECT_EQ(testing::readFileBytes(server.home() / "p.html"), QByteArray("page"));
+    EXPECT_EQ(tests::readFileBytes(server.home() / "p.html"), QByteArray("page"));
 }
 
 TEST_F(SftpUpload, aRevokedHostKeyIsRefusedWithoutAQuestion)
 {
-    testing::writeFileBytes(knownHosts(), "@revoked * " + server.hostKey() + '\n');
+    tests::writeFileBytes(knownHosts(), "@revoked * " + server.hostKey() + '\n');
     AnsweredQuestions yes(true);
     control.setTrust(&yes, local / CertificatePinsFileName);
 
@@ -416,7 +416,7 @@ TEST_F(SftpUpload, withoutAPasswordTheAgentsKeyLogsIn)
     agent.waitForFinished(5000);
     EXPECT_EQ(add.exitCode(), 0);
     EXPECT_EQ(seen.back(), 12) << outcome();
-    EXPECT_EQ(testing::readFileBytes(server.home() / "p.html"), QByteArray("page"));
+    EXPECT_EQ(tests::readFileBytes(server.home() / "p.html"), QByteArray("page"));
     EXPECT_TRUE(server.log().contains("Accepted publickey"));
 }
 

@@ -22,12 +22,12 @@
 // real host-key box (answered by a script), against a real sshd whose host
 // key the HOME of the test does not know yet.
 using namespace vorendel;
-using vorendel::testing::SshServer;
-using vorendel::testing::TempFolder;
-using vorendel::testing::fullUploadText;
-using vorendel::testing::pickAndConfirm;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::SshServer;
+using vorendel::tests::TempFolder;
+using vorendel::tests::fullUploadText;
+using vorendel::tests::pickAndConfirm;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -51,7 +51,7 @@ struct Fixture {
     }
     ~Fixture() { qputenv("HOME", home); }
 
-    QString statusText() { return command.statusWindow().window() ? command.statusWindow().window()->Text() : QString(); }
+    QString statusText() { return command.statusWindow().window() ? command.statusWindow().window()->statusText() : QString(); }
     fs::path knownHosts() const { return userHome / ".ssh/known_hosts"; }
 
     QByteArray home;
@@ -60,9 +60,9 @@ struct Fixture {
     TempFolder folder;
     workspace::ProgramState state;
     QMainWindow mainWindow;
-    testing::ScriptedPrompts prompts;
+    tests::ScriptedPrompts prompts;
     upload::PromptedTrustQuestions questions{prompts, &mainWindow};
-    upload::Uploader control{testing::trustingTransferControls(state.SetFolder / ".vorendel-pins")};
+    upload::Uploader control{tests::trustingTransferControls(state.SetFolder / ".vorendel-pins")};
     upload::UploadCommand command{state, control, mainWindow};
 };
 
@@ -77,8 +77,8 @@ private slots:
         f.prompts.answerMessage(QMessageBox::Yes);
 
         pickAndConfirm(QStringLiteral("200404.html"));
-        f.command.Upload();
-        QVERIFY(testing::waitForUploadEnd(f.control));
+        f.command.uploadChosenPage();
+        QVERIFY(tests::waitForUploadEnd(f.control));
 
         QCOMPARE(f.prompts.messages.size(), 1);
         QCOMPARE(f.prompts.messages.front().title, QStringLiteral("QH"));
@@ -89,8 +89,8 @@ private slots:
         QCOMPARE(f.statusText(), fullUploadText());
 
         pickAndConfirm(QStringLiteral("200404.html"));
-        f.command.Upload();
-        QVERIFY(testing::waitForUploadEnd(f.control));
+        f.command.uploadChosenPage();
+        QVERIFY(tests::waitForUploadEnd(f.control));
         QCOMPARE(f.prompts.messages.size(), 1);
         QCOMPARE(f.statusText(), fullUploadText());
     }
@@ -116,8 +116,8 @@ private slots:
         QTimer::singleShot(300, answerWhenShown);
 
         pickAndConfirm(QStringLiteral("200404.html"));
-        f.command.Upload();
-        QVERIFY(testing::waitForUploadEnd(f.control));
+        f.command.uploadChosenPage();
+        QVERIFY(tests::waitForUploadEnd(f.control));
 
         QVERIFY(answered);
         QCOMPARE(readFileBytes(f.server.home() / "200404.html"), QByteArray("<html>四月</html>\r\n"));
@@ -129,8 +129,8 @@ private slots:
         Fixture f;
 
         pickAndConfirm(QStringLiteral("200404.html"));
-        f.command.Upload();
-        QVERIFY(testing::waitForUploadEnd(f.control));
+        f.command.uploadChosenPage();
+        QVERIFY(tests::waitForUploadEnd(f.control));
 
         QCOMPARE(f.prompts.messages.size(), 1);
         const QString refusal =

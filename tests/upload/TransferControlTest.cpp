@@ -30,7 +30,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using States = std::vector<int>;
-using testing::FtpServer;
+using tests::FtpServer;
 
 const States NewConnectionCd{1, 2, 3, 4, 5, 6, 7, 8, 12};
 const States SendOnOpenConnection{5, 6, 7, 8, 9, 10, 12};
@@ -69,7 +69,7 @@ class TransferControlTest : public ::testing::Test {
 protected:
     TransferControlTest()
     {
-        QObject::connect(&control, &testing::RequestDriver::stateNumber, [this](int state) {
+        QObject::connect(&control, &tests::RequestDriver::stateNumber, [this](int state) {
             states.push_back(state);
             if (QThread::currentThread() != QCoreApplication::instance()->thread())
                 statesOffWindowThread = true;
@@ -89,7 +89,7 @@ protected:
     {
         states.clear();
         const Status started = control.execute(control.URL(), operation);
-        EXPECT_TRUE(started) << operation.toStdString() << ": " << vorendel::FailureText(started.failure());
+        EXPECT_TRUE(started) << operation.toStdString() << ": " << vorendel::failureText(started.failure());
         EXPECT_TRUE(states.empty()) << "states arrive only while the caller waits";
         control.waitForEnd();
         EXPECT_FALSE(control.running());
@@ -99,7 +99,7 @@ protected:
     QString localFile(const QString &name, const QByteArray &bytes)
     {
         const auto path = local / name.toStdString();
-        testing::writeFileBytes(path, bytes);
+        tests::writeFileBytes(path, bytes);
         return QString::fromStdString(path.string());
     }
 
@@ -118,8 +118,8 @@ protected:
     }
 
     FtpServer server{withRefusedFolder()};
-    testing::TempFolder local;
-    testing::RequestDriver control;
+    tests::TempFolder local;
+    tests::RequestDriver control;
     States states;
     bool statesOffWindowThread = false;
 };
@@ -132,7 +132,7 @@ TEST_F(TransferControlTest, cdThenSend_landsTheExactBytesInTheDirectoryOnOneLogi
     EXPECT_EQ(run(QStringLiteral("CD www")), NewConnectionCd);
     EXPECT_EQ(run(sendOperation(QStringLiteral("202405.html"), page)), SendOnOpenConnection);
 
-    EXPECT_EQ(testing::readFileBytes(onServer(QStringLiteral("www/202405.html"))), page);
+    EXPECT_EQ(tests::readFileBytes(onServer(QStringLiteral("www/202405.html"))), page);
     EXPECT_FALSE(std::filesystem::exists(onServer(QStringLiteral("202405.html"))));
     EXPECT_TRUE(control.lastOutcome());
     EXPECT_FALSE(statesOffWindowThread);
@@ -161,7 +161,7 @@ TEST_P(UploadDestinations, landInTheDirectoryTheCdSelected)
     EXPECT_EQ(run(QStringLiteral("CD ") + directory).back(), 12);
     EXPECT_EQ(run(sendOperation(fileName, "<html>\r\n")).back(), 12);
 
-    EXPECT_EQ(testing::readFileBytes(onServer(landsAt)), QByteArray("<html>\r\n"));
+    EXPECT_EQ(tests::readFileBytes(onServer(landsAt)), QByteArray("<html>\r\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -208,7 +208,7 @@ TEST_P(DirectoriesAsTyped, reachTheServerInOneCwdAndTheSendLandsThere)
     const QStringList cwds = nested.commands().filter(QRegularExpression(QStringLiteral("^(CWD|CDUP|XCWD)")));
     const QString cwd = QString::fromUtf8(GetParam().cwd);
     EXPECT_EQ(cwds, cwd.isEmpty() ? QStringList() : QStringList{cwd}) << cwds.join(QLatin1String(" | ")).toStdString();
-    EXPECT_EQ(testing::readFileBytes(nested.root() / landsAt.toStdString()), QByteArray("page"));
+    EXPECT_EQ(tests::readFileBytes(nested.root() / landsAt.toStdString()), QByteArray("page"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -233,12 +233,12 @@ QStringList namesIn(const std::filesystem::path &folder)
 TEST_F(TransferControlTest, send_replacesThePageWholeByRenamingATemporaryFileOverIt)
 {
     QDir(QString::fromStdString(server.root().string())).mkpath(QStringLiteral("www"));
-    testing::writeFileBytes(onServer(QStringLiteral("www/my page.html")), "earlier page");
+    tests::writeFileBytes(onServer(QStringLiteral("www/my page.html")), "earlier page");
 
     run(QStringLiteral("CD www"));
     EXPECT_EQ(run(sendOperation(QStringLiteral("my page.html"), "new page")), SendOnOpenConnection);
 
-    EXPECT_EQ(testing::readFileBytes(onServer(QStringLiteral("www/my page.html"))), QByteArray("new page"));
+    EXPECT_EQ(tests::readFileBytes(onServer(QStringLiteral("www/my page.html"))), QByteArray("new page"));
     EXPECT_EQ(namesIn(onServer(QStringLiteral("www"))), QStringList{QStringLiteral("my page.html")});
     const QStringList commands = server.commands();
     EXPECT_TRUE(commands.contains(QStringLiteral("STOR .my page.html.vorendel-part"))) << commands.join(QLatin1String(" | ")).toStdString();
@@ -264,15 +264,15 @@ TEST_P(FailedReplacements, leaveTheEarlierPageUntouchedAndNoTemporaryFile)
         options.refusedCommands = {QString::fromUtf8(GetParam().refusedCommand)};
     options.cutUpload = GetParam().cutUpload;
     FtpServer refusing(options);
-    testing::writeFileBytes(refusing.root() / "p.html", "earlier page");
-    testing::TempFolder local;
-    testing::writeFileBytes(local / "p.html", QByteArray(1 << 20, 'n'));  // larger than one read of the server
-    testing::RequestDriver control;
+    tests::writeFileBytes(refusing.root() / "p.html", "earlier page");
+    tests::TempFolder local;
+    tests::writeFileBytes(local / "p.html", QByteArray(1 << 20, 'n'));  // larger than one read of the server
+    tests::RequestDriver control;
     control.setURL(refusing.url());
     control.setUserName(refusing.user());
     control.setPassword(refusing.password());
     States states;
-    QObject::connect(&control, &testing::RequestDriver::stateNumber, [&](int state) { states.push_back(state); });
+    QObject::connect(&control, &tests::RequestDriver::stateNumber, [&](int state) { states.push_back(state); });
 
     ASSERT_TRUE(control.execute(control.URL(), QStringLiteral("SEND ") + QString::fromStdString((local / "p.html").string()) +
                                                    QStringLiteral(" p.html")));
@@ -281,7 +281,7 @@ TEST_P(FailedReplacements, leaveTheEarlierPageUntouchedAndNoTemporaryFile)
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(states.back(), 11);
     EXPECT_FALSE(control.lastOutcome());
-    EXPECT_EQ(testing::readFileBytes(refusing.root() / "p.html"), QByteArray("earlier page"));
+    EXPECT_EQ(tests::readFileBytes(refusing.root() / "p.html"), QByteArray("earlier page"));
     EXPECT_FALSE(std::filesystem::exists(refusing.root() / ".p.html.vorendel-part"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(refusing.root()), {}), 1);
 }
@@ -305,8 +305,8 @@ TEST_F(TransferControlTest, secondUpload_selectsItsOwnDirectoryAfterTheFirstClos
     EXPECT_EQ(run(QStringLiteral("CD two")), NewConnectionCd);
     run(sendOperation(QStringLiteral("a.html"), "second"));
 
-    EXPECT_EQ(testing::readFileBytes(onServer(QStringLiteral("one/a.html"))), QByteArray("first"));
-    EXPECT_EQ(testing::readFileBytes(onServer(QStringLiteral("two/a.html"))), QByteArray("second"));
+    EXPECT_EQ(tests::readFileBytes(onServer(QStringLiteral("one/a.html"))), QByteArray("first"));
+    EXPECT_EQ(tests::readFileBytes(onServer(QStringLiteral("two/a.html"))), QByteArray("second"));
 }
 
 class RefusedDirectories : public TransferControlTest, public ::testing::WithParamInterface<const char *> {};
@@ -318,11 +318,11 @@ TEST_P(RefusedDirectories, reportState11AndTheSendLandsInTheLoginDirectory)
     EXPECT_EQ(cd, (States{1, 2, 3, 4, 5, 6, 7, 8, 11}));
     ASSERT_FALSE(control.lastOutcome());
     EXPECT_EQ(control.lastOutcome().failure().transferCode, 9);  // libcurl: access to the directory denied
-    EXPECT_TRUE(control.lastOutcome().failure().peerText.contains(QLatin1String("550"))) << vorendel::FailureText(control.lastOutcome().failure());
+    EXPECT_TRUE(control.lastOutcome().failure().peerText.contains(QLatin1String("550"))) << vorendel::failureText(control.lastOutcome().failure());
 
     EXPECT_EQ(run(sendOperation(QStringLiteral("p.html"), "page")), SendOnOpenConnection);
     EXPECT_TRUE(control.lastOutcome());
-    EXPECT_EQ(testing::readFileBytes(onServer(QStringLiteral("p.html"))), QByteArray("page"));
+    EXPECT_EQ(tests::readFileBytes(onServer(QStringLiteral("p.html"))), QByteArray("page"));
     EXPECT_FALSE(std::filesystem::exists(onServer(QString::fromUtf8(GetParam()) + QStringLiteral("/p.html"))));
 }
 
@@ -348,7 +348,7 @@ TEST_F(TransferControlTest, wrongPassword_failsWithTheServersRefusalAndNeverShow
     EXPECT_EQ(cd, (States{1, 2, 3, 4, 5, 9, 10, 11}));
     ASSERT_FALSE(control.lastOutcome());
     EXPECT_EQ(control.lastOutcome().failure().transferCode, 67);  // libcurl: login denied
-    EXPECT_TRUE(control.lastOutcome().failure().peerText.contains(QLatin1String("530"))) << vorendel::FailureText(control.lastOutcome().failure());
+    EXPECT_TRUE(control.lastOutcome().failure().peerText.contains(QLatin1String("530"))) << vorendel::failureText(control.lastOutcome().failure());
     EXPECT_FALSE(control.lastOutcome().failure().peerText.contains(QLatin1String("not the password")));
 
     control.setPassword(server.password());
@@ -456,7 +456,7 @@ TEST_F(TransferControlTest, sendAfterACdThatMetASilentServer_landsInTheLoginDire
     EXPECT_EQ(run(sendOperation(QStringLiteral("p.html"), "page")), (States{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}));
 
     EXPECT_TRUE(control.lastOutcome());
-    EXPECT_EQ(testing::readFileBytes(silent.root() / "p.html"), QByteArray("page"));
+    EXPECT_EQ(tests::readFileBytes(silent.root() / "p.html"), QByteArray("page"));
 }
 
 // The file is stored and confirmed before the QUIT: a server that never
@@ -478,7 +478,7 @@ TEST_F(TransferControlTest, serverSilentAtQuit_endsTheUploadAsDoneWithoutWaiting
     EXPECT_LT(clock.elapsed(), 10 * 1000);
     EXPECT_TRUE(silent.wentSilent());
     EXPECT_TRUE(control.lastOutcome());
-    EXPECT_EQ(testing::readFileBytes(silent.root() / "p.html"), QByteArray("page"));
+    EXPECT_EQ(tests::readFileBytes(silent.root() / "p.html"), QByteArray("page"));
 }
 
 // A server whose connection never completes is given the connect time-out,
@@ -553,7 +553,7 @@ TEST_F(TransferControlTest, endingTheControlDuringARequest_returnsAtOnce)
     FtpServer::Options options;
     options.silent = true;
     FtpServer silent(options);
-    auto hanging = std::make_unique<testing::RequestDriver>();
+    auto hanging = std::make_unique<tests::RequestDriver>();
     ASSERT_TRUE(hanging->execute(silent.url(), QStringLiteral("CD www")));
     QElapsedTimer clock;
     clock.start();
@@ -572,7 +572,7 @@ TEST_F(TransferControlTest, endingTheControlWithAConnectionOpen_doesNotWaitForTh
     FtpServer::Options options;
     options.silentAt = QStringLiteral("QUIT");
     FtpServer silent(options);
-    auto closing = std::make_unique<testing::RequestDriver>();
+    auto closing = std::make_unique<tests::RequestDriver>();
     closing->setUserName(silent.user());
     closing->setPassword(silent.password());
     ASSERT_TRUE(closing->execute(silent.url(), QStringLiteral("CD ")));

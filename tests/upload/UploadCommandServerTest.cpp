@@ -18,17 +18,17 @@
 // The Upload command through the real transfer control, against a real FTP
 // server: what lands there, and what the person sees meanwhile.
 using namespace vorendel;
-using vorendel::testing::FtpServer;
-using vorendel::testing::TempFolder;
-using vorendel::testing::child;
-using vorendel::testing::clickName;
-using vorendel::testing::cp932;
-using vorendel::testing::fileTransferReport;
-using vorendel::testing::fullUploadText;
-using vorendel::testing::pickAndConfirm;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::whenSelectFileOpens;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::FtpServer;
+using vorendel::tests::TempFolder;
+using vorendel::tests::child;
+using vorendel::tests::clickName;
+using vorendel::tests::cp932;
+using vorendel::tests::fileTransferReport;
+using vorendel::tests::fullUploadText;
+using vorendel::tests::pickAndConfirm;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::whenSelectFileOpens;
+using vorendel::tests::writeFileBytes;
 using upload::frmSelectFile;
 namespace fs = std::filesystem;
 
@@ -65,14 +65,14 @@ struct Fixture {
         writeFileBytes(state.SetFolder / name, bytes);
     }
     upload::frmSendState *statusWindow() { return command.statusWindow().window(); }
-    QString statusText() { return statusWindow() ? statusWindow()->Text() : QString(); }
+    QString statusText() { return statusWindow() ? statusWindow()->statusText() : QString(); }
     bool onServer(const char *relative) const { return fs::exists(server.root() / relative); }
 
     FtpServer server;
     TempFolder folder;
     workspace::ProgramState state;
     QMainWindow mainWindow;
-    upload::Uploader control{testing::transferControls()};
+    upload::Uploader control{tests::transferControls()};
     upload::UploadCommand command{state, control, mainWindow};
     int beeps = 0;
 };
@@ -101,8 +101,8 @@ private slots:
         });
 
         pickAndConfirm(QStringLiteral("200404.html"));
-        f.command.Upload();
-        QVERIFY(testing::waitForUploadEnd(f.control));
+        f.command.uploadChosenPage();
+        QVERIFY(tests::waitForUploadEnd(f.control));
 
         QVERIFY(watched);
         QCOMPARE(readFileBytes(f.server.root() / "www" / "200404.html"), pageBytes());
@@ -137,8 +137,8 @@ private slots:
         f.page("200404.html");
 
         pickAndConfirm(QStringLiteral("200404.html"));
-        f.command.Upload();
-        QVERIFY(testing::waitForUploadEnd(f.control));
+        f.command.uploadChosenPage();
+        QVERIFY(tests::waitForUploadEnd(f.control));
 
         QCOMPARE(readFileBytes(f.server.root() / landsAt.toStdString()), pageBytes());
         const QStringList shown = f.statusText().split(QStringLiteral("\r\n"));
@@ -167,8 +167,8 @@ private slots:
             fs::remove(f.state.SetFolder / "200404.html");  // gone before it is sent
             child<QPushButton>(window, "btnOK")->click();
         });
-        f.command.Upload();
-        QVERIFY(testing::waitForUploadEnd(f.control));
+        f.command.uploadChosenPage();
+        QVERIFY(tests::waitForUploadEnd(f.control));
 
         const QStringList shown = f.statusText().split(QStringLiteral("\r\n"));
         QCOMPARE(shown.value(shown.size() - 3), QString::fromUtf8("**ファイルを転送します**"));
@@ -191,8 +191,8 @@ private slots:
         Fixture f;
         f.page("200404.html");
         pickAndConfirm(QStringLiteral("200404.html"));
-        f.command.Upload();
-        QVERIFY(testing::waitForUploadEnd(f.control));
+        f.command.uploadChosenPage();
+        QVERIFY(tests::waitForUploadEnd(f.control));
         upload::frmSendState *first = f.statusWindow();
 
         f.page("200404.html", "changed");
@@ -202,8 +202,8 @@ private slots:
                 textAtFirstState = f.statusText();
         });
         pickAndConfirm(QStringLiteral("200404.html"));
-        f.command.Upload();
-        QVERIFY(testing::waitForUploadEnd(f.control));
+        f.command.uploadChosenPage();
+        QVERIFY(tests::waitForUploadEnd(f.control));
 
         QCOMPARE(textAtFirstState, QString::fromUtf8("**ディレクトリ変更要求をします**\r\n接続先を探しています...\r\n"));
         QCOMPARE(f.statusText(), fullUploadText());
@@ -222,8 +222,8 @@ private slots:
         });
 
         pickAndConfirm(QStringLiteral("200404.html"));
-        f.command.Upload();
-        QVERIFY(testing::waitForUploadEnd(f.control));
+        f.command.uploadChosenPage();
+        QVERIFY(tests::waitForUploadEnd(f.control));
 
         QVERIFY(!f.statusWindow()->isVisible());
         QCOMPARE(f.statusText(), fullUploadText());

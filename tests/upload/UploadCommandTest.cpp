@@ -19,14 +19,14 @@
 // the status window and the main window, for an upload and for the failure
 // of each step. Against a real server: UploadCommandServerTest.
 using namespace vorendel;
-using vorendel::testing::ScriptedFtpClient;
-using vorendel::testing::TempFolder;
-using vorendel::testing::child;
-using vorendel::testing::clickName;
-using vorendel::testing::fullUploadText;
-using vorendel::testing::pickAndConfirm;
-using vorendel::testing::whenSelectFileOpens;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::ScriptedFtpClient;
+using vorendel::tests::TempFolder;
+using vorendel::tests::child;
+using vorendel::tests::clickName;
+using vorendel::tests::fullUploadText;
+using vorendel::tests::pickAndConfirm;
+using vorendel::tests::whenSelectFileOpens;
+using vorendel::tests::writeFileBytes;
 using upload::frmSelectFile;
 namespace fs = std::filesystem;
 
@@ -50,7 +50,7 @@ struct Fixture {
     }
 
     upload::frmSendState *statusWindow() { return command.statusWindow().window(); }
-    QString statusText() { return statusWindow() ? statusWindow()->Text() : QString(); }
+    QString statusText() { return statusWindow() ? statusWindow()->statusText() : QString(); }
     std::vector<upload::TransferOperation> operations() const { return scripted.operations(); }
     std::vector<upload::TransferOperation> cdThenSend() const
     {
@@ -61,14 +61,14 @@ struct Fixture {
     // Starts the Upload command and waits for its upload to end.
     void upload()
     {
-        command.Upload();
-        QVERIFY(testing::waitForUploadEnd(scripted.uploader));
+        command.uploadChosenPage();
+        QVERIFY(tests::waitForUploadEnd(scripted.uploader));
     }
 
     TempFolder folder;
     workspace::ProgramState state;
     QMainWindow mainWindow;
-    testing::ScriptedUploader scripted;
+    tests::ScriptedUploader scripted;
     upload::UploadCommand command{state, scripted.uploader, mainWindow};
     int beeps = 0;
 };
@@ -128,7 +128,7 @@ private slots:
                                    "データ送受信中\r\n"
                                    "エラーが発生しました！\r\n"
                                    "    サーバーがディレクトリの変更を断りました（サーバーの応答：550 Permission denied.）\r\n") +
-                     testing::fileTransferReport());
+                     tests::fileTransferReport());
         QCOMPARE(f.beeps, 0);
         QVERIFY(f.mainWindow.isEnabled());
     }
@@ -141,7 +141,7 @@ private slots:
                                           << QString::fromUtf8("**ディレクトリ変更要求をします**\r\n"
                                                                "!!!前の要求がまだ終わっていません(-2)\r\n");
         QTest::newRow("file transfer") << true
-                                       << testing::directoryChangeReport() +
+                                       << tests::directoryChangeReport() +
                                               QString::fromUtf8("**ファイルを転送します**\r\n"
                                                                 "!!!送るファイルを読めません：/set/200404.html: "
                                                                 "Permission denied(37)\r\n");
@@ -249,7 +249,7 @@ private slots:
     {
         Fixture f;
         f.command.uploadPage(QStringLiteral("200404.html"));
-        QVERIFY(testing::waitForUploadEnd(f.scripted.uploader));
+        QVERIFY(tests::waitForUploadEnd(f.scripted.uploader));
 
         QCOMPARE(f.statusText(), fullUploadText());
         QCOMPARE(f.operations(), f.cdThenSend());
@@ -260,7 +260,7 @@ private slots:
     {
         QString text;
         for (int state : {99, 6, 11, 0, 13, -1, 65535})
-            text += upload::StateLine(state);
+            text += upload::stateLine(state);
         // No request has failed: the reason line of 11 stays blank; outside 1 to 12, each an empty line.
         QCOMPARE(text, QString::fromUtf8("\r\nデータ送受信中\r\nエラーが発生しました！\r\n    \r\n\r\n\r\n\r\n\r\n"));
     }

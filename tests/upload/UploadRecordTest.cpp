@@ -9,9 +9,9 @@
 #include <cerrno>
 
 using namespace vorendel;
-using vorendel::testing::TempFolder;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::TempFolder;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::writeFileBytes;
 
 namespace {
 
@@ -24,10 +24,10 @@ TEST(UploadRecord, isWrittenOneLineAPageSortedWithCrLfAndReadBack)
     TempFolder set;
     const upload::UploadRecord record{{QStringLiteral("200405.html"), EmptyDigest},
                                       {QStringLiteral("200404.html"), AbcDigest}};
-    ASSERT_TRUE(upload::WriteUploadRecord(set.path(), record));
+    ASSERT_TRUE(upload::writeUploadRecord(set.path(), record));
     EXPECT_EQ(readFileBytes(set / ".vorendel-uploaded"),
               (QStringLiteral("200404.html ") + AbcDigest + QStringLiteral("\r\n200405.html ") + EmptyDigest + QStringLiteral("\r\n")).toLatin1());
-    const Result<upload::UploadRecord> read = upload::ReadUploadRecord(set.path());
+    const Result<upload::UploadRecord> read = upload::readUploadRecord(set.path());
     ASSERT_TRUE(read);
     EXPECT_EQ(read.value(), record);
 }
@@ -35,13 +35,13 @@ TEST(UploadRecord, isWrittenOneLineAPageSortedWithCrLfAndReadBack)
 TEST(UploadRecord, aSetWithoutOneHasAnEmptyRecordAndBadLinesArePassedBy)
 {
     TempFolder set;
-    const Result<upload::UploadRecord> none = upload::ReadUploadRecord(set.path());
+    const Result<upload::UploadRecord> none = upload::readUploadRecord(set.path());
     ASSERT_TRUE(none);
     EXPECT_TRUE(none.value().empty());
 
     writeFileBytes(set / ".vorendel-uploaded",
                    (QStringLiteral("200401.html\r\n200402.html nothex\r\n 200403.html\r\n200404.html ") + AbcDigest + QStringLiteral("\n")).toLatin1());
-    const Result<upload::UploadRecord> read = upload::ReadUploadRecord(set.path());
+    const Result<upload::UploadRecord> read = upload::readUploadRecord(set.path());
     ASSERT_TRUE(read);
     EXPECT_EQ(read.value(), (upload::UploadRecord{{QStringLiteral("200404.html"), AbcDigest}}));
 }
@@ -50,13 +50,13 @@ TEST(UploadRecord, aLandedPageIsRecordedBesideTheOthers)
 {
     TempFolder set;
     writeFileBytes(set / "200404.html", "abc");
-    ASSERT_TRUE(upload::WriteUploadRecord(set.path(), {{QStringLiteral("200403.html"), EmptyDigest}}));
-    ASSERT_TRUE(upload::RecordUploadedPage(set.path(), QStringLiteral("200404.html")));
+    ASSERT_TRUE(upload::writeUploadRecord(set.path(), {{QStringLiteral("200403.html"), EmptyDigest}}));
+    ASSERT_TRUE(upload::recordUploadedPage(set.path(), QStringLiteral("200404.html")));
     EXPECT_EQ(readFileBytes(set / ".vorendel-uploaded"),
               (QStringLiteral("200403.html ") + EmptyDigest + QStringLiteral("\r\n200404.html ") + AbcDigest + QStringLiteral("\r\n")).toLatin1());
 }
 
-TEST(ChangedPages, areTheNewAndTheChangedInTheOrderGiven)
+TEST(changedPages, areTheNewAndTheChangedInTheOrderGiven)
 {
     TempFolder set;
     writeFileBytes(set / "200403.html", "");     // as recorded
@@ -64,16 +64,16 @@ TEST(ChangedPages, areTheNewAndTheChangedInTheOrderGiven)
     writeFileBytes(set / "200405.html", "abc");   // never uploaded
     const upload::UploadRecord record{{QStringLiteral("200403.html"), EmptyDigest},
                                       {QStringLiteral("200404.html"), AbcDigest}};
-    const Result<std::vector<QString>> changed = upload::ChangedPages(
+    const Result<std::vector<QString>> changed = upload::changedPages(
         set.path(), {QStringLiteral("200405.html"), QStringLiteral("200404.html"), QStringLiteral("200403.html")}, record);
     ASSERT_TRUE(changed);
     EXPECT_EQ(changed.value(), (std::vector<QString>{QStringLiteral("200405.html"), QStringLiteral("200404.html")}));
 }
 
-TEST(ChangedPages, aPageThatCannotBeReadIsAFailureNamingIt)
+TEST(changedPages, aPageThatCannotBeReadIsAFailureNamingIt)
 {
     TempFolder set;
-    const Result<std::vector<QString>> changed = upload::ChangedPages(set.path(), {QStringLiteral("200404.html")}, {});
+    const Result<std::vector<QString>> changed = upload::changedPages(set.path(), {QStringLiteral("200404.html")}, {});
     ASSERT_FALSE(changed);
     EXPECT_EQ(changed.failure(), systemFailure(set / "200404.html", ENOENT));
 }

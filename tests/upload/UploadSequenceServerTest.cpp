@@ -17,13 +17,13 @@ namespace {
 
 class UploadSequenceServerTest : public ::testing::Test {
 protected:
-    testing::SequenceRun upload(const QString &directory, const QString &page)
+    tests::SequenceRun upload(const QString &directory, const QString &page)
     {
-        return testing::runSequence(control, {login, directory, setFolder.path(), {page}, true});
+        return tests::runSequence(control, {login, directory, setFolder.path(), {page}, true});
     }
 
-    testing::FtpServer server;
-    testing::TempFolder setFolder;
+    tests::FtpServer server;
+    tests::TempFolder setFolder;
     TransferControl control;
     ServerLogin login{server.url(), server.user(), server.password()};
 };
@@ -31,26 +31,26 @@ protected:
 TEST_F(UploadSequenceServerTest, landsThePageInTheDirectoryWithEveryStateLine)
 {
     QDir(QString::fromStdString(server.root().string())).mkpath(QStringLiteral("www"));
-    const QByteArray page = testing::cp932("<html>四月\r\n</html>\r\n");
-    testing::writeFileBytes(setFolder / "200404.html", page);
+    const QByteArray page = tests::cp932("<html>四月\r\n</html>\r\n");
+    tests::writeFileBytes(setFolder / "200404.html", page);
 
-    const testing::SequenceRun run = upload(QStringLiteral("www"), QStringLiteral("200404.html"));
+    const tests::SequenceRun run = upload(QStringLiteral("www"), QStringLiteral("200404.html"));
 
-    EXPECT_EQ(run.text, testing::fullUploadText());
+    EXPECT_EQ(run.text, tests::fullUploadText());
     EXPECT_FALSE(run.outcome.failureReported);
     EXPECT_EQ(run.outcome.landed, std::vector<QString>{QStringLiteral("200404.html")});
-    EXPECT_EQ(testing::readFileBytes(server.root() / "www" / "200404.html"), page);
+    EXPECT_EQ(tests::readFileBytes(server.root() / "www" / "200404.html"), page);
 }
 
 TEST_F(UploadSequenceServerTest, aPageGoneBeforeItIsSent_endsWithTheFailureLine)
 {
-    const testing::SequenceRun run = upload(QString(), QStringLiteral("gone.html"));
+    const tests::SequenceRun run = upload(QString(), QStringLiteral("gone.html"));
 
     const QString failurePrefix = QString::fromUtf8("**ファイルを転送します**\r\n!!!送るファイルを読めません：") +
                                   QString::fromStdString((setFolder / "gone.html").string()) + QStringLiteral(": ");
     const qsizetype failureAt = run.text.indexOf(failurePrefix);
     ASSERT_GE(failureAt, 0) << run.text.toStdString();
-    EXPECT_EQ(run.text.left(failureAt), testing::directoryChangeReport());
+    EXPECT_EQ(run.text.left(failureAt), tests::directoryChangeReport());
     EXPECT_TRUE(run.text.endsWith(QStringLiteral("(37)\r\n"))) << run.text.toStdString();  // libcurl: cannot read the file
     EXPECT_EQ(run.text.count(QStringLiteral("\r\n")), 12);
     EXPECT_TRUE(run.outcome.failureReported);
@@ -61,9 +61,9 @@ TEST_F(UploadSequenceServerTest, aPageGoneBeforeItIsSent_endsWithTheFailureLine)
 TEST_F(UploadSequenceServerTest, noServerToAskForTheDirectory_stopsBeforeTheSend)
 {
     login.url.clear();
-    testing::writeFileBytes(setFolder / "200404.html", "page");
+    tests::writeFileBytes(setFolder / "200404.html", "page");
 
-    const testing::SequenceRun run = upload(QStringLiteral("www"), QStringLiteral("200404.html"));
+    const tests::SequenceRun run = upload(QStringLiteral("www"), QStringLiteral("200404.html"));
 
     EXPECT_EQ(run.text,
               QString::fromUtf8("**ディレクトリ変更要求をします**\r\n"

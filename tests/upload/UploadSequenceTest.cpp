@@ -14,7 +14,7 @@
 namespace vorendel::upload {
 namespace {
 
-using testing::ScriptedFtpClient;
+using tests::ScriptedFtpClient;
 using Reply = ScriptedFtpClient::Reply;
 using Request = ScriptedFtpClient::Request;
 
@@ -25,9 +25,9 @@ const TransferOperation Send = SendFile{QString::fromUtf8("/home/a/Vorendel/日�
 
 class UploadSequenceTest : public ::testing::Test {
 protected:
-    testing::SequenceRun upload(const QString &directory = QStringLiteral("www"))
+    tests::SequenceRun upload(const QString &directory = QStringLiteral("www"))
     {
-        return testing::runSequence(client, {Server, directory, SetFolder, {QStringLiteral("200404.html")}, true});
+        return tests::runSequence(client, {Server, directory, SetFolder, {QStringLiteral("200404.html")}, true});
     }
 
     std::vector<TransferOperation> operations() const
@@ -43,9 +43,9 @@ protected:
 
 TEST_F(UploadSequenceTest, changesTheDirectoryThenSendsWithEveryStateLine)
 {
-    const testing::SequenceRun run = upload();
+    const tests::SequenceRun run = upload();
 
-    EXPECT_EQ(run.text, testing::fullUploadText());
+    EXPECT_EQ(run.text, tests::fullUploadText());
     EXPECT_EQ(client.requests(), (std::vector<Request>{{Server, Cd}, {Server, Send}}));
     EXPECT_EQ(run.outcome.landed, std::vector<QString>{QStringLiteral("200404.html")});
     EXPECT_FALSE(run.outcome.failureReported);
@@ -55,15 +55,15 @@ TEST_F(UploadSequenceTest, changesTheDirectoryThenSendsWithEveryStateLine)
 
 TEST_F(UploadSequenceTest, emptyDirectory_selectsTheLoginDirectoryAndTheSendFollows)
 {
-    const testing::SequenceRun run = upload(QString());
+    const tests::SequenceRun run = upload(QString());
 
     EXPECT_EQ(operations(), (std::vector<TransferOperation>{ChangeDirectory{QString()}, Send}));
-    EXPECT_EQ(run.text, testing::fullUploadText());
+    EXPECT_EQ(run.text, tests::fullUploadText());
 }
 
 TEST_F(UploadSequenceTest, namesWithBlanksReachTheClientWhole)
 {
-    const testing::SequenceRun run = testing::runSequence(
+    const tests::SequenceRun run = tests::runSequence(
         client, {Server, QStringLiteral("my pages"), SetFolder, {QStringLiteral("my page.html")}, true});
 
     EXPECT_EQ(operations(),
@@ -111,7 +111,7 @@ TEST_P(FailurePaths, showTheirLinesAndEndOnce)
 {
     client.script(GetParam().script);
 
-    const testing::SequenceRun run = upload();
+    const tests::SequenceRun run = upload();
 
     EXPECT_EQ(operations(), GetParam().operations);
     EXPECT_EQ(run.text, GetParam().text);
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                      ScriptedFtpClient::cannotStart(
                          transferFailure(37, lines("/home/a/Vorendel/日記/200404.html: No such file or directory")))},
                     {Cd, Send},
-                    testing::directoryChangeReport() + TransferLine +
+                    tests::directoryChangeReport() + TransferLine +
                         lines("!!!送るファイルを読めません：/home/a/Vorendel/日記/200404.html: No such file or "
                               "directory(37)\r\n"),
                     true},
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {ScriptedFtpClient::completes(ScriptedFtpClient::NewConnectionCd),
                      ScriptedFtpClient::cannotStart(transferFailure(27, QStringLiteral("Out of memory")))},
                     {Cd, Send},
-                    testing::directoryChangeReport() + TransferLine + lines("!!!FTPの通信に失敗しました（Out of memory）(27)\r\n"),
+                    tests::directoryChangeReport() + TransferLine + lines("!!!FTPの通信に失敗しました（Out of memory）(27)\r\n"),
                     true},
         // A request the server refuses ends with state 11; the SEND still follows a refused CD.
         FailurePath{"cdRefused",
@@ -165,14 +165,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {Cd, Send},
                     DirectoryLine + ConnectingLines + lines("接続完了しました\r\n") + DataLines + ErrorLine +
                         lines("サーバーがディレクトリの変更を断りました（サーバーの応答：550 No such directory.）\r\n") +
-                        testing::fileTransferReport(),
+                        tests::fileTransferReport(),
                     false},
         FailurePath{"sendRefused",
                     {ScriptedFtpClient::completes(ScriptedFtpClient::NewConnectionCd),
                      ScriptedFtpClient::endsInError(ScriptedFtpClient::RefusedSend,
                                                     transferFailure(25, QStringLiteral("Failed FTP upload: 550")))},
                     {Cd, Send},
-                    testing::directoryChangeReport() + TransferLine + lines("データ送受信中\r\n") + ClosingLines +
+                    tests::directoryChangeReport() + TransferLine + lines("データ送受信中\r\n") + ClosingLines +
                         ErrorLine + lines("サーバーがファイルの書き込みを断りました\r\n"),
                     false},
         FailurePath{"loginRefused",
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                      ScriptedFtpClient::endsInError(
                          {5, 6, 11}, Failure{Problem::ServerSilent, {}, 0, 28, 0, {}, 30})},
                     {Cd, Send},
-                    testing::directoryChangeReport() + TransferLine + lines("データ送受信中\r\nデータ送受信中\r\n") +
+                    tests::directoryChangeReport() + TransferLine + lines("データ送受信中\r\nデータ送受信中\r\n") +
                         ErrorLine + lines("サーバーが 30 秒応答しません\r\n"),
                     false}),
     [](const ::testing::TestParamInfo<FailurePath> &info) { return std::string(info.param.name); });
@@ -235,7 +235,7 @@ TEST_F(UploadSequenceTest, severalPages_eachFailureIsReportedAndTheOthersGoOn)
     const std::vector<QString> pages{QStringLiteral("200403.html"), QStringLiteral("200404.html"),
                                      QStringLiteral("200405.html")};
 
-    const testing::SequenceRun run = testing::runSequence(client, {Server, QStringLiteral("www"), SetFolder, pages, false});
+    const tests::SequenceRun run = tests::runSequence(client, {Server, QStringLiteral("www"), SetFolder, pages, false});
 
     EXPECT_EQ(run.outcome.landed, std::vector<QString>{QStringLiteral("200403.html")});
     EXPECT_TRUE(run.outcome.failureReported);
@@ -243,13 +243,13 @@ TEST_F(UploadSequenceTest, severalPages_eachFailureIsReportedAndTheOthersGoOn)
     EXPECT_EQ(client.requests()[5].operation,
               TransferOperation(SendFile{QString::fromUtf8("/home/a/Vorendel/日記/200405.html"), pages[2]}));
     const QString &text = run.text;
-    EXPECT_TRUE(text.startsWith(PageProgressLine(1, 3, pages[0]) + DirectoryChangeLine())) << text.toStdString();
-    const qsizetype second = text.indexOf(PageProgressLine(2, 3, pages[1]));
-    const qsizetype third = text.indexOf(PageProgressLine(3, 3, pages[2]));
+    EXPECT_TRUE(text.startsWith(pageProgressLine(1, 3, pages[0]) + directoryChangeLine())) << text.toStdString();
+    const qsizetype second = text.indexOf(pageProgressLine(2, 3, pages[1]));
+    const qsizetype third = text.indexOf(pageProgressLine(3, 3, pages[2]));
     ASSERT_TRUE(second > 0 && third > second) << text.toStdString();
-    EXPECT_TRUE(text.mid(second, third - second).endsWith(FileTransferLine() + FailureLine(cannotStart)))
+    EXPECT_TRUE(text.mid(second, third - second).endsWith(fileTransferLine() + failureLine(cannotStart)))
         << text.toStdString();
-    EXPECT_TRUE(text.endsWith(FailureLine(refused))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(failureLine(refused))) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("!!!")), 2);
     EXPECT_EQ(run.finishedSignals, 1);
 }

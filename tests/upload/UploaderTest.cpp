@@ -23,7 +23,7 @@ namespace vorendel::upload {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::FtpServer;
+using tests::FtpServer;
 
 constexpr auto StallTimeOut = 2s;
 
@@ -85,12 +85,12 @@ TEST_P(SilentServersSeenFromTheWindowThread, keepItsTimersOnTimeAndEndWithinTheS
     options.silent = options.silentAt.isEmpty();
     FtpServer server(options);
     QDir(QString::fromStdString(server.root().string())).mkpath(QStringLiteral("www"));
-    testing::TempFolder setFolder;
-    testing::writeFileBytes(setFolder / "200404.html", QByteArray(PageSize, 'x'));
-    testing::AnsweredQuestions questions(false);
+    tests::TempFolder setFolder;
+    tests::writeFileBytes(setFolder / "200404.html", QByteArray(PageSize, 'x'));
+    tests::AnsweredQuestions questions(false);
     // Short time-outs, and the questions of the window thread, so that a
     // TLS server is probed for its certificate first.
-    Uploader uploader(testing::workersOver([&](TrustQuestions *asked) {
+    Uploader uploader(tests::workersOver([&](TrustQuestions *asked) {
         auto control = std::make_unique<TransferControl>();
         control->setTimeouts(StallTimeOut, StallTimeOut);
         control->setTrust(asked, setFolder / ".vorendel-pins");
@@ -132,9 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Uploader, takesOneUploadAtATime)
 {
     FtpServer server;
-    testing::TempFolder setFolder;
-    testing::writeFileBytes(setFolder / "p.html", "page");
-    Uploader uploader(testing::transferControls());
+    tests::TempFolder setFolder;
+    tests::writeFileBytes(setFolder / "p.html", "page");
+    Uploader uploader(tests::transferControls());
     uploader.setURL(server.url());
     uploader.setUserName(server.user());
     uploader.setPassword(server.password());
@@ -155,7 +155,7 @@ TEST(Uploader, takesOneUploadAtATime)
 
     ASSERT_EQ(outcomes.size(), 2u);
     EXPECT_EQ(outcomes[1].landed, std::vector<QString>{QStringLiteral("p.html")});
-    EXPECT_EQ(testing::readFileBytes(server.root() / "p.html"), QByteArray("page"));
+    EXPECT_EQ(tests::readFileBytes(server.root() / "p.html"), QByteArray("page"));
 }
 
 // A client that asks about a host key as its request starts, and says when it asks.
@@ -180,10 +180,10 @@ private:
 // window thread never got to ask it) does not wait for that answer.
 TEST(Uploader, endingItWhileAQuestionWaitsReturns)
 {
-    testing::TempFolder setFolder;
-    testing::AnsweredQuestions windowQuestions(true);
+    tests::TempFolder setFolder;
+    tests::AnsweredQuestions windowQuestions(true);
     std::atomic<bool> asking = false;
-    auto uploader = std::make_unique<Uploader>(testing::workersOver(
+    auto uploader = std::make_unique<Uploader>(tests::workersOver(
         [&](TrustQuestions *crossing) { return std::make_unique<AskingClient>(*crossing, asking); }));
     uploader->setTrustQuestions(windowQuestions);
     ASSERT_TRUE(uploader->start({{}, QString(), setFolder.path(), {QStringLiteral("p.html")}, true}));
@@ -206,8 +206,8 @@ TEST(Uploader, endingItWhileAQuestionWaitsReturns)
 TEST(Uploader, loadsTheTransferModuleAtTheFirstUploadAndThePageLands)
 {
     FtpServer server;
-    testing::TempFolder setFolder;
-    testing::writeFileBytes(setFolder / "p.html", "<p>page</p>\r\n");
+    tests::TempFolder setFolder;
+    tests::writeFileBytes(setFolder / "p.html", "<p>page</p>\r\n");
     Uploader uploader(transferModule(VORENDEL_TRANSFER_MODULE, setFolder / ".vorendel-pins"));
     uploader.setURL(server.url());
     uploader.setUserName(server.user());
@@ -223,14 +223,14 @@ TEST(Uploader, loadsTheTransferModuleAtTheFirstUploadAndThePageLands)
     ASSERT_TRUE(seen.finished);
     EXPECT_EQ(seen.outcome.landed, std::vector<QString>{QStringLiteral("p.html")});
     EXPECT_EQ(states, QStringLiteral("1 2 3 4 5 6 7 8 12 5 6 7 8 9 10 12 "));
-    EXPECT_EQ(testing::readFileBytes(server.root() / "p.html"), QByteArray("<p>page</p>\r\n"));
+    EXPECT_EQ(tests::readFileBytes(server.root() / "p.html"), QByteArray("<p>page</p>\r\n"));
 }
 
 // A program whose transfer module is gone still runs; the upload fails as
 // a request that cannot start, with the reason.
 TEST(Uploader, aMissingTransferModuleFailsTheUploadWithItsReason)
 {
-    testing::TempFolder setFolder;
+    tests::TempFolder setFolder;
     Uploader uploader(transferModule(setFolder / "libvorendel-transfer.so", setFolder / ".vorendel-pins"));
     std::vector<Failure> failures;
     QObject::connect(&uploader, &Uploader::failed, [&](const Failure &failure) { failures.push_back(failure); });

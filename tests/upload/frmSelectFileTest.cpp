@@ -9,12 +9,12 @@
 #include <QtTest>
 
 using namespace vorendel;
-using vorendel::testing::TempFolder;
-using vorendel::testing::child;
-using vorendel::testing::clickName;
-using vorendel::testing::fileList;
-using vorendel::testing::listedNames;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::TempFolder;
+using vorendel::tests::child;
+using vorendel::tests::clickName;
+using vorendel::tests::fileList;
+using vorendel::tests::listedNames;
+using vorendel::tests::writeFileBytes;
 using upload::frmSelectFile;
 namespace fs = std::filesystem;
 
@@ -186,7 +186,7 @@ private slots:
         QFETCH(QString, chosen);
         SetFolder set{"200403.html", "200404.html"};
         frmSelectFile window(set.path());
-        testing::whenSelectFileOpens([answer](frmSelectFile *shown) {
+        tests::whenSelectFileOpens([answer](frmSelectFile *shown) {
             clickName(shown, QStringLiteral("200404.html"));
             if (answer == QStringLiteral("ok"))
                 child<QPushButton>(shown, "btnOK")->click();

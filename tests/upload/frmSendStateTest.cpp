@@ -65,27 +65,27 @@ private slots:
     {
         StatusWindow status;
         QVERIFY(!status.window());
-        status.append(upload::StateLine(1));
+        status.append(upload::stateLine(1));
         QVERIFY(status.window());
         QVERIFY(!status.window()->isVisible());
-        QCOMPARE(status.window()->Text(), QString::fromUtf8("接続先を探しています...\r\n"));
+        QCOMPARE(status.window()->statusText(), QString::fromUtf8("接続先を探しています...\r\n"));
     }
 
     void writesAppendWithCrLfAndReplaceDropsEverything()
     {
         StatusWindow status;
-        status.append(upload::StateLine(5));
-        status.append(upload::StateLine(0));
-        status.append(upload::StateLine(11, transferFailure(67, QStringLiteral("530 Login incorrect."))));
+        status.append(upload::stateLine(5));
+        status.append(upload::stateLine(0));
+        status.append(upload::stateLine(11, transferFailure(67, QStringLiteral("530 Login incorrect."))));
         const QString refused = QString::fromUtf8("サーバーがログインを断りました。ユーザー名とパスワードを確かめて下さい"
                                                   "（サーバーの応答：530 Login incorrect.）");
-        QCOMPARE(status.window()->Text(),
+        QCOMPARE(status.window()->statusText(),
                  QString::fromUtf8("データ送受信中\r\n\r\nエラーが発生しました！\r\n    ") + refused + QStringLiteral("\r\n"));
         QCOMPARE(statusBox(status.window())->toPlainText(),
                  QString::fromUtf8("データ送受信中\n\nエラーが発生しました！\n    ") + refused + QStringLiteral("\n"));
 
-        status.replace(upload::DirectoryChangeLine());
-        QCOMPARE(status.window()->Text(), QString::fromUtf8("**ディレクトリ変更要求をします**\r\n"));
+        status.replace(upload::directoryChangeLine());
+        QCOMPARE(status.window()->statusText(), QString::fromUtf8("**ディレクトリ変更要求をします**\r\n"));
     }
 
     void keepsTheLastLineInViewShownOrHidden()
@@ -122,7 +122,7 @@ private slots:
         StatusWindow status;
         status.show();
         frmSendState *window = status.window();
-        status.append(upload::StateLine(12));
+        status.append(upload::stateLine(12));
         closeButton(window)->click();
         QVERIFY(!window->isVisible());
         QCOMPARE(status.window(), window);
@@ -130,7 +130,7 @@ private slots:
         status.show();
         QCOMPARE(status.window(), window);
         QVERIFY(window->isVisible());
-        QCOMPARE(window->Text(), QString::fromUtf8("全ての動作が完了しました\r\n"));
+        QCOMPARE(window->statusText(), QString::fromUtf8("全ての動作が完了しました\r\n"));
     }
 
     void closeBoxDiscardsTheWindowAndItsText()
@@ -138,15 +138,15 @@ private slots:
         StatusWindow status;
         status.show();
         QPointer<frmSendState> first = status.window();
-        status.append(upload::StateLine(12));
+        status.append(upload::stateLine(12));
         first->close();
         QVERIFY(!status.window());
         QTRY_VERIFY(first.isNull());
 
-        status.append(upload::StateLine(4));
+        status.append(upload::stateLine(4));
         QVERIFY(status.window());
         QVERIFY(!status.window()->isVisible());
-        QCOMPARE(status.window()->Text(), QString::fromUtf8("接続完了しました\r\n"));
+        QCOMPARE(status.window()->statusText(), QString::fromUtf8("接続完了しました\r\n"));
     }
 };
 

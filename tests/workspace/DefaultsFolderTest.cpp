@@ -6,9 +6,9 @@
 
 using namespace vorendel;
 using namespace vorendel::workspace;
-using vorendel::testing::TempFolder;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::TempFolder;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -34,7 +34,7 @@ protected:
 
 TEST_F(DefaultsFolder, aNewSetCopiesTheInstalledDefaults)
 {
-    const OpenedSet opened = OpenSetWorkspace(diaries, QString::fromUtf8("日記"), installed);
+    const OpenedSet opened = openSetWorkspace(diaries, QString::fromUtf8("日記"), installed);
 
     EXPECT_TRUE(opened.Problems.empty());
     EXPECT_EQ(readFileBytes(diaries / "日記" / "QH.cfg"), InstalledBytes);
@@ -46,14 +46,14 @@ TEST_F(DefaultsFolder, isTheOneReadEvenWhenTheProgramFolderHoldsAnother)
 {
     writeFileBytes(diaries / "QH.default", "other");
 
-    const OpenedSet opened = OpenSetWorkspace(diaries, QStringLiteral("set"), installed);
+    const OpenedSet opened = openSetWorkspace(diaries, QStringLiteral("set"), installed);
 
     EXPECT_EQ(readFileBytes(diaries / "set" / "QH.cfg"), InstalledBytes);
 }
 
 TEST_F(DefaultsFolder, aMissingOneIsReportedAndTheSetStartsWithoutSettings)
 {
-    const OpenedSet opened = OpenSetWorkspace(diaries, QStringLiteral("set"), temp / "gone");
+    const OpenedSet opened = openSetWorkspace(diaries, QStringLiteral("set"), temp / "gone");
 
     EXPECT_FALSE(opened.Problems.empty());
     EXPECT_TRUE(fs::is_directory(diaries / "set"));

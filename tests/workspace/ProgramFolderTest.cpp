@@ -13,8 +13,8 @@
 
 using namespace vorendel;
 using namespace vorendel::workspace;
-using vorendel::testing::TempFolder;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::TempFolder;
+using vorendel::tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -96,9 +96,9 @@ TEST_P(ProgramFolderChoiceTest, namesTheFolderOfTheDiariesAndOfTheirDefaults)
         writeFileBytes(placePath(place) / "QH.default", "defaults");
     }
 
-    const Result<ProgramFolderChoice> choice = ChooseProgramFolder(facts());
+    const Result<ProgramFolderChoice> choice = chooseProgramFolder(facts());
 
-    ASSERT_TRUE(choice) << vorendel::FailureText(choice.failure());
+    ASSERT_TRUE(choice) << vorendel::failureText(choice.failure());
     EXPECT_EQ(choice.value().Folder, placePath(GetParam().folder));
     EXPECT_EQ(choice.value().DefaultsFolder, placePath(GetParam().defaults));
 }
@@ -148,10 +148,10 @@ TEST(ProgramFolderChoice, failsWhenNoFolderCanBeNamed)
     facts.XdgDataHome = "relative/xdg";
     facts.Home = "";
 
-    const Result<ProgramFolderChoice> choice = ChooseProgramFolder(facts);
+    const Result<ProgramFolderChoice> choice = chooseProgramFolder(facts);
 
     ASSERT_FALSE(choice);
-    EXPECT_EQ(choice.failure(), problemFailure(Problem::NoProgramFolder)) << vorendel::FailureText(choice.failure());
+    EXPECT_EQ(choice.failure(), problemFailure(Problem::NoProgramFolder)) << vorendel::failureText(choice.failure());
 }
 
 TEST(ProgramFolderChoice, theSystemProgramFolderIsKnownThroughALink)
@@ -166,7 +166,7 @@ TEST(ProgramFolderChoice, theSystemProgramFolderIsKnownThroughALink)
     facts.SystemProgramDirectory = temp / "usr/bin";
     facts.Home = temp / "home";
 
-    const Result<ProgramFolderChoice> choice = ChooseProgramFolder(facts);
+    const Result<ProgramFolderChoice> choice = chooseProgramFolder(facts);
 
     ASSERT_TRUE(choice);
     EXPECT_EQ(choice.value().Folder, temp / "home/.local/share/Vorendel");
@@ -177,7 +177,7 @@ TEST(ProgramFolderChoice, aRelativeFolderOptionIsTakenFromTheCurrentFolder)
     ProgramFolderFacts facts;
     facts.FolderOption = fs::path("diaries/../mine");
 
-    const Result<ProgramFolderChoice> choice = ChooseProgramFolder(facts);
+    const Result<ProgramFolderChoice> choice = chooseProgramFolder(facts);
 
     ASSERT_TRUE(choice);
     EXPECT_EQ(choice.value().Folder, fs::current_path() / "mine");
@@ -190,13 +190,13 @@ mode_t permissionsOf(const fs::path &path)
     return status.st_mode & 07777;
 }
 
-TEST(MakeProgramFolder, makesEveryMissingFolderForItsOwnerOnly)
+TEST(makeProgramFolder, makesEveryMissingFolderForItsOwnerOnly)
 {
     TempFolder temp;
     ::chmod(temp.path().c_str(), 0755);
     const fs::path folder = temp / "home/.local/share/Vorendel";
 
-    ASSERT_TRUE(MakeProgramFolder(folder));
+    ASSERT_TRUE(makeProgramFolder(folder));
 
     EXPECT_TRUE(fs::is_directory(folder));
     for (const fs::path &made : {temp / "home", temp / "home/.local", temp / "home/.local/share", folder})
@@ -204,38 +204,38 @@ TEST(MakeProgramFolder, makesEveryMissingFolderForItsOwnerOnly)
     EXPECT_EQ(permissionsOf(temp.path()), 0755u) << "a folder that was there is left as it was";
 }
 
-TEST(MakeProgramFolder, leavesAFolderThatIsThere)
+TEST(makeProgramFolder, leavesAFolderThatIsThere)
 {
     TempFolder temp;
     fs::create_directory(temp / "Vorendel");
     ::chmod((temp / "Vorendel").c_str(), 0755);
     writeFileBytes(temp / "Vorendel" / "SetList.txt", "diary\r\n");
 
-    ASSERT_TRUE(MakeProgramFolder(temp / "Vorendel"));
+    ASSERT_TRUE(makeProgramFolder(temp / "Vorendel"));
 
     EXPECT_EQ(permissionsOf(temp / "Vorendel"), 0755u);
     EXPECT_TRUE(fs::exists(temp / "Vorendel" / "SetList.txt"));
 }
 
-TEST(MakeProgramFolder, failsWithThePathWhereAFileIsInTheWay)
+TEST(makeProgramFolder, failsWithThePathWhereAFileIsInTheWay)
 {
     TempFolder temp;
     writeFileBytes(temp / "file", "not a folder");
     for (const fs::path &folder : {temp / "file", temp / "file" / "Vorendel"}) {
-        const Status made = MakeProgramFolder(folder);
+        const Status made = makeProgramFolder(folder);
         ASSERT_FALSE(made) << folder;
         EXPECT_EQ(made.failure().systemError, ENOTDIR) << folder;
-        EXPECT_EQ(made.failure().problem, Problem::System) << vorendel::FailureText(made.failure());
+        EXPECT_EQ(made.failure().problem, Problem::System) << vorendel::failureText(made.failure());
     }
 }
 
-TEST(IsWritableFolder, isTrueOnlyForAFolderThisProcessCanWriteIn)
+TEST(isWritableFolder, isTrueOnlyForAFolderThisProcessCanWriteIn)
 {
     TempFolder temp;
     writeFileBytes(temp / "file", "not a folder");
-    EXPECT_TRUE(IsWritableFolder(temp.path()));
-    EXPECT_FALSE(IsWritableFolder(temp / "missing"));
-    EXPECT_FALSE(IsWritableFolder(temp / "file"));
+    EXPECT_TRUE(isWritableFolder(temp.path()));
+    EXPECT_FALSE(isWritableFolder(temp / "missing"));
+    EXPECT_FALSE(isWritableFolder(temp / "file"));
 }
 
 // The check as an ordinary user makes it: in a child that has become nobody
@@ -243,11 +243,11 @@ TEST(IsWritableFolder, isTrueOnlyForAFolderThisProcessCanWriteIn)
 bool isWritableForAnOrdinaryUser(const fs::path &folder)
 {
     if (::geteuid() != 0)
-        return IsWritableFolder(folder);
+        return isWritableFolder(folder);
     const pid_t child = ::fork();
     if (child == 0) {
         const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
-        ::_exit(!dropped ? 2 : IsWritableFolder(folder) ? 0 : 1);
+        ::_exit(!dropped ? 2 : isWritableFolder(folder) ? 0 : 1);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -255,7 +255,7 @@ bool isWritableForAnOrdinaryUser(const fs::path &folder)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-TEST(IsWritableFolder, followsThePermissionsForAnOrdinaryUser)
+TEST(isWritableFolder, followsThePermissionsForAnOrdinaryUser)
 {
     TempFolder temp;
     ::chmod(temp.path().c_str(), 0755);

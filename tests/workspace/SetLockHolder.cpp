@@ -16,7 +16,7 @@ int main(int argc, char **argv)
 {
     if (argc < 2)
         return 2;
-    vorendel::Result<vorendel::sets::SetLock> lock = vorendel::sets::SetLock::Take(argv[1]);
+    vorendel::Result<vorendel::sets::SetLock> lock = vorendel::sets::SetLock::take(argv[1]);
     if (!lock) {
         std::printf("refused %d\n", lock.failure().systemError);
         return 3;

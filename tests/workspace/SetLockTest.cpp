@@ -16,8 +16,8 @@
 using namespace vorendel;
 using namespace vorendel::workspace;
 using vorendel::sets::SetLock;
-using vorendel::testing::TempFolder;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::TempFolder;
+using vorendel::tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -81,7 +81,7 @@ TEST_F(SetLockTest, aSecondCopyIsRefusedWhileTheFirstHoldsTheLock)
     OtherCopy first(set);
     ASSERT_EQ(first.firstLine(), QStringLiteral("held"));
 
-    Result<SetLock> here = SetLock::Take(set);
+    Result<SetLock> here = SetLock::take(set);
     ASSERT_FALSE(here);
     EXPECT_EQ(here.failure(), fileFailure(Problem::SetInUse, set / ".vorendel.lock", EWOULDBLOCK));
 
@@ -96,8 +96,8 @@ TEST_F(SetLockTest, theLockOfACopyKilledHardIsFreeAndItsFileDoesNotBlock)
     killed.killHard();
     ASSERT_TRUE(fs::exists(set / ".vorendel.lock"));  // the stale file stays behind
 
-    Result<SetLock> here = SetLock::Take(set);
-    ASSERT_TRUE(here) << vorendel::FailureText(here.failure());
+    Result<SetLock> here = SetLock::take(set);
+    ASSERT_TRUE(here) << vorendel::failureText(here.failure());
     OtherCopy later(set);
     EXPECT_EQ(later.firstLine(), QStringLiteral("refused %1").arg(EWOULDBLOCK));
 }
@@ -112,19 +112,19 @@ TEST_F(SetLockTest, aProgramStartedByTheHolderDoesNotKeepTheLockPastIt)
     holder.killHard();
 
     ASSERT_EQ(::kill(child, 0), 0) << "the child should still run";
-    Result<SetLock> here = SetLock::Take(set);
+    Result<SetLock> here = SetLock::take(set);
     ::kill(child, SIGKILL);
-    EXPECT_TRUE(here) << vorendel::FailureText(here.failure());
+    EXPECT_TRUE(here) << vorendel::failureText(here.failure());
 }
 
 TEST_F(SetLockTest, releasingRemovesTheLockFileAndFreesTheSet)
 {
     {
-        Result<SetLock> first = SetLock::Take(set);
+        Result<SetLock> first = SetLock::take(set);
         ASSERT_TRUE(first);
         EXPECT_TRUE(fs::exists(set / ".vorendel.lock"));
         // A second lock of the same folder is refused even within one process.
-        EXPECT_EQ(SetLock::Take(set).problem(), Problem::SetInUse);
+        EXPECT_EQ(SetLock::take(set).problem(), Problem::SetInUse);
         SetLock moved = std::move(first).value();
         EXPECT_TRUE(moved.held());
     }
@@ -142,7 +142,7 @@ TEST_F(SetLockTest, aFolderThatCannotBeWrittenIsLockedThroughAFileLeftThere)
     const QString readerSays = reader.firstLine();
     ::chmod(set.c_str(), 0755);
     ASSERT_EQ(readerSays, QStringLiteral("held"));
-    EXPECT_EQ(SetLock::Take(set).problem(), Problem::SetInUse);
+    EXPECT_EQ(SetLock::take(set).problem(), Problem::SetInUse);
 }
 
 TEST_F(SetLockTest, aSetWithAStaleLockFileIsDeletedWhole)
@@ -153,9 +153,9 @@ TEST_F(SetLockTest, aSetWithAStaleLockFileIsDeletedWhole)
     writeFileBytes(set / "QH.cfg", "x\r\n");
     ASSERT_TRUE(fs::exists(set / ".vorendel.lock"));
 
-    vorendel::testing::MemoryCredentialStore store;
-    const sets::SetChange deleted = sets::DeleteSet(program.path(), QStringLiteral("diary"), store);
-    EXPECT_TRUE(deleted.folder) << vorendel::FailureText(deleted.folder.failure());
+    vorendel::tests::MemoryCredentialStore store;
+    const sets::SetChange deleted = sets::deleteSet(program.path(), QStringLiteral("diary"), store);
+    EXPECT_TRUE(deleted.folder) << vorendel::failureText(deleted.folder.failure());
     EXPECT_FALSE(fs::exists(set));
 }
 
@@ -164,22 +164,22 @@ TEST_F(SetLockTest, openingASetThatAnotherCopyHasOpenTouchesNothingThere)
     writeFileBytes(set / "QH.cfg", "unreadable by the rules\r\n");
     OtherCopy first(set);
     ASSERT_EQ(first.firstLine(), QStringLiteral("held"));
-    const std::set<std::string> before = vorendel::testing::everythingIn(set);
+    const std::set<std::string> before = vorendel::tests::everythingIn(set);
 
     SetLock lock;
-    Result<OpenedSet> opened = OpenSetForThisCopy(program.path(), QStringLiteral("diary"), lock);
+    Result<OpenedSet> opened = openSetForThisCopy(program.path(), QStringLiteral("diary"), lock);
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.problem(), Problem::SetInUse);
     EXPECT_FALSE(lock.held());
-    EXPECT_EQ(vorendel::testing::everythingIn(set), before);
+    EXPECT_EQ(vorendel::tests::everythingIn(set), before);
 }
 
 TEST_F(SetLockTest, openingASetHoldsItsLockWhetherItsFolderWasThereOrIsNew)
 {
     for (const QString &name : {QStringLiteral("diary"), QStringLiteral("new")}) {
         SetLock lock;
-        Result<OpenedSet> opened = OpenSetForThisCopy(program.path(), name, lock);
-        ASSERT_TRUE(opened) << vorendel::FailureText(opened.failure());
+        Result<OpenedSet> opened = openSetForThisCopy(program.path(), name, lock);
+        ASSERT_TRUE(opened) << vorendel::failureText(opened.failure());
         EXPECT_TRUE(lock.held());
         OtherCopy other(program / name.toStdString());
         EXPECT_EQ(other.firstLine(), QStringLiteral("refused %1").arg(EWOULDBLOCK)) << name.toStdString();
@@ -195,39 +195,39 @@ enum class Change { Rename, Delete };
 
 class SetChangeWhileOpen : public SetLockTest, public ::testing::WithParamInterface<Change> {
 protected:
-    sets::SetChange change(vorendel::testing::MemoryCredentialStore &store) const
+    sets::SetChange change(vorendel::tests::MemoryCredentialStore &store) const
     {
         return GetParam() == Change::Rename
-                   ? sets::RenameSet(program.path(), QStringLiteral("diary"), QStringLiteral("renamed"), store)
-                   : sets::DeleteSet(program.path(), QStringLiteral("diary"), store);
+                   ? sets::renameSet(program.path(), QStringLiteral("diary"), QStringLiteral("renamed"), store)
+                   : sets::deleteSet(program.path(), QStringLiteral("diary"), store);
     }
 };
 
 TEST_P(SetChangeWhileOpen, isRefusedUntilTheOtherCopyEnds)
 {
     writeFileBytes(set / "QH.cfg", "x\r\n");
-    vorendel::testing::MemoryCredentialStore store;
-    const QString key = credentials::SetPasswordKey(set);
+    vorendel::tests::MemoryCredentialStore store;
+    const QString key = credentials::setPasswordKey(set);
     ASSERT_TRUE(store.write(key, QStringLiteral("secret")));
     auto other = std::make_unique<OtherCopy>(set);
     ASSERT_EQ(other->firstLine(), QStringLiteral("held"));
-    const std::set<std::string> before = vorendel::testing::everythingIn(set);
+    const std::set<std::string> before = vorendel::tests::everythingIn(set);
 
     const sets::SetChange refused = change(store);
 
     ASSERT_FALSE(refused.folder);
     EXPECT_EQ(refused.folder.problem(), Problem::SetInUse);
-    EXPECT_EQ(vorendel::testing::everythingIn(set), before);
+    EXPECT_EQ(vorendel::tests::everythingIn(set), before);
     EXPECT_FALSE(fs::exists(program / "renamed"));
     EXPECT_EQ(store.read(key).value(), std::optional<QString>(QStringLiteral("secret")));
 
     other.reset();
     const sets::SetChange done = change(store);
 
-    EXPECT_TRUE(done.folder) << vorendel::FailureText(done.folder.failure());
+    EXPECT_TRUE(done.folder) << vorendel::failureText(done.folder.failure());
     EXPECT_FALSE(fs::exists(set));
     if (GetParam() == Change::Rename) {
-        EXPECT_EQ(vorendel::testing::readFileBytes(program / "renamed" / "QH.cfg"), QByteArray("x\r\n"));
+        EXPECT_EQ(vorendel::tests::readFileBytes(program / "renamed" / "QH.cfg"), QByteArray("x\r\n"));
         EXPECT_FALSE(fs::exists(program / "renamed" / sets::SetLockFileName));
     }
 }

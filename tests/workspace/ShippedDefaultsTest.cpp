@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 using namespace vorendel;
-using vorendel::testing::readFileBytes;
+using vorendel::tests::readFileBytes;
 
 namespace {
 
@@ -14,12 +14,12 @@ const std::filesystem::path ShippedDefaults = VORENDEL_SHIPPED_DEFAULTS;
 TEST(ShippedDefaults, areAFileTheProgramWritesByteForByte)
 {
     const QByteArray bytes = readFileBytes(ShippedDefaults);
-    EXPECT_TRUE(codepage::canEncode(codepage::decode(bytes))) << "every byte is CP932 text";
+    EXPECT_TRUE(text::canEncode(text::decode(bytes))) << "every byte is CP932 text";
     EXPECT_FALSE(bytes.contains("\n\n")) << "every line ends CR LF";
     EXPECT_FALSE(bytes.endsWith("\r\n")) << "no line end after the last flag";
     Result<settings::FormatSettings> loaded = settings::LoadFormatSettings(ShippedDefaults);
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(codepage::encode(settings::FormatSettingsText(loaded.value())), bytes);
+    EXPECT_EQ(text::encode(settings::formatSettingsText(loaded.value())), bytes);
 }
 
 TEST(ShippedDefaults, makeAJapaneseMonthPageLinkedToItsNeighbours)

@@ -8,11 +8,11 @@
 
 using namespace vorendel;
 using namespace vorendel::workspace;
-using vorendel::testing::EveryUnreadableFile;
-using vorendel::testing::OrdinaryFileAccess;
-using vorendel::testing::TempFolder;
-using vorendel::testing::UnreadableFile;
-using vorendel::testing::UnreadableFileName;
+using vorendel::tests::everyUnreadableFile;
+using vorendel::tests::OrdinaryFileAccess;
+using vorendel::tests::TempFolder;
+using vorendel::tests::UnreadableFile;
+using vorendel::tests::UnreadableFileName;
 namespace fs = std::filesystem;
 
 // A QH.cfg that is there but cannot be read: the set opens with the start
@@ -32,7 +32,7 @@ TEST_P(UnreadableSettings, areReportedWithTheReasonAndKept)
     fs::create_directory(folder / "set");
     GetParam().make(settings, bytes);
 
-    const OpenedSet opened = OpenSetWorkspace(folder.path(), QStringLiteral("set"));
+    const OpenedSet opened = openSetWorkspace(folder.path(), QStringLiteral("set"));
     ASSERT_EQ(opened.Problems.size(), 1);
     EXPECT_EQ(opened.Problems.front(),
               (OpeningProblem{OpeningProblem::Step::ReadSettings, vorendel::systemFailure(settings, GetParam().errorNumber)}));
@@ -41,7 +41,7 @@ TEST_P(UnreadableSettings, areReportedWithTheReasonAndKept)
     EXPECT_TRUE(GetParam().isAsMade(settings, bytes));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, UnreadableSettings, ::testing::ValuesIn(EveryUnreadableFile()),
+INSTANTIATE_TEST_SUITE_P(EveryKind, UnreadableSettings, ::testing::ValuesIn(everyUnreadableFile()),
                          UnreadableFileName());
 
 }  // namespace

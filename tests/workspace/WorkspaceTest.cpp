@@ -12,9 +12,9 @@
 
 using namespace vorendel;
 using namespace vorendel::workspace;
-using vorendel::testing::TempFolder;
-using vorendel::testing::readFileBytes;
-using vorendel::testing::writeFileBytes;
+using vorendel::tests::TempFolder;
+using vorendel::tests::readFileBytes;
+using vorendel::tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -31,8 +31,8 @@ protected:
 TEST_F(Workspace, aNewSetGetsItsFolderAndAnExactCopyOfTheDefaults)
 {
     writeFileBytes(program / "QH.default", DefaultBytes);
-    const OpenedSet opened = OpenSetWorkspace(program, QString::fromUtf8("日記"));
-    EXPECT_TRUE(opened.Problems.empty()) << vorendel::FailureText(opened.Problems.front().failure);
+    const OpenedSet opened = openSetWorkspace(program, QString::fromUtf8("日記"));
+    EXPECT_TRUE(opened.Problems.empty()) << vorendel::failureText(opened.Problems.front().failure);
     EXPECT_EQ(opened.SetFolder, program / "日記");
     EXPECT_EQ(readFileBytes(program / "日記" / "QH.cfg"), DefaultBytes);
     EXPECT_EQ(opened.FormatSettings.Header, QStringLiteral("<h1>%Y</h1>"));
@@ -48,7 +48,7 @@ TEST_F(Workspace, anExistingSetReadsItsOwnSettingsAndNeverTheDefaults)
     const QByteArray own = "mine\r\n<!--- Header End --->\r\n\r\n<!--- Loop End --->\r\n\r\n<!--- Footer End --->\r\n"
                            "Reverse = OFF\r\nAutoCreate = ON\r\nReturnToBR = OFF";
     writeFileBytes(program / "set" / "QH.cfg", own);
-    const OpenedSet opened = OpenSetWorkspace(program, QStringLiteral("set"));
+    const OpenedSet opened = openSetWorkspace(program, QStringLiteral("set"));
     EXPECT_TRUE(opened.Problems.empty());
     EXPECT_EQ(opened.FormatSettings.Header, QStringLiteral("mine"));
     EXPECT_TRUE(opened.FormatSettings.AutoCreate);
@@ -59,7 +59,7 @@ TEST_F(Workspace, anExistingFolderWithoutSettingsStartsEmptyAndCopiesNothing)
 {
     writeFileBytes(program / "QH.default", DefaultBytes);
     fs::create_directory(program / "set");
-    const OpenedSet opened = OpenSetWorkspace(program, QStringLiteral("set"));
+    const OpenedSet opened = openSetWorkspace(program, QStringLiteral("set"));
     EXPECT_TRUE(opened.Problems.empty());
     EXPECT_EQ(opened.FormatSettings, settings::FormatSettings{});
     EXPECT_FALSE(fs::exists(program / "set" / "QH.cfg"));
@@ -68,7 +68,7 @@ TEST_F(Workspace, anExistingFolderWithoutSettingsStartsEmptyAndCopiesNothing)
 TEST_F(Workspace, aSettingsFileThatCannotBeReadIsReportedAndKept)
 {
     fs::create_directories(program / "set" / "QH.cfg");  // there, but no file to read
-    const OpenedSet opened = OpenSetWorkspace(program, QStringLiteral("set"));
+    const OpenedSet opened = openSetWorkspace(program, QStringLiteral("set"));
     ASSERT_EQ(opened.Problems.size(), 1u);
     EXPECT_EQ(opened.Problems.front().step, OpeningProblem::Step::ReadSettings);
     EXPECT_EQ(opened.Problems.front().failure.path.filename(), "QH.cfg");
@@ -78,7 +78,7 @@ TEST_F(Workspace, aSettingsFileThatCannotBeReadIsReportedAndKept)
 
 TEST_F(Workspace, aMissingDefaultFileIsReportedAndTheSetStartsEmpty)
 {
-    const OpenedSet opened = OpenSetWorkspace(program, QStringLiteral("set"));
+    const OpenedSet opened = openSetWorkspace(program, QStringLiteral("set"));
     ASSERT_EQ(opened.Problems.size(), 1u);
     EXPECT_EQ(opened.Problems.front().step, OpeningProblem::Step::ReadDefaults);
     EXPECT_EQ(opened.Problems.front().failure.path.filename(), "QH.default");
@@ -91,7 +91,7 @@ TEST_F(Workspace, aFolderThatCannotBeMadeIsReported)
 {
     writeFileBytes(program / "QH.default", DefaultBytes);
     writeFileBytes(program / "set", "a file, not a folder");
-    const OpenedSet opened = OpenSetWorkspace(program, QStringLiteral("set"));
+    const OpenedSet opened = openSetWorkspace(program, QStringLiteral("set"));
     ASSERT_EQ(opened.Problems.size(), 1u);
     EXPECT_EQ(opened.Problems.front().step, OpeningProblem::Step::MakeSetFolder);
     EXPECT_EQ(opened.Problems.front().failure, systemFailure(program / "set", EEXIST));
@@ -113,7 +113,7 @@ void PrintTo(const ClosingCase &sample, std::ostream *out)
 // The run state of an opened set, at its closing.
 class OpenedSetAtClosing : public ::testing::Test {
 protected:
-    vorendel::testing::SetFixture set;
+    vorendel::tests::SetFixture set;
     ProgramState &state = set.state;
 };
 
@@ -126,9 +126,9 @@ TEST_P(FormatSettingsAtClosing, writesQhCfgUnlessItWasUnreadableAtStart)
     state.KeepFormatSettingsFile = GetParam().unreadableAtStart;
     set.writeFile("QH.cfg", "what start-up found");
 
-    EXPECT_TRUE(SaveFormatSettingsAtClosing(state));
+    EXPECT_TRUE(saveFormatSettingsAtClosing(state));
 
-    const QByteArray expected = GetParam().written ? codepage::encode(settings::FormatSettingsText(state.FormatSettings))
+    const QByteArray expected = GetParam().written ? text::encode(settings::formatSettingsText(state.FormatSettings))
                                                    : QByteArray("what start-up found");
     EXPECT_EQ(set.fileBytes("QH.cfg"), expected);
 }
@@ -141,9 +141,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatSettingsAtClosing,
 TEST_F(OpenedSetAtClosing, aQhCfgThatCannotBeWrittenAtClosingIsAFailureWithItsPath)
 {
     fs::create_directory(set / "QH.cfg");
-    const Status saved = SaveFormatSettingsAtClosing(state);
+    const Status saved = saveFormatSettingsAtClosing(state);
     EXPECT_FALSE(saved);
-    EXPECT_EQ(saved.failure().path.filename(), "QH.cfg") << vorendel::FailureText(saved.failure());
+    EXPECT_EQ(saved.failure().path.filename(), "QH.cfg") << vorendel::failureText(saved.failure());
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 
 namespace vorendel::credentials {
 
-QString StoreFailureReason(const Failure &failure)
+QString storeFailureReason(const Failure &failure)
 {
     if (failure.problem != Problem::Keyring)
-        return textfile::FailureReason(failure);
+        return text::failureReason(failure);
     const QString prefix = QStringLiteral("パスワードの保管場所（キーリング）を使えません");
     return failure.peerText.isEmpty() ? prefix + QStringLiteral("。") : prefix + QStringLiteral("：") + failure.peerText;
 }

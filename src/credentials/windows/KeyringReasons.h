@@ -7,7 +7,7 @@
 namespace vorendel::credentials {
 
 // The reason of a failure of the password store: the keyring's own words
-// come after ours. Other failures in the words of FailureReason.
-QString StoreFailureReason(const Failure &failure);
+// come after ours. Other failures in the words of failureReason.
+QString storeFailureReason(const Failure &failure);
 
 }  // namespace vorendel::credentials

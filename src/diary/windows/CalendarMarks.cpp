@@ -19,7 +19,7 @@ void CalendarMarks::refresh()
     std::vector<QDate> marked;
     for (int offset = -1; offset <= 1; ++offset) {
         const QDate month = shown.addMonths(offset);
-        for (int day : DaysWithEntries(m_setFolder, month.year(), month.month()))
+        for (int day : entryDaysInMonth(m_setFolder, month.year(), month.month()))
             marked.emplace_back(month.year(), month.month(), day);
     }
     // Saving an entry that had its file already changes no mark: the

@@ -27,8 +27,8 @@ void CharacterCountLabel::stepEnded(const EntryOutcome &outcome)
 
 void CharacterCountLabel::showCounts()
 {
-    const qint64 shown = m_editor.view() == EntryView::Entry ? CountCharacters(m_editor.shownEntry().Body) : 0;
-    m_label->setText(CharacterCountText(shown, m_otherBodies + shown));
+    const qint64 shown = m_editor.view() == EntryView::Entry ? countCharacters(m_editor.shownEntry().Body) : 0;
+    m_label->setText(characterCountText(shown, m_otherBodies + shown));
 }
 
 }  // namespace vorendel::diary

@@ -32,8 +32,8 @@ QString entryDayName(QDate date)
 QString entryFailureReason(const Failure &failure)
 {
     if (failure.problem == Problem::NoTitleLine)
-        return textfile::PathReason(failure.path, QStringLiteral("ファイルが空で、タイトルの行がありません。"));
-    return textfile::FailureReason(failure);
+        return text::pathReason(failure.path, QStringLiteral("ファイルが空で、タイトルの行がありません。"));
+    return text::failureReason(failure);
 }
 
 ui::Message entryFailureMessage(const EntryFailure &failure)
@@ -61,7 +61,7 @@ ui::Message saveFailedAtClosingQuestion(QDate date, const Failure &failure)
 
 ui::Message formatSettingsNotSavedMessage(const Failure &failure)
 {
-    return ui::errorMessage(QStringLiteral("書式設定 QH.cfg を保存できませんでした。\r\n") + textfile::FailureReason(failure));
+    return ui::errorMessage(QStringLiteral("書式設定 QH.cfg を保存できませんでした。\r\n") + text::failureReason(failure));
 }
 
 ui::Message recoveryCopyQuestion(const RecoveryCopy &copy)

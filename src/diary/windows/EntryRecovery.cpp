@@ -34,21 +34,21 @@ void EntryRecovery::keepCopy()
     // A copy that cannot be written is tried again after the next change;
     // the person is not interrupted while typing, and the entry itself is
     // still saved at the next save point, which tells of its own failure.
-    (void)m_editor.KeepRecoveryCopy();
+    (void)m_editor.keepRecoveryCopy();
 }
 
-void EntryRecovery::OfferCopyLeftBehind()
+void EntryRecovery::offerCopyLeftBehind()
 {
     // A file of that name that is no copy, or cannot be read, is left alone:
     // the next copy replaces it.
-    const Result<std::optional<RecoveryCopy>> found = m_editor.FindRecoveryCopy();
+    const Result<std::optional<RecoveryCopy>> found = m_editor.findRecoveryCopy();
     if (!found || !found.value())
         return;
     const RecoveryCopy &copy = *found.value();
     if (m_prompts.message(&m_window, recoveryCopyQuestion(copy)) == QMessageBox::Retry)
-        m_editor.RestoreRecoveryCopy(copy);
+        m_editor.restoreRecoveryCopy(copy);
     else
-        (void)m_editor.DiscardRecoveryCopy();
+        (void)m_editor.discardRecoveryCopy();
 }
 
 }  // namespace vorendel::diary

@@ -40,7 +40,7 @@ public:
 
     // The last opening step: a copy that an earlier run left is offered,
     // Retry to restore it as unsaved edits, Cancel to discard it.
-    void OfferCopyLeftBehind();
+    void offerCopyLeftBehind();
 
 private:
     void textsEdited();

@@ -162,11 +162,11 @@ void frmMain::connectEvents()
     connect(new CalendarDoubleClick(mvDate), &CalendarDoubleClick::doubleClicked, this, &frmMain::mvDate_DblClick);
     connect(txtTitle, &QLineEdit::textChanged, this, [this](const QString &title) {
         if (!m_fillingBoxes)
-            m_editor->EditTitle(title);
+            m_editor->editTitle(title);
     });
     connect(txtDiary, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_fillingBoxes)
-            m_editor->EditBody(m_bodyText->text());
+            m_editor->editBody(m_bodyText->text());
     });
     connect(btnCreate, &QPushButton::clicked, this, &frmMain::createClicked);
     connect(mnuFileCreate, &QAction::triggered, this, &frmMain::createClicked);
@@ -202,7 +202,7 @@ void frmMain::Form_Load()
 {
     setWindowTitle(QStringLiteral("Vorendel - ") + m_state.SetName);
     mnuConfigAutoCreate->setChecked(m_editor->AutoCreate());
-    m_editor->Open(QDate::currentDate());
+    m_editor->open(QDate::currentDate());
 }
 
 void frmMain::closeEvent(QCloseEvent *event)
@@ -227,7 +227,7 @@ void frmMain::Form_Unload()
 void frmMain::saveFormatSettings()
 {
     // The person is told, and the window goes on closing: the entry still has to be saved.
-    if (Status saved = workspace::SaveFormatSettingsAtClosing(m_state); !saved)
+    if (Status saved = workspace::saveFormatSettingsAtClosing(m_state); !saved)
         m_prompts.message(this, formatSettingsNotSavedMessage(saved.failure()));
 }
 
@@ -235,12 +235,12 @@ void frmMain::saveShownEntryAtClosing()
 {
     // The edits are dropped only when the person chooses so.
     for (;;) {
-        Status saved = m_editor->SaveAtClosing();
+        Status saved = m_editor->saveAtClosing();
         if (saved)
             return;
         const ui::Message question = saveFailedAtClosingQuestion(m_editor->CurrentDate(), saved.failure());
         if (m_prompts.message(this, question) != QMessageBox::Retry) {
-            m_editor->DropEditsAtClosing();
+            m_editor->dropEditsAtClosing();
             return;
         }
     }
@@ -311,7 +311,7 @@ void frmMain::mvDate_DblClick()
 void frmMain::mnuConfigAutoCreate_Click()
 {
     // The item is checkable: Qt has flipped the check mark already.
-    m_editor->SetAutoCreate(mnuConfigAutoCreate->isChecked());
+    m_editor->setAutoCreate(mnuConfigAutoCreate->isChecked());
 }
 
 }  // namespace vorendel::diary

@@ -17,7 +17,7 @@ const qint64 BatchMilliseconds = 30;
 
 QListWidgetItem *hitItem(const SearchHit &hit)
 {
-    auto *item = new QListWidgetItem(SearchHitDate(hit.date) + QStringLiteral("　") + hit.title + u'\n' +
+    auto *item = new QListWidgetItem(searchHitDate(hit.date) + QStringLiteral("　") + hit.title + u'\n' +
                                      hit.excerpt);
     item->setData(Qt::UserRole, hit.date);
     return item;
@@ -75,7 +75,7 @@ void frmSearch::startSearch(const QString &typed)
     stopSearch();
     lstHits->clear();
     const quint64 generation = ++m_generation;
-    const QStringList words = SearchWords(typed);
+    const QStringList words = searchWords(typed);
     if (words.isEmpty()) {
         emit searchEnded();
         return;
@@ -107,7 +107,7 @@ void frmSearch::runSearch(QStringList words, std::optional<ShownEntry> shown, qu
         sinceSent.start();
         sentAny = true;
     };
-    const bool whole = SearchSet(m_setFolder, words, shown, *cancelled, [&](std::vector<SearchHit> hits) {
+    const bool whole = searchSet(m_setFolder, words, shown, *cancelled, [&](std::vector<SearchHit> hits) {
         pending.insert(pending.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
         if (!sentAny || sinceSent.elapsed() >= BatchMilliseconds)
             send();

@@ -24,7 +24,7 @@ int number(std::string_view digits)
 
 }  // namespace
 
-std::optional<YearMonth> ParseMonthKey(std::string_view text)
+std::optional<YearMonth> parseMonthKey(std::string_view text)
 {
     if (text.size() != 6 || !allDigits(text))
         return std::nullopt;
@@ -44,7 +44,7 @@ RenderArguments mistaken(RenderArguments arguments, QString mistake)
 
 }  // namespace
 
-RenderArguments ParseRenderArguments(int argc, const char *const *argv)
+RenderArguments parseRenderArguments(int argc, const char *const *argv)
 {
     RenderArguments arguments;
     QString unknownOption;
@@ -86,7 +86,7 @@ RenderArguments ParseRenderArguments(int argc, const char *const *argv)
     return arguments;
 }
 
-QString UsageText()
+QString usageText()
 {
     return QStringLiteral(
         "Usage: vorendel-render SETFOLDER YYYYMM [YYYYMM ...]\n"

@@ -19,7 +19,7 @@ struct YearMonth {
 
 // Six digits YYYYMM naming a month the diary's calendar offers, 175301 to
 // 999912: the names of month folders and of the pages beside them.
-std::optional<YearMonth> ParseMonthKey(std::string_view text);
+std::optional<YearMonth> parseMonthKey(std::string_view text);
 
 // What the command line asks for. Months are kept as typed, so that a bad
 // one is reported while the good ones are still rendered.
@@ -39,8 +39,8 @@ struct RenderArguments {
 
 // What the command line asks for, with what is wrong with it unless it
 // asks for help or the version.
-RenderArguments ParseRenderArguments(int argc, const char *const *argv);
+RenderArguments parseRenderArguments(int argc, const char *const *argv);
 
-QString UsageText();
+QString usageText();
 
 }  // namespace vorendel::output::cli

@@ -117,7 +117,7 @@ std::vector<YearMonth> monthFoldersOf(const fs::path &setFolder, Reporter &repor
         std::error_code kindError;
         if (!it->is_directory(kindError))
             continue;
-        if (const std::optional<YearMonth> month = ParseMonthKey(name))
+        if (const std::optional<YearMonth> month = parseMonthKey(name))
             months.push_back(*month);
         else
             reporter.note(QStringLiteral("folder %1 is not a month from 175301 to 999912; left out")
@@ -134,7 +134,7 @@ std::vector<YearMonth> monthsFromArguments(const std::vector<std::string> &texts
 {
     std::vector<YearMonth> months;
     for (const std::string &text : texts) {
-        if (const std::optional<YearMonth> month = ParseMonthKey(text))
+        if (const std::optional<YearMonth> month = parseMonthKey(text))
             months.push_back(*month);
         else
             reporter.error(QStringLiteral("bad month \"%1\": give six digits YYYYMM, from 175301 to 999912")
@@ -165,7 +165,7 @@ public:
              const WeekdayNames &names)
         : m_setFolder(setFolder), m_settings(settings), m_months(months), m_names(names), m_pages(months.size())
     {
-        (void)codepage::decode(QByteArray());  // the tables, before the threads
+        (void)text::decode(QByteArray());  // the tables, before the threads
         const size_t workers = std::min<size_t>(months.size(), std::max(1u, std::thread::hardware_concurrency()));
         for (size_t i = 0; i < workers; ++i)
             m_workers.emplace_back([this] { work(); });
@@ -216,17 +216,17 @@ private:
 bool renderMonths(const fs::path &setFolder, const settings::FormatSettings &settings,
                   const std::vector<YearMonth> &months)
 {
-    const WeekdayNames names = SystemWeekdayNames();
+    const WeekdayNames names = systemWeekdayNames();
     Reporter reporter(months.size());
     PagePool pool(setFolder, settings, months, names);
     for (size_t i = 0; i < months.size(); ++i) {
-        const MonthPageNames pageNames = MonthPageNamesFor(months[i].Year, months[i].Month);
+        const MonthPageNames pageNames = monthPageNamesFor(months[i].Year, months[i].Month);
         reporter.progress(i + 1, pageNames.MonthKey);
         Result<QString> page = pool.take(i);
         if (page)
             reporter.page(page.value());
         else
-            reporter.error(QStringLiteral("%1 not written: %2").arg(pageNames.PageName, RenderFailureReason(months[i].Year, months[i].Month, page.failure())));
+            reporter.error(QStringLiteral("%1 not written: %2").arg(pageNames.PageName, renderFailureReason(months[i].Year, months[i].Month, page.failure())));
     }
     return !reporter.failed();
 }
@@ -236,9 +236,9 @@ bool renderMonths(const fs::path &setFolder, const settings::FormatSettings &set
 bool printChangedPages(const fs::path &setFolder, const settings::FormatSettings &settings)
 {
     Reporter reporter(0);
-    const Result<std::vector<RenderedMonth>> months = RenderEveryMonth(setFolder, settings, SystemWeekdayNames());
+    const Result<std::vector<RenderedMonth>> months = renderEveryMonth(setFolder, settings, systemWeekdayNames());
     if (!months) {
-        reporter.error(QStringLiteral("cannot list the set folder: %1").arg(textfile::FailureReason(months.failure())));
+        reporter.error(QStringLiteral("cannot list the set folder: %1").arg(text::failureReason(months.failure())));
         return false;
     }
     std::vector<QString> pages;
@@ -246,16 +246,16 @@ bool printChangedPages(const fs::path &setFolder, const settings::FormatSettings
         if (month.Outcome)
             pages.push_back(month.PageName);
         else
-            reporter.error(QStringLiteral("%1 not written: %2").arg(month.PageName, RenderFailureReason(month.Month.Year, month.Month.Month, month.Outcome.failure())));
+            reporter.error(QStringLiteral("%1 not written: %2").arg(month.PageName, renderFailureReason(month.Month.Year, month.Month.Month, month.Outcome.failure())));
     }
-    const Result<upload::UploadRecord> record = upload::ReadUploadRecord(setFolder);
+    const Result<upload::UploadRecord> record = upload::readUploadRecord(setFolder);
     if (!record) {
-        reporter.error(QStringLiteral("cannot read the upload record: %1").arg(textfile::FailureReason(record.failure())));
+        reporter.error(QStringLiteral("cannot read the upload record: %1").arg(text::failureReason(record.failure())));
         return false;
     }
-    const Result<std::vector<QString>> changed = upload::ChangedPages(setFolder, pages, record.value());
+    const Result<std::vector<QString>> changed = upload::changedPages(setFolder, pages, record.value());
     if (!changed) {
-        reporter.error(textfile::FailureReason(changed.failure()));
+        reporter.error(text::failureReason(changed.failure()));
         return false;
     }
     for (const QString &page : changed.value())
@@ -265,15 +265,15 @@ bool printChangedPages(const fs::path &setFolder, const settings::FormatSettings
 
 }  // namespace
 
-int RunRenderCommand(const RenderArguments &arguments)
+int runRenderCommand(const RenderArguments &arguments)
 {
     if (!arguments.Mistake.isEmpty()) {
         writeLine(stderr, QStringLiteral("vorendel-render: ") + arguments.Mistake + QStringLiteral("\n"));
-        writeLine(stderr, UsageText());
+        writeLine(stderr, usageText());
         return ExitUsage;
     }
     if (arguments.Help) {
-        writeLine(stdout, UsageText());
+        writeLine(stdout, usageText());
         return ExitSuccess;
     }
     if (arguments.Version) {
@@ -282,8 +282,8 @@ int RunRenderCommand(const RenderArguments &arguments)
     }
 
     Reporter setup(0);
-    if (const Status codePage = codepage::Available(); !codePage) {
-        setup.error(textfile::FailureReason(codePage.failure()));
+    if (const Status codePage = text::available(); !codePage) {
+        setup.error(text::failureReason(codePage.failure()));
         return ExitFailure;
     }
     std::error_code error;
@@ -294,7 +294,7 @@ int RunRenderCommand(const RenderArguments &arguments)
     }
     const Result<settings::FormatSettings> settings = loadSettings(arguments.SetFolder, setup);
     if (!settings) {
-        setup.error(QStringLiteral("cannot read the templates: %1").arg(textfile::FailureReason(settings.failure())));
+        setup.error(QStringLiteral("cannot read the templates: %1").arg(text::failureReason(settings.failure())));
         return ExitFailure;
     }
 

@@ -12,6 +12,6 @@ inline constexpr int ExitUsage = 2;    // the command line itself is wrong
 // to standard output, every failure to standard error, and every month that
 // can be rendered is, whatever failed before it. A command line that could
 // not be parsed is reported with the usage text.
-int RunRenderCommand(const RenderArguments &arguments);
+int runRenderCommand(const RenderArguments &arguments);
 
 }  // namespace vorendel::output::cli

@@ -4,5 +4,5 @@
 int main(int argc, char **argv)
 {
     using namespace vorendel::output::cli;
-    return RunRenderCommand(ParseRenderArguments(argc, argv));
+    return runRenderCommand(parseRenderArguments(argc, argv));
 }

@@ -23,7 +23,7 @@ std::vector<QString> writtenPages(const std::vector<RenderedMonth> &months, ui::
         if (month.Outcome)
             pages.push_back(month.PageName);
         else
-            failures += month.PageName + QStringLiteral("：") + RenderFailureReason(month.Month.Year, month.Month.Month, month.Outcome.failure()) +
+            failures += month.PageName + QStringLiteral("：") + renderFailureReason(month.Month.Year, month.Month.Month, month.Outcome.failure()) +
                         QStringLiteral("\r\n");
     }
     if (!failures.isEmpty())
@@ -40,26 +40,26 @@ ChangedMonthsCommand::ChangedMonthsCommand(diary::EntryEditor &editor, const wor
 {
 }
 
-void ChangedMonthsCommand::Run()
+void ChangedMonthsCommand::run()
 {
     // The pages are to hold the latest edits, as HTML出力's page does.
     if (!m_editor.SelectDate(m_editor.CurrentDate()).ok())
         return;
     const Result<std::vector<RenderedMonth>> months =
-        RenderEveryMonth(m_state.SetFolder, m_state.FormatSettings, SystemWeekdayNames());
+        renderEveryMonth(m_state.SetFolder, m_state.FormatSettings, systemWeekdayNames());
     if (!months) {
         m_prompts.message(&m_owner, ui::errorMessage(QStringLiteral("セットのフォルダを読めませんでした。\r\n") +
-                                                     textfile::FailureReason(months.failure())));
+                                                     text::failureReason(months.failure())));
         return;
     }
     const std::vector<QString> pages = writtenPages(months.value(), m_prompts, m_owner);
-    const Result<upload::UploadRecord> record = upload::ReadUploadRecord(m_state.SetFolder);
+    const Result<upload::UploadRecord> record = upload::readUploadRecord(m_state.SetFolder);
     const Result<std::vector<QString>> changed =
-        record ? upload::ChangedPages(m_state.SetFolder, pages, record.value())
+        record ? upload::changedPages(m_state.SetFolder, pages, record.value())
                : Result<std::vector<QString>>(record.failure());
     if (!changed) {
         m_prompts.message(&m_owner, ui::errorMessage(QStringLiteral("アップロードの記録を読めませんでした。\r\n") +
-                                                     textfile::FailureReason(changed.failure())));
+                                                     text::failureReason(changed.failure())));
         return;
     }
     if (changed.value().empty()) {

@@ -28,7 +28,7 @@ public:
     ChangedMonthsCommand(diary::EntryEditor &editor, const workspace::ProgramState &state, ui::Prompts &prompts,
                          upload::UploadCommand &upload, QWidget &owner);
 
-    void Run();
+    void run();
 
 private:
     diary::EntryEditor &m_editor;

@@ -34,9 +34,9 @@ ui::Message uploadQuestion()
 
 ui::Message renderFailedMessage(QDate month, const Failure &failure)
 {
-    return ui::errorMessage(MonthPageNamesFor(month.year(), month.month()).PageName +
+    return ui::errorMessage(monthPageNamesFor(month.year(), month.month()).PageName +
                             QStringLiteral(" を出力できませんでした。\r\n") +
-                            RenderFailureReason(month.year(), month.month(), failure));
+                            renderFailureReason(month.year(), month.month(), failure));
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ OutputCommand::OutputCommand(diary::EntryEditor &editor, CalendarDate calendarDa
 {
 }
 
-void OutputCommand::Run()
+void OutputCommand::run()
 {
     // Saves the edits so they are in the page, and brings the calendar back
     // to CurrentDate; when that fails the person has been told already.
@@ -57,7 +57,7 @@ void OutputCommand::Run()
         return;
     const QDate month = m_calendarDate();
     const Result<QString> page =
-        RenderMonthPage(m_state.SetFolder, m_state.FormatSettings, month.year(), month.month(), SystemWeekdayNames());
+        RenderMonthPage(m_state.SetFolder, m_state.FormatSettings, month.year(), month.month(), systemWeekdayNames());
     if (!page) {
         m_prompts.message(&m_owner,
                           renderFailedMessage(month, page.failure()));

@@ -36,7 +36,7 @@ public:
     OutputCommand(diary::EntryEditor &editor, CalendarDate calendarDate, const workspace::ProgramState &state,
                   ui::Prompts &prompts, upload::UploadCommand &upload, QWidget &owner);
 
-    void Run();
+    void run();
 
     // The desktop's default application by default; tests look here instead.
     void setPageOpener(PageOpener opener) { m_openPage = std::move(opener); }

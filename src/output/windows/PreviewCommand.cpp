@@ -15,7 +15,7 @@ ui::Message strayPlaceholdersMessage(const std::vector<StrayPlaceholder> &strays
 {
     QString text = QStringLiteral("次の特殊文字は、その部分では置き換えられず、そのままページに出ます：\r\n");
     for (const StrayPlaceholder &stray : strays)
-        text += QStringLiteral("  ") + TemplatePartName(stray.Part) + QStringLiteral("：") + stray.Placeholder +
+        text += QStringLiteral("  ") + templatePartName(stray.Part) + QStringLiteral("：") + stray.Placeholder +
                 QStringLiteral("\r\n");
     text += QStringLiteral("[OK]を押すとこのままプレビューを表示します。");
     return {ui::ProgramShortName, text, QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok};
@@ -34,11 +34,11 @@ PreviewCommand::~PreviewCommand() = default;
 
 bool PreviewCommand::acceptStrayPlaceholders(const settings::FormatSettings &unsaved, QWidget &owner)
 {
-    const std::vector<StrayPlaceholder> strays = StrayPlaceholders(unsaved);
+    const std::vector<StrayPlaceholder> strays = strayPlaceholders(unsaved);
     return strays.empty() || m_prompts.message(&owner, strayPlaceholdersMessage(strays)) == QMessageBox::Ok;
 }
 
-void PreviewCommand::Run(const settings::FormatSettings &unsaved, QWidget &owner)
+void PreviewCommand::run(const settings::FormatSettings &unsaved, QWidget &owner)
 {
     if (!acceptStrayPlaceholders(unsaved, owner))
         return;
@@ -50,16 +50,16 @@ void PreviewCommand::Run(const settings::FormatSettings &unsaved, QWidget &owner
         return;
     }
     const QDate month = m_calendarDate();
-    const MonthPageNames names = MonthPageNamesFor(month.year(), month.month());
+    const MonthPageNames names = monthPageNamesFor(month.year(), month.month());
     const std::filesystem::path page = std::filesystem::path(folder->path().toStdString()) / names.PageName.toStdString();
     const Result<QString> rendered =
-        RenderMonthPageTo(m_setFolder, unsaved, month.year(), month.month(), SystemWeekdayNames(), page);
+        renderMonthPageTo(m_setFolder, unsaved, month.year(), month.month(), systemWeekdayNames(), page);
     if (!rendered) {
         m_prompts.message(&owner, ui::errorMessage(names.PageName + QStringLiteral(" のプレビューを作れませんでした。\r\n") +
-                                                   RenderFailureReason(month.year(), month.month(), rendered.failure())));
+                                                   renderFailureReason(month.year(), month.month(), rendered.failure())));
         return;
     }
-    LinkSetFolderInto(m_setFolder, page.parent_path(), names.PageName);
+    linkSetFolderInto(m_setFolder, page.parent_path(), names.PageName);
     m_folder = std::move(folder);
     m_lastPage = page;
     m_openPage(page);

@@ -31,7 +31,7 @@ public:
     ~PreviewCommand();
 
     // The boxes stand over owner, the format settings window.
-    void Run(const settings::FormatSettings &unsaved, QWidget &owner);
+    void run(const settings::FormatSettings &unsaved, QWidget &owner);
 
     // The page of the last preview; empty before the first. It lives until
     // the next preview or the end of this command.

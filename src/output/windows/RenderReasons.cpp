@@ -37,12 +37,12 @@ QString partTooLarge(const QString &name)
 QString entryUnreadable(int year, int month, const Failure &failure, const QString &why)
 {
     return entryName(year, month, failure.path) + QStringLiteral("を読み込めません（") +
-           textfile::PathReason(failure.path, why) + QStringLiteral("）。");
+           text::pathReason(failure.path, why) + QStringLiteral("）。");
 }
 
 }  // namespace
 
-QString RenderFailureReason(int year, int month, const Failure &failure)
+QString renderFailureReason(int year, int month, const Failure &failure)
 {
     switch (failure.problem) {
     case Problem::HeaderTooLarge:
@@ -56,17 +56,17 @@ QString RenderFailureReason(int year, int month, const Failure &failure)
     case Problem::NoTitleLine:
         return entryUnreadable(year, month, failure, QStringLiteral("ファイルが空で、タイトルの行がありません"));
     case Problem::EntryUnreadable:
-        return entryUnreadable(year, month, failure, textfile::SystemWords(failure.systemError));
+        return entryUnreadable(year, month, failure, text::systemWords(failure.systemError));
     case Problem::MonthFolderUnreadable:
         return QStringLiteral("月のフォルダを読めません（") +
-               textfile::PathReason(failure.path, textfile::SystemWords(failure.systemError)) + QStringLiteral("）。");
+               text::pathReason(failure.path, text::systemWords(failure.systemError)) + QStringLiteral("）。");
     case Problem::MonthNotInCalendar:
         return QStringLiteral("%1年%2月という月は暦にありません").arg(year).arg(month);
     case Problem::OutOfMemory:
-        return QStringLiteral("メモリが足りないため ") + MonthPageNamesFor(year, month).PageName +
+        return QStringLiteral("メモリが足りないため ") + monthPageNamesFor(year, month).PageName +
                QStringLiteral(" を作れませんでした。ほかのプログラムを閉じてから、もう一度出力して下さい。");
     default:
-        return textfile::FailureReason(failure);
+        return text::failureReason(failure);
     }
 }
 

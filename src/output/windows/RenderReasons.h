@@ -11,6 +11,6 @@ namespace vorendel::output {
 // prints it after the page name. Each is one line. QtCore only, so that
 // vorendel-render builds it in too. `year` and `month` are the month asked
 // for; the failure is what the renderer gave.
-QString RenderFailureReason(int year, int month, const Failure &failure);
+QString renderFailureReason(int year, int month, const Failure &failure);
 
 }  // namespace vorendel::output

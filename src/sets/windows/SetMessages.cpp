@@ -33,7 +33,7 @@ QString setNameReason(const Failure &failure)
     case Problem::SetNameTooLong:
         return QStringLiteral("セットの名前が長すぎます。");
     default:
-        return textfile::FailureReason(failure);
+        return text::failureReason(failure);
     }
 }
 
@@ -45,7 +45,7 @@ QString setFolderReason(const Failure &failure)
     case Problem::SetFolderMissing:
         return QStringLiteral("このセットのフォルダがありません。");
     default:
-        return textfile::FailureReason(failure);
+        return text::failureReason(failure);
     }
 }
 
@@ -53,7 +53,7 @@ QString setPasswordReason(const Failure &failure)
 {
     if (failure.problem == Problem::SetNameNoFolder)
         return QStringLiteral("このセットの名前はフォルダ名に使えないため、FTPパスワードは扱えません。");
-    return credentials::StoreFailureReason(failure);
+    return credentials::storeFailureReason(failure);
 }
 
 QString duplicateNamePrompt()

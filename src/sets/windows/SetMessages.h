@@ -11,7 +11,7 @@ namespace vorendel::sets {
 // person is told when a name cannot be used or a file, a folder or the
 // keyring fails. The core gives what went wrong; these sentences tell it.
 
-// Why a name cannot be a set's name (CheckSetName's problems).
+// Why a name cannot be a set's name (checkSetName's problems).
 QString setNameReason(const Failure &failure);
 // Why a set folder could not be renamed or deleted.
 QString setFolderReason(const Failure &failure);

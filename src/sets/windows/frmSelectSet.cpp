@@ -70,11 +70,11 @@ void frmSelectSet::buildControls()
 
 void frmSelectSet::Form_Load()
 {
-    Result<SetList> read = m_listFile.Load();
+    Result<SetList> read = m_listFile.load();
     if (read)
         m_list = read.value();
     else
-        showMessage(setListNotReadMessage(textfile::FailureReason(read.failure())));
+        showMessage(setListNotReadMessage(text::failureReason(read.failure())));
     lstSetList->clear();
     for (const QString &name : m_list.names())
         lstSetList->addItem(name);
@@ -117,7 +117,7 @@ QString frmSelectSet::askForNewName(const QString &title, const QString &firstPr
         const QString name = m_prompts.inputText(this, title, prompt, text);
         if (name.isEmpty())
             return {};
-        if (Status usable = CheckSetName(name); !usable)
+        if (Status usable = checkSetName(name); !usable)
             prompt = unusableNamePrompt(setNameReason(usable.failure()));
         else if (m_list.contains(name))
             prompt = duplicateNamePrompt();
@@ -143,7 +143,7 @@ void frmSelectSet::btnRename_Click()
     const QString newName = askForNewName(RenameSetTitle, RenameSetPrompt, oldName);
     if (newName.isEmpty())
         return;
-    const SetChange renamed = RenameSet(m_programFolder, oldName, newName, m_store);
+    const SetChange renamed = renameSet(m_programFolder, oldName, newName, m_store);
     if (!renamed.folder) {
         const Failure &failure = renamed.folder.failure();
         const bool taken = failure.problem == Problem::System && failure.systemError == EEXIST;
@@ -165,7 +165,7 @@ void frmSelectSet::btnDelete_Click()
     if (index < 0)
         return;
     if (m_prompts.message(this, deleteSetQuestion()) == QMessageBox::Retry) {
-        const SetChange deleted = DeleteSet(m_programFolder, m_list.at(index), m_store);
+        const SetChange deleted = deleteSet(m_programFolder, m_list.at(index), m_store);
         if (deleted.folder) {
             removeNameAt(index);
             if (!deleted.password)
@@ -185,7 +185,7 @@ void frmSelectSet::btnOpen_Click()
     if (index < 0)
         return;
     const QString name = m_list.at(index);
-    if (Status usable = CheckSetName(name); !usable) {
+    if (Status usable = checkSetName(name); !usable) {
         showMessage(cannotOpenMessage(name, setNameReason(usable.failure())));
         return;
     }
@@ -195,8 +195,8 @@ void frmSelectSet::btnOpen_Click()
 
 void frmSelectSet::done(int result)
 {
-    if (Status written = m_listFile.Save(m_list); !written)
-        showMessage(setListNotSavedMessage(textfile::FailureReason(written.failure())));
+    if (Status written = m_listFile.save(m_list); !written)
+        showMessage(setListNotSavedMessage(text::failureReason(written.failure())));
     QDialog::done(result);
 }
 

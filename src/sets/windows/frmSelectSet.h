@@ -25,7 +25,7 @@ namespace vorendel::sets {
 // SetList.txt is read as it opens and written whole whenever it closes,
 // unless it was there but could not be read: then it is left as it was.
 // Renaming and deleting a set (its folder and its stored FTP password) are
-// the core's RenameSet and DeleteSet; the window shows what they did.
+// the core's renameSet and deleteSet; the window shows what they did.
 class frmSelectSet final : public QDialog {
     Q_OBJECT
 public:

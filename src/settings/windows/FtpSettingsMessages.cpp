@@ -9,7 +9,7 @@ QString storeProblemText(const FtpKeepingReport &report)
 {
     if (report.Store)
         return {};
-    return credentials::StoreFailureReason(report.Store.failure()) +
+    return credentials::storeFailureReason(report.Store.failure()) +
            (report.PasswordKeptInLine5
                 ? QStringLiteral("\r\nFTP.cfg の5行目にあったパスワードは、そのまま残してあります。")
                 : QStringLiteral("\r\nFTPのパスワードはこの実行の間だけ保持され、保存されません。"));
@@ -24,13 +24,13 @@ QString fileProblemText(const FtpKeepingReport &report)
         return QStringLiteral("FTP設定 FTP.cfg を読めませんでした。FTP設定は空のまま始めます。\r\n"
                               "FTP.cfg は消さずにそのまま残し、終了するときにも書き換えません"
                               "（この実行中に変えたFTP設定とパスワードは保存されません）。\r\n") +
-               textfile::FailureReason(report.File.failure());
+               text::failureReason(report.File.failure());
     case FtpKeepingReport::FileStep::DeleteCutShort:
-        return QStringLiteral("途中で終わっている FTP.cfg を削除できませんでした。\r\n") + textfile::FailureReason(report.File.failure());
+        return QStringLiteral("途中で終わっている FTP.cfg を削除できませんでした。\r\n") + text::failureReason(report.File.failure());
     case FtpKeepingReport::FileStep::Write:
-        return QStringLiteral("FTP設定 FTP.cfg を保存できませんでした。\r\n") + textfile::FailureReason(report.File.failure());
+        return QStringLiteral("FTP設定 FTP.cfg を保存できませんでした。\r\n") + text::failureReason(report.File.failure());
     }
-    return textfile::FailureReason(report.File.failure());
+    return text::failureReason(report.File.failure());
 }
 
 }  // namespace vorendel::settings

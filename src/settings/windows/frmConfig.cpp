@@ -111,7 +111,7 @@ bool frmConfig::refuseMarkerLine()
         {QStringLiteral("フッタ"), txtFooter, m_footerText, FooterEndMarker},
     };
     for (const TemplateSection &section : sections) {
-        if (!TemplateHoldsItsMarker(section.text->text(), section.marker))
+        if (!templateHoldsItsMarker(section.text->text(), section.marker))
             continue;
         m_prompts.message(this, ui::errorMessage(QStringLiteral("「") + section.caption +
                                                  QStringLiteral("」に、区切りの行「") + section.marker +
@@ -157,7 +157,7 @@ void frmConfig::btnFTP_Click()
         m_ftp = edited;
         emit ftpSettingsAccepted(edited);
     });
-    ui::PlaceBelowRightOfOwner(*window, *this);
+    ui::placeBelowRightOfOwner(*window, *this);
     window->exec();
     delete window.data();
 }

@@ -96,7 +96,7 @@ void frmFTP::Form_Load()
 
 void frmFTP::showPlainFtpWarning()
 {
-    lblPlainFtpWarning->setVisible(IsPlainFtpUrl(txtURL->text()));
+    lblPlainFtpWarning->setVisible(isPlainFtpUrl(txtURL->text()));
 }
 
 void frmFTP::applyLayoutRule()
@@ -158,7 +158,7 @@ void frmFTP::btnOK_Click()
     edited.AutoUpload = optAutoUpload->isChecked();
     // "ftp://taro:secret@host" keeps no password in the address, which is
     // written to FTP.cfg and shown in messages.
-    TakeCredentialsOutOfUrl(edited);
+    takeCredentialsOutOfUrl(edited);
     emit ftpSettingsAccepted(edited);
     accept();
 }

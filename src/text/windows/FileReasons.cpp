@@ -3,14 +3,14 @@
 #include <cerrno>
 #include <cstring>
 
-namespace vorendel::textfile {
+namespace vorendel::text {
 
-QString PathReason(const std::filesystem::path &path, const QString &reason)
+QString pathReason(const std::filesystem::path &path, const QString &reason)
 {
     return QString::fromStdString(path.string()) + QStringLiteral(": ") + reason;
 }
 
-QString SystemWords(int errorNumber)
+QString systemWords(int errorNumber)
 {
     // The failures a person meets with a diary's files, in words of their own;
     // the rest in the system's words.
@@ -56,17 +56,17 @@ QString SystemWords(int errorNumber)
     }
 }
 
-QString FailureReason(const Failure &failure)
+QString failureReason(const Failure &failure)
 {
     switch (failure.problem) {
     case Problem::System:
-        return PathReason(failure.path, SystemWords(failure.systemError));
+        return pathReason(failure.path, systemWords(failure.systemError));
     case Problem::CodePageUnavailable:
         return QStringLiteral("文字コード CP932 (Shift_JIS) を変換できません（glibc の iconv: %1）")
             .arg(QString::fromLocal8Bit(std::strerror(failure.systemError)));
     default:
-        return failure.path.empty() ? failure.peerText : PathReason(failure.path, failure.peerText);
+        return failure.path.empty() ? failure.peerText : pathReason(failure.path, failure.peerText);
     }
 }
 
-}  // namespace vorendel::textfile
+}  // namespace vorendel::text

@@ -4,7 +4,7 @@
 
 namespace vorendel::upload {
 
-ui::Message CertificateQuestionMessage(const UntrustedCertificate &certificate)
+ui::Message certificateQuestionMessage(const UntrustedCertificate &certificate)
 {
     const QString text = QStringLiteral("サーバー %1 の証明書を確かめられません（%2）。\n\n"
                                         "証明書の SHA-256 指紋：\n%3\n\n"
@@ -14,7 +14,7 @@ ui::Message CertificateQuestionMessage(const UntrustedCertificate &certificate)
     return {ui::ProgramShortName, text, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No};
 }
 
-ui::Message TrustNotKeptMessage(const QString &reason)
+ui::Message trustNotKeptMessage(const QString &reason)
 {
     const QString text = QStringLiteral("信頼した証明書を記録できません（%1）。\n"
                                         "今回の送信には使いますが、次に起動したときにまた確かめます。")
@@ -24,12 +24,12 @@ ui::Message TrustNotKeptMessage(const QString &reason)
 
 void PromptedTrustQuestions::trustNotKept(const Failure &failure)
 {
-    m_prompts.message(m_parent, TrustNotKeptMessage(textfile::FailureReason(failure)));
+    m_prompts.message(m_parent, trustNotKeptMessage(text::failureReason(failure)));
 }
 
 bool PromptedTrustQuestions::trustCertificate(const UntrustedCertificate &certificate)
 {
-    return m_prompts.message(m_parent, CertificateQuestionMessage(certificate)) == QMessageBox::Yes;
+    return m_prompts.message(m_parent, certificateQuestionMessage(certificate)) == QMessageBox::Yes;
 }
 
 }  // namespace vorendel::upload

@@ -8,9 +8,9 @@ class QWidget;
 namespace vorendel::upload {
 
 // The box that asks whether to trust a certificate that did not verify.
-ui::Message CertificateQuestionMessage(const UntrustedCertificate &certificate);
+ui::Message certificateQuestionMessage(const UntrustedCertificate &certificate);
 // The box that says a trust given could not be remembered.
-ui::Message TrustNotKeptMessage(const QString &reason);
+ui::Message trustNotKeptMessage(const QString &reason);
 
 // Answers the upload's questions with boxes over the main window.
 class PromptedTrustQuestions final : public TrustQuestions {

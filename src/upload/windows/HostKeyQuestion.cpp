@@ -4,7 +4,7 @@
 
 namespace vorendel::upload {
 
-ui::Message HostKeyQuestionMessage(const UnknownHostKey &key)
+ui::Message hostKeyQuestionMessage(const UnknownHostKey &key)
 {
     const QString text = QStringLiteral("サーバー %1 のホスト鍵は known_hosts に記録されていません。\n\n"
                                         "ホスト鍵の種類：%2\n指紋：\n%3\n\n"
@@ -16,7 +16,7 @@ ui::Message HostKeyQuestionMessage(const UnknownHostKey &key)
 
 bool PromptedTrustQuestions::trustHostKey(const UnknownHostKey &key)
 {
-    return m_prompts.message(m_parent, HostKeyQuestionMessage(key)) == QMessageBox::Yes;
+    return m_prompts.message(m_parent, hostKeyQuestionMessage(key)) == QMessageBox::Yes;
 }
 
 }  // namespace vorendel::upload

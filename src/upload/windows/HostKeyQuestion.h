@@ -7,6 +7,6 @@ namespace vorendel::upload {
 
 // The box that asks whether to accept an SSH server's host key that
 // known_hosts does not list; PromptedTrustQuestions shows it.
-ui::Message HostKeyQuestionMessage(const UnknownHostKey &key);
+ui::Message hostKeyQuestionMessage(const UnknownHostKey &key);
 
 }  // namespace vorendel::upload

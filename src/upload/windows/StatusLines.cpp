@@ -33,7 +33,7 @@ QString stateText(int state, const Status &outcome)
         return QStringLiteral("正常に切断できました");
     case 11:
         return QStringLiteral("エラーが発生しました！") + CrLf + QStringLiteral("    ") +
-               (outcome ? QString() : FailureDescription(outcome.failure()));
+               (outcome ? QString() : failureDescription(outcome.failure()));
     case 12:
         return QStringLiteral("全ての動作が完了しました");
     default:
@@ -122,39 +122,39 @@ QString reasonOf(const Failure &failure)
 
 }  // namespace
 
-QString StateLine(int state, const Status &outcome)
+QString stateLine(int state, const Status &outcome)
 {
     return stateText(state, outcome) + CrLf;
 }
 
-QString DirectoryChangeLine()
+QString directoryChangeLine()
 {
     return QStringLiteral("**ディレクトリ変更要求をします**") + CrLf;
 }
 
-QString FileTransferLine()
+QString fileTransferLine()
 {
     return QStringLiteral("**ファイルを転送します**") + CrLf;
 }
 
-QString PageProgressLine(int number, int total, const QString &fileName)
+QString pageProgressLine(int number, int total, const QString &fileName)
 {
     return QStringLiteral("%1 / %2: %3").arg(number).arg(total).arg(fileName) + CrLf;
 }
 
-QString FailureLine(const Failure &failure)
+QString failureLine(const Failure &failure)
 {
-    return QStringLiteral("!!!") + FailureDescription(failure) + QLatin1Char('(') + QString::number(failure.transferCode) +
+    return QStringLiteral("!!!") + failureDescription(failure) + QLatin1Char('(') + QString::number(failure.transferCode) +
            QLatin1Char(')') + CrLf;
 }
 
-QString RecordFailureLine(const Failure &failure)
+QString recordFailureLine(const Failure &failure)
 {
-    return QStringLiteral("!!!アップロードの記録を書き込めません：") + textfile::FailureReason(failure) + QLatin1Char('(') +
+    return QStringLiteral("!!!アップロードの記録を書き込めません：") + text::failureReason(failure) + QLatin1Char('(') +
            QString::number(failure.systemError) + QLatin1Char(')') + CrLf;
 }
 
-QString FailureDescription(const Failure &failure)
+QString failureDescription(const Failure &failure)
 {
     if (isServerRefusal(reasonOf(failure))) {
         const QString sentence = sentenceFor(failure.transferCode);

@@ -13,25 +13,25 @@ namespace vorendel::upload {
 // The line for a state change of the transfer control. State 11 takes a
 // second line: four blanks and what went wrong in the request that has just
 // ended (nothing when no failure is known).
-QString StateLine(int state, const Status &outcome = Status::success());
+QString stateLine(int state, const Status &outcome = Status::success());
 
 // The two progress lines of an upload, before the CD and before the SEND.
-QString DirectoryChangeLine();
-QString FileTransferLine();
+QString directoryChangeLine();
+QString fileTransferLine();
 
 // "3 / 12: 200404.html": where a run of several pages stands, before each page's lines.
-QString PageProgressLine(int number, int total, const QString &fileName);
+QString pageProgressLine(int number, int total, const QString &fileName);
 
 // "!!!" + description + "(" + code + ")": a request that could not start.
-QString FailureLine(const Failure &failure);
+QString failureLine(const Failure &failure);
 
 // "!!!" + why the upload record could not be written + "(" + errno + ")":
 // the page landed all the same.
-QString RecordFailureLine(const Failure &failure);
+QString recordFailureLine(const Failure &failure);
 
 // What went wrong in a transfer, as the person reads it: a plain Japanese
 // sentence for the failure's code, with the server's refusal when it gave
 // one, or the local file's "path: reason". No line end.
-QString FailureDescription(const Failure &failure);
+QString failureDescription(const Failure &failure);
 
 }  // namespace vorendel::upload

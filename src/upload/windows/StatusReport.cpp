@@ -6,22 +6,22 @@ namespace vorendel::upload {
 
 void StatusReport::pageStarting(int number, int total, const QString &fileName)
 {
-    m_append(PageProgressLine(number, total, fileName));
+    m_append(pageProgressLine(number, total, fileName));
 }
 
 void StatusReport::requestStarting(TransferRequest request)
 {
-    m_append(request == TransferRequest::ChangeDirectory ? DirectoryChangeLine() : FileTransferLine());
+    m_append(request == TransferRequest::ChangeDirectory ? directoryChangeLine() : fileTransferLine());
 }
 
 void StatusReport::inetFTP_StateChanged(TransferState state, const Status &outcome)
 {
-    m_append(StateLine(static_cast<int>(state), outcome));
+    m_append(stateLine(static_cast<int>(state), outcome));
 }
 
 void StatusReport::failed(const Failure &failure)
 {
-    m_append(FailureLine(failure));
+    m_append(failureLine(failure));
 }
 
 }  // namespace vorendel::upload

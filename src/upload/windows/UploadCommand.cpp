@@ -22,7 +22,7 @@ UploadCommand::UploadCommand(const workspace::ProgramState &state, Uploader &upl
 
 UploadCommand::~UploadCommand() = default;
 
-void UploadCommand::Upload()
+void UploadCommand::uploadChosenPage()
 {
     // UploadFileName: empty at the start, set only by the window's OK.
     frmSelectFile window(m_state.SetFolder, &m_mainWindow);
@@ -86,8 +86,8 @@ void UploadCommand::recordLanded(const QString &fileName)
 {
     // The page is on the server all the same; the next run of the changed
     // months would send it once more.
-    if (const Status recorded = RecordUploadedPage(m_state.SetFolder, fileName); !recorded)
-        m_status.append(RecordFailureLine(recorded.failure()));
+    if (const Status recorded = recordUploadedPage(m_state.SetFolder, fileName); !recorded)
+        m_status.append(recordFailureLine(recorded.failure()));
 }
 
 }  // namespace vorendel::upload

@@ -37,12 +37,12 @@ public:
 
     // mnuFileUpload: lets the person pick a page in frmSelectFile and
     // uploads it; nothing at all when nothing was picked.
-    void Upload();
+    void uploadChosenPage();
     // UploadFile for fileName, a file of the set folder, into
     // FtpSettings.Directory, with the main window and the status window.
     // A page that landed goes into the set's upload record.
     void uploadPage(const QString &fileName);
-    // Several pages of the set folder in one run (UploadFiles), each that
+    // Several pages of the set folder in one run (uploadFiles), each that
     // landed into the upload record.
     void uploadPages(const std::vector<QString> &fileNames);
 

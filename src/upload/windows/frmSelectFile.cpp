@@ -49,7 +49,7 @@ void frmSelectFile::buildControls()
 
 void frmSelectFile::Form_Load()
 {
-    fllList->addItems(HtmlFilesIn(m_setFolder));
+    fllList->addItems(htmlFilesIn(m_setFolder));
     fllList_SelectionChanged();
 }
 

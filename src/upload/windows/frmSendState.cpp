@@ -46,7 +46,7 @@ void frmSendState::buildControls()
     connect(btnClose, &QPushButton::clicked, this, &QWidget::hide);
 }
 
-QString frmSendState::Text() const
+QString frmSendState::statusText() const
 {
     return ui::plainTextWithCrLf(txtStatus);
 }

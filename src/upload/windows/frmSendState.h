@@ -19,7 +19,7 @@ public:
     frmSendState();
 
     // The status text with CR LF line ends, as it was written.
-    QString Text() const;
+    QString statusText() const;
     void replaceText(const QString &text);
     void appendText(const QString &text);
     // Paints the lines written so far at the next event processing rather
