@@ -3,6 +3,7 @@
 #include "SelectFileAnswers.h"
 #include "support/ScriptedPrompts.h"
 #include "support/SshServer.h"
+#include "support/SetFixture.h"
 #include "support/TempFolder.h"
 #include "support/UploadReport.h"
 #include "support/ScriptedUploader.h"
@@ -37,9 +38,6 @@ struct Fixture {
     {
         home = qgetenv("HOME");
         qputenv("HOME", QByteArray::fromStdString(userHome.path().string()));
-        state.SetName = QString::fromUtf8("日記帳");
-        state.SetFolder = folder.path() / state.SetName.toStdString();
-        fs::create_directory(state.SetFolder);
         state.FtpSettings = {true, server.url(), QString(), server.user(), server.password(), false};
         control.setURL(server.url());
         control.setUserName(server.user());
@@ -57,8 +55,8 @@ struct Fixture {
     QByteArray home;
     TempFolder userHome;
     SshServer server;
-    TempFolder folder;
-    workspace::ProgramState state;
+    tests::SetFixture set;
+    workspace::ProgramState &state = set.state;
     QMainWindow mainWindow;
     tests::ScriptedPrompts prompts;
     upload::PromptedTrustQuestions questions{prompts, &mainWindow};

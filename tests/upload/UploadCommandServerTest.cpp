@@ -2,6 +2,7 @@
 
 #include "SelectFileAnswers.h"
 #include "support/FtpServer.h"
+#include "support/SetFixture.h"
 #include "support/TempFolder.h"
 #include "support/UploadReport.h"
 #include "support/ScriptedUploader.h"
@@ -47,9 +48,6 @@ QByteArray pageBytes()
 struct Fixture {
     explicit Fixture(FtpServer::Options options = {}) : server(std::move(options))
     {
-        state.SetName = QString::fromUtf8("日記帳");
-        state.SetFolder = folder.path() / state.SetName.toStdString();
-        fs::create_directory(state.SetFolder);
         state.FtpSettings = {true, server.url(), QStringLiteral("www"), server.user(), server.password(), false};
         control.setURL(server.url());
         control.setUserName(server.user());
@@ -69,8 +67,8 @@ struct Fixture {
     bool onServer(const char *relative) const { return fs::exists(server.root() / relative); }
 
     FtpServer server;
-    TempFolder folder;
-    workspace::ProgramState state;
+    tests::SetFixture set;
+    workspace::ProgramState &state = set.state;
     QMainWindow mainWindow;
     upload::Uploader control{tests::transferControls()};
     upload::UploadCommand command{state, control, mainWindow};

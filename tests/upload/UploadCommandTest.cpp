@@ -2,6 +2,7 @@
 
 #include "SelectFileAnswers.h"
 #include "support/ScriptedUploader.h"
+#include "support/SetFixture.h"
 #include "support/TempFolder.h"
 #include "support/UploadReport.h"
 #include "upload/windows/StatusLines.h"
@@ -39,9 +40,6 @@ const QString Url = QStringLiteral("ftp://diary.example.jp");
 struct Fixture {
     Fixture()
     {
-        state.SetName = QString::fromUtf8("日記帳");
-        state.SetFolder = folder.path() / state.SetName.toStdString();
-        fs::create_directory(state.SetFolder);
         state.FtpSettings = {true, Url, QStringLiteral("www"), QStringLiteral("taro"), QStringLiteral("pw"), false};
         scripted.uploader.setURL(Url);
         command.setBeep([this] { ++beeps; });
@@ -65,8 +63,8 @@ struct Fixture {
         QVERIFY(tests::waitForUploadEnd(scripted.uploader));
     }
 
-    TempFolder folder;
-    workspace::ProgramState state;
+    tests::SetFixture set;
+    workspace::ProgramState &state = set.state;
     QMainWindow mainWindow;
     tests::ScriptedUploader scripted;
     upload::UploadCommand command{state, scripted.uploader, mainWindow};
