@@ -39,10 +39,8 @@ void UploadSequence::startRequest(TransferRequest request)
             : TransferOperation(SendFile{QString::fromStdString((m_job.setFolder / page.toStdString()).string()), page});
     if (const Status started = m_client.start(m_job.server, operation); !started) {
         report(started.failure());
-        if (m_job.onePage)
-            emit finished(m_outcome);
-        else
-            pageDone(false);
+        // UploadFile ends at a request that cannot start; a run of several goes on.
+        pageDone(started, !m_job.onePage);
     }
 }
 
@@ -57,15 +55,20 @@ void UploadSequence::requestEnded()
     // failure has been told by its Error state.
     if (!outcome && !m_job.onePage)
         report(outcome.failure());
-    pageDone(outcome.ok());
+    pageDone(outcome, true);
 }
 
-void UploadSequence::pageDone(bool landed)
+void UploadSequence::pageDone(const Status &outcome, bool goOn)
 {
-    if (landed)
-        m_outcome.landed.push_back(m_job.pages[m_page]);
+    const QString &page = m_job.pages[m_page];
+    if (outcome)
+        m_outcome.landed.push_back(page);
+    emit pageFinished(page, outcome);
     ++m_page;
-    startPage();
+    if (goOn)
+        startPage();
+    else
+        emit finished(m_outcome);
 }
 
 void UploadSequence::report(const Failure &failure)

@@ -20,6 +20,7 @@ namespace vorendel::upload {
 //    is Error;
 //  - failed for a request that could not start and, in a run of several,
 //    for a page that did not land;
+//  - pageFinished after each page, with how it ended (success: it landed);
 //  - finished once, at the end.
 // A one-page upload whose request cannot start ends there; a run of several
 // goes on with the next page.
@@ -37,13 +38,15 @@ signals:
     void requestStarting(vorendel::upload::TransferRequest request);
     void stateChanged(vorendel::upload::TransferState state, const vorendel::Status &outcome);
     void failed(const vorendel::Failure &failure);
+    void pageFinished(const QString &fileName, const vorendel::Status &outcome);
     void finished(const vorendel::upload::UploadOutcome &outcome);
 
 private:
     void startPage();
     void startRequest(TransferRequest request);
     void requestEnded();
-    void pageDone(bool landed);
+    // goOn: with the next page, or the upload ends here.
+    void pageDone(const Status &outcome, bool goOn);
     void report(const Failure &failure);
 
     FtpClient &m_client;

@@ -5,6 +5,8 @@
 #include "support/UploadReport.h"
 #include "upload/windows/StatusLines.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -222,6 +224,36 @@ namespace {
 // is refused by the server; each gets its "!!!" line, the run goes on to the
 // end, the first alone has landed, and there is one beep, before the window
 // is idle again.
+// Each page's end is told with how it went; a one-page upload whose request
+// cannot start ends with that page.
+TEST_F(UploadSequenceTest, eachPageEndsWithItsOutcome)
+{
+    client.script({ScriptedFtpClient::cannotStart(transferFailure(3, QString()))});
+    ScriptedFtpClient other;
+    other.script({ScriptedFtpClient::completes(ScriptedFtpClient::NewConnectionCd),
+                  ScriptedFtpClient::endsInError(ScriptedFtpClient::RefusedSend, transferFailure(25, QStringLiteral("550 no")))});
+    upload::UploadSequence first(client, {Server, QStringLiteral("www"), SetFolder, {QStringLiteral("a.html"), QStringLiteral("b.html")}, true});
+    upload::UploadSequence second(other, {Server, QStringLiteral("www"), SetFolder, {QStringLiteral("c.html")}, false});
+    std::vector<std::pair<QString, Status>> ended;
+    for (upload::UploadSequence *sequence : {&first, &second})
+        QObject::connect(sequence, &upload::UploadSequence::pageFinished,
+                         [&](const QString &fileName, const Status &outcome) { ended.emplace_back(fileName, outcome); });
+    int finished = 0;
+    QObject::connect(&first, &upload::UploadSequence::finished, [&] { ++finished; });
+    QObject::connect(&second, &upload::UploadSequence::finished, [&] { ++finished; });
+
+    first.start();
+    second.start();
+    while (finished < 2)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    ASSERT_EQ(ended.size(), 2u);  // the first upload stopped at a.html
+    EXPECT_EQ(ended[0].first, QStringLiteral("a.html"));
+    EXPECT_EQ(ended[0].second.failure().transferCode, 3);
+    EXPECT_EQ(ended[1].first, QStringLiteral("c.html"));
+    EXPECT_EQ(ended[1].second.failure().transferCode, 25);
+}
+
 TEST_F(UploadSequenceTest, severalPages_eachFailureIsReportedAndTheOthersGoOn)
 {
     const Failure cannotStart = transferFailure(RequestStillRunning, QStringLiteral("busy"));
