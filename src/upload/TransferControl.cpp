@@ -1,9 +1,21 @@
+// The transfer control: the request flow over libcurl's multi interface,
+// the states it shows, the watch over a silent server, and the clean-up
+// after a failed page; TLS trust, host keys and SSH logins are parts of
+// their own (CertificateTrust, HostKeyCheck, SshLogins).
 #include "upload/TransferControl.h"
 
+#include "upload/CertificateTrust.h"
+#include "upload/CurlEventDriver.h"
+#include "upload/HostKeyCheck.h"
 #include "upload/PageReplacement.h"
-#include "upload/SshKeys.h"
-#include "upload/TransferSession.h"
+#include "upload/ServerUrl.h"
+#include "upload/SshLogins.h"
+#include "upload/StallWatch.h"
+#include "upload/TransferStates.h"
 #include "upload/TrustQuestions.h"
+
+#include <QFile>
+#include <QTimer>
 
 #include <curl/curl.h>
 #include <poll.h>
@@ -13,8 +25,97 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
+#include <set>
 
 namespace vorendel::upload {
+
+struct TransferControl::Session {
+    explicit Session(TransferControl &owner);
+    ~Session();
+
+    Status start(const ServerLogin &login, const TransferOperation &operation);
+    void prepareCurl();
+
+    size_t readLocalFile(char *buffer, size_t size);
+    void afterCurlWork();
+    void noteConnection();
+    void armWatchdog();
+    void checkForStall();
+    void finish(CURLcode result);
+    void emitQueued();
+    Failure describe(CURLcode result) const;
+    void configureCommon();
+    Status configure(const Server &server, const TransferOperation &operation, const std::optional<QByteArray> &pin);
+    void setReplacementCommands(const QByteArrayList &commands);
+    void configureSsh(bool isCd);
+    bool retriedWithAnotherKey(CURLcode result);
+    bool startedCleanUp(CURLcode result);
+    int checkHostKey(const curl_khkey *found, curl_khmatch match);
+
+    static int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *session);
+    static curl_socket_t onOpenSocket(void *session, curlsocktype, curl_sockaddr *address);
+    static int onCloseSocket(void *session, curl_socket_t socket);
+    static size_t onRead(char *buffer, size_t size, size_t count, void *session);
+    static int onProgress(void *session, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded);
+    static size_t onWrite(char *data, size_t size, size_t count, void *session);
+    static int onHostKey(CURL *, const curl_khkey *known, const curl_khkey *found, curl_khmatch match, void *session);
+
+    TransferControl &owner;
+    QString userName;
+    QString password;
+    std::chrono::seconds connectTimeout{30};
+    std::chrono::seconds stallTimeout{30};
+    Status lastOutcome;
+    CertificateTrust certificates;
+    HostKeyCheck hostKeys;
+    SshLogins logins;
+
+    std::unique_ptr<CurlEventDriver> driver;
+    CURL *easy = nullptr;
+    std::set<curl_socket_t> openSockets;
+    bool executing = false;
+
+    TransferStates states;
+    QString selectedDirectory;  // what the last CD selected; empty: the login directory
+
+    // The running request.
+    Server server;
+    bool isSftp = false;
+    bool isSend = false;
+    QString sentName;  // the page a SEND replaces
+    QString requestedDirectory;
+    QFile localFile;
+    qint64 bytesRead = 0;
+    QByteArray lastReply;
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_slist *afterTransfer = nullptr;  // the rename of a SEND
+
+    // A failed SEND removes its temporary file in a quiet request of its
+    // own; the SEND's failure is what it reports.
+    struct FailedSend {
+        CURLcode result;
+        Failure failure;
+    };
+    std::optional<FailedSend> cleaningUp;
+    curl_slist *cleanUpCommands = nullptr;
+    // SSH: how far the transfer had come when libcurl last reported.
+    curl_off_t movedBytes = 0;
+    bool fileComplete = false;
+
+    // Our own guard against a server that falls silent: libcurl 7.88's
+    // time-outs are only looked at when something wakes it, and in several
+    // phases (a CWD or STOR left unanswered, among others) nothing does.
+    // The timer ends such a request itself; inside libcurl's blocking waits
+    // (the reply after an upload, the QUIT), where no timer can run, the
+    // progress callback does.
+    StallWatch watch;
+    QTimer watchdog;
+    std::optional<StallWatch::Limit> gaveUp;  // the limit that ended the request
+    std::optional<StallWatch::Clock::time_point> quitSent;
+};
+
+
 namespace {
 
 void initialiseCurlOnce()
@@ -169,7 +270,7 @@ void TransferControl::Session::configureCommon()
 bool TransferControl::Session::startedCleanUp(CURLcode result)
 {
     const bool renameRefused = result == CURLE_QUOTE_ERROR;
-    if (!isSend || cleaningUp || result == CURLE_OK || (renameRefused && isSftp) || gaveUp || hostKeyFailure ||
+    if (!isSend || cleaningUp || result == CURLE_OK || (renameRefused && isSftp) || gaveUp || hostKeys.refusal() ||
         bytesRead == 0)
         return false;
     cleaningUp = FailedSend{result, describe(result)};
@@ -191,10 +292,66 @@ bool TransferControl::Session::startedCleanUp(CURLcode result)
     return false;
 }
 
+// SSH: the host key is checked against the person's known_hosts, and the
+// login uses the password when there is one, otherwise the SSH agent and
+// the person's key files (SshLogins). A change of directory lists the
+// directory: selecting it alone would not find out that it is missing, as
+// SFTP has no current directory and libcurl does not look.
+void TransferControl::Session::configureSsh(bool isCd)
+{
+    curl_easy_setopt(easy, CURLOPT_QUOTE, nullptr);
+    curl_easy_setopt(easy, CURLOPT_DIRLISTONLY, isSftp && isCd ? 1L : 0L);
+    if (!isSftp)
+        return;
+    curl_easy_setopt(easy, CURLOPT_SSH_KNOWNHOSTS, hostKeys.knownHostsFor(server).constData());
+    if (isCd)
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
+    // The host-key question may keep the connection waiting inside libcurl's
+    // connect phase; the watchdog bounds the connecting and the silences.
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 0L);
+    logins.configure(easy);
+}
+
+// A login by key that the server refused is tried once more on a new
+// connection with the next key file, in the same request: the person sees
+// one login, whose states go on from where the first connection left them.
+// Each further key costs a connection and an SSH handshake.
+bool TransferControl::Session::retriedWithAnotherKey(CURLcode result)
+{
+    if (result != CURLE_LOGIN_DENIED || !isSftp || gaveUp || cleaningUp || states.connectionOpen() ||
+        !logins.tryNextKey())
+        return false;
+    curl_multi_remove_handle(driver->multi(), easy);
+    configureSsh(!isSend);
+    states.retryLogin();
+    watch.start(StallWatch::Clock::now(), connectTimeout, stallTimeout, false);
+    return curl_multi_add_handle(driver->multi(), easy) == CURLM_OK;
+}
+
+// The server's host key is its greeting: the connection is made, and once
+// the key is accepted the login starts. The person's time to answer a
+// question about it is no silence of the server's.
+int TransferControl::Session::checkHostKey(const curl_khkey *found, curl_khmatch match)
+{
+    watch.activity(StallWatch::Clock::now());
+    states.replyArrived();
+    const int verdict = hostKeys.check(server, found, match, !cleaningUp);
+    watch.activity(StallWatch::Clock::now());
+    if (verdict == CURLKHSTAT_FINE)
+        states.requestStarted();
+    return verdict;
+}
+
+int TransferControl::Session::onHostKey(CURL *, const curl_khkey *, const curl_khkey *found, curl_khmatch match,
+                                        void *session)
+{
+    return static_cast<Session *>(session)->checkHostKey(found, match);
+}
+
 Status TransferControl::Session::configure(const Server &server, const TransferOperation &operation,
                                            const std::optional<QByteArray> &pin)
 {
-    configureTransport(server, pin);
+    configureTls(easy, server, pin);
     if (const auto *send = std::get_if<SendFile>(&operation)) {
         localFile.setFileName(send->localPath);
         if (!localFile.open(QIODevice::ReadOnly))
@@ -244,12 +401,15 @@ Status TransferControl::Session::start(const ServerLogin &login, const TransferO
     prepareCurl();
     driver->releaseRetiredNotifiers();
     localFile.close();
+    const bool newUpload = std::holds_alternative<ChangeDirectory>(operation);
+    if (newUpload)
+        hostKeys.beginUpload();
     const std::optional<QByteArray> pin =
-        settleCertificate(server.value(), std::holds_alternative<ChangeDirectory>(operation));
+        certificates.pinFor(server.value(), newUpload, states.connectionOpen(), connectTimeout);
     this->server = server.value();
     isSftp = server.value().transport == Transport::Sftp;
-    keyAttempt = 0;
-    keyFiles = isSftp && password.isEmpty() ? sshKeyFiles() : std::vector<std::filesystem::path>{};
+    if (isSftp)
+        logins.beginRequest(!password.isEmpty());
     if (Status configured = configure(server.value(), operation, pin); !configured)
         return configured;
 
@@ -259,7 +419,7 @@ Status TransferControl::Session::start(const ServerLogin &login, const TransferO
     bytesRead = 0;
     gaveUp.reset();
     quitSent.reset();
-    hostKeyFailure.reset();
+    hostKeys.beginRequest();
     movedBytes = 0;
     fileComplete = false;
     watch.start(StallWatch::Clock::now(), connectTimeout, stallTimeout, states.connectionOpen());
@@ -375,8 +535,8 @@ void TransferControl::Session::finish(CURLcode result)
 Failure TransferControl::Session::describe(CURLcode result) const
 {
     const int number = static_cast<int>(result);
-    if (hostKeyFailure)
-        return *hostKeyFailure;
+    if (hostKeys.refusal())
+        return *hostKeys.refusal();
     if (result == CURLE_OPERATION_TIMEDOUT) {
         // One of libcurl's own time-outs came first: say how long the server
         // has actually been silent.
@@ -485,8 +645,8 @@ Status TransferControl::lastOutcome() const { return m_session->lastOutcome; }
 
 void TransferControl::setTrust(TrustQuestions *questions, const std::filesystem::path &pinsFile)
 {
-    m_session->questions = questions;
-    m_session->pins.emplace(pinsFile);
+    m_session->certificates.setTrust(questions, pinsFile);
+    m_session->hostKeys.setQuestions(questions);
 }
 
 void TransferControl::setTimeouts(std::chrono::seconds connect, std::chrono::seconds stall)

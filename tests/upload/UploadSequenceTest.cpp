@@ -102,7 +102,7 @@ const QString ErrorLine = lines("エラーが発生しました！\r\n    ");
 
 const Failure RefusedDirectory = transferFailure(9, QStringLiteral("550 No such directory."));
 const Failure RefusedLogin = transferFailure(67, QStringLiteral("530 Authentication failed."));
-const Failure HostKeyChangedFailure = transferFailure(HostKeyChanged, QStringLiteral("/home/a/.ssh/known_hosts"));
+const Failure HostKeyChangedFailure = transferFailure(HostKeyChanged, {}, "/home/a/.ssh/known_hosts");
 const QString HostKeyChangedLine = lines("サーバーのホスト鍵が、/home/a/.ssh/known_hosts に記録されたものから変わっています。"
                                          "パスワードを送らずに接続を切りました\r\n");
 const Failure NoConnection = transferFailure(7, QStringLiteral("Failed to connect to 127.0.0.1 port 1: Couldn't connect to server"));

@@ -1,7 +1,6 @@
-// TLS for ftpes:// and ftps://: what libcurl is told to check, and the
-// question about a certificate that does not verify.
+#include "upload/CertificateTrust.h"
+
 #include "upload/CertificateProbe.h"
-#include "upload/TransferSession.h"
 #include "upload/TrustQuestions.h"
 
 namespace vorendel::upload {
@@ -17,9 +16,50 @@ bool isTls(const Server &server)
 
 }  // namespace
 
+void CertificateTrust::setTrust(TrustQuestions *questions, const std::filesystem::path &pinsFile)
+{
+    m_questions = questions;
+    m_pins.emplace(pinsFile);
+}
+
+std::optional<QByteArray> CertificateTrust::pinFor(const Server &server, bool newUpload, bool connectionOpen,
+                                                   std::chrono::seconds connectTimeout)
+{
+    if (newUpload)
+        m_declinedServer.clear();
+    if (!isTls(server) || !m_pins)
+        return std::nullopt;
+    if (auto pin = m_pins->pinFor(server.url))
+        return pin;
+    if (const auto unkept = m_pinsNotKept.constFind(server.url); unkept != m_pinsNotKept.cend())
+        return *unkept;
+    if (!m_questions || connectionOpen || m_declinedServer == server.url)
+        return std::nullopt;
+    return askAbout(server, connectTimeout);
+}
+
+std::optional<QByteArray> CertificateTrust::askAbout(const Server &server, std::chrono::seconds connectTimeout)
+{
+    const auto seen = probeCertificate(server, qgetenv("VORENDEL_EXTRA_CA"), connectTimeout);
+    if (!seen || seen->verified || seen->pin.isEmpty())
+        return std::nullopt;
+    const QString name = QString::fromUtf8(server.url.mid(server.url.indexOf("://") + 3));
+    if (!m_questions->trustCertificate({name, seen->reason, seen->fingerprint})) {
+        // Left to the real request, which refuses the certificate before the login.
+        m_declinedServer = server.url;
+        return std::nullopt;
+    }
+    // Should the pin not be written, it still holds for this upload.
+    if (const Status kept = m_pins->trust(server.url, seen->pin); !kept) {
+        m_pinsNotKept.insert(server.url, seen->pin);
+        m_questions->trustNotKept(kept.failure());
+    }
+    return seen->pin;
+}
+
 // A connection kept from an earlier request is only reused by libcurl when
 // it was made with the same security, so switching URLs is safe.
-void TransferControl::Session::configureTransport(const Server &server, const std::optional<QByteArray> &pin)
+void configureTls(CURL *easy, const Server &server, const std::optional<QByteArray> &pin)
 {
     const bool tls = isTls(server);
     // ftpes:// demands TLS on the control and the data connection before the
@@ -42,39 +82,6 @@ void TransferControl::Session::configureTransport(const Server &server, const st
     curl_easy_setopt(easy, CURLOPT_PINNEDPUBLICKEY, pin ? pin->constData() : nullptr);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, pin ? 0L : 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, pin ? 0L : 2L);
-}
-
-// Before a new TLS connection of a server without a pin, the certificate is
-// looked at on a connection of its own that ends after the handshake, so a
-// certificate that does not verify is asked about before any password could
-// be sent. The probe blocks the caller for at most the connect time-out.
-std::optional<QByteArray> TransferControl::Session::settleCertificate(const Server &server, bool isCd)
-{
-    if (isCd)
-        declinedServer.clear();
-    if (!isTls(server) || !pins)
-        return std::nullopt;
-    if (auto pin = pins->pinFor(server.url))
-        return pin;
-    if (const auto unkept = pinsNotKept.constFind(server.url); unkept != pinsNotKept.cend())
-        return *unkept;
-    if (!questions || states.connectionOpen() || declinedServer == server.url)
-        return std::nullopt;
-    const auto seen = probeCertificate(server, qgetenv("VORENDEL_EXTRA_CA"), connectTimeout);
-    if (!seen || seen->verified || seen->pin.isEmpty())
-        return std::nullopt;
-    const QString name = QString::fromUtf8(server.url.mid(server.url.indexOf("://") + 3));
-    if (!questions->trustCertificate({name, seen->reason, seen->fingerprint})) {
-        // Left to the real request, which refuses the certificate before the login.
-        declinedServer = server.url;
-        return std::nullopt;
-    }
-    // Should the pin not be written, it still holds for this upload.
-    if (const Status kept = pins->trust(server.url, seen->pin); !kept) {
-        pinsNotKept.insert(server.url, seen->pin);
-        questions->trustNotKept(kept.failure());
-    }
-    return seen->pin;
 }
 
 }  // namespace vorendel::upload
