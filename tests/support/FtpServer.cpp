@@ -39,6 +39,8 @@ FtpServer::FtpServer(Options options) : m_options(std::move(options))
         arguments << QStringLiteral("--refuse-command") << command;
     if (m_options.silent)
         arguments << QStringLiteral("--stall");
+    for (const QString &line : m_options.sayThenSilent)
+        arguments << QStringLiteral("--say") << line;
     if (!m_options.loginFolder.isEmpty()) {
         QDir(m_root.path()).mkpath(m_options.loginFolder);
         arguments << QStringLiteral("--login-folder") << m_options.loginFolder;

@@ -29,6 +29,11 @@ public:
         QStringList refusedCommands;
         // Accepts connections and never sends a byte: not even a greeting.
         bool silent = false;
+        // Says the first line on a new connection and each next one after a
+        // line it receives, then nothing more (its silentAt phase is
+        // "script"): e.g. a greeting and the yes to AUTH TLS, so the TLS
+        // handshake meets the silence.
+        QStringList sayThenSilent;
         // Listens, but its queue of connections waiting to be accepted is
         // full, so the system drops every new attempt: connecting never
         // completes.

@@ -9,6 +9,8 @@ test that started it) or it is killed.
                 [--refuse-command CMD] answers CMD with 502 (e.g. EPSV, so PASV follows)
                 [--silent-at PHASE]    works normally up to PHASE, then says nothing more
                 [--stall]              accepts connections and never answers
+                [--say LINE]...        says the first LINE on a new connection and each next one
+                                       after a line it receives, then nothing more
                 [--unconnectable]      listens with a full accept queue: connecting never completes
                 [--cut-upload]         ends an upload's data connection after its first bytes, with 426
                 [--login-folder SUB]   the session starts in SUB under the root (which stays reachable)
@@ -41,6 +43,7 @@ def parse_arguments():
     parser.add_argument("--refuse-command", action="append", default=[])
     parser.add_argument("--silent-at")
     parser.add_argument("--stall", action="store_true")
+    parser.add_argument("--say", action="append", default=[])
     parser.add_argument("--unconnectable", action="store_true")
     parser.add_argument("--cut-upload", action="store_true")
     parser.add_argument("--login-folder")
@@ -76,6 +79,29 @@ def serve_silence():
     while True:
         connection, _ = listener.accept()
         held.append(connection)
+
+
+def serve_script(lines):
+    # Plays its part of a dialogue and then falls silent, keeping the
+    # connection: a TLS handshake or an SSH key exchange that never ends.
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(16)
+    announce(listener.getsockname()[1])
+    held = []
+    while True:
+        connection, _ = listener.accept()
+        held.append(connection)
+        threading.Thread(target=play_script, args=(connection, lines), daemon=True).start()
+
+
+def play_script(connection, lines):
+    received = connection.makefile("rb")
+    for number, line in enumerate(lines):
+        if number > 0 and not received.readline():
+            return
+        connection.sendall(line.encode("utf-8") + b"\r\n")
+    tell_silent("script")
 
 
 def serve_unconnectable():
@@ -180,6 +206,8 @@ def main():
     end_when_parent_goes()
     if options.stall:
         serve_silence()
+    elif options.say:
+        serve_script(options.say)
     elif options.unconnectable:
         serve_unconnectable()
     else:

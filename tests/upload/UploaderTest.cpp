@@ -30,11 +30,17 @@ constexpr auto StallTimeOut = 2s;
 struct SilentPhase {
     const char *scheme;    // "ftp", "ftpes", "ftps", "sftp"
     const char *silentAt;  // FtpServer::Options::silentAt; "" for a server that never says a byte
+    // Or the lines a scripted server says before it falls silent, split by "|".
+    const char *script = "";
 };
 
 void PrintTo(const SilentPhase &phase, std::ostream *out)
 {
-    *out << phase.scheme << "://, silent at " << (*phase.silentAt ? phase.silentAt : "the first byte");
+    *out << phase.scheme << "://, silent ";
+    if (*phase.script)
+        *out << "after saying \"" << phase.script << '"';
+    else
+        *out << "at " << (*phase.silentAt ? phase.silentAt : "the first byte");
 }
 
 // How the window thread fared while an upload ran.
@@ -82,7 +88,9 @@ TEST_P(SilentServersSeenFromTheWindowThread, keepItsTimersOnTimeAndEndWithinTheS
 {
     FtpServer::Options options;
     options.silentAt = QString::fromUtf8(GetParam().silentAt);
-    options.silent = options.silentAt.isEmpty();
+    if (*GetParam().script)
+        options.sayThenSilent = QString::fromUtf8(GetParam().script).split(QLatin1Char('|'));
+    options.silent = options.silentAt.isEmpty() && options.sayThenSilent.isEmpty();
     FtpServer server(options);
     QDir(QString::fromStdString(server.root().string())).mkpath(QStringLiteral("www"));
     tests::TempFolder setFolder;
@@ -104,6 +112,7 @@ TEST_P(SilentServersSeenFromTheWindowThread, keepItsTimersOnTimeAndEndWithinTheS
     const WindowThreadDuringUpload seen =
         uploadWatchingTheWindowThread(uploader, {{}, QStringLiteral("www"), setFolder.path(), {QStringLiteral("200404.html")}, true});
 
+    RecordProperty("longestGapMs", std::to_string(seen.longestGapMs));
     ASSERT_TRUE(seen.finished);
     if (!options.silent) {
         EXPECT_TRUE(server.wentSilent()) << "the upload never met the silence";
@@ -122,10 +131,14 @@ INSTANTIATE_TEST_SUITE_P(
                       SilentPhase{"ftp", "data-unread"}, SilentPhase{"ftp", "226"}, SilentPhase{"ftp", "QUIT"},
                       // No greeting, so no TLS is ever asked for.
                       SilentPhase{"ftpes", "greeting"},
+                      // TLS agreed to, then no handshake: in the certificate probe and the request.
+                      SilentPhase{"ftpes", "", "220 ready|234 Proceed with negotiation."},
                       // TLS from the first byte: the certificate probe and then the request meet the silence.
                       SilentPhase{"ftps", ""},
                       // No SSH banner: the host key never comes.
-                      SilentPhase{"sftp", ""}));
+                      SilentPhase{"sftp", ""},
+                      // A banner, then no key exchange.
+                      SilentPhase{"sftp", "", "SSH-2.0-OpenSSH_9.2p1 Debian-2+deb12u3"}));
 
 // The uploader refuses a second upload while one runs, and takes the next
 // once the first has ended.
