@@ -4,6 +4,8 @@
 #include "app/ProgramFolderAtStart.h"
 #include "app/StartUp.h"
 #include "app/TerminationSignals.h"
+#include "text/CodePage.h"
+#include "text/windows/FileReasons.h"
 #include "workspace/ProgramState.h"
 #include "ui/AppIcon.h"
 #include "ui/FocusReturn.h"
@@ -13,12 +15,21 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
     // Help, version and a wrong command line are answered before any display is needed.
     const vorendel::app::ParsedCommandLine commandLine = vorendel::app::parseCommandLine(argc, argv);
     if (const std::optional<int> exitCode = vorendel::app::answerOnTerminal(commandLine))
         return *exitCode;
+
+    // Without glibc's CP932 converter no diary could be read or written
+    // truly: going on would put wrong bytes into the person's files.
+    if (const vorendel::Status codePage = vorendel::text::available(); !codePage) {
+        std::fprintf(stderr, "%s\n", qPrintable(vorendel::text::failureReason(codePage.failure())));
+        return 1;
+    }
 
     int qtArgumentCount = 1;  // Qt takes none of its own options: the command line is ours
     vorendel::app::GuardedApplication application(qtArgumentCount, argv);
