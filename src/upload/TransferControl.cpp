@@ -545,8 +545,11 @@ Failure TransferControl::Session::describe(CURLcode result) const
         return timeOut(watch.running(), std::chrono::seconds(seconds));
     }
     // The server's own refusal says most; libcurl's words otherwise.
-    if (isRefusal(lastReply))
-        return transferFailure(number, QString::fromUtf8(lastReply));
+    if (isRefusal(lastReply)) {
+        Failure refusal = transferFailure(number, QString::fromUtf8(lastReply));
+        refusal.serverCode = lastReply.left(3).toInt();
+        return refusal;
+    }
     return transferFailure(number, errorText[0] != '\0' ? QString::fromLocal8Bit(errorText)
                                                          : QString::fromUtf8(curl_easy_strerror(result)));
 }

@@ -318,6 +318,7 @@ TEST_P(RefusedDirectories, reportState11AndTheSendLandsInTheLoginDirectory)
     EXPECT_EQ(cd, (States{1, 2, 3, 4, 5, 6, 7, 8, 11}));
     ASSERT_FALSE(control.lastOutcome());
     EXPECT_EQ(control.lastOutcome().failure().transferCode, 9);  // libcurl: access to the directory denied
+    EXPECT_EQ(control.lastOutcome().failure().serverCode, 550);
     EXPECT_TRUE(control.lastOutcome().failure().peerText.contains(QLatin1String("550"))) << vorendel::failureText(control.lastOutcome().failure());
 
     EXPECT_EQ(run(sendOperation(QStringLiteral("p.html"), "page")), SendOnOpenConnection);
@@ -348,6 +349,7 @@ TEST_F(TransferControlTest, wrongPassword_failsWithTheServersRefusalAndNeverShow
     EXPECT_EQ(cd, (States{1, 2, 3, 4, 5, 9, 10, 11}));
     ASSERT_FALSE(control.lastOutcome());
     EXPECT_EQ(control.lastOutcome().failure().transferCode, 67);  // libcurl: login denied
+    EXPECT_EQ(control.lastOutcome().failure().serverCode, 530);
     EXPECT_TRUE(control.lastOutcome().failure().peerText.contains(QLatin1String("530"))) << vorendel::failureText(control.lastOutcome().failure());
     EXPECT_FALSE(control.lastOutcome().failure().peerText.contains(QLatin1String("not the password")));
 
