@@ -22,7 +22,7 @@ struct UploadJob {
     std::filesystem::path setFolder;  // the folder that holds the pages
     std::vector<QString> pages;       // names without folder part; also the names on the server
     // One page as UploadFile sends it: a request that cannot start ends the
-    // upload. Otherwise a run of several pages as uploadFiles sends them,
+    // upload. Otherwise a run of several pages (the changed months),
     // each after its progress line, a failed page not stopping the others.
     bool onePage = true;
 };

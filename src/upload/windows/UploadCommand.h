@@ -2,15 +2,13 @@
 
 #include "upload/windows/StatusReport.h"
 #include "upload/windows/StatusWindow.h"
-#include "upload/UploadSequence.h"
+#include "upload/UploadJob.h"
 #include "ui/FramePacedPaints.h"
 
 #include <QObject>
 #include <QString>
 
-#include <filesystem>
 #include <functional>
-#include <optional>
 #include <vector>
 
 class QWidget;
@@ -42,8 +40,8 @@ public:
     // FtpSettings.Directory, with the main window and the status window.
     // A page that landed goes into the set's upload record.
     void uploadPage(const QString &fileName);
-    // Several pages of the set folder in one run (uploadFiles), each that
-    // landed into the upload record.
+    // Several pages of the set folder in one run, each after its progress
+    // line, each that landed into the upload record.
     void uploadPages(const std::vector<QString> &fileNames);
 
     StatusWindow &statusWindow() { return m_status; }
