@@ -61,7 +61,7 @@ void loadSaveLoad(const QByteArray &bytes, const std::filesystem::path &setFolde
     writeFile(path, bytes);
 
     const ReadEntry rule = entryOf(text::decode(bytes));
-    const Entry expected{rule.Title, rule.Body, rule.TitleEnd};
+    const Entry expected{rule.Title, rule.Body, rule.titleEnd};
     const Result<Entry> strict = diary::readEntryFile(path);
     require(strict.ok() != bytes.isEmpty(), "only a zero-byte entry file fails the reading rule",
             [&] { return QStringLiteral("file [%1]: %2").arg(shown(bytes), described(strict.failure())); });

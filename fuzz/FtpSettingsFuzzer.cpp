@@ -34,7 +34,7 @@ FtpSettings readBack(const std::filesystem::path &folder, const QString &storedP
     FtpSettings settings;
     const settings::FtpSettingsRead read =
         settings::readFtpSettingsFile(folder, settings, [&] { return storedPassword; });
-    require(read.FileFound && !read.Damaged && !read.PasswordFromFile, "a written FTP.cfg reads whole, line 5 empty");
+    require(read.fileFound && !read.damaged && !read.passwordFromFile, "a written FTP.cfg reads whole, line 5 empty");
     return settings;
 }
 
@@ -59,9 +59,9 @@ void readWriteRead(const QByteArray &bytes, const std::filesystem::path &folder)
     writeFile(path, bytes);
     FtpSettings first;
     const settings::FtpSettingsRead read = settings::readFtpSettingsFile(folder, first, [] { return StoredPassword; });
-    require(read.FileFound, "an FTP.cfg that is there is found");
-    if (read.Damaged) {
-        require(read.Deletion.ok() && !std::filesystem::exists(path), "a damaged FTP.cfg is deleted",
+    require(read.fileFound, "an FTP.cfg that is there is found");
+    if (read.damaged) {
+        require(read.deletion.ok() && !std::filesystem::exists(path), "a damaged FTP.cfg is deleted",
                 [&] { return QStringLiteral("file [%1]").arg(shown(bytes)); });
         return;
     }

@@ -80,7 +80,7 @@ struct Month {
     QString nextPage() const { return month == 12 ? pageNameOf(year + 1, 1) : pageNameOf(year, month + 1); }
     QString weekdayOf(int day) const
     {
-        return Weekdays.SundayFirst[QDate(year, month, 1).addDays(day - 1).dayOfWeek() % 7];
+        return Weekdays.sundayFirst[QDate(year, month, 1).addDays(day - 1).dayOfWeek() % 7];
     }
 };
 

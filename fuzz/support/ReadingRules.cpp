@@ -32,7 +32,7 @@ ReadEntry entryOf(const QString &text)
     const bool crLf = lf > 0 && text.at(lf - 1) == QLatin1Char('\r');
     entry.Title = text.left(crLf ? lf - 1 : lf);
     if (!crLf)
-        entry.TitleEnd = QStringLiteral("\n");
+        entry.titleEnd = QStringLiteral("\n");
     QString body = text.mid(lf + 1);
     if (body.endsWith(QStringLiteral("\r\n")))
         body.chop(2);

@@ -19,7 +19,7 @@ QStringList linesOf(const QString &text);
 struct ReadEntry {
     QString Title;
     QString Body;
-    QString TitleEnd = QStringLiteral("\r\n");
+    QString titleEnd = QStringLiteral("\r\n");
 };
 ReadEntry entryOf(const QString &text);
 

@@ -40,12 +40,12 @@ private:
 
 void takeFolder(CommandLine &line, std::string_view value, Problems &problems)
 {
-    if (line.Folder)
+    if (line.folder)
         problems.add(QStringLiteral("--folder given twice"));
     else if (value.empty())
         problems.add(QStringLiteral("--folder needs a folder"));
     else
-        line.Folder = std::filesystem::path(std::string(value));
+        line.folder = std::filesystem::path(std::string(value));
 }
 
 }  // namespace
@@ -57,9 +57,9 @@ ParsedCommandLine parseCommandLine(int argc, const char *const *argv)
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--help" || argument == "-h") {
-            line.Help = true;
+            line.help = true;
         } else if (argument == "--version") {
-            line.Version = true;
+            line.version = true;
         } else if (argument == FolderOption) {
             if (i + 1 < argc)
                 takeFolder(line, argv[++i], problems);
@@ -74,7 +74,7 @@ ParsedCommandLine parseCommandLine(int argc, const char *const *argv)
                              .arg(argumentText(argv[i])));
         }
     }
-    if (problems.any() && !line.Help && !line.Version)
+    if (problems.any() && !line.help && !line.version)
         return {line, problems.first()};
     return {line, {}};
 }
@@ -108,15 +108,15 @@ QString versionText()
 std::optional<int> answerOnTerminal(const ParsedCommandLine &parsed)
 {
     if (!parsed) {
-        writeText(stderr, QStringLiteral("vorendel: ") + parsed.Mistake + QLatin1Char('\n'));
+        writeText(stderr, QStringLiteral("vorendel: ") + parsed.mistake + QLatin1Char('\n'));
         writeText(stderr, usageText());
         return ExitUsage;
     }
-    if (parsed.Line.Help) {
+    if (parsed.line.help) {
         writeText(stdout, usageText());
         return 0;
     }
-    if (parsed.Line.Version) {
+    if (parsed.line.version) {
         writeText(stdout, versionText());
         return 0;
     }

@@ -11,20 +11,20 @@ inline constexpr int ExitUsage = 2;  // the command line itself is wrong
 
 // What the program's command line asks for.
 struct CommandLine {
-    bool Help = false;
-    bool Version = false;
+    bool help = false;
+    bool version = false;
     // --folder DIR: the program folder of this run, as typed.
-    std::optional<std::filesystem::path> Folder;
+    std::optional<std::filesystem::path> folder;
     bool operator==(const CommandLine &) const = default;
 };
 
 // The command line read, or what is wrong with it.
 struct ParsedCommandLine {
-    CommandLine Line;
+    CommandLine line;
     // The first thing wrong, in the words the terminal shows; empty when
     // the line can be followed.
-    QString Mistake;
-    explicit operator bool() const { return Mistake.isEmpty(); }
+    QString mistake;
+    explicit operator bool() const { return mistake.isEmpty(); }
 };
 
 // What is wrong with the command line, unless it asks for help or the

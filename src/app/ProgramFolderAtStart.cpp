@@ -46,13 +46,13 @@ void tell(ui::Prompts &prompts, const Failure &failure)
 workspace::ProgramFolderFacts factsOfThisRun(const std::optional<fs::path> &folderOption)
 {
     workspace::ProgramFolderFacts facts;
-    facts.ProgramDirectory = QCoreApplication::applicationDirPath().toStdString();
-    facts.ProgramDirectoryWritable = workspace::isWritableFolder(facts.ProgramDirectory);
-    facts.SystemProgramDirectory = SystemProgramDirectory;
-    facts.InstalledDataFolder = InstalledDataFolder;
-    facts.XdgDataHome = environmentPath("XDG_DATA_HOME");
-    facts.Home = homeFolder();
-    facts.FolderOption = folderOption;
+    facts.programDirectory = QCoreApplication::applicationDirPath().toStdString();
+    facts.programDirectoryWritable = workspace::isWritableFolder(facts.programDirectory);
+    facts.systemProgramDirectory = SystemProgramDirectory;
+    facts.installedDataFolder = InstalledDataFolder;
+    facts.xdgDataHome = environmentPath("XDG_DATA_HOME");
+    facts.home = homeFolder();
+    facts.folderOption = folderOption;
     return facts;
 }
 
@@ -64,7 +64,7 @@ std::optional<workspace::ProgramFolderChoice> openProgramFolder(const workspace:
         tell(prompts, choice.failure());
         return std::nullopt;
     }
-    if (const Status made = workspace::makeProgramFolder(choice.value().Folder); !made) {
+    if (const Status made = workspace::makeProgramFolder(choice.value().folder); !made) {
         tell(prompts, made.failure());
         return std::nullopt;
     }

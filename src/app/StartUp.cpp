@@ -49,7 +49,7 @@ std::optional<workspace::OpenedSet> chooseAndOpenSet(workspace::ProgramState &st
         if (state.SetName.isEmpty() || closing.requested())
             return std::nullopt;
         Result<workspace::OpenedSet> opened = workspace::openSetForThisCopy(
-            state.ProgramFolder, state.SetName, state.SetFolderLock, state.DefaultsFolder);
+            state.ProgramFolder, state.SetName, state.setFolderLock, state.defaultsFolder);
         if (opened)
             return std::move(opened).value();
         prompts.message(nullptr, setInUseMessage(state.SetName));
@@ -65,8 +65,8 @@ bool startUp(workspace::ProgramState &state, ui::Prompts &prompts, ClosingReques
         return false;
     const workspace::OpenedSet &opened = *chosen;
     state.takeOpenedSet(opened);
-    if (!opened.Problems.empty())
-        prompts.message(nullptr, openingProblemsMessage(opened.Problems));
+    if (!opened.problems.empty())
+        prompts.message(nullptr, openingProblemsMessage(opened.problems));
     closing.setMainWindow(*showMainWindow(state, prompts));
     return true;
 }

@@ -53,12 +53,12 @@ int main(int argc, char *argv[])
     vorendel::ui::DialogPrompts prompts;
     application.setPrompts(&prompts);
     const std::optional<vorendel::workspace::ProgramFolderChoice> folder =
-        vorendel::app::openProgramFolder(vorendel::app::factsOfThisRun(commandLine.Line.Folder), prompts);
+        vorendel::app::openProgramFolder(vorendel::app::factsOfThisRun(commandLine.line.folder), prompts);
     if (!folder)
         return 1;
     vorendel::workspace::ProgramState state;
-    state.ProgramFolder = folder->Folder;
-    state.DefaultsFolder = folder->DefaultsFolder;
+    state.ProgramFolder = folder->folder;
+    state.defaultsFolder = folder->defaultsFolder;
     if (!vorendel::app::startUp(state, prompts, closing))
         return 0;
     return application.exec();

@@ -170,13 +170,13 @@ EntryOutcome EntryEditor::restoreRecoveryCopy(const RecoveryCopy &copy)
     outcome.selectCurrentDate = true;
     // The copy is newer than the shown texts of its own day (an entry that
     // AutoCreate has just started, say): those are not saved first.
-    if (copy.Date != m_currentDate || m_view != EntryView::Entry) {
-        outcome = select(copy.Date);
+    if (copy.date != m_currentDate || m_view != EntryView::Entry) {
+        outcome = select(copy.date);
         if (!outcome.ok())
             return ended(outcome);
     }
     m_view = EntryView::Entry;
-    m_shown = copy.Texts;
+    m_shown = copy.texts;
     m_entryChanged = true;
     m_recoveryCopy = copy;
     outcome.show = EntryScreen{m_view, m_shown};

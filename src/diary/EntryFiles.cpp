@@ -30,7 +30,7 @@ Entry entryFromBytes(QByteArrayView bytes)
         rest.chop(1);
     Entry entry{text::decode(bytes.first(crLf ? firstEnd - 1 : firstEnd)), text::decode(rest)};
     if (!crLf)
-        entry.TitleEnd = QStringLiteral("\n");
+        entry.titleEnd = QStringLiteral("\n");
     return entry;
 }
 
@@ -93,7 +93,7 @@ Status SaveEntry(const fs::path &setFolder, QDate date, const Entry &entry)
 {
     if (Status folder = EnsureMonthFolder(setFolder, date); !folder)
         return folder;
-    return text::writeText(EntryPath(setFolder, date), entry.Title + entry.TitleEnd + entry.Body);
+    return text::writeText(EntryPath(setFolder, date), entry.Title + entry.titleEnd + entry.Body);
 }
 
 Status DeleteEntry(const fs::path &setFolder, QDate date)

@@ -11,12 +11,12 @@ namespace vorendel::diary {
 
 // One day's entry: a one-line title and a body whose lines are joined by CR LF.
 // A file made by another tool may end lines in a lone LF (or hold a lone CR);
-// the body keeps them as they are, and TitleEnd how the title line ended, so
+// the body keeps them as they are, and titleEnd how the title line ended, so
 // that saving gives back every line end the person did not touch.
 struct Entry {
     QString Title;
     QString Body;
-    QString TitleEnd = QStringLiteral("\r\n");
+    QString titleEnd = QStringLiteral("\r\n");
     bool operator==(const Entry &) const = default;
 };
 

@@ -23,7 +23,7 @@ Entry textsFrom(QStringView rest)
     const bool crLf = titleEnd > 0 && rest.at(titleEnd - 1) == u'\r';
     Entry texts{rest.first(crLf ? titleEnd - 1 : titleEnd).toString(), rest.sliced(titleEnd + 1).toString()};
     if (!crLf)
-        texts.TitleEnd = QStringLiteral("\n");
+        texts.titleEnd = QStringLiteral("\n");
     return texts;
 }
 
@@ -36,8 +36,8 @@ fs::path recoveryCopyPath(const fs::path &setFolder)
 
 Status writeRecoveryCopy(const fs::path &setFolder, const RecoveryCopy &copy)
 {
-    const QString text = copy.Date.toString(Qt::ISODate) + text::CrLf + copy.Texts.Title + copy.Texts.TitleEnd +
-                         copy.Texts.Body;
+    const QString text = copy.date.toString(Qt::ISODate) + text::CrLf + copy.texts.Title + copy.texts.titleEnd +
+                         copy.texts.Body;
     return text::writeText(recoveryCopyPath(setFolder), text);
 }
 

@@ -19,8 +19,8 @@ inline constexpr const char *RecoveryCopyFileName = ".recovery.qhs";
 
 // What a recovery copy holds: the day and its texts as the person left them.
 struct RecoveryCopy {
-    QDate Date;
-    Entry Texts;
+    QDate date;
+    Entry texts;
     bool operator==(const RecoveryCopy &) const = default;
 };
 

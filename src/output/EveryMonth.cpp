@@ -66,7 +66,7 @@ Result<std::vector<RenderedMonth>> renderEveryMonth(const fs::path &setFolder,
     std::vector<RenderedMonth> rendered;
     for (const SetMonth &month : months.value()) {
         const Result<QString> page = RenderMonthPage(setFolder, settings, month.Year, month.Month, names);
-        rendered.push_back({monthPageNamesFor(month.Year, month.Month).PageName, month, Status(page)});
+        rendered.push_back({monthPageNamesFor(month.Year, month.Month).pageName, month, Status(page)});
     }
     return rendered;
 }

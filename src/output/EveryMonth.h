@@ -24,9 +24,9 @@ Result<std::vector<SetMonth>> monthsWithEntries(const std::filesystem::path &set
 
 // One month's page as rendering every month left it.
 struct RenderedMonth {
-    QString PageName;
+    QString pageName;
     SetMonth Month;
-    Status Outcome;  // the failure when the page could not be written
+    Status outcome;  // the failure when the page could not be written
 };
 
 // Writes the page of every month with entries into the set folder, each

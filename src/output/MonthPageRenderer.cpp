@@ -131,7 +131,7 @@ Result<QString> renderPage(const fs::path &setFolder, const settings::FormatSett
                            const MonthPageNames &pageNames, const WeekdayNames &names, const fs::path &pagePath)
 {
     const MonthFields fields{QString::number(firstOfMonth.year()), QString::number(firstOfMonth.month()),
-                             pageNames.PreviousPageName, pageNames.NextPageName};
+                             pageNames.previousPageName, pageNames.nextPageName};
     QString page;
     if (Status header = appendPart(page, Problem::HeaderTooLarge, settings.Header, fields); !header)
         return header;
@@ -141,7 +141,7 @@ Result<QString> renderPage(const fs::path &setFolder, const settings::FormatSett
         return footer;
     if (Status written = text::writeText(pagePath, page); !written)
         return written;
-    return pageNames.PageName;
+    return pageNames.pageName;
 }
 
 }  // namespace
@@ -160,7 +160,7 @@ Result<QString> RenderMonthPage(const fs::path &setFolder, const settings::Forma
                                   int month, const WeekdayNames &names)
 {
     return renderMonthPageTo(setFolder, settings, year, month, names,
-                             setFolder / monthPageNamesFor(year, month).PageName.toStdString());
+                             setFolder / monthPageNamesFor(year, month).pageName.toStdString());
 }
 
 Result<QString> renderMonthPageTo(const fs::path &setFolder, const settings::FormatSettings &settings, int year,

@@ -14,9 +14,9 @@ namespace vorendel::output {
 // six digits and never shortened (the page after 999912 is 1000001.html).
 struct MonthPageNames {
     QString MonthKey;
-    QString PageName;
-    QString PreviousPageName;
-    QString NextPageName;
+    QString pageName;
+    QString previousPageName;
+    QString nextPageName;
 };
 
 MonthPageNames monthPageNamesFor(int year, int month);

@@ -101,8 +101,8 @@ std::optional<QString> expandHeaderOrFooter(const QString &templateText, const M
 {
     QString text = templateText;
     if (replaceEach(text, MonthMark, month.Month, limit) && replaceEach(text, YearMark, month.Year, limit) &&
-        replaceEach(text, PreviousMark, month.PreviousPageName, limit) &&
-        replaceEach(text, NextMark, month.NextPageName, limit))
+        replaceEach(text, PreviousMark, month.previousPageName, limit) &&
+        replaceEach(text, NextMark, month.nextPageName, limit))
         return text;
     return std::nullopt;
 }
@@ -113,7 +113,7 @@ std::optional<QString> expandLoop(const QString &loop, const DayFields &day, con
     QString text = loop;
     if (replaceEach(text, BodyMark, day.bodyText, limit) && replaceEach(text, TitleMark, day.Title, limit) &&
         replaceEach(text, DayMark, day.Day, limit) && replaceEach(text, MonthMark, month.Month, limit) &&
-        replaceEach(text, YearMark, month.Year, limit) && replaceEach(text, WeekdayMark, day.Weekday, limit))
+        replaceEach(text, YearMark, month.Year, limit) && replaceEach(text, WeekdayMark, day.weekday, limit))
         return text;
     return std::nullopt;
 }

@@ -10,8 +10,8 @@ namespace vorendel::output {
 struct MonthFields {
     QString Year;
     QString Month;
-    QString PreviousPageName;
-    QString NextPageName;
+    QString previousPageName;
+    QString nextPageName;
 };
 
 // What one loop block receives besides the month's fields.
@@ -19,7 +19,7 @@ struct DayFields {
     QString bodyText;
     QString Title;
     QString Day;
-    QString Weekday;
+    QString weekday;
 };
 
 // Every expansion below is given the most characters its result may hold.

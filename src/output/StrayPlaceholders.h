@@ -14,8 +14,8 @@ enum class TemplatePart { Header, Loop, Footer };
 // A placeholder written in a template part that does not replace it, so it
 // would reach the page as it stands: "%T" in the header, "%B" in the loop.
 struct StrayPlaceholder {
-    TemplatePart Part;
-    QString Placeholder;
+    TemplatePart part;
+    QString placeholder;
     bool operator==(const StrayPlaceholder &) const = default;
 };
 

@@ -6,7 +6,7 @@ WeekdayNames weekdayNamesOf(const QLocale &locale)
 {
     WeekdayNames names;
     for (int day = 1; day <= 7; ++day)  // Qt counts Monday 1 to Sunday 7
-        names.SundayFirst[static_cast<size_t>(day % 7)] = locale.dayName(day, QLocale::LongFormat);
+        names.sundayFirst[static_cast<size_t>(day % 7)] = locale.dayName(day, QLocale::LongFormat);
     return names;
 }
 

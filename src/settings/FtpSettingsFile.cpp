@@ -38,8 +38,8 @@ bool storeLine(const QStringList &lines, qsizetype index, FtpSettings &settings,
     case 2: settings.Directory = line; break;
     case 3: settings.UserName = line; break;
     case 4:
-        read.PasswordFromFile = !line.isEmpty();
-        settings.Password = read.PasswordFromFile ? line : storedPassword();
+        read.passwordFromFile = !line.isEmpty();
+        settings.Password = read.passwordFromFile ? line : storedPassword();
         break;
     default: settings.AutoUpload = line == AutoUploadOn; break;
     }
@@ -68,15 +68,15 @@ FtpSettingsRead readFtpSettingsFile(const fs::path &setFolder, FtpSettings &sett
     const Result<QStringList> lines = text::readLines(ftpSettingsPath(setFolder));
     if (!lines && lines.failure().systemError == ENOENT)
         return read;
-    read.FileFound = true;
+    read.fileFound = true;
     if (!lines) {
-        read.Reading = lines;
+        read.reading = lines;
         return read;
     }
     for (qsizetype index = 0; index < LineCount; ++index) {
         if (!storeLine(lines.value(), index, settings, read, storedPassword)) {
-            read.Damaged = true;
-            read.Deletion = deleteFile(ftpSettingsPath(setFolder));
+            read.damaged = true;
+            read.deletion = deleteFile(ftpSettingsPath(setFolder));
             break;
         }
     }

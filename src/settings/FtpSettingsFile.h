@@ -17,21 +17,21 @@ bool ftpSettingsFileExists(const std::filesystem::path &setFolder);
 
 // How the reading of FTP.cfg went.
 struct FtpSettingsRead {
-    bool FileFound = false;
+    bool fileFound = false;
     // Line 5 held text: a password from elsewhere, now in the record, which
     // belongs in the credential store from the next closing on.
-    bool PasswordFromFile = false;
+    bool passwordFromFile = false;
     // The file is there but could not be read (no permission, a folder of
     // that name, a loop of links): the failure, with the file and the
     // reason. The record keeps its defaults, and the file is left exactly
     // as it is: deleting it, or writing the defaults over it, would lose
     // the person's settings.
-    Status Reading = Status::success();
+    Status reading = Status::success();
     // The file was read but ended before its sixth line. It has been deleted
     // (Deletion tells whether that worked); the fields read before the end
     // keep their values, the rest their defaults.
-    bool Damaged = false;
-    Status Deletion = Status::success();
+    bool damaged = false;
+    Status deletion = Status::success();
 };
 
 // Reads the set's FTP.cfg into the record, field by field as the lines come.

@@ -25,19 +25,19 @@ FtpKeepingReport FtpSettingsKeeper::load(FtpSettings &settings)
     });
     // A hand-made line 2 may hold "user:password@": moved out here, it
     // leaves the file at the next closing like a line-5 password.
-    if (read.PasswordFromFile | takeCredentialsOutOfUrl(settings))
+    if (read.passwordFromFile | takeCredentialsOutOfUrl(settings))
         m_passwordFromFile = settings.Password;
     m_passwordAtOpening = settings.Password;
     if (!storeFailure)
-        report.Store = storeProblemOnce(storeFailure);
-    if (!read.Reading) {
+        report.store = storeProblemOnce(storeFailure);
+    if (!read.reading) {
         m_keepFile = true;
-        report.FileStepFailed = FtpKeepingReport::FileStep::Read;
-        report.File = read.Reading;
+        report.fileStepFailed = FtpKeepingReport::FileStep::Read;
+        report.file = read.reading;
     }
-    if (!read.Deletion) {
-        report.FileStepFailed = FtpKeepingReport::FileStep::DeleteCutShort;
-        report.File = read.Deletion;
+    if (!read.deletion) {
+        report.fileStepFailed = FtpKeepingReport::FileStep::DeleteCutShort;
+        report.file = read.deletion;
     }
     return report;
 }
@@ -57,13 +57,13 @@ FtpKeepingReport FtpSettingsKeeper::save(const FtpSettings &settings)
     // it: clearing the line would lose the only copy.
     const bool keepLine5 = !stored && m_passwordFromFile && *m_passwordFromFile == settings.Password;
     if (!stored) {
-        report.Store = storeProblemOnce(stored);
-        report.PasswordKeptInLine5 = keepLine5;
+        report.store = storeProblemOnce(stored);
+        report.passwordKeptInLine5 = keepLine5;
     }
     if (Status written = writeFtpSettingsFile(m_setFolder, settings, keepLine5 ? settings.Password : QString());
         !written) {
-        report.FileStepFailed = FtpKeepingReport::FileStep::Write;
-        report.File = written;
+        report.fileStepFailed = FtpKeepingReport::FileStep::Write;
+        report.file = written;
     }
     return report;
 }

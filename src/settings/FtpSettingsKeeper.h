@@ -16,18 +16,18 @@ struct FtpKeepingReport {
     // The credential store could not be used, so the password is kept for
     // this run only (or stays in line 5, below). Given once per run only:
     // the person needs to hear it once, not at every step.
-    Status Store;
+    Status store;
     // With a store failure at closing: the password that came in line 5 of
     // FTP.cfg stays there, the only copy of it.
-    bool PasswordKeptInLine5 = false;
+    bool passwordKeptInLine5 = false;
 
     enum class FileStep {
         Read,            // FTP.cfg is there but could not be read: kept as it is, never written over
         DeleteCutShort,  // FTP.cfg ended before its sixth line and could not be deleted
         Write,           // FTP.cfg could not be written at closing
     };
-    FileStep FileStepFailed = FileStep::Read;
-    Status File;
+    FileStep fileStepFailed = FileStep::Read;
+    Status file;
 };
 
 // Keeps one set's FTP settings for a run: FTP.cfg in the set folder holds

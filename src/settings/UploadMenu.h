@@ -8,8 +8,8 @@ namespace vorendel::settings {
 
 // What the main window's Upload item shows for the FTP settings.
 struct UploadMenuItem {
-    bool Enabled = false;
-    QString Caption;
+    bool enabled = false;
+    QString caption;
     bool operator==(const UploadMenuItem &) const = default;
 };
 

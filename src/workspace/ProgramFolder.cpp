@@ -25,17 +25,17 @@ bool isSameFolder(const fs::path &a, const fs::path &b)
 
 bool isPortable(const ProgramFolderFacts &facts)
 {
-    return facts.ProgramDirectoryWritable && !isSameFolder(facts.ProgramDirectory, facts.SystemProgramDirectory);
+    return facts.programDirectoryWritable && !isSameFolder(facts.programDirectory, facts.systemProgramDirectory);
 }
 
 // $XDG_DATA_HOME, or ~/.local/share where it is unset; a relative path does
 // not count, as the base directory rules say.
 std::optional<fs::path> userDataFolder(const ProgramFolderFacts &facts)
 {
-    if (facts.XdgDataHome.is_absolute())
-        return facts.XdgDataHome;
-    if (facts.Home.is_absolute())
-        return facts.Home / ".local" / "share";
+    if (facts.xdgDataHome.is_absolute())
+        return facts.xdgDataHome;
+    if (facts.home.is_absolute())
+        return facts.home / ".local" / "share";
     return std::nullopt;
 }
 
@@ -47,7 +47,7 @@ bool holdsDefaults(const fs::path &folder)
 
 fs::path defaultsFolderFor(const fs::path &folder, const ProgramFolderFacts &facts)
 {
-    for (const fs::path &candidate : {folder, facts.ProgramDirectory, facts.InstalledDataFolder})
+    for (const fs::path &candidate : {folder, facts.programDirectory, facts.installedDataFolder})
         if (holdsDefaults(candidate))
             return candidate;
     // None holds one: the person is told about the program folder's, where
@@ -57,15 +57,15 @@ fs::path defaultsFolderFor(const fs::path &folder, const ProgramFolderFacts &fac
 
 Result<fs::path> folderFor(const ProgramFolderFacts &facts)
 {
-    if (facts.FolderOption) {
+    if (facts.folderOption) {
         std::error_code error;
-        fs::path absolute = fs::absolute(*facts.FolderOption, error);
+        fs::path absolute = fs::absolute(*facts.folderOption, error);
         if (error)
-            return fileFailure(Problem::FolderOptionUnresolved, *facts.FolderOption, error.value());
+            return fileFailure(Problem::FolderOptionUnresolved, *facts.folderOption, error.value());
         return absolute.lexically_normal();
     }
     if (isPortable(facts))
-        return facts.ProgramDirectory;
+        return facts.programDirectory;
     if (const std::optional<fs::path> data = userDataFolder(facts))
         return *data / UserProgramFolderName;
     return problemFailure(Problem::NoProgramFolder);

@@ -14,26 +14,26 @@ inline constexpr const char *UserProgramFolderName = "Vorendel";
 // choice itself can be tried on any folders.
 struct ProgramFolderFacts {
     // The folder of the program file.
-    std::filesystem::path ProgramDirectory;
-    // Whether this process can make files in ProgramDirectory.
-    bool ProgramDirectoryWritable = false;
+    std::filesystem::path programDirectory;
+    // Whether this process can make files in programDirectory.
+    bool programDirectoryWritable = false;
     // Where a system install puts its programs (/usr/bin). Never a program
     // folder, even for root, who can write there.
-    std::filesystem::path SystemProgramDirectory;
+    std::filesystem::path systemProgramDirectory;
     // Where a system install puts its QH.default (/usr/share/vorendel).
-    std::filesystem::path InstalledDataFolder;
+    std::filesystem::path installedDataFolder;
     // $XDG_DATA_HOME and $HOME as found; empty when unset.
-    std::filesystem::path XdgDataHome;
-    std::filesystem::path Home;
+    std::filesystem::path xdgDataHome;
+    std::filesystem::path home;
     // The folder given with --folder, as typed.
-    std::optional<std::filesystem::path> FolderOption;
+    std::optional<std::filesystem::path> folderOption;
 };
 
 struct ProgramFolderChoice {
     // Holds SetList.txt and every set folder; may not exist yet.
-    std::filesystem::path Folder;
+    std::filesystem::path folder;
     // The folder whose QH.default a new set copies.
-    std::filesystem::path DefaultsFolder;
+    std::filesystem::path defaultsFolder;
     bool operator==(const ProgramFolderChoice &) const = default;
 };
 

@@ -23,12 +23,12 @@ struct ProgramState {
     std::filesystem::path ProgramFolder;
     // Where a new set's QH.default is read from; empty: the program folder.
     // Set by main with ProgramFolder, then only read.
-    std::filesystem::path DefaultsFolder;
+    std::filesystem::path defaultsFolder;
 
     // The set chosen in the set list: set by start-up (startUp), once for
     // each choice, and read-only once the main window opens.
     QString SetName;
-    // Set with FormatSettings and KeepFormatSettingsFile by takeOpenedSet,
+    // Set with FormatSettings and keepFormatSettingsFile by takeOpenedSet,
     // when start-up has opened the set; then only read.
     std::filesystem::path SetFolder;
 
@@ -39,7 +39,7 @@ struct ProgramState {
     settings::FormatSettings FormatSettings;
     // QH.cfg exists but could not be read at start: it is left as it is at
     // closing, rather than replaced by the start values. Set by takeOpenedSet.
-    bool KeepFormatSettingsFile = false;
+    bool keepFormatSettingsFile = false;
 
     // Owned by the main window's wiring: read from FTP.cfg and the keyring at
     // the opening, replaced by what an FTP settings window hands back on OK
@@ -49,14 +49,14 @@ struct ProgramState {
     // Held from the opening of the set to the end of the run, so that no
     // other copy of the program opens the same set meanwhile. Taken by
     // start-up (openSetForThisCopy) and released only when the run ends.
-    sets::SetLock SetFolderLock;
+    sets::SetLock setFolderLock;
 
     // Takes what opening the set gave: its folder and its format settings.
     void takeOpenedSet(const OpenedSet &opened)
     {
         SetFolder = opened.SetFolder;
         FormatSettings = opened.FormatSettings;
-        KeepFormatSettingsFile = opened.FormatSettingsUnreadable;
+        keepFormatSettingsFile = opened.formatSettingsUnreadable;
     }
 };
 

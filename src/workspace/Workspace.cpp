@@ -34,11 +34,11 @@ OpenedSet openSetWorkspace(const fs::path &programFolder, const QString &setName
     std::error_code error;
     if (!fs::is_directory(opened.SetFolder, error)) {
         if (::mkdir(opened.SetFolder.c_str(), 0777) != 0) {
-            opened.Problems.push_back({OpeningProblem::Step::MakeSetFolder,
+            opened.problems.push_back({OpeningProblem::Step::MakeSetFolder,
                                        systemFailure(opened.SetFolder, errno)});
             return opened;
         }
-        copyDefaultSettings(defaultsFolder.empty() ? programFolder : defaultsFolder, opened.SetFolder, opened.Problems);
+        copyDefaultSettings(defaultsFolder.empty() ? programFolder : defaultsFolder, opened.SetFolder, opened.problems);
     }
     // Saves that were killed half-way in an earlier run left their temporary files.
     text::removeLeftoversWithSubfolders(opened.SetFolder);
@@ -49,8 +49,8 @@ OpenedSet openSetWorkspace(const fs::path &programFolder, const QString &setName
         if (loaded) {
             opened.FormatSettings = loaded.value();
         } else {
-            opened.FormatSettingsUnreadable = true;
-            opened.Problems.push_back({OpeningProblem::Step::ReadSettings, loaded.failure()});
+            opened.formatSettingsUnreadable = true;
+            opened.problems.push_back({OpeningProblem::Step::ReadSettings, loaded.failure()});
         }
     }
     return opened;
@@ -58,7 +58,7 @@ OpenedSet openSetWorkspace(const fs::path &programFolder, const QString &setName
 
 Status saveFormatSettingsAtClosing(const ProgramState &state)
 {
-    if (state.KeepFormatSettingsFile)
+    if (state.keepFormatSettingsFile)
         return Status::success();
     return settings::SaveFormatSettings(state.SetFolder / FormatSettingsFileName, state.FormatSettings);
 }

@@ -34,9 +34,9 @@ struct OpeningProblem {
 struct OpenedSet {
     std::filesystem::path SetFolder;
     settings::FormatSettings FormatSettings;
-    std::vector<OpeningProblem> Problems;
+    std::vector<OpeningProblem> problems;
     // QH.cfg is there but could not be read; it must not be written over.
-    bool FormatSettingsUnreadable = false;
+    bool formatSettingsUnreadable = false;
 };
 
 // Opens the set's folder in the program folder, making it when it is missing

@@ -32,8 +32,8 @@ class AcceptedCommandLine : public ::testing::TestWithParam<AcceptedCase> {};
 TEST_P(AcceptedCommandLine, saysWhatItAsksFor)
 {
     const ParsedCommandLine parsed = parse(GetParam().arguments);
-    ASSERT_TRUE(parsed) << parsed.Mistake.toStdString();
-    EXPECT_EQ(parsed.Line, GetParam().expected);
+    ASSERT_TRUE(parsed) << parsed.mistake.toStdString();
+    EXPECT_EQ(parsed.line, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,7 +67,7 @@ TEST_P(RefusedCommandLine, saysWhatIsWrong)
 {
     const ParsedCommandLine parsed = parse(GetParam().arguments);
     ASSERT_FALSE(parsed);
-    EXPECT_EQ(parsed.Mistake, QString::fromUtf8(GetParam().reason));
+    EXPECT_EQ(parsed.mistake, QString::fromUtf8(GetParam().reason));
 }
 
 INSTANTIATE_TEST_SUITE_P(

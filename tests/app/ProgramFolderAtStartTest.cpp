@@ -44,21 +44,21 @@ TEST(factsOfThisRun, areReadFromTheProgramsPlaceAndItsEnvironment)
 
     const workspace::ProgramFolderFacts facts = app::factsOfThisRun(fs::path("/chosen"));
 
-    EXPECT_EQ(facts.ProgramDirectory, fs::path(QCoreApplication::applicationDirPath().toStdString()));
-    EXPECT_TRUE(facts.ProgramDirectoryWritable) << "the tests run from the build folder";
+    EXPECT_EQ(facts.programDirectory, fs::path(QCoreApplication::applicationDirPath().toStdString()));
+    EXPECT_TRUE(facts.programDirectoryWritable) << "the tests run from the build folder";
     // The install's folders as this build installs them: /usr/bin and
     // /usr/share/vorendel for the package.
-    EXPECT_EQ(facts.SystemProgramDirectory, fs::path(VORENDEL_INSTALL_BINDIR));
-    EXPECT_TRUE(facts.SystemProgramDirectory.is_absolute() && facts.SystemProgramDirectory.filename() == "bin")
-        << facts.SystemProgramDirectory;
-    EXPECT_EQ(facts.InstalledDataFolder, fs::path(VORENDEL_INSTALLED_DATA_FOLDER));
-    EXPECT_TRUE(facts.InstalledDataFolder.is_absolute() &&
-                facts.InstalledDataFolder.parent_path().filename() == "share" &&
-                facts.InstalledDataFolder.filename() == "vorendel")
-        << facts.InstalledDataFolder;
-    EXPECT_EQ(facts.XdgDataHome, temp / "xdg");
-    EXPECT_EQ(facts.Home, temp / "home");
-    EXPECT_EQ(facts.FolderOption, fs::path("/chosen"));
+    EXPECT_EQ(facts.systemProgramDirectory, fs::path(VORENDEL_INSTALL_BINDIR));
+    EXPECT_TRUE(facts.systemProgramDirectory.is_absolute() && facts.systemProgramDirectory.filename() == "bin")
+        << facts.systemProgramDirectory;
+    EXPECT_EQ(facts.installedDataFolder, fs::path(VORENDEL_INSTALLED_DATA_FOLDER));
+    EXPECT_TRUE(facts.installedDataFolder.is_absolute() &&
+                facts.installedDataFolder.parent_path().filename() == "share" &&
+                facts.installedDataFolder.filename() == "vorendel")
+        << facts.installedDataFolder;
+    EXPECT_EQ(facts.xdgDataHome, temp / "xdg");
+    EXPECT_EQ(facts.home, temp / "home");
+    EXPECT_EQ(facts.folderOption, fs::path("/chosen"));
 }
 
 TEST(factsOfThisRun, withoutHomeTakeTheAccountsHomeFolder)
@@ -68,18 +68,18 @@ TEST(factsOfThisRun, withoutHomeTakeTheAccountsHomeFolder)
 
     const workspace::ProgramFolderFacts facts = app::factsOfThisRun(std::nullopt);
 
-    EXPECT_TRUE(facts.XdgDataHome.empty());
-    EXPECT_TRUE(facts.Home.is_absolute()) << facts.Home;
-    EXPECT_FALSE(facts.FolderOption);
+    EXPECT_TRUE(facts.xdgDataHome.empty());
+    EXPECT_TRUE(facts.home.is_absolute()) << facts.home;
+    EXPECT_FALSE(facts.folderOption);
 }
 
 workspace::ProgramFolderFacts systemInstallUnder(const fs::path &home)
 {
     workspace::ProgramFolderFacts facts;
-    facts.ProgramDirectory = "/usr/bin";
-    facts.ProgramDirectoryWritable = false;
-    facts.InstalledDataFolder = "/usr/share/vorendel";
-    facts.Home = home;
+    facts.programDirectory = "/usr/bin";
+    facts.programDirectoryWritable = false;
+    facts.installedDataFolder = "/usr/share/vorendel";
+    facts.home = home;
     return facts;
 }
 
@@ -92,8 +92,8 @@ TEST(openProgramFolder, makesTheDataFolderOnTheFirstStartAndTellsNothing)
         app::openProgramFolder(systemInstallUnder(temp.path()), prompts);
 
     ASSERT_TRUE(folder);
-    EXPECT_EQ(folder->Folder, temp / ".local/share/Vorendel");
-    EXPECT_TRUE(fs::is_directory(folder->Folder));
+    EXPECT_EQ(folder->folder, temp / ".local/share/Vorendel");
+    EXPECT_TRUE(fs::is_directory(folder->folder));
     EXPECT_TRUE(prompts.messages.isEmpty());
 }
 

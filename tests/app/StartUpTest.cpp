@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(refusal.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(state.SetName, QStringLiteral("travel"));
         QCOMPARE(state.SetFolder, folder / "travel");
-        QVERIFY(state.SetFolderLock.held());
+        QVERIFY(state.setFolderLock.held());
         QCOMPARE(topLevel("frmMain")->windowTitle(), QStringLiteral("Vorendel - travel"));
         // The refused set was left as the other copy has it.
         QCOMPARE(vorendel::tests::everythingIn(folder / "diary"),
@@ -238,7 +238,7 @@ private slots:
         QWidget *main = topLevel("frmMain");
         QVERIFY(main);
         QCOMPARE(main->findChild<QPlainTextEdit *>(QStringLiteral("txtDiary"))->toPlainText(), typed);
-        QVERIFY(state.SetFolderLock.held());
+        QVERIFY(state.setFolderLock.held());
         closeAllWindows();
     }
 
@@ -255,7 +255,7 @@ private slots:
         QVERIFY(!app::startUp(state, prompts, closing));
         QCOMPARE(prompts.messages.size(), 1);
         QCOMPARE(state.SetName, QString());
-        QVERIFY(!state.SetFolderLock.held());
+        QVERIFY(!state.setFolderLock.held());
         QVERIFY(!topLevel("frmMain"));
         QCOMPARE(readFileBytes(folder / "SetList.txt"), QByteArray("diary\r\n"));
     }

@@ -127,7 +127,7 @@ TEST_P(EntryReading, followsTheReadingRule)
     ASSERT_TRUE(loaded) << vorendel::failureText(loaded.failure());
     EXPECT_EQ(loaded.value().Title, GetParam().entry.Title);
     EXPECT_EQ(loaded.value().Body, GetParam().entry.Body);
-    EXPECT_EQ(loaded.value().TitleEnd, GetParam().entry.TitleEnd);
+    EXPECT_EQ(loaded.value().titleEnd, GetParam().entry.titleEnd);
 }
 
 INSTANTIATE_TEST_SUITE_P(

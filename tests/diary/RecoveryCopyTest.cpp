@@ -29,7 +29,7 @@ const QDate April5th(2004, 4, 5);
 
 Entry withTitleEnd(Entry entry, const QString &titleEnd)
 {
-    entry.TitleEnd = titleEnd;
+    entry.titleEnd = titleEnd;
     return entry;
 }
 

@@ -735,7 +735,7 @@ void MainWindowTest::autoCreateSwitchReachesQhCfgAtClosing()
 void MainWindowTest::aQhCfgUnreadableAtStartIsNotWrittenOver()
 {
     writeFileBytes(setFolder() / "QH.cfg", "templates start-up could not read");
-    m_set->state.KeepFormatSettingsFile = true;
+    m_set->state.keepFormatSettingsFile = true;
     openWindow();
     menuItem("mnuConfigAutoCreate")->trigger();
     closeWindow();

@@ -493,10 +493,10 @@ TEST_F(RenderMonthPageAtTheLimit, memoryRunningOutIsAFailureAndLeavesTheEarlierP
 
 TEST(WeekdayNames, comeFromTheLocaleSundayFirstInFullForm)
 {
-    EXPECT_EQ(output::weekdayNamesOf(QLocale(QLocale::Japanese, QLocale::Japan)).SundayFirst,
-              japaneseNames().SundayFirst);
+    EXPECT_EQ(output::weekdayNamesOf(QLocale(QLocale::Japanese, QLocale::Japan)).sundayFirst,
+              japaneseNames().sundayFirst);
     const output::WeekdayNames english = output::weekdayNamesOf(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(english.SundayFirst.front(), QStringLiteral("Sunday"));
+    EXPECT_EQ(english.sundayFirst.front(), QStringLiteral("Sunday"));
     EXPECT_EQ(english.of(QDate(2004, 4, 3)), QStringLiteral("Saturday"));
 }
 

@@ -59,9 +59,9 @@ TEST(FtpSettingsFile, readsWhatItSavedWithThePasswordFromTheStore)
     const FtpSettingsRead outcome = readFtpSettingsFile(folder.path(), read, stored.source());
     EXPECT_EQ(read, Typical);
     EXPECT_EQ(stored.asked, 1);
-    EXPECT_TRUE(outcome.FileFound);
-    EXPECT_FALSE(outcome.PasswordFromFile);
-    EXPECT_FALSE(outcome.Damaged);
+    EXPECT_TRUE(outcome.fileFound);
+    EXPECT_FALSE(outcome.passwordFromFile);
+    EXPECT_FALSE(outcome.damaged);
 }
 
 TEST(FtpSettingsFile, textsAreKeptAsTypedWithBlanksAndNoTrimming)
@@ -101,7 +101,7 @@ TEST_P(FtpFlagLines, areOnOnlyForTheExactWholeLine)
     const FtpSettingsRead outcome = readFtpSettingsFile(folder.path(), read, stored.source());
     EXPECT_EQ(read.UseFTP, c.useFtp);
     EXPECT_EQ(read.AutoUpload, c.autoUpload);
-    EXPECT_FALSE(outcome.Damaged);
+    EXPECT_FALSE(outcome.damaged);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,7 +125,7 @@ TEST(FtpSettingsFile, aNonEmptyLine5IsThePasswordAndTheStoreIsNotAsked)
     FtpSettings read;
     const FtpSettingsRead outcome = readFtpSettingsFile(folder.path(), read, stored.source());
     EXPECT_EQ(read.Password, QStringLiteral(" p w "));
-    EXPECT_TRUE(outcome.PasswordFromFile);
+    EXPECT_TRUE(outcome.passwordFromFile);
     EXPECT_EQ(stored.asked, 0);
 }
 
@@ -136,8 +136,8 @@ TEST(FtpSettingsFile, aMissingFileKeepsTheRecordAndAsksNothing)
     FtpSettings read;
     const FtpSettingsRead outcome = readFtpSettingsFile(folder.path(), read, stored.source());
     EXPECT_EQ(read, FtpSettings{});
-    EXPECT_FALSE(outcome.FileFound);
-    EXPECT_FALSE(outcome.Damaged);
+    EXPECT_FALSE(outcome.fileFound);
+    EXPECT_FALSE(outcome.damaged);
     EXPECT_EQ(stored.asked, 0);
     EXPECT_FALSE(fs::exists(folder / "FTP.cfg"));
 }
@@ -152,7 +152,7 @@ TEST(FtpSettingsFile, moreThanSixLinesReadAsSix)
     const FtpSettingsRead outcome = readFtpSettingsFile(folder.path(), read, stored.source());
     EXPECT_EQ(read, (FtpSettings{true, QStringLiteral("ftp://h"), QStringLiteral("/d"), QStringLiteral("n"),
                                  QStringLiteral("from-the-store"), true}));
-    EXPECT_FALSE(outcome.Damaged);
+    EXPECT_FALSE(outcome.damaged);
     EXPECT_TRUE(fs::exists(folder / "FTP.cfg"));
 }
 
@@ -182,8 +182,8 @@ TEST_P(ShortFtpFile, keepsTheFieldsReadAndIsDeleted)
     const FtpSettingsRead outcome = readFtpSettingsFile(folder.path(), read, stored.source());
     EXPECT_EQ(read, c.expected);
     EXPECT_EQ(stored.asked, c.storeAsked);
-    EXPECT_TRUE(outcome.Damaged);
-    EXPECT_TRUE(outcome.Deletion);
+    EXPECT_TRUE(outcome.damaged);
+    EXPECT_TRUE(outcome.deletion);
     EXPECT_FALSE(fs::exists(folder / "FTP.cfg"));
 }
 
@@ -216,9 +216,9 @@ TEST_P(UnreadableFtpFile, givesTheDefaultsAndTheReasonAndIsLeftAsItIs)
     FtpSettings read;
     const FtpSettingsRead outcome = readFtpSettingsFile(folder.path(), read, stored.source());
     EXPECT_EQ(read, FtpSettings{});
-    EXPECT_TRUE(outcome.FileFound);
-    EXPECT_EQ(outcome.Reading.failure(), vorendel::systemFailure(folder / "FTP.cfg", GetParam().errorNumber));
-    EXPECT_FALSE(outcome.Damaged);
+    EXPECT_TRUE(outcome.fileFound);
+    EXPECT_EQ(outcome.reading.failure(), vorendel::systemFailure(folder / "FTP.cfg", GetParam().errorNumber));
+    EXPECT_FALSE(outcome.damaged);
     EXPECT_EQ(stored.asked, 0);
     EXPECT_TRUE(GetParam().isAsMade(folder / "FTP.cfg", bytes));
 }

@@ -36,7 +36,7 @@ TEST_F(DefaultsFolder, aNewSetCopiesTheInstalledDefaults)
 {
     const OpenedSet opened = openSetWorkspace(diaries, QString::fromUtf8("日記"), installed);
 
-    EXPECT_TRUE(opened.Problems.empty());
+    EXPECT_TRUE(opened.problems.empty());
     EXPECT_EQ(readFileBytes(diaries / "日記" / "QH.cfg"), InstalledBytes);
     EXPECT_TRUE(opened.FormatSettings.AutoCreate);
     EXPECT_FALSE(fs::exists(diaries / "QH.default")) << "nothing is copied into the program folder itself";
@@ -55,7 +55,7 @@ TEST_F(DefaultsFolder, aMissingOneIsReportedAndTheSetStartsWithoutSettings)
 {
     const OpenedSet opened = openSetWorkspace(diaries, QStringLiteral("set"), temp / "gone");
 
-    EXPECT_FALSE(opened.Problems.empty());
+    EXPECT_FALSE(opened.problems.empty());
     EXPECT_TRUE(fs::is_directory(diaries / "set"));
     EXPECT_FALSE(fs::exists(diaries / "set" / "QH.cfg"));
 }

@@ -70,18 +70,18 @@ protected:
     {
         const ChoiceCase &c = GetParam();
         ProgramFolderFacts facts;
-        facts.ProgramDirectory = placePath(Place::ProgramDirectory);
-        facts.ProgramDirectoryWritable = c.writable;
-        facts.SystemProgramDirectory = root / "usr/bin";
-        facts.InstalledDataFolder = root / "usr/share/vorendel";
+        facts.programDirectory = placePath(Place::ProgramDirectory);
+        facts.programDirectoryWritable = c.writable;
+        facts.systemProgramDirectory = root / "usr/bin";
+        facts.installedDataFolder = root / "usr/share/vorendel";
         if (c.xdg == Xdg::Absolute)
-            facts.XdgDataHome = root / "xdg";
+            facts.xdgDataHome = root / "xdg";
         else if (c.xdg == Xdg::Relative)
-            facts.XdgDataHome = "xdg";
+            facts.xdgDataHome = "xdg";
         if (c.home)
-            facts.Home = root / "home/person";
+            facts.home = root / "home/person";
         if (c.option)
-            facts.FolderOption = root / "option";
+            facts.folderOption = root / "option";
         return facts;
     }
 
@@ -99,8 +99,8 @@ TEST_P(ProgramFolderChoiceTest, namesTheFolderOfTheDiariesAndOfTheirDefaults)
     const Result<ProgramFolderChoice> choice = chooseProgramFolder(facts());
 
     ASSERT_TRUE(choice) << vorendel::failureText(choice.failure());
-    EXPECT_EQ(choice.value().Folder, placePath(GetParam().folder));
-    EXPECT_EQ(choice.value().DefaultsFolder, placePath(GetParam().defaults));
+    EXPECT_EQ(choice.value().folder, placePath(GetParam().folder));
+    EXPECT_EQ(choice.value().defaultsFolder, placePath(GetParam().defaults));
 }
 
 using P = Place;
@@ -143,10 +143,10 @@ TEST(ProgramFolderChoice, failsWhenNoFolderCanBeNamed)
 {
     TempFolder temp;
     ProgramFolderFacts facts;
-    facts.ProgramDirectory = temp.path();
-    facts.ProgramDirectoryWritable = false;
-    facts.XdgDataHome = "relative/xdg";
-    facts.Home = "";
+    facts.programDirectory = temp.path();
+    facts.programDirectoryWritable = false;
+    facts.xdgDataHome = "relative/xdg";
+    facts.home = "";
 
     const Result<ProgramFolderChoice> choice = chooseProgramFolder(facts);
 
@@ -161,26 +161,26 @@ TEST(ProgramFolderChoice, theSystemProgramFolderIsKnownThroughALink)
     fs::create_directories(temp / "usr/bin");
     fs::create_directory_symlink(temp / "usr/bin", temp / "bin");
     ProgramFolderFacts facts;
-    facts.ProgramDirectory = temp / "bin";
-    facts.ProgramDirectoryWritable = true;
-    facts.SystemProgramDirectory = temp / "usr/bin";
-    facts.Home = temp / "home";
+    facts.programDirectory = temp / "bin";
+    facts.programDirectoryWritable = true;
+    facts.systemProgramDirectory = temp / "usr/bin";
+    facts.home = temp / "home";
 
     const Result<ProgramFolderChoice> choice = chooseProgramFolder(facts);
 
     ASSERT_TRUE(choice);
-    EXPECT_EQ(choice.value().Folder, temp / "home/.local/share/Vorendel");
+    EXPECT_EQ(choice.value().folder, temp / "home/.local/share/Vorendel");
 }
 
 TEST(ProgramFolderChoice, aRelativeFolderOptionIsTakenFromTheCurrentFolder)
 {
     ProgramFolderFacts facts;
-    facts.FolderOption = fs::path("diaries/../mine");
+    facts.folderOption = fs::path("diaries/../mine");
 
     const Result<ProgramFolderChoice> choice = chooseProgramFolder(facts);
 
     ASSERT_TRUE(choice);
-    EXPECT_EQ(choice.value().Folder, fs::current_path() / "mine");
+    EXPECT_EQ(choice.value().folder, fs::current_path() / "mine");
 }
 
 mode_t permissionsOf(const fs::path &path)

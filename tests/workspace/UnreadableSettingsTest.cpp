@@ -33,10 +33,10 @@ TEST_P(UnreadableSettings, areReportedWithTheReasonAndKept)
     GetParam().make(settings, bytes);
 
     const OpenedSet opened = openSetWorkspace(folder.path(), QStringLiteral("set"));
-    ASSERT_EQ(opened.Problems.size(), 1);
-    EXPECT_EQ(opened.Problems.front(),
+    ASSERT_EQ(opened.problems.size(), 1);
+    EXPECT_EQ(opened.problems.front(),
               (OpeningProblem{OpeningProblem::Step::ReadSettings, vorendel::systemFailure(settings, GetParam().errorNumber)}));
-    EXPECT_TRUE(opened.FormatSettingsUnreadable);
+    EXPECT_TRUE(opened.formatSettingsUnreadable);
     EXPECT_EQ(opened.FormatSettings, settings::FormatSettings{});
     EXPECT_TRUE(GetParam().isAsMade(settings, bytes));
 }

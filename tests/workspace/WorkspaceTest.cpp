@@ -32,7 +32,7 @@ TEST_F(Workspace, aNewSetGetsItsFolderAndAnExactCopyOfTheDefaults)
 {
     writeFileBytes(program / "QH.default", DefaultBytes);
     const OpenedSet opened = openSetWorkspace(program, QString::fromUtf8("日記"));
-    EXPECT_TRUE(opened.Problems.empty()) << vorendel::failureText(opened.Problems.front().failure);
+    EXPECT_TRUE(opened.problems.empty()) << vorendel::failureText(opened.problems.front().failure);
     EXPECT_EQ(opened.SetFolder, program / "日記");
     EXPECT_EQ(readFileBytes(program / "日記" / "QH.cfg"), DefaultBytes);
     EXPECT_EQ(opened.FormatSettings.Header, QStringLiteral("<h1>%Y</h1>"));
@@ -49,7 +49,7 @@ TEST_F(Workspace, anExistingSetReadsItsOwnSettingsAndNeverTheDefaults)
                            "Reverse = OFF\r\nAutoCreate = ON\r\nReturnToBR = OFF";
     writeFileBytes(program / "set" / "QH.cfg", own);
     const OpenedSet opened = openSetWorkspace(program, QStringLiteral("set"));
-    EXPECT_TRUE(opened.Problems.empty());
+    EXPECT_TRUE(opened.problems.empty());
     EXPECT_EQ(opened.FormatSettings.Header, QStringLiteral("mine"));
     EXPECT_TRUE(opened.FormatSettings.AutoCreate);
     EXPECT_EQ(readFileBytes(program / "set" / "QH.cfg"), own);
@@ -60,7 +60,7 @@ TEST_F(Workspace, anExistingFolderWithoutSettingsStartsEmptyAndCopiesNothing)
     writeFileBytes(program / "QH.default", DefaultBytes);
     fs::create_directory(program / "set");
     const OpenedSet opened = openSetWorkspace(program, QStringLiteral("set"));
-    EXPECT_TRUE(opened.Problems.empty());
+    EXPECT_TRUE(opened.problems.empty());
     EXPECT_EQ(opened.FormatSettings, settings::FormatSettings{});
     EXPECT_FALSE(fs::exists(program / "set" / "QH.cfg"));
 }
@@ -69,19 +69,19 @@ TEST_F(Workspace, aSettingsFileThatCannotBeReadIsReportedAndKept)
 {
     fs::create_directories(program / "set" / "QH.cfg");  // there, but no file to read
     const OpenedSet opened = openSetWorkspace(program, QStringLiteral("set"));
-    ASSERT_EQ(opened.Problems.size(), 1u);
-    EXPECT_EQ(opened.Problems.front().step, OpeningProblem::Step::ReadSettings);
-    EXPECT_EQ(opened.Problems.front().failure.path.filename(), "QH.cfg");
-    EXPECT_TRUE(opened.FormatSettingsUnreadable);
+    ASSERT_EQ(opened.problems.size(), 1u);
+    EXPECT_EQ(opened.problems.front().step, OpeningProblem::Step::ReadSettings);
+    EXPECT_EQ(opened.problems.front().failure.path.filename(), "QH.cfg");
+    EXPECT_TRUE(opened.formatSettingsUnreadable);
     EXPECT_EQ(opened.FormatSettings, settings::FormatSettings{});
 }
 
 TEST_F(Workspace, aMissingDefaultFileIsReportedAndTheSetStartsEmpty)
 {
     const OpenedSet opened = openSetWorkspace(program, QStringLiteral("set"));
-    ASSERT_EQ(opened.Problems.size(), 1u);
-    EXPECT_EQ(opened.Problems.front().step, OpeningProblem::Step::ReadDefaults);
-    EXPECT_EQ(opened.Problems.front().failure.path.filename(), "QH.default");
+    ASSERT_EQ(opened.problems.size(), 1u);
+    EXPECT_EQ(opened.problems.front().step, OpeningProblem::Step::ReadDefaults);
+    EXPECT_EQ(opened.problems.front().failure.path.filename(), "QH.default");
     EXPECT_TRUE(fs::is_directory(program / "set"));
     EXPECT_FALSE(fs::exists(program / "set" / "QH.cfg"));
     EXPECT_EQ(opened.FormatSettings, settings::FormatSettings{});
@@ -92,9 +92,9 @@ TEST_F(Workspace, aFolderThatCannotBeMadeIsReported)
     writeFileBytes(program / "QH.default", DefaultBytes);
     writeFileBytes(program / "set", "a file, not a folder");
     const OpenedSet opened = openSetWorkspace(program, QStringLiteral("set"));
-    ASSERT_EQ(opened.Problems.size(), 1u);
-    EXPECT_EQ(opened.Problems.front().step, OpeningProblem::Step::MakeSetFolder);
-    EXPECT_EQ(opened.Problems.front().failure, systemFailure(program / "set", EEXIST));
+    ASSERT_EQ(opened.problems.size(), 1u);
+    EXPECT_EQ(opened.problems.front().step, OpeningProblem::Step::MakeSetFolder);
+    EXPECT_EQ(opened.problems.front().failure, systemFailure(program / "set", EEXIST));
     EXPECT_EQ(readFileBytes(program / "set"), QByteArray("a file, not a folder"));
 }
 
@@ -123,7 +123,7 @@ TEST_P(FormatSettingsAtClosing, writesQhCfgUnlessItWasUnreadableAtStart)
 {
     state.FormatSettings.Header = QStringLiteral("<h1>");
     state.FormatSettings.AutoCreate = true;
-    state.KeepFormatSettingsFile = GetParam().unreadableAtStart;
+    state.keepFormatSettingsFile = GetParam().unreadableAtStart;
     set.writeFile("QH.cfg", "what start-up found");
 
     EXPECT_TRUE(saveFormatSettingsAtClosing(state));

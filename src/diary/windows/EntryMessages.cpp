@@ -68,12 +68,12 @@ ui::Message recoveryCopyQuestion(const RecoveryCopy &copy)
 {
     // Enough of a title to know it again; a box is no place for a whole page.
     constexpr qsizetype LongestFirstLine = 60;
-    QString firstLine = copy.Texts.Title;
+    QString firstLine = copy.texts.Title;
     if (firstLine.size() > LongestFirstLine)
         firstLine = firstLine.left(LongestFirstLine) + QStringLiteral("…");
     return {ui::ProgramShortName,
             QStringLiteral("前回 Vorendel が終了したとき、保存されていない日記が残っていました。\r\n\r\n") +
-                entryDayName(copy.Date) + QStringLiteral("\r\n") + firstLine +
+                entryDayName(copy.date) + QStringLiteral("\r\n") + firstLine +
                 QStringLiteral("\r\n\r\n再試行を押すと、この日記を書きかけの状態に戻します（次に日付を選んだときや"
                                "終了するときに保存されます）。キャンセルを押すと、この書きかけを破棄します。"),
             QMessageBox::Question, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry};

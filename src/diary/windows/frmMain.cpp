@@ -189,8 +189,8 @@ QDate frmMain::calendarDate() const
 
 void frmMain::showUploadMenuItem(const settings::UploadMenuItem &item)
 {
-    mnuFileUpload->setEnabled(item.Enabled);
-    mnuFileUpload->setText(item.Caption);
+    mnuFileUpload->setEnabled(item.enabled);
+    mnuFileUpload->setText(item.caption);
 }
 
 void frmMain::enableUploadChangedMenuItem(bool enabled)

@@ -38,7 +38,7 @@ namespace {
 
 RenderArguments mistaken(RenderArguments arguments, QString mistake)
 {
-    arguments.Mistake = std::move(mistake);
+    arguments.mistake = std::move(mistake);
     return arguments;
 }
 
@@ -55,33 +55,33 @@ RenderArguments parseRenderArguments(int argc, const char *const *argv)
         if (!optionsEnded && argument == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && (argument == "--help" || argument == "-h")) {
-            arguments.Help = true;
+            arguments.help = true;
         } else if (!optionsEnded && argument == "--version") {
-            arguments.Version = true;
+            arguments.version = true;
         } else if (!optionsEnded && argument == "--all") {
-            arguments.All = true;
+            arguments.all = true;
         } else if (!optionsEnded && argument == "--changed") {
-            arguments.Changed = true;
+            arguments.changed = true;
         } else if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
             unknownOption = QString::fromLocal8Bit(argv[i]);
         } else if (!haveSetFolder) {
             arguments.SetFolder = argv[i];
             haveSetFolder = true;
         } else {
-            arguments.Months.emplace_back(argument);
+            arguments.months.emplace_back(argument);
         }
     }
-    if (arguments.Help || arguments.Version)
+    if (arguments.help || arguments.version)
         return arguments;
     if (!unknownOption.isEmpty())
         return mistaken(std::move(arguments), QStringLiteral("unknown option %1").arg(unknownOption));
     if (!haveSetFolder)
         return mistaken(std::move(arguments), QStringLiteral("no set folder given"));
-    if (arguments.Changed && (arguments.All || !arguments.Months.empty()))
+    if (arguments.changed && (arguments.all || !arguments.months.empty()))
         return mistaken(std::move(arguments), QStringLiteral("give --changed alone, without months or --all"));
-    if (arguments.All && !arguments.Months.empty())
+    if (arguments.all && !arguments.months.empty())
         return mistaken(std::move(arguments), QStringLiteral("give either months or --all, not both"));
-    if (!arguments.All && !arguments.Changed && arguments.Months.empty())
+    if (!arguments.all && !arguments.changed && arguments.months.empty())
         return mistaken(std::move(arguments), QStringLiteral("no months given: name them (YYYYMM) or give --all"));
     return arguments;
 }

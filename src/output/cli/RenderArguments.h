@@ -24,17 +24,17 @@ std::optional<YearMonth> parseMonthKey(std::string_view text);
 // What the command line asks for. Months are kept as typed, so that a bad
 // one is reported while the good ones are still rendered.
 struct RenderArguments {
-    bool Help = false;
-    bool Version = false;
-    bool All = false;
+    bool help = false;
+    bool version = false;
+    bool all = false;
     // Every month with entries rendered, and the names printed only of the
     // pages that differ from the set's upload record; nothing is uploaded.
-    bool Changed = false;
+    bool changed = false;
     std::filesystem::path SetFolder;
-    std::vector<std::string> Months;
+    std::vector<std::string> months;
     // What is wrong with the command line, in the words the terminal
     // shows; empty when it can be followed.
-    QString Mistake;
+    QString mistake;
 };
 
 // What the command line asks for, with what is wrong with it unless it

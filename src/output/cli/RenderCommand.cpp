@@ -226,7 +226,7 @@ bool renderMonths(const fs::path &setFolder, const settings::FormatSettings &set
         if (page)
             reporter.page(page.value());
         else
-            reporter.error(QStringLiteral("%1 not written: %2").arg(pageNames.PageName, renderFailureReason(months[i].Year, months[i].Month, page.failure())));
+            reporter.error(QStringLiteral("%1 not written: %2").arg(pageNames.pageName, renderFailureReason(months[i].Year, months[i].Month, page.failure())));
     }
     return !reporter.failed();
 }
@@ -243,10 +243,10 @@ bool printChangedPages(const fs::path &setFolder, const settings::FormatSettings
     }
     std::vector<QString> pages;
     for (const RenderedMonth &month : months.value()) {
-        if (month.Outcome)
-            pages.push_back(month.PageName);
+        if (month.outcome)
+            pages.push_back(month.pageName);
         else
-            reporter.error(QStringLiteral("%1 not written: %2").arg(month.PageName, renderFailureReason(month.Month.Year, month.Month.Month, month.Outcome.failure())));
+            reporter.error(QStringLiteral("%1 not written: %2").arg(month.pageName, renderFailureReason(month.Month.Year, month.Month.Month, month.outcome.failure())));
     }
     const Result<upload::UploadRecord> record = upload::readUploadRecord(setFolder);
     if (!record) {
@@ -267,16 +267,16 @@ bool printChangedPages(const fs::path &setFolder, const settings::FormatSettings
 
 int runRenderCommand(const RenderArguments &arguments)
 {
-    if (!arguments.Mistake.isEmpty()) {
-        writeLine(stderr, QStringLiteral("vorendel-render: ") + arguments.Mistake + QStringLiteral("\n"));
+    if (!arguments.mistake.isEmpty()) {
+        writeLine(stderr, QStringLiteral("vorendel-render: ") + arguments.mistake + QStringLiteral("\n"));
         writeLine(stderr, usageText());
         return ExitUsage;
     }
-    if (arguments.Help) {
+    if (arguments.help) {
         writeLine(stdout, usageText());
         return ExitSuccess;
     }
-    if (arguments.Version) {
+    if (arguments.version) {
         writeLine(stdout, QStringLiteral("vorendel-render %1").arg(QLatin1String(ProgramVersion)));
         return ExitSuccess;
     }
@@ -298,10 +298,10 @@ int runRenderCommand(const RenderArguments &arguments)
         return ExitFailure;
     }
 
-    if (arguments.Changed)
+    if (arguments.changed)
         return !setup.failed() && printChangedPages(arguments.SetFolder, settings.value()) ? ExitSuccess : ExitFailure;
-    const std::vector<YearMonth> months = arguments.All ? monthFoldersOf(arguments.SetFolder, setup)
-                                                        : monthsFromArguments(arguments.Months, setup);
+    const std::vector<YearMonth> months = arguments.all ? monthFoldersOf(arguments.SetFolder, setup)
+                                                        : monthsFromArguments(arguments.months, setup);
     const bool rendered = renderMonths(arguments.SetFolder, settings.value(), months);
     return !setup.failed() && rendered ? ExitSuccess : ExitFailure;
 }

@@ -20,10 +20,10 @@ std::vector<QString> writtenPages(const std::vector<RenderedMonth> &months, ui::
     std::vector<QString> pages;
     QString failures;
     for (const RenderedMonth &month : months) {
-        if (month.Outcome)
-            pages.push_back(month.PageName);
+        if (month.outcome)
+            pages.push_back(month.pageName);
         else
-            failures += month.PageName + QStringLiteral("：") + renderFailureReason(month.Month.Year, month.Month.Month, month.Outcome.failure()) +
+            failures += month.pageName + QStringLiteral("：") + renderFailureReason(month.Month.Year, month.Month.Month, month.outcome.failure()) +
                         QStringLiteral("\r\n");
     }
     if (!failures.isEmpty())

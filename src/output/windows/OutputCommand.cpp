@@ -34,7 +34,7 @@ ui::Message uploadQuestion()
 
 ui::Message renderFailedMessage(QDate month, const Failure &failure)
 {
-    return ui::errorMessage(monthPageNamesFor(month.year(), month.month()).PageName +
+    return ui::errorMessage(monthPageNamesFor(month.year(), month.month()).pageName +
                             QStringLiteral(" を出力できませんでした。\r\n") +
                             renderFailureReason(month.year(), month.month(), failure));
 }

@@ -15,7 +15,7 @@ ui::Message strayPlaceholdersMessage(const std::vector<StrayPlaceholder> &strays
 {
     QString text = QStringLiteral("次の特殊文字は、その部分では置き換えられず、そのままページに出ます：\r\n");
     for (const StrayPlaceholder &stray : strays)
-        text += QStringLiteral("  ") + templatePartName(stray.Part) + QStringLiteral("：") + stray.Placeholder +
+        text += QStringLiteral("  ") + templatePartName(stray.part) + QStringLiteral("：") + stray.placeholder +
                 QStringLiteral("\r\n");
     text += QStringLiteral("[OK]を押すとこのままプレビューを表示します。");
     return {ui::ProgramShortName, text, QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok};
@@ -51,15 +51,15 @@ void PreviewCommand::run(const settings::FormatSettings &unsaved, QWidget &owner
     }
     const QDate month = m_calendarDate();
     const MonthPageNames names = monthPageNamesFor(month.year(), month.month());
-    const std::filesystem::path page = std::filesystem::path(folder->path().toStdString()) / names.PageName.toStdString();
+    const std::filesystem::path page = std::filesystem::path(folder->path().toStdString()) / names.pageName.toStdString();
     const Result<QString> rendered =
         renderMonthPageTo(m_setFolder, unsaved, month.year(), month.month(), systemWeekdayNames(), page);
     if (!rendered) {
-        m_prompts.message(&owner, ui::errorMessage(names.PageName + QStringLiteral(" のプレビューを作れませんでした。\r\n") +
+        m_prompts.message(&owner, ui::errorMessage(names.pageName + QStringLiteral(" のプレビューを作れませんでした。\r\n") +
                                                    renderFailureReason(month.year(), month.month(), rendered.failure())));
         return;
     }
-    linkSetFolderInto(m_setFolder, page.parent_path(), names.PageName);
+    linkSetFolderInto(m_setFolder, page.parent_path(), names.pageName);
     m_folder = std::move(folder);
     m_lastPage = page;
     m_openPage(page);

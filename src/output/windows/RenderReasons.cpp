@@ -63,7 +63,7 @@ QString renderFailureReason(int year, int month, const Failure &failure)
     case Problem::MonthNotInCalendar:
         return QStringLiteral("%1年%2月という月は暦にありません").arg(year).arg(month);
     case Problem::OutOfMemory:
-        return QStringLiteral("メモリが足りないため ") + monthPageNamesFor(year, month).PageName +
+        return QStringLiteral("メモリが足りないため ") + monthPageNamesFor(year, month).pageName +
                QStringLiteral(" を作れませんでした。ほかのプログラムを閉じてから、もう一度出力して下さい。");
     default:
         return text::failureReason(failure);
