@@ -144,7 +144,7 @@ private:
     {
         // Without the converter no file could be read or written truly;
         // going on would put wrong bytes into the person's diaries.
-        if (const Status usable = converterStatus(); !usable)
+        if (const Status usable = available(); !usable)
             qFatal("iconv CP932: %s", std::strerror(usable.failure().systemError));
         takeDecodingFromGlibc();
         for (const SingleByteCharacter &windows : WindowsOnlySingleBytes)

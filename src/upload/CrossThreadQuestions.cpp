@@ -3,6 +3,8 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 
 namespace vorendel::upload {

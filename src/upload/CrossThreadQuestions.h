@@ -2,12 +2,10 @@
 
 #include "upload/TrustQuestions.h"
 
-class QObject;
-
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
+
+class QObject;
 
 namespace vorendel::upload {
 

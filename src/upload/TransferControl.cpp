@@ -444,7 +444,7 @@ void TransferControl::Session::emitQueued()
     // One at a time from the front: a handler that processes events may let
     // further states join the queue, and they keep their order.
     while (const auto state = states.next())
-        emit owner.stateChanged(static_cast<TransferState>(*state));
+        emit owner.stateChanged(*state);
 }
 
 size_t TransferControl::Session::readLocalFile(char *buffer, size_t size)

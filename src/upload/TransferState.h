@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QMetaType>
-
 namespace vorendel::upload {
 
 // Where a request of the transfer stands. The status window shows each
@@ -25,6 +23,3 @@ enum class TransferState : int {
 enum class TransferRequest { ChangeDirectory, SendFile };
 
 }  // namespace vorendel::upload
-
-Q_DECLARE_METATYPE(vorendel::upload::TransferState)
-Q_DECLARE_METATYPE(vorendel::upload::TransferRequest)

@@ -82,9 +82,9 @@ void TransferStates::answerArrived()
 
 void TransferStates::retryLogin()
 {
-    std::erase_if(m_queued, [](int state) { return state == Disconnecting || state == Disconnected; });
-    m_emitted.reset(Disconnecting);
-    m_emitted.reset(Disconnected);
+    std::erase_if(m_queued, [](TransferState state) { return state == Disconnecting || state == Disconnected; });
+    m_emitted.reset(static_cast<std::size_t>(Disconnecting));
+    m_emitted.reset(static_cast<std::size_t>(Disconnected));
     m_quietReconnect = true;
 }
 
@@ -101,11 +101,11 @@ void TransferStates::requestEnded(bool succeeded)
     queue(succeeded ? RequestCompleted : Error);
 }
 
-std::optional<int> TransferStates::next()
+std::optional<TransferState> TransferStates::next()
 {
     if (m_queued.empty())
         return std::nullopt;
-    const int state = m_queued.front();
+    const TransferState state = m_queued.front();
     m_queued.pop_front();
     return state;
 }
@@ -114,7 +114,7 @@ void TransferStates::queue(State state)
 {
     if (m_muted)
         return;
-    m_emitted.set(state);
+    m_emitted.set(static_cast<std::size_t>(state));
     m_queued.push_back(state);
 }
 
@@ -128,7 +128,7 @@ void TransferStates::queueOnce(State state)
 // before it that the dialogue gave no occasion for (a CD that needs no CWD).
 void TransferStates::reach(State state)
 {
-    for (int step = SendingRequest; step <= state; ++step)
+    for (int step = static_cast<int>(SendingRequest); step <= static_cast<int>(state); ++step)
         queueOnce(static_cast<State>(step));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "upload/TransferState.h"
+
 #include <QByteArray>
 
 #include <bitset>
@@ -17,20 +19,8 @@ namespace vorendel::upload {
 // seen in the data and progress of the transfer.
 class TransferStates {
 public:
-    enum State : int {
-        Resolving = 1,
-        Resolved = 2,
-        Connecting = 3,
-        Connected = 4,
-        SendingRequest = 5,
-        RequestSent = 6,
-        ReceivingResponse = 7,
-        ResponseReceived = 8,
-        Disconnecting = 9,
-        Disconnected = 10,
-        Error = 11,
-        RequestCompleted = 12,
-    };
+    using State = TransferState;
+    using enum TransferState;
 
     void beginRequest(bool isSend);
     void socketOpened(int socket);
@@ -53,14 +43,14 @@ public:
     // quiet clean-up after a failed transfer).
     void setMuted(bool muted) { m_muted = muted; }
 
-    std::optional<int> next();
+    std::optional<TransferState> next();
     bool connectionOpen() const { return m_connectionOpen; }
 
 private:
     void queue(State state);
     void queueOnce(State state);
     void reach(State state);
-    bool emitted(State state) const { return m_emitted.test(state); }
+    bool emitted(State state) const { return m_emitted.test(static_cast<std::size_t>(state)); }
 
     // The connection outlives a request when the server keeps it.
     bool m_connectionOpen = false;
@@ -71,7 +61,7 @@ private:
     bool m_muted = false;
     bool m_isSend = false;
     std::bitset<13> m_emitted;
-    std::deque<int> m_queued;
+    std::deque<TransferState> m_queued;
 };
 
 }  // namespace vorendel::upload

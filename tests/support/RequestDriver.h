@@ -37,7 +37,6 @@ public:
     void waitForEnd();
     bool running() const { return m_control.running(); }
     Status lastOutcome() const { return m_control.lastOutcome(); }
-    upload::TransferControl &control() { return m_control; }
 
 signals:
     void stateNumber(int state);

@@ -69,8 +69,9 @@ def tell_silent(phase):
     sys.stdout.flush()
 
 
-def serve_silence():
-    # Completes the TCP handshake (the kernel does) and never sends a byte.
+def hold_connections(play=None):
+    # Accepts every connection (the kernel completes the TCP handshake) and
+    # keeps it open; play, when given, serves each on a thread of its own.
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.bind(("127.0.0.1", 0))
     listener.listen(16)
@@ -79,20 +80,19 @@ def serve_silence():
     while True:
         connection, _ = listener.accept()
         held.append(connection)
+        if play:
+            threading.Thread(target=play, args=(connection,), daemon=True).start()
+
+
+def serve_silence():
+    # Never sends a byte.
+    hold_connections()
 
 
 def serve_script(lines):
     # Plays its part of a dialogue and then falls silent, keeping the
     # connection: a TLS handshake or an SSH key exchange that never ends.
-    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    listener.bind(("127.0.0.1", 0))
-    listener.listen(16)
-    announce(listener.getsockname()[1])
-    held = []
-    while True:
-        connection, _ = listener.accept()
-        held.append(connection)
-        threading.Thread(target=play_script, args=(connection, lines), daemon=True).start()
+    hold_connections(lambda connection: play_script(connection, lines))
 
 
 def play_script(connection, lines):
