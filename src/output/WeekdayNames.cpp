@@ -10,9 +10,13 @@ WeekdayNames weekdayNamesOf(const QLocale &locale)
     return names;
 }
 
-WeekdayNames systemWeekdayNames()
+WeekdayNames pageWeekdayNames()
 {
-    return weekdayNamesOf(QLocale::system());
+    // Written out rather than asked of QLocale: the page's bytes are the
+    // program's own, whatever the locale data of the Qt it runs on.
+    return WeekdayNames{{QStringLiteral("日曜日"), QStringLiteral("月曜日"), QStringLiteral("火曜日"),
+                         QStringLiteral("水曜日"), QStringLiteral("木曜日"), QStringLiteral("金曜日"),
+                         QStringLiteral("土曜日")}};
 }
 
 }  // namespace vorendel::output

@@ -19,7 +19,11 @@ struct WeekdayNames {
 // The long day names of the locale ("日曜日" … "土曜日" for Japanese).
 WeekdayNames weekdayNamesOf(const QLocale &locale);
 
-// The names in the language of the person's own locale.
-WeekdayNames systemWeekdayNames();
+// What every page shows: the kanji names 日曜日 … 土曜日, as a Japanese
+// desktop gives them, whatever the locale the page is made in. A page made
+// by vorendel-render from cron or a terminal with LANG=C is then the same,
+// byte for byte, as the one HTML出力 made, and the upload of the changed
+// months does not take every page for changed.
+WeekdayNames pageWeekdayNames();
 
 }  // namespace vorendel::output

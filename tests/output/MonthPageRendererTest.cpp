@@ -491,6 +491,14 @@ TEST_F(RenderMonthPageAtTheLimit, memoryRunningOutIsAFailureAndLeavesTheEarlierP
     EXPECT_EQ(everythingIn(set.path()), (std::set<std::string>{"200404", "200404/3.qhs", "200404.html"}));
 }
 
+// A page shows what a Japanese desktop gives, on every desktop.
+TEST(WeekdayNames, ofAPageAreTheJapaneseLocalesLongNames)
+{
+    EXPECT_EQ(output::pageWeekdayNames().sundayFirst,
+              output::weekdayNamesOf(QLocale(QLocale::Japanese, QLocale::Japan)).sundayFirst);
+    EXPECT_EQ(output::pageWeekdayNames().sundayFirst, japaneseNames().sundayFirst);
+}
+
 TEST(WeekdayNames, comeFromTheLocaleSundayFirstInFullForm)
 {
     EXPECT_EQ(output::weekdayNamesOf(QLocale(QLocale::Japanese, QLocale::Japan)).sundayFirst,

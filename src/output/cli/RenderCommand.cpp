@@ -216,7 +216,7 @@ private:
 bool renderMonths(const fs::path &setFolder, const settings::FormatSettings &settings,
                   const std::vector<YearMonth> &months)
 {
-    const WeekdayNames names = systemWeekdayNames();
+    const WeekdayNames names = pageWeekdayNames();
     Reporter reporter(months.size());
     PagePool pool(setFolder, settings, months, names);
     for (size_t i = 0; i < months.size(); ++i) {
@@ -236,7 +236,7 @@ bool renderMonths(const fs::path &setFolder, const settings::FormatSettings &set
 bool printChangedPages(const fs::path &setFolder, const settings::FormatSettings &settings)
 {
     Reporter reporter(0);
-    const Result<std::vector<RenderedMonth>> months = renderEveryMonth(setFolder, settings, systemWeekdayNames());
+    const Result<std::vector<RenderedMonth>> months = renderEveryMonth(setFolder, settings, pageWeekdayNames());
     if (!months) {
         reporter.error(QStringLiteral("cannot list the set folder: %1").arg(text::failureReason(months.failure())));
         return false;

@@ -46,7 +46,7 @@ void ChangedMonthsCommand::run()
     if (!m_editor.SelectDate(m_editor.CurrentDate()).ok())
         return;
     const Result<std::vector<RenderedMonth>> months =
-        renderEveryMonth(m_state.SetFolder, m_state.FormatSettings, systemWeekdayNames());
+        renderEveryMonth(m_state.SetFolder, m_state.FormatSettings, pageWeekdayNames());
     if (!months) {
         m_prompts.message(&m_owner, ui::errorMessage(QStringLiteral("セットのフォルダを読めませんでした。\r\n") +
                                                      text::failureReason(months.failure())));

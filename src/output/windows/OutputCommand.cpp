@@ -57,7 +57,7 @@ void OutputCommand::run()
         return;
     const QDate month = m_calendarDate();
     const Result<QString> page =
-        RenderMonthPage(m_state.SetFolder, m_state.FormatSettings, month.year(), month.month(), systemWeekdayNames());
+        RenderMonthPage(m_state.SetFolder, m_state.FormatSettings, month.year(), month.month(), pageWeekdayNames());
     if (!page) {
         m_prompts.message(&m_owner,
                           renderFailedMessage(month, page.failure()));

@@ -53,7 +53,7 @@ void PreviewCommand::run(const settings::FormatSettings &unsaved, QWidget &owner
     const MonthPageNames names = monthPageNamesFor(month.year(), month.month());
     const std::filesystem::path page = std::filesystem::path(folder->path().toStdString()) / names.pageName.toStdString();
     const Result<QString> rendered =
-        renderMonthPageTo(m_setFolder, unsaved, month.year(), month.month(), systemWeekdayNames(), page);
+        renderMonthPageTo(m_setFolder, unsaved, month.year(), month.month(), pageWeekdayNames(), page);
     if (!rendered) {
         m_prompts.message(&owner, ui::errorMessage(names.pageName + QStringLiteral(" のプレビューを作れませんでした。\r\n") +
                                                    renderFailureReason(month.year(), month.month(), rendered.failure())));
