@@ -6,6 +6,7 @@
 #include "workspace/ProgramState.h"
 #include "support/ScriptedUploader.h"
 #include "support/FtpServer.h"
+#include "support/OpenerOnPath.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 #include "support/UploadReport.h"
@@ -121,6 +122,30 @@ private slots:
         QCOMPARE(m_opened, std::vector<fs::path>{m_state.SetFolder / "200404.html"});
         QVERIFY(!m_window->editor().EntryChanged());
         QCOMPARE(readFileBytes(diary::EntryPath(m_state.SetFolder, April3)), cp932("三日\r\n書いたばかり\r\n二行目"));
+    }
+
+    // The desktop's own opener, without xdg-open: the box names the page to
+    // open by hand, and the command goes on to the upload all the same.
+    void output_aPageTheDesktopCannotOpenIsNamedInABoxAndTheUploadIsStillOffered()
+    {
+        saveEntry(April3, QString::fromUtf8("三日"), QStringLiteral("old"));
+        const tests::OpenerOnPath noOpener(tests::OpenerOnPath::Missing);
+        openWindow(true, true, DesktopOpener);
+
+        m_prompts->answerMessage(QMessageBox::Retry);
+        m_prompts->answerMessage(QMessageBox::Cancel);
+        runOutputCommand();
+
+        QTRY_COMPARE(m_prompts->messages.size(), 3);
+        compareBox(m_prompts->messages[0], Report);
+        compareBox(m_prompts->messages[1], UploadQuestion);
+        const QString pagePath = QString::fromStdString((m_state.SetFolder / "200404.html").string());
+        compareBox(m_prompts->messages[2],
+                   {ui::ProgramShortName,
+                    QString::fromUtf8("ページを開けませんでした。\n") + pagePath +
+                        QString::fromUtf8("\nブラウザーで開いて下さい。"),
+                    QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok});
+        QVERIFY(!fs::exists(onServer()));
     }
 
     void output_ctrlH_rendersCurrentDatesMonthWhateverMonthTheCalendarShows()
@@ -319,7 +344,9 @@ private:
         QVERIFY(diary::SaveEntry(m_state.SetFolder, date, {title, body}).ok());
     }
 
-    void openWindow(bool useFtp, bool autoUpload)
+    // Pages are opened into m_opened, or with DesktopOpener as the program opens them.
+    static constexpr bool DesktopOpener = true;
+    void openWindow(bool useFtp, bool autoUpload, bool desktopOpener = false)
     {
         m_window = std::make_unique<frmMain>(m_state, *m_prompts);
         m_wiring = new app::MainWindowWiring(*m_window, m_state, *m_prompts);
@@ -331,7 +358,8 @@ private:
         control.setUserName(m_server->user());
         control.setPassword(m_server->password());
         m_window->uploadMenuItem()->setEnabled(useFtp && !autoUpload);
-        m_wiring->outputCommand().setPageOpener([this](const fs::path &page) { m_opened.push_back(page); });
+        if (!desktopOpener)
+            m_wiring->outputCommand().setPageOpener([this](const fs::path &page) { m_opened.push_back(page); });
         m_wiring->uploadCommand().setBeep([this] { ++m_beeps; });
         QVERIFY(m_window->editor().SelectDate(April3).ok());
         m_window->show();

@@ -2,6 +2,7 @@
 #include "diary/EntryFiles.h"
 #include "diary/windows/frmMain.h"
 #include "output/windows/PreviewCommand.h"
+#include "support/OpenerOnPath.h"
 #include "support/ScriptedPrompts.h"
 #include "support/SetFixture.h"
 #include "support/WiredMainWindow.h"
@@ -176,6 +177,33 @@ private slots:
         QCOMPARE(m_prompts->messages.size(), 1);
         QCOMPARE(m_opened.size(), size_t(1));
         QVERIFY(m_openedBytes[0].endsWith("</p>\r\n%T"));
+    }
+
+    // Through the desktop's own opener, without xdg-open, the box comes
+    // while the format settings window is still open and names the preview.
+    void preview_aPageTheDesktopCannotOpenIsNamedInABox()
+    {
+        const tests::OpenerOnPath noOpener(tests::OpenerOnPath::Missing);
+        m_main->make();  // a window whose pages go to the desktop, not to m_opened
+        m_wiring = &m_main->wire();
+        QVERIFY(m_main->window->editor().SelectDate(April3).ok());
+        m_main->window->show();
+
+        bool boxWhileOpen = false;
+        inFormatSettingsWindow([&](QWidget &window) {
+            QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("btnPreview")), Qt::LeftButton);
+            boxWhileOpen = QTest::qWaitFor([&] { return m_prompts->messages.size() == 1; });
+        });
+
+        QVERIFY(boxWhileOpen);
+        const fs::path preview = m_wiring->previewCommand().lastPage();
+        QCOMPARE(preview.filename().string(), std::string("200404.html"));
+        const ui::Message &box = m_prompts->messages[0];
+        QCOMPARE(box.title, QStringLiteral("QH"));
+        QCOMPARE(box.text, QString::fromUtf8("ページを開けませんでした。\n") + QString::fromStdString(preview.string()) +
+                               QString::fromUtf8("\nブラウザーで開いて下さい。"));
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QVERIFY(m_opened.empty());
     }
 
 private:

@@ -3,21 +3,13 @@
 #include "diary/EntryEditor.h"
 #include "output/MonthPageRenderer.h"
 #include "output/windows/RenderReasons.h"
+#include "ui/PageOpener.h"
 #include "ui/Prompts.h"
 #include "upload/windows/UploadCommand.h"
 #include "workspace/ProgramState.h"
 
-#include <QDesktopServices>
-#include <QUrl>
-
 namespace vorendel::output {
 namespace {
-
-void openInDesktop(const std::filesystem::path &page)
-{
-    // Whether the desktop could open it is not looked at.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page.string())));
-}
 
 ui::Message reportMessage(const QString &pageName)
 {
@@ -45,7 +37,8 @@ OutputCommand::OutputCommand(diary::EntryEditor &editor, CalendarDate calendarDa
                              const workspace::ProgramState &state, ui::Prompts &prompts, upload::UploadCommand &upload,
                              QWidget &owner)
     : m_editor(editor), m_calendarDate(std::move(calendarDate)), m_state(state), m_prompts(prompts), m_upload(upload),
-      m_owner(owner), m_openPage(openInDesktop)
+      m_owner(owner),
+      m_openPage([this](const std::filesystem::path &page) { ui::openPage(&m_owner, page, m_prompts); })
 {
 }
 

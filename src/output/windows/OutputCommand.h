@@ -38,7 +38,8 @@ public:
 
     void run();
 
-    // The desktop's default application by default; tests look here instead.
+    // The desktop's opener by default (ui::openPage: a box over the main
+    // window, or the modal window in front, when it fails); tests look here instead.
     void setPageOpener(PageOpener opener) { m_openPage = std::move(opener); }
     // Through the opener above, for the template preview too.
     void openPage(const std::filesystem::path &page) const { m_openPage(page); }
