@@ -1,6 +1,7 @@
 #include "TextBoxes.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -146,7 +147,35 @@ void setPlainTextLaidOutOnce(QPlainTextEdit *box, const QString &text)
     }
 }
 
+// Ctrl+Tab in an editable box types a tab: Qt's text boxes take no
+// Ctrl+Tab of their own, and with Tab moving the focus no other key does it.
+class CtrlTabTypesTab final : public QObject {
+public:
+    explicit CtrlTabTypesTab(QPlainTextEdit *box) : QObject(box), m_box(box) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_box || event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Tab || key->modifiers() != Qt::ControlModifier || m_box->isReadOnly())
+            return false;
+        m_box->insertPlainText(QStringLiteral("\t"));
+        return true;
+    }
+
+private:
+    QPlainTextEdit *m_box;
+};
+
 }  // namespace
+
+void passTabToNextControl(QPlainTextEdit *box)
+{
+    box->setTabChangesFocus(true);
+    new CtrlTabTypesTab(box);
+}
 
 QString plainTextWithCrLf(const QPlainTextEdit *box)
 {

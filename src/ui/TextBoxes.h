@@ -55,6 +55,12 @@ private:
     QString m_text;
 };
 
+// Tab and Shift+Tab leave a multi-line box for the next and the previous
+// control, as they leave every other control, so no window traps the
+// keyboard. Ctrl+Tab types a tab character into an editable box, as in a
+// multi-line box of a Windows dialog; tabs in the text stay as they are.
+void passTabToNextControl(QPlainTextEdit *box);
+
 // The title box: one line, whatever its length. A file's title is shown
 // whole (a line edit cuts at 32,767 characters by default, and the cut title
 // would be saved), and line breaks that the person pastes become spaces, so

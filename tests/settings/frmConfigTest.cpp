@@ -142,14 +142,16 @@ private slots:
         }
     }
 
-    // Tab in a template box is a tab character; from the check boxes on,
-    // Tab goes along the bottom of the window and back to the header.
-    void tabGoesFromTheCheckBoxesAlongTheButtonsToTheHeader()
+    // Tab goes down the three template boxes (typing no tab), then along
+    // the bottom of the window and back to the header.
+    void tabGoesDownTheTemplatesAlongTheButtonsToTheHeader()
     {
         Fixture f;
         f.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
-        tests::verifyTabOrder(f.window.get(), {QStringLiteral("optCrLfToBR"), QStringLiteral("optReverse"),
+        tests::verifyTabOrder(f.window.get(), {QStringLiteral("txtHeader"), QStringLiteral("txtLoop"),
+                                                 QStringLiteral("txtFooter"),
+                                                 QStringLiteral("optCrLfToBR"), QStringLiteral("optReverse"),
                                                  QStringLiteral("btnFTP"), QStringLiteral("btnPreview"),
                                                  QStringLiteral("btnOK"),
                                                  QStringLiteral("btnCancel"), QStringLiteral("txtHeader")});

@@ -23,6 +23,8 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include <utility>
+
 namespace vorendel::diary {
 
 namespace {
@@ -49,6 +51,20 @@ QMenu *addMenu(QMenuBar *bar, const char *name, const QString &caption)
     menu->setObjectName(QString::fromLatin1(name));
     menu->menuAction()->setObjectName(QString::fromLatin1(name));
     return menu;
+}
+
+// The calendar's own controls show arrows or a changing number; a screen
+// reader says what each is for.
+void nameCalendarControls(QCalendarWidget *calendar)
+{
+    calendar->setAccessibleName(QStringLiteral("カレンダー"));
+    const std::pair<const char *, const char *> names[] = {
+        {"qt_calendar_calendarview", "日付"}, {"qt_calendar_prevmonth", "前の月"}, {"qt_calendar_nextmonth", "次の月"},
+        {"qt_calendar_monthbutton", "月"},    {"qt_calendar_yearbutton", "年"},    {"qt_calendar_yearedit", "年"},
+    };
+    for (const auto &[objectName, name] : names)
+        if (auto *control = calendar->findChild<QWidget *>(QString::fromLatin1(objectName)))
+            control->setAccessibleName(QString::fromUtf8(name));
 }
 
 }  // namespace
@@ -91,22 +107,26 @@ void frmMain::buildControls()
     // minimum would push Saturday out of sight.
     if (auto *days = mvDate->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview")))
         days->horizontalHeader()->setMinimumSectionSize(1);
+    nameCalendarControls(mvDate);
 
     txtTitle = new QLineEdit(client);
     txtTitle->setObjectName(QStringLiteral("txtTitle"));
     txtTitle->setGeometry(ui::twipsRect(2400, 0, 4455, 270, this));
     txtTitle->setToolTip(QStringLiteral("タイトル"));
+    txtTitle->setAccessibleName(QStringLiteral("タイトル"));
     ui::makeWholeLineBox(txtTitle);
 
     txtDiary = new QPlainTextEdit(client);
     txtDiary->setObjectName(QStringLiteral("txtDiary"));
     txtDiary->setGeometry(ui::twipsRect(2400, 360, 4455, 6855, this));
     txtDiary->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtDiary->setAccessibleName(QStringLiteral("本文"));
     QFont body;
     body.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("Noto Sans Mono CJK JP")});
     body.setPointSize(9);
     txtDiary->setFont(body);
     m_bodyText = new ui::KeptLineBreaks(txtDiary);
+    ui::passTabToNextControl(txtDiary);
 
     btnCreate = new QPushButton(QStringLiteral("作成(Ctrl+C)"), client);
     btnCreate->setObjectName(QStringLiteral("btnCreate"));

@@ -33,8 +33,10 @@ frmSearch::frmSearch(std::filesystem::path setFolder, const EntryEditor &editor,
     setWindowTitle(QStringLiteral("検索"));
     txtSearch = new QLineEdit(this);
     txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    txtSearch->setAccessibleName(QStringLiteral("検索する語"));
     lstHits = new QListWidget(this);
     lstHits->setObjectName(QStringLiteral("lstHits"));
+    lstHits->setAccessibleName(QStringLiteral("見つかった日記"));
     lstHits->setWordWrap(false);
     // Every hit is two lines: the list need not measure each one.
     lstHits->setUniformItemSizes(true);

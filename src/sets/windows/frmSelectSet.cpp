@@ -39,6 +39,7 @@ void frmSelectSet::buildControls()
     setFixedSize(ui::twipsSize(4800, 3630, this));
     lstSetList = new QListWidget(this);
     lstSetList->setObjectName(QStringLiteral("lstSetList"));
+    lstSetList->setAccessibleName(QStringLiteral("セット"));
     lstSetList->setSelectionMode(QAbstractItemView::SingleSelection);
     lstSetList->setGeometry(ui::twipsRect(0, 0, 3120, 3630, this));
     ui::selectOnFirstArrowKey(lstSetList);

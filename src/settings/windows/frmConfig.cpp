@@ -26,6 +26,7 @@ QPlainTextEdit *templateBox(QWidget *parent)
     auto *box = new QPlainTextEdit(parent);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ui::passTabToNextControl(box);
     return box;
 }
 
@@ -64,6 +65,9 @@ void frmConfig::buildControls()
     txtLoop = ui::place(templateBox(this), "txtLoop", 1320, 1560, 7560, 1815);
     Label3 = ui::place(new QLabel(QStringLiteral("フッタ："), this), "Label3", 120, 3480, 1200, 255);
     txtFooter = ui::place(templateBox(this), "txtFooter", 1320, 3480, 7560, 1335);
+    txtHeader->setAccessibleName(QStringLiteral("ヘッダ"));
+    txtLoop->setAccessibleName(QStringLiteral("ループ部分"));
+    txtFooter->setAccessibleName(QStringLiteral("フッタ"));
     m_headerText = new ui::KeptLineBreaks(txtHeader);
     m_loopText = new ui::KeptLineBreaks(txtLoop);
     m_footerText = new ui::KeptLineBreaks(txtFooter);

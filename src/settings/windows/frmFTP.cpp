@@ -67,6 +67,11 @@ void frmFTP::buildControls()
     btnOK = ui::place(new QPushButton(QStringLiteral("&OK"), this), "btnOK", 960, ButtonTopWithFrame, 1335, 375);
     btnCancel = ui::place(new QPushButton(QStringLiteral("キャンセル"), this), "btnCancel", 2400, ButtonTopWithFrame, 1335, 375);
 
+    // The labels' words without their access keys, for screen readers.
+    txtURL->setAccessibleName(QStringLiteral("URL"));
+    txtDirectory->setAccessibleName(QStringLiteral("ディレクトリ"));
+    txtUserName->setAccessibleName(QStringLiteral("ユーザー名"));
+    txtPassword->setAccessibleName(QStringLiteral("パスワード"));
     Label1->setBuddy(txtURL);
     Label4->setBuddy(txtDirectory);
     Label2->setBuddy(txtUserName);

@@ -26,6 +26,7 @@ void frmSelectFile::buildControls()
 
     fllList = new QListWidget(this);
     fllList->setObjectName(QStringLiteral("fllList"));
+    fllList->setAccessibleName(QStringLiteral("アップロードするファイル"));
     fllList->setSelectionMode(QAbstractItemView::SingleSelection);
     fllList->setGeometry(ui::twipsRect(0, 0, 3255, 2610, this));
     ui::selectOnFirstArrowKey(fllList);

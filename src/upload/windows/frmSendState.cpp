@@ -34,11 +34,13 @@ void frmSendState::buildControls()
 
     txtStatus = new QPlainTextEdit(this);
     txtStatus->setObjectName(QStringLiteral("txtStatus"));
+    txtStatus->setAccessibleName(QStringLiteral("送信状況"));
     txtStatus->setGeometry(ui::twipsRect(0, 0, 4935, 2655, this));
     txtStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Read-only, yet the text can still be selected and copied.
     txtStatus->setReadOnly(true);
     txtStatus->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    ui::passTabToNextControl(txtStatus);
 
     btnClose = new QPushButton(QStringLiteral("閉じる"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
