@@ -80,7 +80,8 @@ private:
 Message pageNotOpenedMessage(const std::filesystem::path &page)
 {
     return {ProgramShortName,
-            QStringLiteral("ページを開けませんでした。\n") + pathText(page) + QStringLiteral("\nブラウザーで開いて下さい。"),
+            QStringLiteral("ページを開けませんでした。\n") + pathText(page) +
+                QStringLiteral("\nブラウザーで開いて下さい。"),
             QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok};
 }
 

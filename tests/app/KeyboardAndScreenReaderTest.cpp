@@ -69,18 +69,17 @@ private slots:
     {
         QTest::addColumn<std::function<QWidget *()>>("open");
         QTest::newRow("frmMain") << std::function<QWidget *()>([this] { return m_main->window.data(); });
-        QTest::newRow("frmSearch") << std::function<QWidget *()>([this] {
-            return keep(new diary::frmSearch(m_set->setFolder(), m_main->window->editor()));
-        });
-        QTest::newRow("frmSelectSet") << std::function<QWidget *()>([this] {
-            return keep(new sets::frmSelectSet(m_set->programFolder(), m_prompts, m_store));
-        });
+        QTest::newRow("frmSearch") << std::function<QWidget *()>(
+            [this] { return keep(new diary::frmSearch(m_set->setFolder(), m_main->window->editor())); });
+        QTest::newRow("frmSelectSet") << std::function<QWidget *()>(
+            [this] { return keep(new sets::frmSelectSet(m_set->programFolder(), m_prompts, m_store)); });
         QTest::newRow("frmConfig") << std::function<QWidget *()>([this] {
             return keep(new settings::frmConfig(m_set->state.FormatSettings, m_set->state.FtpSettings, m_prompts));
         });
         QTest::newRow("frmFTP") << std::function<QWidget *()>(
             [this] { return keep(new settings::frmFTP(m_set->state.FtpSettings)); });
-        QTest::newRow("frmSendState") << std::function<QWidget *()>([this] { return keep(new upload::frmSendState()); });
+        QTest::newRow("frmSendState") << std::function<QWidget *()>(
+            [this] { return keep(new upload::frmSendState()); });
         QTest::newRow("frmSelectFile") << std::function<QWidget *()>(
             [this] { return keep(new upload::frmSelectFile(m_set->setFolder())); });
     }
@@ -96,7 +95,8 @@ private slots:
         for (QWidget *control : takers)
             QVERIFY2(!nameReadOut(control).isEmpty(),
                      qPrintable(control->objectName() + QStringLiteral(" (") +
-                                QString::fromLatin1(control->metaObject()->className()) + QStringLiteral(") has no name")));
+                                QString::fromLatin1(control->metaObject()->className()) +
+                                QStringLiteral(") has no name")));
     }
 
     void theControlsWithoutWordsOfTheirOwnAreNamedForWhatTheyAreFor()

@@ -3,17 +3,17 @@
 #include "app/MainWindowWiring.h"
 #include "diary/EntryFiles.h"
 #include "diary/windows/frmMain.h"
-#include "workspace/ProgramState.h"
-#include "support/ScriptedUploader.h"
 #include "support/FtpServer.h"
 #include "support/OpenerOnPath.h"
 #include "support/ScriptedPrompts.h"
+#include "support/ScriptedUploader.h"
 #include "support/TempFolder.h"
 #include "support/UploadReport.h"
-#include "upload/windows/StatusLines.h"
 #include "upload/Uploader.h"
+#include "upload/windows/StatusLines.h"
 #include "upload/windows/UploadCommand.h"
 #include "upload/windows/frmSendState.h"
+#include "workspace/ProgramState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -140,11 +140,10 @@ private slots:
         compareBox(m_prompts->messages[0], Report);
         compareBox(m_prompts->messages[1], UploadQuestion);
         const QString pagePath = QString::fromStdString((m_state.SetFolder / "200404.html").string());
-        compareBox(m_prompts->messages[2],
-                   {ui::ProgramShortName,
-                    QString::fromUtf8("ページを開けませんでした。\n") + pagePath +
-                        QString::fromUtf8("\nブラウザーで開いて下さい。"),
-                    QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok});
+        compareBox(m_prompts->messages[2], {ui::ProgramShortName,
+                                            QString::fromUtf8("ページを開けませんでした。\n") + pagePath +
+                                                QString::fromUtf8("\nブラウザーで開いて下さい。"),
+                                            QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok});
         QVERIFY(!fs::exists(onServer()));
     }
 

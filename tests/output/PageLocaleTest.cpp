@@ -51,7 +51,8 @@ RenderRun runRender(const Locale &locale, const QStringList &arguments)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString &name : environment.keys())
-        if (name == QStringLiteral("LANG") || name == QStringLiteral("LANGUAGE") || name.startsWith(QStringLiteral("LC_")))
+        if (name == QStringLiteral("LANG") || name == QStringLiteral("LANGUAGE") ||
+            name.startsWith(QStringLiteral("LC_")))
             environment.remove(name);
     for (const QString &variable : locale.variables)
         environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
@@ -106,7 +107,8 @@ private slots:
             QVERIFY2(set.fileBytes("200404.html") == fromWindow, locale.name);
             const RenderRun changed = runRender(locale, {setArgument, QStringLiteral("--changed")});
             QVERIFY2(changed.exitCode == 0, locale.name);
-            QVERIFY2(changed.out.isEmpty(), qPrintable(QString::fromUtf8(locale.name) + QStringLiteral(": ") + changed.out));
+            QVERIFY2(changed.out.isEmpty(),
+                     qPrintable(QString::fromUtf8(locale.name) + QStringLiteral(": ") + changed.out));
         }
     }
 };

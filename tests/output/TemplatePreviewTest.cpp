@@ -200,7 +200,8 @@ private slots:
         QCOMPARE(preview.filename().string(), std::string("200404.html"));
         const ui::Message &box = m_prompts->messages[0];
         QCOMPARE(box.title, QStringLiteral("QH"));
-        QCOMPARE(box.text, QString::fromUtf8("ページを開けませんでした。\n") + QString::fromStdString(preview.string()) +
+        QCOMPARE(box.text, QString::fromUtf8("ページを開けませんでした。\n") +
+                               QString::fromStdString(preview.string()) +
                                QString::fromUtf8("\nブラウザーで開いて下さい。"));
         QCOMPARE(box.icon, QMessageBox::Warning);
         QVERIFY(m_opened.empty());

@@ -149,12 +149,11 @@ private slots:
         Fixture f;
         f.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
-        tests::verifyTabOrder(f.window.get(), {QStringLiteral("txtHeader"), QStringLiteral("txtLoop"),
-                                                 QStringLiteral("txtFooter"),
-                                                 QStringLiteral("optCrLfToBR"), QStringLiteral("optReverse"),
-                                                 QStringLiteral("btnFTP"), QStringLiteral("btnPreview"),
-                                                 QStringLiteral("btnOK"),
-                                                 QStringLiteral("btnCancel"), QStringLiteral("txtHeader")});
+        tests::verifyTabOrder(f.window.get(),
+                              {QStringLiteral("txtHeader"), QStringLiteral("txtLoop"), QStringLiteral("txtFooter"),
+                               QStringLiteral("optCrLfToBR"), QStringLiteral("optReverse"), QStringLiteral("btnFTP"),
+                               QStringLiteral("btnPreview"), QStringLiteral("btnOK"), QStringLiteral("btnCancel"),
+                               QStringLiteral("txtHeader")});
     }
 
     void standsBelowRightOfItsOwnerWhereverTheOwnerIs()

@@ -37,8 +37,7 @@ OutputCommand::OutputCommand(diary::EntryEditor &editor, CalendarDate calendarDa
                              const workspace::ProgramState &state, ui::Prompts &prompts, upload::UploadCommand &upload,
                              QWidget &owner)
     : m_editor(editor), m_calendarDate(std::move(calendarDate)), m_state(state), m_prompts(prompts), m_upload(upload),
-      m_owner(owner),
-      m_openPage([this](const std::filesystem::path &page) { ui::openPage(&m_owner, page, m_prompts); })
+      m_owner(owner), m_openPage([this](const std::filesystem::path &page) { ui::openPage(&m_owner, page, m_prompts); })
 {
 }
 
