@@ -22,8 +22,8 @@ QString temporaryPageName(const QString &remoteName);
 // login directory or, for an absolute directory, from the root.
 QByteArrayList pageReplacementCommands(const Server &server, const QString &directory, const QString &remoteName);
 
-// The command that removes a file of that directory (CURLOPT_QUOTE): FTP
-// DELE, SFTP rm.
+// The command that removes a file of that directory: FTP DELE of the bare
+// name, sent once the directory is selected; SFTP rm by its whole path.
 QByteArray pageRemovalCommand(const Server &server, const QString &directory, const QString &name);
 
 }  // namespace vorendel::upload

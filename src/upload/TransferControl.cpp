@@ -45,9 +45,11 @@ struct TransferControl::Session {
     void finish(CURLcode result);
     void emitQueued();
     Failure describe(CURLcode result) const;
+    Failure describedPlainly(CURLcode result) const;
+    QString withoutPassword(QString text) const;
     void configureCommon();
     Status configure(const Server &server, const TransferOperation &operation, const std::optional<QByteArray> &pin);
-    void setReplacementCommands(const QByteArrayList &commands);
+    void setPostTransferCommands(const QByteArrayList &commands);
     void configureSsh(bool isCd);
     bool retriedWithAnotherKey(CURLcode result);
     bool startedCleanUp(CURLcode result);
@@ -221,7 +223,7 @@ void TransferControl::Session::prepareCurl()
     configureCommon();
 }
 
-void TransferControl::Session::setReplacementCommands(const QByteArrayList &commands)
+void TransferControl::Session::setPostTransferCommands(const QByteArrayList &commands)
 {
     curl_easy_setopt(easy, CURLOPT_POSTQUOTE, nullptr);
     curl_slist_free_all(afterTransfer);
@@ -241,6 +243,10 @@ void TransferControl::Session::configureCommon()
     // Dot segments are the person's, not ours to resolve: "../www" is meant
     // as "CWD ../www", which libcurl would otherwise shorten to "CWD www".
     curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
+    // The data connection goes to the host of the control connection: the
+    // address in a PASV reply (a private one behind NAT, or another host's)
+    // is never connected to.
+    curl_easy_setopt(easy, CURLOPT_FTP_SKIP_PASV_IP, 1L);
     // The FTP dialogue reaches us only through the debug callback.
     curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &Session::onDebug);
@@ -276,11 +282,20 @@ bool TransferControl::Session::startedCleanUp(CURLcode result)
     cleaningUp = FailedSend{result, describe(result)};
     curl_multi_remove_handle(driver->multi(), easy);
     states.setMuted(true);
-    const QString temporary = temporaryPageName(sentName);
+    const QByteArray removal = pageRemovalCommand(server, selectedDirectory, temporaryPageName(sentName));
     curl_slist_free_all(cleanUpCommands);
-    cleanUpCommands = curl_slist_append(nullptr, pageRemovalCommand(server, selectedDirectory, temporary).constData());
-    curl_easy_setopt(easy, CURLOPT_QUOTE, cleanUpCommands);
-    setReplacementCommands({});
+    cleanUpCommands = nullptr;
+    // FTP: the DELE follows the change into the directory (libcurl's
+    // commands before a transfer come before its CWD). SFTP names the file
+    // by its whole path.
+    if (isSftp) {
+        cleanUpCommands = curl_slist_append(nullptr, removal.constData());
+        curl_easy_setopt(easy, CURLOPT_QUOTE, cleanUpCommands);
+        setPostTransferCommands({});
+    } else {
+        curl_easy_setopt(easy, CURLOPT_QUOTE, nullptr);
+        setPostTransferCommands({removal});
+    }
     curl_easy_setopt(easy, CURLOPT_URL, resourceUrl(server, selectedDirectory, QString()).constData());
     curl_easy_setopt(easy, CURLOPT_UPLOAD, 0L);
     curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
@@ -362,7 +377,7 @@ Status TransferControl::Session::configure(const Server &server, const TransferO
         // Stored under a temporary name, renamed over the page once complete.
         curl_easy_setopt(easy, CURLOPT_URL,
                          resourceUrl(server, selectedDirectory, temporaryPageName(send->remoteName)).constData());
-        setReplacementCommands(pageReplacementCommands(server, selectedDirectory, send->remoteName));
+        setPostTransferCommands(pageReplacementCommands(server, selectedDirectory, send->remoteName));
         curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
         curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(localFile.size()));
@@ -372,7 +387,7 @@ Status TransferControl::Session::configure(const Server &server, const TransferO
         isSend = false;
         requestedDirectory = std::get<ChangeDirectory>(operation).directory;
         curl_easy_setopt(easy, CURLOPT_URL, resourceUrl(server, requestedDirectory, QString()).constData());
-        setReplacementCommands({});
+        setPostTransferCommands({});
         curl_easy_setopt(easy, CURLOPT_UPLOAD, 0L);
         curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 0L);
@@ -532,7 +547,23 @@ void TransferControl::Session::finish(CURLcode result)
     emit owner.requestEnded();
 }
 
+// No password ever leaves the control inside a peer's words, whoever
+// repeats it: a server's reply to a wrong login, libcurl's own texts.
 Failure TransferControl::Session::describe(CURLcode result) const
+{
+    Failure failure = describedPlainly(result);
+    failure.peerText = withoutPassword(failure.peerText);
+    return failure;
+}
+
+QString TransferControl::Session::withoutPassword(QString text) const
+{
+    if (!userName.isEmpty() && !password.isEmpty())
+        text.replace(password, QStringLiteral("***"));
+    return text;
+}
+
+Failure TransferControl::Session::describedPlainly(CURLcode result) const
 {
     const int number = static_cast<int>(result);
     if (hostKeys.refusal())

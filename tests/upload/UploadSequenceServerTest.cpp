@@ -71,5 +71,28 @@ TEST_F(UploadSequenceServerTest, noServerToAskForTheDirectory_stopsBeforeTheSend
     EXPECT_TRUE(run.outcome.failureReported);
 }
 
+// A server that repeats the password in its replies: the status window
+// never shows it.
+TEST(UploadSequenceServer, aReplyRepeatingThePasswordIsShownWithStarsInstead)
+{
+    tests::FtpServer::Options options;
+    options.sayThenSilent = {QStringLiteral("220 ready"), QStringLiteral("331 Password for secret"),
+                             QStringLiteral("530 Login incorrect for secret, secret")};
+    tests::FtpServer server(options);
+    tests::TempFolder setFolder;
+    tests::writeFileBytes(setFolder / "p.html", "page");
+    TransferControl control;
+
+    const tests::SequenceRun run =
+        tests::runSequence(control, {{server.url(), QStringLiteral("taro"), QStringLiteral("secret")},
+                                     QString(),
+                                     setFolder.path(),
+                                     {QStringLiteral("p.html")},
+                                     true});
+
+    EXPECT_TRUE(run.text.contains(QStringLiteral("530 Login incorrect for ***, ***"))) << run.text.toStdString();
+    EXPECT_FALSE(run.text.contains(QStringLiteral("secret"))) << run.text.toStdString();
+}
+
 }  // namespace
 }  // namespace vorendel::upload
