@@ -361,6 +361,38 @@ TEST_F(TransferControlTest, aPasvReplyNamingAnotherHost_stillTransfersToTheServe
     EXPECT_TRUE(elsewhere.commands().contains(QStringLiteral("PASV")));
 }
 
+// A page replaced on a server that offers MLST keeps its mode: read from
+// the UNIX.mode fact, given to the part file by SITE CHMOD before the rename.
+class ReplacedPageModes : public TransferControlTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ReplacedPageModes, stayAsTheyWere)
+{
+    QDir(QString::fromStdString(server.root().string())).mkpath(QStringLiteral("www"));
+    tests::writeFileBytes(onServer(QStringLiteral("www/my page.html")), "earlier page");
+    std::filesystem::permissions(onServer(QStringLiteral("www/my page.html")), static_cast<std::filesystem::perms>(GetParam()));
+
+    EXPECT_EQ(run(QStringLiteral("CD www")), NewConnectionCd);
+    EXPECT_EQ(run(sendOperation(QStringLiteral("my page.html"), "new page")), SendOnOpenConnection);
+
+    const auto page = onServer(QStringLiteral("www/my page.html"));
+    EXPECT_EQ(tests::readFileBytes(page), QByteArray("new page"));
+    EXPECT_EQ(static_cast<int>(std::filesystem::status(page).permissions() & std::filesystem::perms::mask), GetParam());
+    EXPECT_TRUE(server.commands().contains(QStringLiteral("SITE CHMOD %1 .my page.html.vorendel-part").arg(GetParam(), 0, 8)))
+        << server.commands().join(QLatin1String(" | ")).toStdString();
+    EXPECT_EQ(namesIn(onServer(QStringLiteral("www"))), QStringList{QStringLiteral("my page.html")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReplacedPageModes, ::testing::Values(0644, 0640, 0604));
+
+TEST_F(TransferControlTest, aNewPageKeepsTheServersModeAndNoModeIsSent)
+{
+    EXPECT_EQ(run(QStringLiteral("CD ")), NewConnectionCd);
+    EXPECT_EQ(run(sendOperation(QStringLiteral("new.html"), "page")), SendOnOpenConnection);
+
+    EXPECT_EQ(tests::readFileBytes(onServer(QStringLiteral("new.html"))), QByteArray("page"));
+    EXPECT_TRUE(server.commands().filter(QStringLiteral("SITE")).isEmpty());
+}
+
 TEST_F(TransferControlTest, secondUpload_selectsItsOwnDirectoryAfterTheFirstClosedTheConnection)
 {
     QDir root(QString::fromStdString(server.root().string()));
