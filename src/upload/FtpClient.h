@@ -33,6 +33,10 @@ signals:
     void stateChanged(vorendel::upload::TransferState state);
     // Right after the request's last state (Error or RequestCompleted).
     void requestEnded();
+    // Before requestEnded of a page that landed with the server's mode for
+    // new files instead of the mode of the page it replaced: the server
+    // would neither tell that mode nor let it be set.
+    void pageModeNotKept();
 };
 
 }  // namespace vorendel::upload

@@ -31,13 +31,23 @@ QString temporaryPageName(const QString &remoteName)
     return QLatin1Char('.') + remoteName + QStringLiteral(".vorendel-part");
 }
 
-QByteArrayList pageReplacementCommands(const Server &server, const QString &directory, const QString &remoteName)
+QByteArrayList pageReplacementCommands(const Server &server, const QString &directory, const QString &remoteName,
+                                       std::optional<int> mode)
 {
     const QString temporary = temporaryPageName(remoteName);
-    if (server.transport != Transport::Sftp)
-        return {"RNFR " + temporary.toUtf8(), "RNTO " + remoteName.toUtf8()};
+    const QByteArray octal = mode ? QByteArray::number(*mode, 8) : QByteArray();
+    if (server.transport != Transport::Sftp) {
+        QByteArrayList commands;
+        if (mode)
+            commands.append("*SITE CHMOD " + octal + ' ' + temporary.toUtf8());
+        return commands + QByteArrayList{"RNFR " + temporary.toUtf8(), "RNTO " + remoteName.toUtf8()};
+    }
     const QByteArray page = quotedSftpPath(directory, remoteName);
-    return {"*rm " + page, "rename " + quotedSftpPath(directory, temporary) + ' ' + page};
+    const QByteArray part = quotedSftpPath(directory, temporary);
+    QByteArrayList commands;
+    if (mode)
+        commands.append("*chmod " + octal + ' ' + part);
+    return commands + QByteArrayList{"*rm " + page, "rename " + part + ' ' + page};
 }
 
 QByteArray pageRemovalCommand(const Server &server, const QString &directory, const QString &name)

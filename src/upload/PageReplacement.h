@@ -5,6 +5,8 @@
 #include <QByteArrayList>
 #include <QString>
 
+#include <optional>
+
 namespace vorendel::upload {
 
 // A visitor must never see half a page: the SEND stores the file under a
@@ -19,11 +21,15 @@ QString temporaryPageName(const QString &remoteName);
 // FTP: RNFR and RNTO in the directory of the transfer. SFTP: the old page
 // removed first (servers following the SFTP draft refuse to rename over a
 // file; its absence is no failure), then the rename, both by paths from the
-// login directory or, for an absolute directory, from the root.
-QByteArrayList pageReplacementCommands(const Server &server, const QString &directory, const QString &remoteName);
+// login directory or, for an absolute directory, from the root. With the
+// mode of the page replaced, the temporary file is given it first (FTP SITE
+// CHMOD, SFTP chmod), so the page is never seen with another; a refusal of
+// that is no failure of the page.
+QByteArrayList pageReplacementCommands(const Server &server, const QString &directory, const QString &remoteName,
+                                       std::optional<int> mode = std::nullopt);
 
-// The command that removes a file of that directory (CURLOPT_QUOTE): FTP
-// DELE, SFTP rm.
+// The command that removes a file of that directory: FTP DELE of the bare
+// name, sent once the directory is selected; SFTP rm by its whole path.
 QByteArray pageRemovalCommand(const Server &server, const QString &directory, const QString &name);
 
 }  // namespace vorendel::upload

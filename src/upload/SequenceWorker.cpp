@@ -18,6 +18,7 @@ void SequenceWorker::start(const UploadJob &job, UploadEvents &events)
                      [&events](TransferState state, const Status &outcome) { events.stateChanged(state, outcome); });
     QObject::connect(sequence, &UploadSequence::failed, sequence,
                      [&events](const Failure &failure) { events.failed(failure); });
+    QObject::connect(sequence, &UploadSequence::pageModeNotKept, sequence, [&events] { events.pageModeNotKept(); });
     QObject::connect(sequence, &UploadSequence::pageFinished, sequence,
                      [&events](const QString &fileName, const Status &outcome) { events.pageFinished(fileName, outcome); });
     QObject::connect(sequence, &UploadSequence::finished, sequence,

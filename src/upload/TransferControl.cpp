@@ -7,6 +7,7 @@
 #include "upload/CertificateTrust.h"
 #include "upload/CurlEventDriver.h"
 #include "upload/HostKeyCheck.h"
+#include "upload/PageModes.h"
 #include "upload/PageReplacement.h"
 #include "upload/ServerUrl.h"
 #include "upload/SshLogins.h"
@@ -45,10 +46,15 @@ struct TransferControl::Session {
     void finish(CURLcode result);
     void emitQueued();
     Failure describe(CURLcode result) const;
+    Failure describedPlainly(CURLcode result) const;
+    QString withoutPassword(QString text) const;
     void configureCommon();
     Status configure(const Server &server, const TransferOperation &operation, const std::optional<QByteArray> &pin);
-    void setReplacementCommands(const QByteArrayList &commands);
+    void setPostTransferCommands(const QByteArrayList &commands);
     void configureSsh(bool isCd);
+    void configureSendStep();
+    bool tookNextSendStep(CURLcode result);
+    void noteReply(const QByteArray &line);
     bool retriedWithAnotherKey(CURLcode result);
     bool startedCleanUp(CURLcode result);
     int checkHostKey(const curl_khkey *found, curl_khmatch match);
@@ -84,6 +90,19 @@ struct TransferControl::Session {
     bool isSftp = false;
     bool isSend = false;
     QString sentName;  // the page a SEND replaces
+
+    // An FTP SEND first asks the server about the page it replaces, on the
+    // same connection and within the same states, so that the new page can
+    // be given the old one's mode: the features (does it offer MLST?), then
+    // the page's facts by MLST or its LIST line, then the page itself.
+    enum class SendStep { Features, Facts, Listing, Page };
+    SendStep sendStep = SendStep::Page;
+    bool offeredMlst = false;
+    bool pageListed = false;          // the server knows a page of that name
+    std::optional<int> replacedMode;  // its permission bits
+    QByteArray lastCommand;           // the word of the last FTP command sent
+    QByteArray listing;               // a LIST of the page; SFTP: the listing of the last CD
+    bool modeNotKept = false;         // the page landed with the server's mode for new files
     QString requestedDirectory;
     QFile localFile;
     qint64 bytesRead = 0;
@@ -164,6 +183,9 @@ Failure timeOut(StallWatch::Limit limit, std::chrono::seconds length)
     return Failure{problem, {}, 0, CURLE_OPERATION_TIMEDOUT, 0, {}, static_cast<int>(length.count())};
 }
 
+// The most of a listing kept: a directory of many thousand pages.
+constexpr qsizetype MaxListing = 16 * 1024 * 1024;
+
 // How long a closed connection waits for the server to end its side.
 constexpr int PeerEndWaitMs = 1000;
 
@@ -221,7 +243,7 @@ void TransferControl::Session::prepareCurl()
     configureCommon();
 }
 
-void TransferControl::Session::setReplacementCommands(const QByteArrayList &commands)
+void TransferControl::Session::setPostTransferCommands(const QByteArrayList &commands)
 {
     curl_easy_setopt(easy, CURLOPT_POSTQUOTE, nullptr);
     curl_slist_free_all(afterTransfer);
@@ -241,6 +263,10 @@ void TransferControl::Session::configureCommon()
     // Dot segments are the person's, not ours to resolve: "../www" is meant
     // as "CWD ../www", which libcurl would otherwise shorten to "CWD www".
     curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
+    // The data connection goes to the host of the control connection: the
+    // address in a PASV reply (a private one behind NAT, or another host's)
+    // is never connected to.
+    curl_easy_setopt(easy, CURLOPT_FTP_SKIP_PASV_IP, 1L);
     // The FTP dialogue reaches us only through the debug callback.
     curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &Session::onDebug);
@@ -276,11 +302,20 @@ bool TransferControl::Session::startedCleanUp(CURLcode result)
     cleaningUp = FailedSend{result, describe(result)};
     curl_multi_remove_handle(driver->multi(), easy);
     states.setMuted(true);
-    const QString temporary = temporaryPageName(sentName);
+    const QByteArray removal = pageRemovalCommand(server, selectedDirectory, temporaryPageName(sentName));
     curl_slist_free_all(cleanUpCommands);
-    cleanUpCommands = curl_slist_append(nullptr, pageRemovalCommand(server, selectedDirectory, temporary).constData());
-    curl_easy_setopt(easy, CURLOPT_QUOTE, cleanUpCommands);
-    setReplacementCommands({});
+    cleanUpCommands = nullptr;
+    // FTP: the DELE follows the change into the directory (libcurl's
+    // commands before a transfer come before its CWD). SFTP names the file
+    // by its whole path.
+    if (isSftp) {
+        cleanUpCommands = curl_slist_append(nullptr, removal.constData());
+        curl_easy_setopt(easy, CURLOPT_QUOTE, cleanUpCommands);
+        setPostTransferCommands({});
+    } else {
+        curl_easy_setopt(easy, CURLOPT_QUOTE, nullptr);
+        setPostTransferCommands({removal});
+    }
     curl_easy_setopt(easy, CURLOPT_URL, resourceUrl(server, selectedDirectory, QString()).constData());
     curl_easy_setopt(easy, CURLOPT_UPLOAD, 0L);
     curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
@@ -300,7 +335,8 @@ bool TransferControl::Session::startedCleanUp(CURLcode result)
 void TransferControl::Session::configureSsh(bool isCd)
 {
     curl_easy_setopt(easy, CURLOPT_QUOTE, nullptr);
-    curl_easy_setopt(easy, CURLOPT_DIRLISTONLY, isSftp && isCd ? 1L : 0L);
+    // Listings in the long form: an SFTP CD's tells the modes of the pages.
+    curl_easy_setopt(easy, CURLOPT_DIRLISTONLY, 0L);
     if (!isSftp)
         return;
     curl_easy_setopt(easy, CURLOPT_SSH_KNOWNHOSTS, hostKeys.knownHostsFor(server).constData());
@@ -359,20 +395,25 @@ Status TransferControl::Session::configure(const Server &server, const TransferO
                                    send->localPath.toStdString());
         isSend = true;
         sentName = send->remoteName;
-        // Stored under a temporary name, renamed over the page once complete.
-        curl_easy_setopt(easy, CURLOPT_URL,
-                         resourceUrl(server, selectedDirectory, temporaryPageName(send->remoteName)).constData());
-        setReplacementCommands(pageReplacementCommands(server, selectedDirectory, send->remoteName));
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
-        curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(localFile.size()));
-        // The upload ends the session: the next one starts with its own CD.
-        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+        offeredMlst = false;
+        modeNotKept = false;
+        if (server.transport == Transport::Sftp) {
+            const ListedPage listed = listedPage(listing, sentName);
+            pageListed = listed.listed;
+            replacedMode = listed.mode;
+            sendStep = SendStep::Page;
+        } else {
+            pageListed = false;
+            replacedMode.reset();
+            sendStep = SendStep::Features;
+        }
     } else {
         isSend = false;
         requestedDirectory = std::get<ChangeDirectory>(operation).directory;
+        listing.clear();
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
         curl_easy_setopt(easy, CURLOPT_URL, resourceUrl(server, requestedDirectory, QString()).constData());
-        setReplacementCommands({});
+        setPostTransferCommands({});
         curl_easy_setopt(easy, CURLOPT_UPLOAD, 0L);
         curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 0L);
@@ -386,7 +427,105 @@ Status TransferControl::Session::configure(const Server &server, const TransferO
     // Also bounds libcurl's blocking waits, where it ends them by itself.
     curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(stallTimeout.count()));
     configureSsh(!isSend);
+    if (isSend)
+        configureSendStep();
     return Status::success();
+}
+
+// The steps of a SEND: the questions about the page replaced are requests
+// for the directory with their commands after it (so they follow the CWD
+// on a new connection) and keep the connection; the page is stored under
+// its temporary name, given the old page's mode and renamed over it, and
+// the connection closed.
+void TransferControl::Session::configureSendStep()
+{
+    const QByteArray directoryUrl = resourceUrl(server, selectedDirectory, QString());
+    const QByteArray name = sentName.toUtf8();
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
+    lastReply.clear();
+    errorText[0] = '\0';
+    switch (sendStep) {
+    case SendStep::Features:
+    case SendStep::Facts:
+        curl_easy_setopt(easy, CURLOPT_URL, directoryUrl.constData());
+        curl_easy_setopt(easy, CURLOPT_UPLOAD, 0L);
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 0L);
+        // "*": a refusal is an answer here, not a failure.
+        setPostTransferCommands(sendStep == SendStep::Features
+                                    ? QByteArrayList{"*FEAT"}
+                                    : QByteArrayList{"*OPTS MLST UNIX.mode;", "*MLST " + name});
+        return;
+    case SendStep::Listing:
+        listing.clear();
+        curl_easy_setopt(easy, CURLOPT_URL, directoryUrl.constData());
+        curl_easy_setopt(easy, CURLOPT_UPLOAD, 0L);
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 0L);
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, ("LIST " + name).constData());
+        setPostTransferCommands({});
+        return;
+    case SendStep::Page:
+        if (pageListed && !replacedMode)
+            modeNotKept = true;
+        // Stored under a temporary name, renamed over the page once complete.
+        curl_easy_setopt(easy, CURLOPT_URL,
+                         resourceUrl(server, selectedDirectory, temporaryPageName(sentName)).constData());
+        setPostTransferCommands(pageReplacementCommands(server, selectedDirectory, sentName, replacedMode));
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
+        curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(localFile.size()));
+        // The upload ends the session: the next one starts with its own CD.
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+        return;
+    }
+}
+
+// After a question about the page replaced, the next step, on the same
+// connection; a step that lost the connection (a refused login, a server
+// gone) ends the SEND as the page's own transfer would have.
+bool TransferControl::Session::tookNextSendStep(CURLcode result)
+{
+    if (!isSend || isSftp || cleaningUp || sendStep == SendStep::Page || gaveUp || hostKeys.refusal())
+        return false;
+    if (result != CURLE_OK && !states.connectionOpen())
+        return false;
+    switch (sendStep) {
+    case SendStep::Features:
+        sendStep = offeredMlst ? SendStep::Facts : SendStep::Listing;
+        break;
+    case SendStep::Facts:
+        sendStep = pageListed && !replacedMode ? SendStep::Listing : SendStep::Page;
+        break;
+    case SendStep::Listing: {
+        const ListedPage listed = listedPage(listing, sentName);
+        pageListed = pageListed || listed.listed;
+        replacedMode = listed.mode;
+        sendStep = SendStep::Page;
+        break;
+    }
+    case SendStep::Page:
+        return false;
+    }
+    curl_multi_remove_handle(driver->multi(), easy);
+    configureSendStep();
+    watch.start(StallWatch::Clock::now(), connectTimeout, stallTimeout, states.connectionOpen());
+    return curl_multi_add_handle(driver->multi(), easy) == CURLM_OK;
+}
+
+// What the server says of the page replaced, and whether it let its mode be set.
+void TransferControl::Session::noteReply(const QByteArray &line)
+{
+    if (!isSend || isSftp)
+        return;
+    if (lastCommand == "FEAT" && offersMlst(line))
+        offeredMlst = true;
+    else if (lastCommand == "MLST" && line.startsWith("250"))
+        pageListed = true;
+    else if (lastCommand == "MLST" && mlstMode(line))
+        replacedMode = mlstMode(line);
+    else if (lastCommand == "SITE" && isRefusal(line))
+        modeNotKept = true;
 }
 
 Status TransferControl::Session::start(const ServerLogin &login, const TransferOperation &operation)
@@ -472,7 +611,7 @@ void TransferControl::Session::afterCurlWork()
         const CURLcode result = message->data.result;
         if (cleaningUp)
             finish(cleaningUp->result);  // whatever the clean-up's outcome, the SEND's failure stands
-        else if (!retriedWithAnotherKey(result) && !startedCleanUp(result))
+        else if (!retriedWithAnotherKey(result) && !tookNextSendStep(result) && !startedCleanUp(result))
             finish(result);
     }
     emitQueued();
@@ -516,8 +655,11 @@ void TransferControl::Session::finish(CURLcode result)
     watchdog.stop();
     curl_multi_remove_handle(driver->multi(), easy);
     localFile.close();
-    if (!isSend)
+    if (!isSend) {
         selectedDirectory = result == CURLE_OK ? requestedDirectory : QString();
+        if (result != CURLE_OK)
+            listing.clear();
+    }
     if (cleaningUp)
         lastOutcome = cleaningUp->failure;
     else if (result != CURLE_OK)
@@ -529,10 +671,28 @@ void TransferControl::Session::finish(CURLcode result)
     executing = false;
     states.requestEnded(result == CURLE_OK);
     emitQueued();
+    if (isSend && result == CURLE_OK && modeNotKept)
+        emit owner.pageModeNotKept();
     emit owner.requestEnded();
 }
 
+// No password ever leaves the control inside a peer's words, whoever
+// repeats it: a server's reply to a wrong login, libcurl's own texts.
 Failure TransferControl::Session::describe(CURLcode result) const
+{
+    Failure failure = describedPlainly(result);
+    failure.peerText = withoutPassword(failure.peerText);
+    return failure;
+}
+
+QString TransferControl::Session::withoutPassword(QString text) const
+{
+    if (!userName.isEmpty() && !password.isEmpty())
+        text.replace(password, QStringLiteral("***"));
+    return text;
+}
+
+Failure TransferControl::Session::describedPlainly(CURLcode result) const
 {
     const int number = static_cast<int>(result);
     if (hostKeys.refusal())
@@ -560,10 +720,13 @@ int TransferControl::Session::onDebug(CURL *, curl_infotype type, char *data, si
     if (isTraffic(type))
         self->watch.activity(StallWatch::Clock::now());
     if (type == CURLINFO_HEADER_IN) {
-        self->lastReply = QByteArray(data, static_cast<qsizetype>(size)).trimmed();
+        const QByteArray line(data, static_cast<qsizetype>(size));
+        self->lastReply = line.trimmed();
+        self->noteReply(line);
         self->states.replyArrived();
     } else if (type == CURLINFO_HEADER_OUT) {
         const QByteArray command = commandWord(data, size);
+        self->lastCommand = command;
         if (command == "QUIT")
             self->quitSent = StallWatch::Clock::now();
         self->states.commandSent(command);
@@ -625,10 +788,14 @@ int TransferControl::Session::onProgress(void *session, curl_off_t, curl_off_t d
     return self->gaveUp ? 1 : 0;
 }
 
-size_t TransferControl::Session::onWrite(char *, size_t size, size_t count, void *session)
+size_t TransferControl::Session::onWrite(char *data, size_t size, size_t count, void *session)
 {
     auto *self = static_cast<Session *>(session);
     self->watch.activity(StallWatch::Clock::now());
+    // The listing of an SFTP CD, or an FTP SEND's LIST of the page.
+    if (self->listing.size() < MaxListing)
+        self->listing.append(data,
+                             static_cast<qsizetype>(std::min<size_t>(size * count, MaxListing - self->listing.size())));
     if (self->isSftp && !self->isSend)
         self->states.answerArrived();
     return size * count;

@@ -56,6 +56,13 @@ class TrustQuestions;
 // missing. A SendFile stores the page under a temporary name, then removes
 // the old page and renames the new one over it (the SFTP servers of OpenSSH
 // will not rename over a file), so the page is missing for one round trip only.
+// The temporary file is given the mode of the page it replaces before the
+// rename (FTP: read from MLST's UNIX.mode fact when FEAT offers MLST, else
+// from the page's LIST line, and set by SITE CHMOD; SFTP: read from the CD's
+// listing, set by chmod); these questions add no states, and a page that
+// landed without that mode is told by pageModeNotKept. A new page keeps the
+// server's mode. A PASV reply's address is never used: the data connection
+// goes to the host of the control connection.
 //
 // A SendFile that fails once part of the page is on the server (a transfer
 // cut off, a refused FTP rename) removes the temporary file on a connection

@@ -1,5 +1,7 @@
 #include "upload/UploadSequence.h"
 
+#include <utility>
+
 namespace vorendel::upload {
 
 UploadSequence::UploadSequence(FtpClient &client, UploadJob job, QObject *parent)
@@ -7,6 +9,10 @@ UploadSequence::UploadSequence(FtpClient &client, UploadJob job, QObject *parent
 {
     connect(&m_client, &FtpClient::stateChanged, this, [this](TransferState state) {
         emit stateChanged(state, state == TransferState::Error ? m_client.lastOutcome() : Status::success());
+    });
+    connect(&m_client, &FtpClient::pageModeNotKept, this, [this] {
+        if (!std::exchange(m_modeNotKeptTold, true))
+            emit pageModeNotKept();
     });
     // The next request starts once the client has finished reporting this one.
     connect(&m_client, &FtpClient::requestEnded, this, &UploadSequence::requestEnded, Qt::QueuedConnection);

@@ -20,6 +20,8 @@ namespace vorendel::upload {
 //    is Error;
 //  - failed for a request that could not start and, in a run of several,
 //    for a page that did not land;
+//  - pageModeNotKept once a run, after the states of the first page that
+//    landed without the mode of the page it replaced;
 //  - pageFinished after each page, with how it ended (success: it landed);
 //  - finished once, at the end.
 // A one-page upload whose request cannot start ends there; a run of several
@@ -38,6 +40,7 @@ signals:
     void requestStarting(vorendel::upload::TransferRequest request);
     void stateChanged(vorendel::upload::TransferState state, const vorendel::Status &outcome);
     void failed(const vorendel::Failure &failure);
+    void pageModeNotKept();
     void pageFinished(const QString &fileName, const vorendel::Status &outcome);
     void finished(const vorendel::upload::UploadOutcome &outcome);
 
@@ -54,6 +57,7 @@ private:
     size_t m_page = 0;
     TransferRequest m_request = TransferRequest::ChangeDirectory;
     UploadOutcome m_outcome;
+    bool m_modeNotKeptTold = false;
 };
 
 }  // namespace vorendel::upload

@@ -19,6 +19,7 @@ public:
     virtual void requestStarting(TransferRequest request) = 0;
     virtual void stateChanged(TransferState state, const Status &outcome) = 0;
     virtual void failed(const Failure &failure) = 0;
+    virtual void pageModeNotKept() = 0;
     virtual void pageFinished(const QString &fileName, const Status &outcome) = 0;
     virtual void finished(const UploadOutcome &outcome) = 0;
 };

@@ -46,6 +46,10 @@ public:
     {
         post([=](Uploader &uploader) { emit uploader.failed(failure); });
     }
+    void pageModeNotKept() override
+    {
+        post([](Uploader &uploader) { emit uploader.pageModeNotKept(); });
+    }
     void pageFinished(const QString &fileName, const Status &outcome) override
     {
         post([=](Uploader &uploader) { emit uploader.pageFinished(fileName, outcome); });

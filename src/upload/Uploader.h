@@ -64,6 +64,7 @@ signals:
     void requestStarting(vorendel::upload::TransferRequest request);
     void stateChanged(vorendel::upload::TransferState state, const vorendel::Status &outcome);
     void failed(const vorendel::Failure &failure);
+    void pageModeNotKept();
     void pageFinished(const QString &fileName, const vorendel::Status &outcome);
     void finished(const vorendel::upload::UploadOutcome &outcome);
 

@@ -50,6 +50,10 @@ FtpServer::FtpServer(Options options) : m_options(std::move(options))
         arguments << QStringLiteral("--unconnectable");
     if (m_options.cutUpload)
         arguments << QStringLiteral("--cut-upload");
+    if (!m_options.passiveAddress.isEmpty())
+        arguments << QStringLiteral("--pasv-address") << m_options.passiveAddress;
+    if (m_options.refusesChmod)
+        arguments << QStringLiteral("--no-chmod");
 
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(Interpreter, arguments);

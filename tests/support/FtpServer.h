@@ -45,6 +45,10 @@ public:
         // session starts; the rest of the root stays reachable, so "../x"
         // leads out of it.
         QString loginFolder;
+        // The address its PASV replies name instead of its own (127.0.0.1).
+        QString passiveAddress;
+        // Refuses SITE CHMOD with 550, as a server that lets nobody change modes.
+        bool refusesChmod = false;
     };
 
     FtpServer();

@@ -49,7 +49,10 @@ QByteArray VsftpdServer::protocolLog() const
 
 QString VsftpdServer::url() const
 {
-    return (m_tls == Tls::Explicit ? QStringLiteral("ftpes://127.0.0.1:%1") : QStringLiteral("ftps://127.0.0.1:%1")).arg(m_port);
+    const QString scheme = m_tls == Tls::None       ? QStringLiteral("ftp")
+                           : m_tls == Tls::Explicit ? QStringLiteral("ftpes")
+                                                    : QStringLiteral("ftps");
+    return scheme + QStringLiteral("://127.0.0.1:%1").arg(m_port);
 }
 
 void VsftpdServer::makeCertificates(Certificate certificate)
@@ -85,8 +88,9 @@ void VsftpdServer::start()
         m_port = freeLoopbackPort();
         QByteArray config = "listen=YES\nlisten_address=127.0.0.1\nbackground=NO\nanonymous_enable=NO\n"
                             "local_enable=YES\nwrite_enable=YES\nseccomp_sandbox=NO\npasv_enable=YES\n"
-                            "pasv_address=127.0.0.1\nssl_enable=YES\nforce_local_logins_ssl=YES\n"
-                            "force_local_data_ssl=YES\nrequire_ssl_reuse=NO\n";
+                            "pasv_address=127.0.0.1\nchmod_enable=YES\nfile_open_mode=0666\nlocal_umask=077\n";
+        if (m_tls != Tls::None)
+            config += "ssl_enable=YES\nforce_local_logins_ssl=YES\nforce_local_data_ssl=YES\nrequire_ssl_reuse=NO\n";
         // Every command it receives, to show what a client did or did not send.
         config += "xferlog_enable=YES\nxferlog_std_format=NO\nlog_ftp_protocol=YES\nvsftpd_log_file=" + dir +
                   "/vsftpd.log\n";

@@ -14,6 +14,8 @@ test that started it) or it is killed.
                 [--unconnectable]      listens with a full accept queue: connecting never completes
                 [--cut-upload]         ends an upload's data connection after its first bytes, with 426
                 [--login-folder SUB]   the session starts in SUB under the root (which stays reachable)
+                [--pasv-address ADDR]  names ADDR in its PASV replies instead of its own address
+                [--no-chmod]           refuses SITE CHMOD (the user lacks the "M" permission)
                 [--command-log FILE]   appends every command received, one a line (PASS without its word)
 
 PHASE is a command word (USER, PASS, PWD, CWD, TYPE, EPSV, PASV, STOR, QUIT:
@@ -47,6 +49,8 @@ def parse_arguments():
     parser.add_argument("--unconnectable", action="store_true")
     parser.add_argument("--cut-upload", action="store_true")
     parser.add_argument("--login-folder")
+    parser.add_argument("--pasv-address")
+    parser.add_argument("--no-chmod", action="store_true")
     parser.add_argument("--command-log")
     return parser.parse_args()
 
@@ -123,7 +127,8 @@ def serve_ftp(options):
 
     logging.basicConfig(level=logging.WARNING)
     authorizer = DummyAuthorizer()
-    authorizer.add_user(options.user, options.password, options.root, perm="elradfmwMT")
+    perm = "elradfmwT" if options.no_chmod else "elradfmwMT"
+    authorizer.add_user(options.user, options.password, options.root, perm=perm)
     for folder in options.refuse:
         authorizer.override_perm(options.user, os.path.join(options.root, folder), perm="", recursive=True)
 
@@ -131,6 +136,8 @@ def serve_ftp(options):
     Handler.authorizer = authorizer
     Handler.banner = "test server ready"
     Handler.auth_failed_timeout = 0  # no brute-force delay: tests wait for the refusal
+    if options.pasv_address:
+        Handler.masquerade_address = options.pasv_address
 
     server = FTPServer(("127.0.0.1", 0), Handler)
     announce(server.socket.getsockname()[1])

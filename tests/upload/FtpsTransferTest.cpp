@@ -261,5 +261,46 @@ INSTANTIATE_TEST_SUITE_P(Tls, FtpsUpload, ::testing::Values(VsftpdServer::Tls::E
                              return std::string(info.param == VsftpdServer::Tls::Explicit ? "ftpes" : "ftps");
                          });
 
+// vsftpd makes new files 0600 (its umask): a page replaced through a part
+// file would come back unreadable for the web server. The part file is
+// given the old page's mode, read from its LIST line (vsftpd has no MLST),
+// by SITE CHMOD before the rename; a new page keeps the server's own mode.
+class ModeKeepingUpload : public FtpsUpload {};
+
+std::filesystem::perms modeOf(const std::filesystem::path &file)
+{
+    return std::filesystem::status(file).permissions() & std::filesystem::perms::mask;
+}
+
+TEST_P(ModeKeepingUpload, aReplacedPageKeepsItsModeAndANewOneTakesTheServers)
+{
+    using std::filesystem::perms;
+    VsftpdServer server(GetParam(), VsftpdServer::Certificate::FromTestAuthority);
+    use(server);
+    std::filesystem::create_directory(server.root() / "www");
+    std::filesystem::permissions(server.root() / "www", perms::all);
+    tests::writeFileBytes(server.root() / "www/p.html", "earlier page");
+    std::filesystem::permissions(server.root() / "www/p.html", static_cast<perms>(0644));
+
+    EXPECT_EQ(run(QStringLiteral("CD www")), NewConnectionCd) << vorendel::failureText(control.lastOutcome().failure());
+    EXPECT_EQ(run(send(QStringLiteral("p.html"), "new page")), SendOnOpenConnection)
+        << vorendel::failureText(control.lastOutcome().failure());
+    EXPECT_EQ(run(QStringLiteral("CD www")), NewConnectionCd);
+    EXPECT_EQ(run(send(QStringLiteral("new.html"), "new")), SendOnOpenConnection);
+
+    EXPECT_EQ(tests::readFileBytes(server.root() / "www/p.html"), QByteArray("new page"));
+    EXPECT_EQ(modeOf(server.root() / "www/p.html"), static_cast<perms>(0644));
+    EXPECT_EQ(modeOf(server.root() / "www/new.html"), static_cast<perms>(0600));
+    const QByteArray log = server.protocolLog();
+    EXPECT_EQ(log.count("\"SITE CHMOD "), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains("\"SITE CHMOD 644 .p.html.vorendel-part\"")) << log.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tls, ModeKeepingUpload,
+                         ::testing::Values(VsftpdServer::Tls::None, VsftpdServer::Tls::Explicit),
+                         [](const auto &info) {
+                             return std::string(info.param == VsftpdServer::Tls::None ? "ftp" : "ftpes");
+                         });
+
 }  // namespace
 }  // namespace vorendel::upload

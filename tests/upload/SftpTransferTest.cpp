@@ -138,6 +138,26 @@ TEST_F(SftpUpload, replacesThePageInTheDirectoryWithTheStatesOfFtp)
     EXPECT_EQ(server.log().count("Accepted password"), 1) << "one login for the CD and the SEND";
 }
 
+// The part file is given the mode of the page it replaces (read from the
+// CD's listing) before the rename, so the page is never seen with another.
+TEST_F(SftpUpload, aReplacedPageKeepsItsMode)
+{
+    knowTheServer();
+    serverFolder("www");
+    for (const int mode : {0644, 0640}) {
+        const fs::path page = server.home() / "www/p.html";
+        tests::writeFileBytes(page, "earlier page");
+        tests::runProgram(QStringLiteral("chown"), {server.user(), QString::fromStdString(page.string())});
+        fs::permissions(page, static_cast<fs::perms>(mode));
+
+        EXPECT_EQ(upload(QStringLiteral("www"), QStringLiteral("p.html"), "new page").back(), 12) << outcome();
+
+        EXPECT_EQ(tests::readFileBytes(page), QByteArray("new page"));
+        EXPECT_EQ(static_cast<int>(fs::status(page).permissions() & fs::perms::mask), mode);
+    }
+    EXPECT_EQ(namesIn(server.home() / "www"), QStringList{QStringLiteral("p.html")});
+}
+
 TEST_F(SftpUpload, anAbsoluteDirectoryIsTakenFromTheRoot)
 {
     knowTheServer();

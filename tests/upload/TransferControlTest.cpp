@@ -294,6 +294,105 @@ INSTANTIATE_TEST_SUITE_P(Refused, FailedReplacements,
                                                          : std::string(info.param.refusedCommand) + "Refused";
                          });
 
+// A transfer cut off half way in the directory the CD selected: its part
+// file is removed there, whether the directory is counted from the login
+// folder ("login", below the server's root) or from the root.
+struct CutInDirectory {
+    const char *directory;
+    const char *folder;  // under the server's root
+};
+
+void PrintTo(const CutInDirectory &cut, std::ostream *out) { *out << "CD \"" << cut.directory << '"'; }
+
+class CutOffInDirectories : public ::testing::TestWithParam<CutInDirectory> {};
+
+TEST_P(CutOffInDirectories, leaveNoPartFileThereAndTheEarlierPageAsItWas)
+{
+    FtpServer::Options options;
+    options.cutUpload = true;
+    options.loginFolder = QStringLiteral("login");
+    FtpServer cutting(options);
+    const std::filesystem::path folder = cutting.root() / GetParam().folder;
+    std::filesystem::create_directories(folder);
+    tests::writeFileBytes(folder / "p.html", "earlier page");
+    tests::TempFolder local;
+    tests::writeFileBytes(local / "p.html", QByteArray(1 << 20, 'n'));
+    tests::RequestDriver control;
+    control.setURL(cutting.url());
+    control.setUserName(cutting.user());
+    control.setPassword(cutting.password());
+    States states;
+    QObject::connect(&control, &tests::RequestDriver::stateNumber, [&](int state) { states.push_back(state); });
+
+    ASSERT_TRUE(control.execute(control.URL(), QStringLiteral("CD ") + QString::fromUtf8(GetParam().directory)));
+    control.waitForEnd();
+    ASSERT_TRUE(control.lastOutcome());
+    states.clear();
+    ASSERT_TRUE(control.execute(control.URL(), QStringLiteral("SEND ") +
+                                                   QString::fromStdString((local / "p.html").string()) +
+                                                   QStringLiteral(" p.html")));
+    control.waitForEnd();
+
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), 11);
+    EXPECT_EQ(tests::readFileBytes(folder / "p.html"), QByteArray("earlier page"));
+    EXPECT_EQ(namesIn(folder), QStringList{QStringLiteral("p.html")});
+    EXPECT_TRUE(cutting.commands().contains(QStringLiteral("DELE .p.html.vorendel-part")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Directories, CutOffInDirectories,
+                         ::testing::Values(CutInDirectory{"www", "login/www"}, CutInDirectory{"/abs/www", "abs/www"},
+                                           CutInDirectory{"../up", "up"}));
+
+// The address a PASV reply names is not connected to: the data connection
+// goes to the server of the control connection.
+TEST_F(TransferControlTest, aPasvReplyNamingAnotherHost_stillTransfersToTheServer)
+{
+    FtpServer::Options options;
+    options.refusedCommands = {QStringLiteral("EPSV")};
+    options.passiveAddress = QStringLiteral("192.0.2.1");  // documentation only: nothing answers there
+    FtpServer elsewhere(options);
+    useServer(elsewhere);
+
+    EXPECT_EQ(run(QStringLiteral("CD ")), NewConnectionCd);
+    EXPECT_EQ(run(sendOperation(QStringLiteral("p.html"), "page")), SendOnOpenConnection);
+
+    EXPECT_EQ(tests::readFileBytes(elsewhere.root() / "p.html"), QByteArray("page"));
+    EXPECT_TRUE(elsewhere.commands().contains(QStringLiteral("PASV")));
+}
+
+// A page replaced on a server that offers MLST keeps its mode: read from
+// the UNIX.mode fact, given to the part file by SITE CHMOD before the rename.
+class ReplacedPageModes : public TransferControlTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ReplacedPageModes, stayAsTheyWere)
+{
+    QDir(QString::fromStdString(server.root().string())).mkpath(QStringLiteral("www"));
+    tests::writeFileBytes(onServer(QStringLiteral("www/my page.html")), "earlier page");
+    std::filesystem::permissions(onServer(QStringLiteral("www/my page.html")), static_cast<std::filesystem::perms>(GetParam()));
+
+    EXPECT_EQ(run(QStringLiteral("CD www")), NewConnectionCd);
+    EXPECT_EQ(run(sendOperation(QStringLiteral("my page.html"), "new page")), SendOnOpenConnection);
+
+    const auto page = onServer(QStringLiteral("www/my page.html"));
+    EXPECT_EQ(tests::readFileBytes(page), QByteArray("new page"));
+    EXPECT_EQ(static_cast<int>(std::filesystem::status(page).permissions() & std::filesystem::perms::mask), GetParam());
+    EXPECT_TRUE(server.commands().contains(QStringLiteral("SITE CHMOD %1 .my page.html.vorendel-part").arg(GetParam(), 0, 8)))
+        << server.commands().join(QLatin1String(" | ")).toStdString();
+    EXPECT_EQ(namesIn(onServer(QStringLiteral("www"))), QStringList{QStringLiteral("my page.html")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReplacedPageModes, ::testing::Values(0644, 0640, 0604));
+
+TEST_F(TransferControlTest, aNewPageKeepsTheServersModeAndNoModeIsSent)
+{
+    EXPECT_EQ(run(QStringLiteral("CD ")), NewConnectionCd);
+    EXPECT_EQ(run(sendOperation(QStringLiteral("new.html"), "page")), SendOnOpenConnection);
+
+    EXPECT_EQ(tests::readFileBytes(onServer(QStringLiteral("new.html"))), QByteArray("page"));
+    EXPECT_TRUE(server.commands().filter(QStringLiteral("SITE")).isEmpty());
+}
+
 TEST_F(TransferControlTest, secondUpload_selectsItsOwnDirectoryAfterTheFirstClosedTheConnection)
 {
     QDir root(QString::fromStdString(server.root().string()));

@@ -71,5 +71,57 @@ TEST_F(UploadSequenceServerTest, noServerToAskForTheDirectory_stopsBeforeTheSend
     EXPECT_TRUE(run.outcome.failureReported);
 }
 
+// A server that lets no mode be set: the pages land all the same, with one
+// note for the whole run and no failure.
+TEST(UploadSequenceServer, aServerRefusingSiteChmodIsNotedOnceAndThePagesLand)
+{
+    tests::FtpServer::Options options;
+    options.refusesChmod = true;
+    tests::FtpServer server(options);
+    tests::TempFolder setFolder;
+    for (const char *name : {"200404.html", "200405.html"}) {
+        tests::writeFileBytes(setFolder / name, "new page");
+        tests::writeFileBytes(server.root() / name, "earlier page");
+    }
+    TransferControl control;
+
+    const tests::SequenceRun run = tests::runSequence(
+        control, {{server.url(), server.user(), server.password()},
+                  QString(),
+                  setFolder.path(),
+                  {QStringLiteral("200404.html"), QStringLiteral("200405.html")},
+                  false});
+
+    const QString note = QString::fromUtf8("（このサーバーではページの属性を保てません）\r\n");
+    const QString first = QStringLiteral("1 / 2: 200404.html\r\n") + tests::fullUploadText();
+    EXPECT_EQ(run.text, first + note + QStringLiteral("2 / 2: 200405.html\r\n") + tests::fullUploadText());
+    EXPECT_FALSE(run.outcome.failureReported);
+    EXPECT_EQ(run.outcome.landed, (std::vector<QString>{QStringLiteral("200404.html"), QStringLiteral("200405.html")}));
+    EXPECT_EQ(tests::readFileBytes(server.root() / "200405.html"), QByteArray("new page"));
+}
+
+// A server that repeats the password in its replies: the status window
+// never shows it.
+TEST(UploadSequenceServer, aReplyRepeatingThePasswordIsShownWithStarsInstead)
+{
+    tests::FtpServer::Options options;
+    options.sayThenSilent = {QStringLiteral("220 ready"), QStringLiteral("331 Password for secret"),
+                             QStringLiteral("530 Login incorrect for secret, secret")};
+    tests::FtpServer server(options);
+    tests::TempFolder setFolder;
+    tests::writeFileBytes(setFolder / "p.html", "page");
+    TransferControl control;
+
+    const tests::SequenceRun run =
+        tests::runSequence(control, {{server.url(), QStringLiteral("taro"), QStringLiteral("secret")},
+                                     QString(),
+                                     setFolder.path(),
+                                     {QStringLiteral("p.html")},
+                                     true});
+
+    EXPECT_TRUE(run.text.contains(QStringLiteral("530 Login incorrect for ***, ***"))) << run.text.toStdString();
+    EXPECT_FALSE(run.text.contains(QStringLiteral("secret"))) << run.text.toStdString();
+}
+
 }  // namespace
 }  // namespace vorendel::upload

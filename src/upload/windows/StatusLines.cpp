@@ -127,6 +127,11 @@ QString stateLine(int state, const Status &outcome)
     return stateText(state, outcome) + CrLf;
 }
 
+QString pageModeNotKeptLine()
+{
+    return QStringLiteral("（このサーバーではページの属性を保てません）") + CrLf;
+}
+
 QString directoryChangeLine()
 {
     return QStringLiteral("**ディレクトリ変更要求をします**") + CrLf;

@@ -22,6 +22,10 @@ QString fileTransferLine();
 // "3 / 12: 200404.html": where a run of several pages stands, before each page's lines.
 QString pageProgressLine(int number, int total, const QString &fileName);
 
+// The note of a server that neither tells a page's mode nor lets it be set,
+// so a replaced page takes the mode of new files there.
+QString pageModeNotKeptLine();
+
 // "!!!" + description + "(" + code + ")": a request that could not start.
 QString failureLine(const Failure &failure);
 

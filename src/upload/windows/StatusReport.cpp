@@ -24,4 +24,9 @@ void StatusReport::failed(const Failure &failure)
     m_append(failureLine(failure));
 }
 
+void StatusReport::pageModeNotKept()
+{
+    m_append(pageModeNotKeptLine());
+}
+
 }  // namespace vorendel::upload

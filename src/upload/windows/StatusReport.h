@@ -29,6 +29,7 @@ public:
         QObject::connect(&source, &Source::stateChanged, &context,
                          [this](TransferState state, const Status &outcome) { inetFTP_StateChanged(state, outcome); });
         QObject::connect(&source, &Source::failed, &context, [this](const Failure &failure) { failed(failure); });
+        QObject::connect(&source, &Source::pageModeNotKept, &context, [this] { pageModeNotKept(); });
     }
 
     void pageStarting(int number, int total, const QString &fileName);
@@ -36,6 +37,8 @@ public:
     // State 11 carries the request's failure, so the person learns what went wrong.
     void inetFTP_StateChanged(TransferState state, const Status &outcome);
     void failed(const Failure &failure);
+    // Once a run: a page landed without the mode of the page it replaced.
+    void pageModeNotKept();
 
 private:
     Append m_append;
