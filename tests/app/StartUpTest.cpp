@@ -18,6 +18,7 @@
 
 #include <csignal>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace vorendel;
 using vorendel::tests::ScriptedPrompts;
@@ -258,6 +259,76 @@ private slots:
         QVERIFY(!state.setFolderLock.held());
         QVERIFY(!topLevel("frmMain"));
         QCOMPARE(readFileBytes(folder / "SetList.txt"), QByteArray("diary\r\n"));
+    }
+
+    // A FIFO where a file of the set belongs (a FIFO nobody writes would
+    // hold an ordinary open for good): the main window opens all the same,
+    // the reason is told as for any file that cannot be read, and the FIFO
+    // is still there, untouched, after the window has closed.
+    void aFifoWhereAFileOfTheSetBelongsIsToldAndLeftAsItIs_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("told");  // how the box starts; empty: no box
+        QTest::newRow("QH.cfg") << QStringLiteral("diary/QH.cfg")
+                                << QString::fromUtf8("QH.cfg を読めないため、書式設定は空のまま始めます。"
+                                                     "QH.cfg は終了時にも上書きしません。\r\n");
+        QTest::newRow("QH.default") << QStringLiteral("QH.default")
+                                    << QString::fromUtf8("既定の書式設定 QH.default を読めないため、"
+                                                         "書式設定は空のまま始めます。\r\n");
+        // As a copy that cannot be read: nothing to offer back.
+        QTest::newRow(".recovery.qhs") << QStringLiteral("diary/.recovery.qhs") << QString();
+        // No entry on the calendar, as for any name that holds no regular file.
+        const QDate today = QDate::currentDate();
+        QTest::newRow("today's entry")
+            << QStringLiteral("diary/%1/%2.qhs").arg(today.toString(QStringLiteral("yyyyMM"))).arg(today.day())
+            << QString();
+    }
+
+    void aFifoWhereAFileOfTheSetBelongsIsToldAndLeftAsItIs()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, told);
+        ProgramFolder p;
+        auto &[folder, state, prompts, closing] = p;
+        const fs::path fifo = folder / file.toStdString();
+        fs::create_directories(fifo.parent_path());
+        fs::remove(fifo);
+        QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
+        whenSetListShows([](QWidget *window) { openSet(window, QStringLiteral("diary")); });
+
+        QVERIFY(app::startUp(state, prompts, closing));
+
+        QWidget *main = topLevel("frmMain");
+        QVERIFY(main);
+        if (told.isEmpty()) {
+            QCOMPARE(prompts.messages.size(), 0);
+        } else {
+            QCOMPARE(prompts.messages.size(), 1);
+            QCOMPARE(prompts.messages.first().text, told + QString::fromStdString(fifo.string()) +
+                                                        QString::fromUtf8(": 通常のファイルではありません"));
+        }
+        main->close();
+        QCoreApplication::processEvents();
+        QVERIFY(fs::is_fifo(fs::symlink_status(fifo)));
+        closeAllWindows();
+    }
+
+    void aFifoAsTheSetListIsToldAndLeftAsItIs()
+    {
+        ProgramFolder p;
+        auto &[folder, state, prompts, closing] = p;
+        fs::remove(folder / "SetList.txt");
+        QCOMPARE(::mkfifo((folder / "SetList.txt").c_str(), 0600), 0);
+        whenSetListShows([](QWidget *window) { window->close(); });
+
+        QVERIFY(!app::startUp(state, prompts, closing));
+
+        QCOMPARE(prompts.messages.size(), 1);
+        QVERIFY2(prompts.messages.first().text.endsWith(QString::fromStdString((folder / "SetList.txt").string()) +
+                                                        QString::fromUtf8(": 通常のファイルではありません")),
+                 qPrintable(prompts.messages.first().text));
+        QVERIFY(fs::is_fifo(fs::symlink_status(folder / "SetList.txt")));
+        QVERIFY(!topLevel("frmMain"));
     }
 };
 
