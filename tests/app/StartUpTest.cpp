@@ -2,9 +2,10 @@
 
 #include "app/ClosingRequest.h"
 
-#include "workspace/ProgramState.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
+#include "support/Umask.h"
+#include "workspace/ProgramState.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -138,6 +139,39 @@ private slots:
         QWidget *main = topLevel("frmMain");
         QVERIFY(main);
         QCOMPARE(main->windowTitle(), QStringLiteral("Vorendel - diary"));
+        closeAllWindows();
+    }
+
+    // A set made with 新規 and opened: its folder (and the month folder of
+    // its first entry) let in the owner only, even in a program folder that
+    // every user may enter.
+    void aNewSetsFolderIsMadeForItsOwnerOnly()
+    {
+        const tests::Umask usual(022);
+        ProgramFolder p;
+        auto &[folder, state, prompts, closing] = p;
+        QCOMPARE(::chmod(folder.path().c_str(), 0755), 0);
+        prompts.answerInput(QString::fromUtf8("旅行記"));
+        whenSetListShows([](QWidget *window) {
+            window->findChild<QPushButton *>(QStringLiteral("btnNew"))->click();
+            openSet(window, QString::fromUtf8("旅行記"));
+        });
+
+        QVERIFY(app::startUp(state, prompts, closing));
+
+        QCOMPARE(state.SetFolder, folder / "旅行記");
+        QCOMPARE(tests::permissionsOf(state.SetFolder.c_str()), mode_t(0700));
+        QCOMPARE(tests::permissionsOf((state.SetFolder / "QH.cfg").c_str()), mode_t(0644));
+        QWidget *main = topLevel("frmMain");
+        QVERIFY(main);
+        main->findChild<QPushButton *>(QStringLiteral("btnCreate"))->click();
+        main->findChild<QLineEdit *>(QStringLiteral("txtTitle"))->setText(QStringLiteral("t"));
+        main->close();
+        QCoreApplication::processEvents();
+        const fs::path month = state.SetFolder / QDate::currentDate().toString(QStringLiteral("yyyyMM")).toStdString();
+        QVERIFY(fs::exists(month / (std::to_string(QDate::currentDate().day()) + ".qhs")));
+        QCOMPARE(tests::permissionsOf(month.c_str()), mode_t(0700));
+        QCOMPARE(tests::permissionsOf(folder.path().c_str()), mode_t(0755));
         closeAllWindows();
     }
 
