@@ -99,6 +99,11 @@ Status makeProgramFolder(const fs::path &folder)
     return Status::success();
 }
 
+void removeProgramFolderLeftovers(const fs::path &folder)
+{
+    text::removeLeftovers(folder);
+}
+
 bool isWritableFolder(const fs::path &folder)
 {
     std::error_code error;
