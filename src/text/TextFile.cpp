@@ -25,8 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using FileDescriptor = OpenFile;
-
 // Each step of writeBytes makes its system call, unless a test has asked
 // for a failure there (FailingWrites): then it fails as the call would,
 // with errno set.
@@ -147,7 +145,7 @@ int syncFolder(const fs::path &folder)
 {
     if (failedOnRequest(WriteStep::SyncFolder))
         return errno;
-    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    OpenFile fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.valid())
         return 0;
     if (::fsync(fd.get()) == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP)
@@ -170,7 +168,7 @@ bool removeIfLeftover(int folderFd, const char *name)
 {
     if (!isLeftoverName(name))
         return false;
-    FileDescriptor fd(openForLock(folderFd, name));
+    OpenFile fd(openForLock(folderFd, name));
     struct stat opened {};
     if (!fd.valid() || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
         return false;
@@ -286,6 +284,7 @@ OpenFile &OpenFile::operator=(OpenFile &&other) noexcept
 {
     if (this != &other) {
         close();
+        m_sizeAtOpen = other.m_sizeAtOpen;
         m_fd = other.release();
     }
     return *this;
@@ -325,10 +324,7 @@ Result<OpenFile> openRegularFile(const fs::path &path, int flags, unsigned mode)
         return systemFailure(path, EISDIR);
     if (!S_ISREG(info.st_mode))
         return fileFailure(Problem::NotARegularFile, path);
-    const int status = ::fcntl(fd.get(), F_GETFL);
-    if (status < 0 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) != 0)
-        return systemFailure(path, errno);
-    return fd;
+    return OpenFile(fd.release(), static_cast<qint64>(info.st_size));
 }
 
 Result<QByteArray> readBytes(const fs::path &path)
@@ -337,13 +333,10 @@ Result<QByteArray> readBytes(const fs::path &path)
     if (!opened)
         return opened.failure();
     const OpenFile fd = std::move(opened).value();
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        return systemFailure(path, errno);
     // Read straight into the array, one byte more than the size the file
     // had, so the common case ends in one read and the next one finding the
     // end; a file that grows meanwhile is read on to its end all the same.
-    QByteArray bytes(static_cast<qsizetype>(info.st_size) + 1, Qt::Uninitialized);
+    QByteArray bytes(static_cast<qsizetype>(fd.sizeAtOpen()) + 1, Qt::Uninitialized);
     qsizetype size = 0;
     for (;;) {
         if (size == bytes.size())
@@ -428,7 +421,7 @@ Status writeBytes(const fs::path &path, const QByteArray &bytes)
     const fs::path folder = folderOf(path);
     removeLeftoversOnce(folder);
     std::string temporary;
-    FileDescriptor fd(makeTemporaryFile(folder, temporary));
+    OpenFile fd(makeTemporaryFile(folder, temporary));
     if (!fd.valid())
         return systemFailure(path, errno);
     const mode_t mode = exists ? (target.st_mode & 07777) : modeForNewFile();

@@ -21,15 +21,17 @@ QStringList splitLines(const QString &text);
 // An open file's descriptor, closed when it goes.
 class OpenFile {
 public:
-    explicit OpenFile(int fd = -1) : m_fd(fd) {}
+    explicit OpenFile(int fd = -1, qint64 sizeAtOpen = 0) : m_fd(fd), m_sizeAtOpen(sizeAtOpen) {}
     ~OpenFile() { close(); }
-    OpenFile(OpenFile &&other) noexcept : m_fd(other.release()) {}
+    OpenFile(OpenFile &&other) noexcept : m_fd(other.release()), m_sizeAtOpen(other.m_sizeAtOpen) {}
     OpenFile &operator=(OpenFile &&other) noexcept;
     OpenFile(const OpenFile &) = delete;
     OpenFile &operator=(const OpenFile &) = delete;
 
     int get() const { return m_fd; }
     bool valid() const { return m_fd >= 0; }
+    // The size the file had when openRegularFile opened it.
+    qint64 sizeAtOpen() const { return m_sizeAtOpen; }
     // Hands the descriptor over: whoever takes it closes it.
     int release();
     // The close's own result (0, or -1 with errno).
@@ -37,6 +39,7 @@ public:
 
 private:
     int m_fd;
+    qint64 m_sizeAtOpen;
 };
 
 // The one way a file of the program's is opened: with the flags given
@@ -46,7 +49,8 @@ private:
 // wait (O_NONBLOCK), and the open descriptor itself is looked at, with no
 // gap between a look and the open. A folder fails with EISDIR; a FIFO, a
 // socket or a device with Problem::NotARegularFile; both name the path.
-// The descriptor of a regular file reads and writes as usual again.
+// O_NONBLOCK stays on the descriptor: it changes nothing for a regular
+// file, whose reads and writes never wait on another process.
 Result<OpenFile> openRegularFile(const std::filesystem::path &path, int flags, unsigned mode = 0666);
 
 // The whole file, opened by openRegularFile.

@@ -238,7 +238,7 @@ TEST(CheckedOpen, givesARegularFileThatReadsAndWritesAsUsual)
     Result<text::OpenFile> opened = text::openRegularFile(folder / "a.txt", O_RDWR | O_APPEND);
     ASSERT_TRUE(opened) << opened.failure().systemError;
     const text::OpenFile file = std::move(opened).value();
-    EXPECT_EQ(::fcntl(file.get(), F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_EQ(file.sizeAtOpen(), 3);
     EXPECT_EQ(::fcntl(file.get(), F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
     EXPECT_EQ(::write(file.get(), "d", 1), 1);
     EXPECT_EQ(readFileBytes(folder / "a.txt"), QByteArray("abcd"));
