@@ -68,6 +68,7 @@ std::optional<workspace::ProgramFolderChoice> openProgramFolder(const workspace:
         tell(prompts, made.failure());
         return std::nullopt;
     }
+    workspace::removeProgramFolderLeftovers(choice.value().folder);
     return choice.value();
 }
 

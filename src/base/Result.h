@@ -14,6 +14,7 @@ namespace vorendel {
 enum class Problem {
     None,
     System,               // the system refused an operation on `path`: `systemError`
+    NotARegularFile,      // `path` is a FIFO, a socket or a device where a file belongs: neither read nor replaced
     CodePageUnavailable,  // glibc's iconv cannot convert CP932: `systemError` from iconv_open
     Keyring,              // the keyring could not be used: its words in `peerText` (may be empty)
     Peer,                 // a peer failed and its own words in `peerText` are all there is to tell
@@ -34,6 +35,7 @@ enum class Problem {
     MonthNotInCalendar,         // the month asked for is no month of the calendar
     MonthFolderUnreadable,      // the month folder `path` cannot be listed: `systemError`
     EntryUnreadable,            // the entry file `path` cannot be read for the page: `systemError`
+    EntryNotARegularFile,       // the entry file `path` is a FIFO, a socket or a device, so the page cannot be made
     EntryTooLarge,              // the entry `path` would take the page past its size limit
     HeaderTooLarge,             // the header would take the page past its size limit
     FooterTooLarge,             // the footer would take the page past its size limit

@@ -1,6 +1,7 @@
 #include "EntryFiles.h"
 
 #include "text/CodePage.h"
+#include "text/PrivateFolder.h"
 #include "text/TextFile.h"
 
 #include <cerrno>
@@ -84,9 +85,7 @@ Status EnsureMonthFolder(const fs::path &setFolder, QDate date)
     std::error_code error;
     if (fs::is_directory(folder, error))
         return Status::success();
-    if (::mkdir(folder.c_str(), 0777) != 0)
-        return systemFailure(folder, errno);
-    return Status::success();
+    return text::makePrivateFolder(folder);
 }
 
 Status SaveEntry(const fs::path &setFolder, QDate date, const Entry &entry)

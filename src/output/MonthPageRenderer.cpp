@@ -102,11 +102,14 @@ Status appendDayBlocks(QString &page, const fs::path &setFolder, QDate firstOfMo
         const fs::path entryPath = monthFolder / (std::to_string(day) + ".qhs");
         Result<diary::Entry> entry = diary::readEntryFile(entryPath);
         // A file with no title line keeps its own problem; the system's
-        // refusal is named as the page's entry that could not be read.
+        // refusal, and a FIFO or the like in an entry's place, are named as
+        // the page's entry that could not be read.
+        if (!entry && entry.problem() == Problem::System)
+            return fileFailure(Problem::EntryUnreadable, entryPath, entry.failure().systemError);
+        if (!entry && entry.problem() == Problem::NotARegularFile)
+            return fileFailure(Problem::EntryNotARegularFile, entryPath);
         if (!entry)
-            return entry.problem() == Problem::System
-                       ? fileFailure(Problem::EntryUnreadable, entryPath, entry.failure().systemError)
-                       : entry.failure();
+            return entry.failure();
         // A day the month does not have counts on into the next month.
         const QString &weekday = names.of(firstOfMonth.addDays(day - 1));
         std::optional<QString> block = dayBlock(how, entry.value(), day, weekday, roomLeft(page));

@@ -35,6 +35,7 @@ inline constexpr qsizetype MaxPageLength = qsizetype(64) * 1024 * 1024;
 // written, a page that would grow past MaxPageLength, memory running out)
 // leaves any earlier page of the month as it was. The failure names the
 // file: MonthFolderUnreadable, EntryUnreadable (the system's errno),
+// EntryNotARegularFile (a FIFO, a socket or a device in an entry's place),
 // NoTitleLine and EntryTooLarge with the entry file, HeaderTooLarge,
 // FooterTooLarge, OutOfMemory with the page, the system's own with the
 // page that could not be written; MonthNotInCalendar for no month of the

@@ -16,13 +16,16 @@ namespace {
 // at its end that way); a few tries always find a file that stays.
 constexpr int Attempts = 8;
 
-int openLockFile(const fs::path &path)
+// A FIFO or the like in the lock's place is refused, never locked or
+// removed at the end.
+Result<text::OpenFile> openLockFile(const fs::path &path)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd >= 0 || (errno != EACCES && errno != EROFS))
+    Result<text::OpenFile> fd = text::openRegularFile(path, O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
+    if (fd || fd.problem() != Problem::System ||
+        (fd.failure().systemError != EACCES && fd.failure().systemError != EROFS))
         return fd;
     // A folder that cannot be written: a lock file left there can still be locked.
-    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    return text::openRegularFile(path, O_RDONLY | O_NOFOLLOW);
 }
 
 // True when the descriptor is still the file of that name, not one removed since.
@@ -61,9 +64,10 @@ Result<SetLock> SetLock::take(const fs::path &setFolder)
 {
     const fs::path path = setFolder / SetLockFileName;
     for (int attempt = 0; attempt < Attempts; ++attempt) {
-        const int fd = openLockFile(path);
-        if (fd < 0)
-            return systemFailure(path, errno);
+        Result<text::OpenFile> opened = openLockFile(path);
+        if (!opened)
+            return opened.failure();
+        const int fd = std::move(opened).value().release();
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             ::close(fd);

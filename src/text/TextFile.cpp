@@ -25,26 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Closes a descriptor when it goes out of scope.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() { close(); }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    int close()
-    {
-        const int rc = m_fd >= 0 ? ::close(m_fd) : 0;
-        m_fd = -1;
-        return rc;
-    }
-
-private:
-    int m_fd;
-};
-
 // Each step of writeBytes makes its system call, unless a test has asked
 // for a failure there (FailingWrites): then it fails as the call would,
 // with errno set.
@@ -165,7 +145,7 @@ int syncFolder(const fs::path &folder)
 {
     if (failedOnRequest(WriteStep::SyncFolder))
         return errno;
-    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    OpenFile fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.valid())
         return 0;
     if (::fsync(fd.get()) == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP)
@@ -188,7 +168,7 @@ bool removeIfLeftover(int folderFd, const char *name)
 {
     if (!isLeftoverName(name))
         return false;
-    FileDescriptor fd(openForLock(folderFd, name));
+    OpenFile fd(openForLock(folderFd, name));
     struct stat opened {};
     if (!fd.valid() || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
         return false;
@@ -258,11 +238,19 @@ void removeLeftoversOnce(const fs::path &folder)
 }
 
 // A file that cannot be read is not replaced: what it holds is unknown to
-// the program, and may be all the person has of it.
-bool canBeRead(const fs::path &path)
+// the program, and may be all the person has of it. Nor is a FIFO, a
+// socket or a device that the person put in its place.
+Status canBeRead(const fs::path &path)
 {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    return fd.valid();
+    Result<OpenFile> opened = openRegularFile(path, O_RDONLY);
+    if (!opened)
+        return opened.failure();
+    return Status::success();
+}
+
+bool isRegularOrFolder(mode_t mode)
+{
+    return S_ISREG(mode) || S_ISDIR(mode);
 }
 
 mode_t modeForNewFile()
@@ -292,20 +280,63 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
-Result<QByteArray> readBytes(const fs::path &path)
+OpenFile &OpenFile::operator=(OpenFile &&other) noexcept
 {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid())
-        return systemFailure(path, errno);
+    if (this != &other) {
+        close();
+        m_sizeAtOpen = other.m_sizeAtOpen;
+        m_fd = other.release();
+    }
+    return *this;
+}
+
+int OpenFile::release()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+}
+
+int OpenFile::close()
+{
+    const int rc = m_fd >= 0 ? ::close(m_fd) : 0;
+    m_fd = -1;
+    return rc;
+}
+
+Result<OpenFile> openRegularFile(const fs::path &path, int flags, unsigned mode)
+{
+    OpenFile fd(::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, static_cast<mode_t>(mode)));
+    if (!fd.valid()) {
+        const int error = errno;
+        // A socket cannot be opened at all (ENXIO), nor a FIFO for writing
+        // alone while nobody reads it: the name is then looked at, only to
+        // say why.
+        struct stat named {};
+        if (error == ENXIO && ::stat(path.c_str(), &named) == 0 && !isRegularOrFolder(named.st_mode))
+            return fileFailure(Problem::NotARegularFile, path);
+        return systemFailure(path, error);
+    }
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
         return systemFailure(path, errno);
     if (S_ISDIR(info.st_mode))
         return systemFailure(path, EISDIR);
+    if (!S_ISREG(info.st_mode))
+        return fileFailure(Problem::NotARegularFile, path);
+    return OpenFile(fd.release(), static_cast<qint64>(info.st_size));
+}
+
+Result<QByteArray> readBytes(const fs::path &path)
+{
+    Result<OpenFile> opened = openRegularFile(path, O_RDONLY);
+    if (!opened)
+        return opened.failure();
+    const OpenFile fd = std::move(opened).value();
     // Read straight into the array, one byte more than the size the file
     // had, so the common case ends in one read and the next one finding the
     // end; a file that grows meanwhile is read on to its end all the same.
-    QByteArray bytes(static_cast<qsizetype>(info.st_size) + 1, Qt::Uninitialized);
+    QByteArray bytes(static_cast<qsizetype>(fd.sizeAtOpen()) + 1, Qt::Uninitialized);
     qsizetype size = 0;
     for (;;) {
         if (size == bytes.size())
@@ -378,15 +409,19 @@ Status writeBytes(const fs::path &path, const QByteArray &bytes)
         return systemFailure(path, errno);
     if (exists && S_ISDIR(target.st_mode))
         return systemFailure(path, EISDIR);
+    if (exists && !S_ISREG(target.st_mode))
+        return fileFailure(Problem::NotARegularFile, path);
     if (exists && (target.st_mode & S_IWUSR) == 0)
         return systemFailure(path, EACCES);
-    if (exists && !canBeRead(path))
-        return systemFailure(path, errno);
+    if (exists) {
+        if (Status readable = canBeRead(path); !readable)
+            return readable;
+    }
 
     const fs::path folder = folderOf(path);
     removeLeftoversOnce(folder);
     std::string temporary;
-    FileDescriptor fd(makeTemporaryFile(folder, temporary));
+    OpenFile fd(makeTemporaryFile(folder, temporary));
     if (!fd.valid())
         return systemFailure(path, errno);
     const mode_t mode = exists ? (target.st_mode & 07777) : modeForNewFile();

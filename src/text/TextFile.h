@@ -18,6 +18,42 @@ inline const QString CrLf = QStringLiteral("\r\n");
 // very end of the text ends the last line; it does not start an empty one.
 QStringList splitLines(const QString &text);
 
+// An open file's descriptor, closed when it goes.
+class OpenFile {
+public:
+    explicit OpenFile(int fd = -1, qint64 sizeAtOpen = 0) : m_fd(fd), m_sizeAtOpen(sizeAtOpen) {}
+    ~OpenFile() { close(); }
+    OpenFile(OpenFile &&other) noexcept : m_fd(other.release()), m_sizeAtOpen(other.m_sizeAtOpen) {}
+    OpenFile &operator=(OpenFile &&other) noexcept;
+    OpenFile(const OpenFile &) = delete;
+    OpenFile &operator=(const OpenFile &) = delete;
+
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    // The size the file had when openRegularFile opened it.
+    qint64 sizeAtOpen() const { return m_sizeAtOpen; }
+    // Hands the descriptor over: whoever takes it closes it.
+    int release();
+    // The close's own result (0, or -1 with errno).
+    int close();
+
+private:
+    int m_fd;
+    qint64 m_sizeAtOpen;
+};
+
+// The one way a file of the program's is opened: with the flags given
+// (O_RDONLY, O_RDWR | O_CREAT | O_APPEND, ...), never blocking, and kept
+// only when it is a regular file. A FIFO or a device would hold an
+// ordinary open (and the read after it) for good, so the open does not
+// wait (O_NONBLOCK), and the open descriptor itself is looked at, with no
+// gap between a look and the open. A folder fails with EISDIR; a FIFO, a
+// socket or a device with Problem::NotARegularFile; both name the path.
+// O_NONBLOCK stays on the descriptor: it changes nothing for a regular
+// file, whose reads and writes never wait on another process.
+Result<OpenFile> openRegularFile(const std::filesystem::path &path, int flags, unsigned mode = 0666);
+
+// The whole file, opened by openRegularFile.
 Result<QByteArray> readBytes(const std::filesystem::path &path);
 
 // The whole file decoded from CP932.
@@ -38,7 +74,8 @@ Result<QStringList> readLines(const std::filesystem::path &path);
 // such leftovers there (removeLeftovers). A target that is read-only, or
 // that is there but cannot be read or looked at, is refused rather than
 // replaced. The failure is the system's (Problem::System) with the
-// target and errno; only when the folder could not be
+// target and errno, or Problem::NotARegularFile for a FIFO, a socket or a
+// device in the target's place; only when the folder could not be
 // synced has the target already taken the new bytes. Tests make the steps
 // fail with FailingWrites.
 Status writeBytes(const std::filesystem::path &path, const QByteArray &bytes);

@@ -2,17 +2,17 @@
 
 #include "text/TextFile.h"
 
-#include <QFile>
-
 namespace vorendel::upload {
 namespace {
 
 QByteArrayList pinLines(const std::filesystem::path &file)
 {
-    QFile in(QString::fromStdString(file.string()));
-    if (!in.open(QIODevice::ReadOnly))
+    // A file that cannot be read holds no pins; trust() then refuses to
+    // write over it.
+    const Result<QByteArray> bytes = text::readBytes(file);
+    if (!bytes)
         return {};
-    QByteArrayList lines = in.readAll().split('\n');
+    QByteArrayList lines = bytes.value().split('\n');
     lines.removeAll(QByteArray());
     return lines;
 }

@@ -1,5 +1,6 @@
 #include "upload/HostKeyCheck.h"
 
+#include "text/TextFile.h"
 #include "upload/TransferFailureCodes.h"
 #include "upload/TrustQuestions.h"
 
@@ -17,8 +18,9 @@ QString serverName(const Server &server)
 
 QByteArray HostKeyCheck::knownHostsFor(const Server &server)
 {
-    QFile person(QString::fromStdString(knownHostsFile().string()));
-    const QByteArray lines = person.open(QIODevice::ReadOnly) ? person.readAll() : QByteArray();
+    // One that cannot be read (or is no regular file) lists no key.
+    const Result<QByteArray> read = text::readBytes(knownHostsFile());
+    const QByteArray lines = read ? read.value() : QByteArray();
     const QByteArray name = knownHostsName(server);
     const KnownKeys known = knownKeysFor(lines, name);
     m_revokedKeys = known.revoked;

@@ -1,5 +1,7 @@
 #include "upload/KnownHosts.h"
 
+#include "text/TextFile.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QMessageAuthenticationCode>
@@ -158,9 +160,14 @@ Status appendKnownHost(const std::filesystem::path &file, const QByteArray &name
     const std::filesystem::path folder = file.parent_path();
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         return writeFailure(folder);
-    const int descriptor = ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (descriptor < 0)
+    Result<text::OpenFile> opened = text::openRegularFile(file, O_RDWR | O_APPEND | O_CREAT, 0600);
+    if (!opened && opened.problem() == Problem::NotARegularFile)
+        return opened.failure();
+    if (!opened) {
+        errno = opened.failure().systemError;
         return writeFailure(file);
+    }
+    const int descriptor = std::move(opened).value().release();
     QByteArray line = name + ' ' + key.type + ' ' + key.blob.toBase64() + '\n';
     // A last line without its line end would run into ours.
     const std::optional<char> last = lastByte(descriptor);

@@ -4,6 +4,7 @@
 // their own (CertificateTrust, HostKeyCheck, SshLogins).
 #include "upload/TransferControl.h"
 
+#include "text/TextFile.h"
 #include "upload/CertificateTrust.h"
 #include "upload/CurlEventDriver.h"
 #include "upload/HostKeyCheck.h"
@@ -19,6 +20,7 @@
 #include <QTimer>
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -389,10 +391,23 @@ Status TransferControl::Session::configure(const Server &server, const TransferO
 {
     configureTls(easy, server, pin);
     if (const auto *send = std::get_if<SendFile>(&operation)) {
-        localFile.setFileName(send->localPath);
-        if (!localFile.open(QIODevice::ReadOnly))
-            return transferFailure(CURLE_FILE_COULDNT_READ_FILE, localFile.errorString(),
-                                   send->localPath.toStdString());
+        const std::filesystem::path localPath = send->localPath.toStdString();
+        // A FIFO in a page's place would hold the worker in its open, and
+        // an upload never ends that sends what a device gives.
+        Result<text::OpenFile> opened = text::openRegularFile(localPath, O_RDONLY);
+        if (!opened && opened.problem() == Problem::NotARegularFile) {
+            Failure failure = opened.failure();
+            failure.transferCode = CURLE_FILE_COULDNT_READ_FILE;
+            return failure;
+        }
+        if (!opened)
+            return transferFailure(CURLE_FILE_COULDNT_READ_FILE, qt_error_string(opened.failure().systemError),
+                                   localPath);
+        const int fd = std::move(opened).value().release();
+        if (!localFile.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return transferFailure(CURLE_FILE_COULDNT_READ_FILE, localFile.errorString(), localPath);
+        }
         isSend = true;
         sentName = send->remoteName;
         offeredMlst = false;

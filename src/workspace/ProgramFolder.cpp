@@ -1,5 +1,6 @@
 #include "workspace/ProgramFolder.h"
 
+#include "text/PrivateFolder.h"
 #include "text/TextFile.h"
 #include "workspace/Workspace.h"
 
@@ -91,11 +92,16 @@ Status makeProgramFolder(const fs::path &folder)
             break;
     }
     for (auto level = missing.rbegin(); level != missing.rend(); ++level)
-        if (::mkdir(level->c_str(), 0700) != 0 && errno != EEXIST)
-            return systemFailure(*level, errno);
+        if (Status made = text::makePrivateFolder(*level); !made && made.failure().systemError != EEXIST)
+            return made;
     if (!fs::is_directory(folder, error))
         return systemFailure(folder, ENOTDIR);
     return Status::success();
+}
+
+void removeProgramFolderLeftovers(const fs::path &folder)
+{
+    text::removeLeftovers(folder);
 }
 
 bool isWritableFolder(const fs::path &folder)

@@ -51,6 +51,13 @@ Result<ProgramFolderChoice> chooseProgramFolder(const ProgramFolderFacts &facts)
 // cannot be made or is there as something other than a folder.
 Status makeProgramFolder(const std::filesystem::path &folder);
 
+// Removes the temporary files that saves killed half-way left in the
+// program folder (text::removeLeftovers), at every start: a save clears
+// only the folder it writes to, and SetList.txt, whose save leaves them
+// here, is not written again while the list stays the same. The person's
+// own files and the set folders are not touched.
+void removeProgramFolderLeftovers(const std::filesystem::path &folder);
+
 // Whether this process can make files in the folder (its effective user and
 // groups, the file system's read-only state); false for anything that is
 // not a folder.

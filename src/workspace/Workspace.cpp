@@ -1,6 +1,7 @@
 #include "workspace/Workspace.h"
 
 #include "sets/SetFolders.h"
+#include "text/PrivateFolder.h"
 #include "text/TextFile.h"
 #include "workspace/ProgramState.h"
 
@@ -33,9 +34,8 @@ OpenedSet openSetWorkspace(const fs::path &programFolder, const QString &setName
     opened.SetFolder = sets::setFolderPath(programFolder, setName);
     std::error_code error;
     if (!fs::is_directory(opened.SetFolder, error)) {
-        if (::mkdir(opened.SetFolder.c_str(), 0777) != 0) {
-            opened.problems.push_back({OpeningProblem::Step::MakeSetFolder,
-                                       systemFailure(opened.SetFolder, errno)});
+        if (Status made = text::makePrivateFolder(opened.SetFolder); !made) {
+            opened.problems.push_back({OpeningProblem::Step::MakeSetFolder, made.failure()});
             return opened;
         }
         copyDefaultSettings(defaultsFolder.empty() ? programFolder : defaultsFolder, opened.SetFolder, opened.problems);

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
 
 using namespace vorendel;
 using vorendel::tests::ScriptedPrompts;
@@ -94,6 +97,43 @@ TEST(openProgramFolder, makesTheDataFolderOnTheFirstStartAndTellsNothing)
     ASSERT_TRUE(folder);
     EXPECT_EQ(folder->folder, temp / ".local/share/Vorendel");
     EXPECT_TRUE(fs::is_directory(folder->folder));
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+// A save of SetList.txt killed half-way leaves its temporary file beside
+// it, and a list that stays the same is never saved again: the start
+// removes such leftovers, and nothing else.
+TEST(openProgramFolder, removesTheLeftoversOfKilledSavesBesideTheSetList)
+{
+    TempFolder temp;
+    const fs::path program = temp / "Vorendel";
+    fs::create_directories(program / "diary");
+    writeFileBytes(program / "SetList.txt", "diary\r\n");
+    const std::vector<std::string> leftovers{".vorendel-save-0123456789abcdef.tmp",
+                                             ".vorendel-save-fedcba9876543210.tmp"};
+    const std::vector<std::string> theirs{".vorendel-save-0123456789ABCDEF.tmp", ".vorendel-save-mine.tmp",
+                                          ".vorendel-save-0123456789abcdef.tmp.bak",
+                                          "vorendel-save-0123456789abcdef.tmp", "SetList.txt.tmp"};
+    for (const std::string &name : leftovers)
+        writeFileBytes(program / name, "diary\r\ntrav");
+    for (const std::string &name : theirs)
+        writeFileBytes(program / name, "the person's own");
+    // A set's own leftovers are removed when the set is opened, not here.
+    writeFileBytes(program / "diary" / leftovers.front(), "half an entry");
+    workspace::ProgramFolderFacts facts = systemInstallUnder(temp.path());
+    facts.folderOption = program;
+    ScriptedPrompts prompts;
+
+    const std::optional<workspace::ProgramFolderChoice> folder = app::openProgramFolder(facts, prompts);
+
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->folder, program);
+    std::set<std::string> expected{"SetList.txt", "diary", "diary/" + leftovers.front()};
+    expected.insert(theirs.begin(), theirs.end());
+    EXPECT_EQ(vorendel::tests::everythingIn(program), expected);
+    for (const std::string &name : theirs)
+        EXPECT_EQ(vorendel::tests::readFileBytes(program / name), QByteArray("the person's own")) << name;
+    EXPECT_EQ(vorendel::tests::readFileBytes(program / "SetList.txt"), QByteArray("diary\r\n"));
     EXPECT_TRUE(prompts.messages.isEmpty());
 }
 

@@ -81,6 +81,38 @@ TEST_P(ProgramSignalTest, theSetListWindowClosesAsItsCloseBoxAndTheProgramEndsWi
     EXPECT_EQ(everythingIn(programFolder.path()), (std::set<std::string>{"SetList.txt", "vorendel"}));
 }
 
+// Saves of SetList.txt killed half-way left their temporary files beside
+// it; the list is the same, so closing the set list writes nothing there,
+// and it is the start that removes them. The person's file of a like name
+// stays.
+TEST(ProgramStart, removesTheLeftoversOfKilledSavesOfTheSetList)
+{
+    TempFolder programFolder;
+    const fs::path program = programFolder / "vorendel";
+    fs::copy_file(VORENDEL_PROGRAM, program);
+    writeFileBytes(programFolder / "SetList.txt", "Alpha\r\nbeta\r\n");
+    writeFileBytes(programFolder / ".vorendel-save-0123456789abcdef.tmp", "Alpha\r\nbe");
+    writeFileBytes(programFolder / ".vorendel-save-0123456789abcdef.tmp~", "the person's own");
+    const FileReadWatch setListRead(programFolder / "SetList.txt");
+    ASSERT_TRUE(setListRead.watching());
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QString::fromStdString(program.string()), {});
+    ASSERT_TRUE(process.waitForStarted(30000));
+    ASSERT_TRUE(setListRead.waitForRead(30000)) << "the set list window did not open";
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
+    ASSERT_TRUE(process.waitForFinished(30000)) << "the program did not end";
+
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(everythingIn(programFolder.path()),
+              (std::set<std::string>{"SetList.txt", ".vorendel-save-0123456789abcdef.tmp~", "vorendel"}));
+    EXPECT_EQ(readFileBytes(programFolder / "SetList.txt"), QByteArray("Alpha\r\nbeta\r\n"));
+}
+
 INSTANTIATE_TEST_SUITE_P(TerminationSignals, ProgramSignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
                          [](const ::testing::TestParamInfo<int> &info) -> std::string {
                              switch (info.param) {

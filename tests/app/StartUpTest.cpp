@@ -2,9 +2,10 @@
 
 #include "app/ClosingRequest.h"
 
-#include "workspace/ProgramState.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
+#include "support/Umask.h"
+#include "workspace/ProgramState.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 
 #include <csignal>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace vorendel;
 using vorendel::tests::ScriptedPrompts;
@@ -140,6 +142,39 @@ private slots:
         closeAllWindows();
     }
 
+    // A set made with 新規 and opened: its folder (and the month folder of
+    // its first entry) let in the owner only, even in a program folder that
+    // every user may enter.
+    void aNewSetsFolderIsMadeForItsOwnerOnly()
+    {
+        const tests::Umask usual(022);
+        ProgramFolder p;
+        auto &[folder, state, prompts, closing] = p;
+        QCOMPARE(::chmod(folder.path().c_str(), 0755), 0);
+        prompts.answerInput(QString::fromUtf8("旅行記"));
+        whenSetListShows([](QWidget *window) {
+            window->findChild<QPushButton *>(QStringLiteral("btnNew"))->click();
+            openSet(window, QString::fromUtf8("旅行記"));
+        });
+
+        QVERIFY(app::startUp(state, prompts, closing));
+
+        QCOMPARE(state.SetFolder, folder / "旅行記");
+        QCOMPARE(tests::permissionsOf(state.SetFolder.c_str()), mode_t(0700));
+        QCOMPARE(tests::permissionsOf((state.SetFolder / "QH.cfg").c_str()), mode_t(0644));
+        QWidget *main = topLevel("frmMain");
+        QVERIFY(main);
+        main->findChild<QPushButton *>(QStringLiteral("btnCreate"))->click();
+        main->findChild<QLineEdit *>(QStringLiteral("txtTitle"))->setText(QStringLiteral("t"));
+        main->close();
+        QCoreApplication::processEvents();
+        const fs::path month = state.SetFolder / QDate::currentDate().toString(QStringLiteral("yyyyMM")).toStdString();
+        QVERIFY(fs::exists(month / (std::to_string(QDate::currentDate().day()) + ".qhs")));
+        QCOMPARE(tests::permissionsOf(month.c_str()), mode_t(0700));
+        QCOMPARE(tests::permissionsOf(folder.path().c_str()), mode_t(0755));
+        closeAllWindows();
+    }
+
     void aMissingDefaultFileIsToldOnceAndTheSetStillOpens()
     {
         ProgramFolder p(false);
@@ -258,6 +293,76 @@ private slots:
         QVERIFY(!state.setFolderLock.held());
         QVERIFY(!topLevel("frmMain"));
         QCOMPARE(readFileBytes(folder / "SetList.txt"), QByteArray("diary\r\n"));
+    }
+
+    // A FIFO where a file of the set belongs (a FIFO nobody writes would
+    // hold an ordinary open for good): the main window opens all the same,
+    // the reason is told as for any file that cannot be read, and the FIFO
+    // is still there, untouched, after the window has closed.
+    void aFifoWhereAFileOfTheSetBelongsIsToldAndLeftAsItIs_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("told");  // how the box starts; empty: no box
+        QTest::newRow("QH.cfg") << QStringLiteral("diary/QH.cfg")
+                                << QString::fromUtf8("QH.cfg を読めないため、書式設定は空のまま始めます。"
+                                                     "QH.cfg は終了時にも上書きしません。\r\n");
+        QTest::newRow("QH.default") << QStringLiteral("QH.default")
+                                    << QString::fromUtf8("既定の書式設定 QH.default を読めないため、"
+                                                         "書式設定は空のまま始めます。\r\n");
+        // As a copy that cannot be read: nothing to offer back.
+        QTest::newRow(".recovery.qhs") << QStringLiteral("diary/.recovery.qhs") << QString();
+        // No entry on the calendar, as for any name that holds no regular file.
+        const QDate today = QDate::currentDate();
+        QTest::newRow("today's entry")
+            << QStringLiteral("diary/%1/%2.qhs").arg(today.toString(QStringLiteral("yyyyMM"))).arg(today.day())
+            << QString();
+    }
+
+    void aFifoWhereAFileOfTheSetBelongsIsToldAndLeftAsItIs()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, told);
+        ProgramFolder p;
+        auto &[folder, state, prompts, closing] = p;
+        const fs::path fifo = folder / file.toStdString();
+        fs::create_directories(fifo.parent_path());
+        fs::remove(fifo);
+        QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
+        whenSetListShows([](QWidget *window) { openSet(window, QStringLiteral("diary")); });
+
+        QVERIFY(app::startUp(state, prompts, closing));
+
+        QWidget *main = topLevel("frmMain");
+        QVERIFY(main);
+        if (told.isEmpty()) {
+            QCOMPARE(prompts.messages.size(), 0);
+        } else {
+            QCOMPARE(prompts.messages.size(), 1);
+            QCOMPARE(prompts.messages.first().text, told + QString::fromStdString(fifo.string()) +
+                                                        QString::fromUtf8(": 通常のファイルではありません"));
+        }
+        main->close();
+        QCoreApplication::processEvents();
+        QVERIFY(fs::is_fifo(fs::symlink_status(fifo)));
+        closeAllWindows();
+    }
+
+    void aFifoAsTheSetListIsToldAndLeftAsItIs()
+    {
+        ProgramFolder p;
+        auto &[folder, state, prompts, closing] = p;
+        fs::remove(folder / "SetList.txt");
+        QCOMPARE(::mkfifo((folder / "SetList.txt").c_str(), 0600), 0);
+        whenSetListShows([](QWidget *window) { window->close(); });
+
+        QVERIFY(!app::startUp(state, prompts, closing));
+
+        QCOMPARE(prompts.messages.size(), 1);
+        QVERIFY2(prompts.messages.first().text.endsWith(QString::fromStdString((folder / "SetList.txt").string()) +
+                                                        QString::fromUtf8(": 通常のファイルではありません")),
+                 qPrintable(prompts.messages.first().text));
+        QVERIFY(fs::is_fifo(fs::symlink_status(folder / "SetList.txt")));
+        QVERIFY(!topLevel("frmMain"));
     }
 };
 

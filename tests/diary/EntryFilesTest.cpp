@@ -3,6 +3,7 @@
 #include "diary/EntryFiles.h"
 
 #include "support/TempFolder.h"
+#include "support/Umask.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,25 @@ protected:
 
     TempFolder set;
 };
+
+// A month folder the first save of its month makes lets in the owner only;
+// the entry file gets the mode the umask gives a new file (0644 here), as
+// before; a month folder that is there keeps its own.
+TEST_F(EntryFiles, aMonthFolderMadeForASaveIsForItsOwnerOnly)
+{
+    const tests::Umask usual(022);
+    const QDate february(2005, 2, 1);
+    ASSERT_TRUE(EnsureMonthFolder(set.path(), february));
+    ASSERT_TRUE(SaveEntry(set.path(), January5th2005, Entry{QStringLiteral("t"), QString()}));
+    fs::create_directory(monthFolderPath(set.path(), QDate(2005, 3, 1)));
+    ASSERT_EQ(::chmod(monthFolderPath(set.path(), QDate(2005, 3, 1)).c_str(), 0755), 0);
+    ASSERT_TRUE(SaveEntry(set.path(), QDate(2005, 3, 1), Entry{QStringLiteral("t"), QString()}));
+
+    EXPECT_EQ(tests::permissionsOf(monthFolderPath(set.path(), february).c_str()), 0700u);
+    EXPECT_EQ(tests::permissionsOf(monthFolderPath(set.path(), January5th2005).c_str()), 0700u);
+    EXPECT_EQ(tests::permissionsOf(EntryPath(set.path(), January5th2005).c_str()), 0644u);
+    EXPECT_EQ(tests::permissionsOf(monthFolderPath(set.path(), QDate(2005, 3, 1)).c_str()), 0755u);
+}
 
 TEST_F(EntryFiles, savesTitleCrLfAndTheBodyWithNothingAdded)
 {

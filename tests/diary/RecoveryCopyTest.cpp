@@ -5,6 +5,7 @@
 #include "settings/FormatSettings.h"
 #include "support/SetFixture.h"
 #include "support/TempFolder.h"
+#include "support/UnreadableFiles.h"
 #include "text/FailingWrites.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,27 @@ TEST_F(RecoveryCopyReading, removingTakesTheFileAway)
     EXPECT_TRUE(removeRecoveryCopy(set.path()));
     EXPECT_FALSE(fs::exists(set / ".recovery.qhs"));
 }
+
+// A copy that is there but cannot be read (a FIFO, a socket, a device, a
+// folder among them) is neither read nor written over, and reading it
+// returns at once.
+class UnreadableRecoveryCopy : public ::testing::TestWithParam<tests::UnreadableFile> {};
+
+TEST_P(UnreadableRecoveryCopy, isReportedAndNeverWrittenOver)
+{
+    TempFolder set;
+    const tests::OrdinaryFileAccess asAPerson;
+    const QByteArray bytes = "2004-04-03\r\nT\r\n";
+    GetParam().make(set / ".recovery.qhs", bytes);
+
+    EXPECT_EQ(readRecoveryCopy(set.path()).failure(), GetParam().failureAt(set / ".recovery.qhs"));
+    EXPECT_EQ(writeRecoveryCopy(set.path(), RecoveryCopy{April5th, {}}).failure(),
+              GetParam().failureAt(set / ".recovery.qhs"));
+    EXPECT_TRUE(GetParam().isAsMade(set / ".recovery.qhs", bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, UnreadableRecoveryCopy, ::testing::ValuesIn(tests::everyUnreadableFile()),
+                         tests::UnreadableFileName());
 
 // The editor's rules of the copy: when it is written, what it holds, when it goes.
 class RecoveryRules : public ::testing::Test {

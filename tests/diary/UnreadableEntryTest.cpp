@@ -32,7 +32,7 @@ TEST_P(UnreadableEntry, failsToLoadAndIsNeverWrittenOver)
     const QByteArray bytes = "the title\r\nhalf an hour of typing";
     fs::create_directories(monthFolderPath(set.path(), Day));
     GetParam().make(EntryPath(set.path(), Day), bytes);
-    const Failure expected = vorendel::systemFailure(EntryPath(set.path(), Day), GetParam().errorNumber);
+    const Failure expected = GetParam().failureAt(EntryPath(set.path(), Day));
 
     EXPECT_EQ(LoadEntry(set.path(), Day).failure(), expected);
     EXPECT_EQ(SaveEntry(set.path(), Day, Entry{QStringLiteral("new"), QString()}).failure(), expected);

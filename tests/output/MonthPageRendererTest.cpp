@@ -12,8 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <sys/resource.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace vorendel;
@@ -269,6 +270,31 @@ TEST_F(RenderMonthPageFiles, aZeroByteEntryFailsNamingItAndLeavesTheEarlierPageI
     EXPECT_EQ(readFileBytes(set / "200404.html"), QByteArray("H[3 good]F"));
     EXPECT_EQ(everythingIn(set.path()),
               (std::set<std::string>{"200404", "200404/3.qhs", "200404/5.qhs", "200404.html"}));
+}
+
+// An entry that was a regular file when the month folder was listed and is
+// a FIFO or the like by the time it is read is named as an entry that
+// cannot be read.
+TEST(renderFailureReason, namesAnEntryThatIsNoRegularFileAsOneThatCannotBeRead)
+{
+    EXPECT_EQ(
+        output::renderFailureReason(2004, 4, fileFailure(Problem::EntryNotARegularFile, "/set/200404/5.qhs")),
+        QString::fromUtf8("2004年4月5日の日記を読み込めません（/set/200404/5.qhs: 通常のファイルではありません）。"));
+}
+
+TEST_F(RenderMonthPageFiles, aFifoWhereThePageGoesIsNeitherWaitedOnNorReplaced)
+{
+    makeFiles(set.path(), {{"200404/3.qhs", cp932("good\r\n")}});
+    ASSERT_EQ(::mkfifo((set / "200404.html").c_str(), 0600), 0);
+
+    Result<QString> result = render();
+
+    EXPECT_EQ(result.failure(), fileFailure(Problem::NotARegularFile, set / "200404.html"));
+    EXPECT_EQ(output::renderFailureReason(2004, 4, result.failure()),
+              QString::fromStdString((set / "200404.html").string()) +
+                  QString::fromUtf8(": 通常のファイルではありません"));
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(set / "200404.html")));
+    EXPECT_EQ(everythingIn(set.path()), (std::set<std::string>{"200404", "200404/3.qhs", "200404.html"}));
 }
 
 TEST_F(RenderMonthPageFiles, aFailedFirstRenderingWritesNoPage)

@@ -1,6 +1,7 @@
 #include "settings/FormatSettings.h"
 
 #include "support/TempFolder.h"
+#include "support/UnreadableFiles.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
@@ -172,6 +173,72 @@ TEST(RenderCommandSettings, aSetWithoutQhCfgRendersWithTheStartValues)
     EXPECT_EQ(run.out, QStringLiteral("200404.html\n"));
     EXPECT_EQ(readFileBytes(set / "200404.html"), QByteArray());
 }
+
+// A FIFO, a socket, a device or a folder where a file of the set belongs
+// is reported as any file that cannot be read is, and the program ends at
+// once (a FIFO nobody writes would have held it for good): the runs wait
+// for the program only as long as any run here does.
+class NonRegularSetFile : public ::testing::TestWithParam<vorendel::tests::UnreadableFile> {
+protected:
+    QString reason(const fs::path &path) const
+    {
+        return pathText(path) + (GetParam().problem == Problem::NotARegularFile
+                                     ? QStringLiteral(": 通常のファイルではありません")
+                                     : QStringLiteral(": ファイルではなくフォルダです"));
+    }
+
+    TempFolder set;
+};
+
+TEST_P(NonRegularSetFile, inTheTemplatesPlaceIsReportedAndNoPageIsWritten)
+{
+    writeEntry(set.path(), "200404/3.qhs", "t\r\n");
+    GetParam().make(set / "QH.cfg", {});
+
+    const ProgramRun run = runRender({pathText(set.path()), QStringLiteral("200404")});
+
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_EQ(run.out, QString());
+    EXPECT_EQ(run.err, QStringLiteral("vorendel-render: cannot read the templates: ") + reason(set / "QH.cfg") +
+                           QStringLiteral("\n"));
+    EXPECT_FALSE(fs::exists(set / "200404.html"));
+    EXPECT_TRUE(GetParam().isAsMade(set / "QH.cfg", {}));
+}
+
+TEST_P(NonRegularSetFile, inTheUploadRecordsPlaceIsReportedAndLeftAlone)
+{
+    writeEntry(set.path(), "200404/3.qhs", "t\r\n");
+    GetParam().make(set / ".vorendel-uploaded", {});
+
+    const ProgramRun run = runRender({pathText(set.path()), QStringLiteral("--changed")});
+
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(
+        run.err.contains(QStringLiteral("cannot read the upload record: ") + reason(set / ".vorendel-uploaded")))
+        << run.err.toStdString();
+    EXPECT_TRUE(GetParam().isAsMade(set / ".vorendel-uploaded", {}));
+}
+
+// An entry's place holding no regular file holds no entry, as on the
+// calendar: the month's page is made from the other days.
+TEST_P(NonRegularSetFile, inAnEntrysPlaceIsNoEntryOfThePage)
+{
+    writeEntry(set.path(), "200404/3.qhs", "t\r\n");
+    GetParam().make(set / "200404/4.qhs", {});
+    settings::FormatSettings daysOnly;
+    daysOnly.Loop = QStringLiteral("[%D]");
+    ASSERT_TRUE(settings::SaveFormatSettings(set / "QH.cfg", daysOnly));
+
+    const ProgramRun run = runRender({pathText(set.path()), QStringLiteral("200404")});
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("200404.html\n"));
+    EXPECT_EQ(readFileBytes(set / "200404.html"), QByteArray("[3]"));
+    EXPECT_TRUE(GetParam().isAsMade(set / "200404/4.qhs", {}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, NonRegularSetFile, ::testing::ValuesIn(vorendel::tests::everyNonRegularFile()),
+                         vorendel::tests::UnreadableFileName());
 
 struct WrongCommandLine {
     const char *name;

@@ -116,7 +116,7 @@ TEST_P(UnreadableSetList, namesTheFileAndTheReasonAndIsLeftAsItWasAtClosing)
 
     SetListKeeper keeper(folder.path());
     const Result<SetList> read = keeper.load();
-    EXPECT_EQ(read.failure(), vorendel::systemFailure(path, GetParam().errorNumber));
+    EXPECT_EQ(read.failure(), GetParam().failureAt(path));
     EXPECT_TRUE(keeper.keepsFile());
 
     EXPECT_TRUE(keeper.save(SetList({QStringLiteral("made while the list was unread")})));

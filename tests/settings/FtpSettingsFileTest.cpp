@@ -217,7 +217,7 @@ TEST_P(UnreadableFtpFile, givesTheDefaultsAndTheReasonAndIsLeftAsItIs)
     const FtpSettingsRead outcome = readFtpSettingsFile(folder.path(), read, stored.source());
     EXPECT_EQ(read, FtpSettings{});
     EXPECT_TRUE(outcome.fileFound);
-    EXPECT_EQ(outcome.reading.failure(), vorendel::systemFailure(folder / "FTP.cfg", GetParam().errorNumber));
+    EXPECT_EQ(outcome.reading.failure(), GetParam().failureAt(folder / "FTP.cfg"));
     EXPECT_FALSE(outcome.damaged);
     EXPECT_EQ(stored.asked, 0);
     EXPECT_TRUE(GetParam().isAsMade(folder / "FTP.cfg", bytes));

@@ -3,11 +3,14 @@
 #include "TempFolder.h"
 
 #include <linux/capability.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace vorendel::tests {
@@ -75,6 +78,50 @@ bool isLinkToItself(const fs::path &path, const QByteArray &)
     return fs::is_symlink(fs::symlink_status(path)) && fs::read_symlink(path) == path.filename();
 }
 
+void makeFifo(const fs::path &path, const QByteArray &)
+{
+    if (::mkfifo(path.c_str(), 0600) != 0)
+        throw std::runtime_error("cannot make the FIFO " + path.string());
+}
+
+bool isFifo(const fs::path &path, const QByteArray &)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode) && (info.st_mode & 07777) == 0600;
+}
+
+// A socket bound at the path; the file stays when the socket is closed.
+void makeSocket(const fs::path &path, const QByteArray &)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.string().size() >= sizeof address.sun_path)
+        throw std::runtime_error("too long for a socket: " + path.string());
+    std::strcpy(address.sun_path, path.c_str());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!bound)
+        throw std::runtime_error("cannot bind a socket at " + path.string());
+}
+
+bool isSocket(const fs::path &path, const QByteArray &)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+void makeLinkToNullDevice(const fs::path &path, const QByteArray &)
+{
+    fs::create_symlink("/dev/null", path);
+}
+
+bool isLinkToNullDevice(const fs::path &path, const QByteArray &)
+{
+    return fs::is_symlink(fs::symlink_status(path)) && fs::read_symlink(path) == "/dev/null";
+}
+
 }  // namespace
 
 OrdinaryFileAccess::OrdinaryFileAccess()
@@ -102,7 +149,22 @@ const std::vector<UnreadableFile> &everyUnreadableFile()
         {"withoutReadPermission", EACCES, makeWriteOnlyFile, isWriteOnlyFileWith},
         {"aFolder", EISDIR, makeFolder, isFolder},
         {"aLinkToItself", ELOOP, makeLinkToItself, isLinkToItself},
+        {"aFifo", 0, makeFifo, isFifo, Problem::NotARegularFile},
+        {"aSocket", 0, makeSocket, isSocket, Problem::NotARegularFile},
+        {"aLinkToADevice", 0, makeLinkToNullDevice, isLinkToNullDevice, Problem::NotARegularFile},
     };
+    return kinds;
+}
+
+const std::vector<UnreadableFile> &everyNonRegularFile()
+{
+    static const std::vector<UnreadableFile> kinds = [] {
+        std::vector<UnreadableFile> chosen;
+        for (const UnreadableFile &kind : everyUnreadableFile())
+            if (kind.problem == Problem::NotARegularFile || kind.errorNumber == EISDIR)
+                chosen.push_back(kind);
+        return chosen;
+    }();
     return kinds;
 }
 

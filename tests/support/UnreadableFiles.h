@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QByteArray>
 
 #include <filesystem>
@@ -31,18 +33,31 @@ private:
 // permission) or always (the other kinds).
 struct UnreadableFile {
     const char *name;
-    // The system's error when it is read.
+    // The system's error when it is read (0 for a file that is refused as
+    // no regular file).
     int errorNumber;
     // Puts such a file at the path; the kinds that hold bytes hold these.
     void (*make)(const std::filesystem::path &path, const QByteArray &bytes);
     // True when the path still holds exactly what make put there: not
     // deleted, not replaced, not given other permissions.
     bool (*isAsMade)(const std::filesystem::path &path, const QByteArray &bytes);
+    // What a read of it fails with: the system's refusal, or a FIFO, a
+    // socket or a device refused before any read.
+    Problem problem = Problem::System;
+
+    // The failure a read or a save of the file at the path gives.
+    Failure failureAt(const std::filesystem::path &path) const { return fileFailure(problem, path, errorNumber); }
 };
 
 // A file of mode 0200 (its owner may write it but not read it), a folder
-// of that name, and a link that leads to itself.
+// of that name, a link that leads to itself, a FIFO that nobody writes (an
+// open that waited for a writer would never return), a socket, and a link
+// to /dev/null (a device).
 const std::vector<UnreadableFile> &everyUnreadableFile();
+
+// Those of them that are no regular file: the folder, the FIFO, the socket
+// and the device.
+const std::vector<UnreadableFile> &everyNonRegularFile();
 
 // Names the case in test output.
 void PrintTo(const UnreadableFile &file, std::ostream *out);

@@ -21,6 +21,8 @@ TEST(failureReason, namesThePathThenWhy)
 {
     EXPECT_EQ(text::failureReason(systemFailure("/set/a.txt", EACCES)),
               QStringLiteral("/set/a.txt: 読み書きが許されていません"));
+    EXPECT_EQ(text::failureReason(fileFailure(Problem::NotARegularFile, "/set/QH.cfg")),
+              QStringLiteral("/set/QH.cfg: 通常のファイルではありません"));
     EXPECT_EQ(text::failureReason(fileFailure(Problem::CodePageUnavailable, {}, ENOENT)),
               QStringLiteral("文字コード CP932 (Shift_JIS) を変換できません（glibc の iconv: %1）")
                   .arg(QString::fromLocal8Bit(std::strerror(ENOENT))));

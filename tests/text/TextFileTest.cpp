@@ -23,6 +23,7 @@ using vorendel::tests::WriteFailure;
 using vorendel::tests::WriteFailureName;
 using vorendel::tests::expectSaveFailsCleanly;
 using vorendel::tests::everythingIn;
+using vorendel::tests::everyNonRegularFile;
 using vorendel::tests::everyUnreadableFile;
 using vorendel::tests::OrdinaryFileAccess;
 using vorendel::tests::UnreadableFile;
@@ -173,13 +174,83 @@ TEST_P(UnreadableTarget, isRefusedRatherThanReplaced)
     const OrdinaryFileAccess asAPerson;
     GetParam().make(folder / "a.txt", "what the person had");
     EXPECT_EQ(text::writeText(folder / "a.txt", QStringLiteral("new")).failure(),
-              vorendel::systemFailure(folder / "a.txt", GetParam().errorNumber));
+              GetParam().failureAt(folder / "a.txt"));
     EXPECT_TRUE(GetParam().isAsMade(folder / "a.txt", "what the person had"));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, UnreadableTarget, ::testing::ValuesIn(everyUnreadableFile()),
                          UnreadableFileName());
+
+// A FIFO that nobody writes would hold an ordinary open for good: each read
+// returns at once with the reason, and the file stays what it was.
+class UnreadableSource : public ::testing::TestWithParam<UnreadableFile> {};
+
+TEST_P(UnreadableSource, failsAtOnceWithTheReasonAndIsLeftAsItWas)
+{
+    TempFolder folder;
+    const OrdinaryFileAccess asAPerson;
+    GetParam().make(folder / "a.txt", "what the person had");
+    EXPECT_EQ(text::readBytes(folder / "a.txt").failure(), GetParam().failureAt(folder / "a.txt"));
+    EXPECT_EQ(text::readLines(folder / "a.txt").failure(), GetParam().failureAt(folder / "a.txt"));
+    EXPECT_EQ(text::readText(folder / "a.txt").failure(), GetParam().failureAt(folder / "a.txt"));
+    EXPECT_TRUE(GetParam().isAsMade(folder / "a.txt", "what the person had"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, UnreadableSource, ::testing::ValuesIn(everyUnreadableFile()), UnreadableFileName());
+
+struct OpenFlags {
+    const char *name;
+    int flags;
+};
+
+void PrintTo(const OpenFlags &open, std::ostream *out)
+{
+    *out << open.name;
+}
+
+// The checked open, for the reads and for the files that are opened to be
+// written in place (the lock, known_hosts): only a regular file is kept.
+class CheckedOpen : public ::testing::TestWithParam<std::tuple<UnreadableFile, OpenFlags>> {};
+
+TEST_P(CheckedOpen, refusesWhatIsNoRegularFileWithoutWaitingAndLeavesIt)
+{
+    const auto &[kind, open] = GetParam();
+    TempFolder folder;
+    kind.make(folder / "a.txt", "what the person had");
+    const Result<text::OpenFile> opened = text::openRegularFile(folder / "a.txt", open.flags, 0600);
+    EXPECT_EQ(opened.failure(), kind.failureAt(folder / "a.txt"));
+    EXPECT_TRUE(kind.isAsMade(folder / "a.txt", "what the person had"));
+    EXPECT_EQ(everythingIn(folder.path()).size(), kind.errorNumber == EISDIR ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKindAndWay, CheckedOpen,
+    ::testing::Combine(::testing::ValuesIn(everyNonRegularFile()),
+                       ::testing::Values(OpenFlags{"toRead", O_RDONLY}, OpenFlags{"toWrite", O_WRONLY},
+                                         OpenFlags{"toAppendOrMake", O_RDWR | O_CREAT | O_APPEND})),
+    [](const auto &info) { return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name; });
+
+TEST(CheckedOpen, givesARegularFileThatReadsAndWritesAsUsual)
+{
+    TempFolder folder;
+    writeFileBytes(folder / "a.txt", "abc");
+    Result<text::OpenFile> opened = text::openRegularFile(folder / "a.txt", O_RDWR | O_APPEND);
+    ASSERT_TRUE(opened) << opened.failure().systemError;
+    const text::OpenFile file = std::move(opened).value();
+    EXPECT_EQ(file.sizeAtOpen(), 3);
+    EXPECT_EQ(::fcntl(file.get(), F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+    EXPECT_EQ(::write(file.get(), "d", 1), 1);
+    EXPECT_EQ(readFileBytes(folder / "a.txt"), QByteArray("abcd"));
+
+    Result<text::OpenFile> made = text::openRegularFile(folder / "new.txt", O_RDWR | O_CREAT, 0600);
+    ASSERT_TRUE(made);
+    struct stat info {};
+    ASSERT_EQ(::stat((folder / "new.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(text::openRegularFile(folder / "missing.txt", O_RDONLY).failure(),
+              systemFailure(folder / "missing.txt", ENOENT));
+}
 
 // A leftover: the name of a save's temporary file.
 const char *const Leftover = ".vorendel-save-0123456789abcdef.tmp";

@@ -1,6 +1,7 @@
 #include "upload/KnownHosts.h"
 
 #include "support/TempFolder.h"
+#include "support/UnreadableFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,28 @@ TEST(KnownHosts, anAddedKeyIsOneLineAfterTheOthersEvenWithoutTheirLastLineEnd)
 
     EXPECT_EQ(tests::readFileBytes(file), "# mine\nother.example " + OtherKey + "\n[sftp.example.jp]:2222 " + Key + '\n');
     EXPECT_EQ(key.type, QByteArray("ssh-ed25519"));
+}
+
+// What is no regular file in known_hosts' place is neither appended to
+// (a FIFO would swallow the line, or hold the open) nor replaced.
+TEST(KnownHosts, noKeyIsAddedToWhatIsNoRegularFile)
+{
+    const HostKey key = *hostKeyFromBlob(QByteArray::fromBase64(Key.split(' ')[1]));
+    for (const tests::UnreadableFile &kind : tests::everyNonRegularFile()) {
+        SCOPED_TRACE(kind.name);
+        tests::TempFolder home;
+        const fs::path file = home / ".ssh/known_hosts";
+        fs::create_directory(home / ".ssh");
+        kind.make(file, {});
+
+        const Status added = appendKnownHost(file, "[sftp.example.jp]:2222", key);
+
+        EXPECT_FALSE(added);
+        if (kind.problem == Problem::NotARegularFile) {
+            EXPECT_EQ(added.failure(), kind.failureAt(file));
+        }
+        EXPECT_TRUE(kind.isAsMade(file, {}));
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "upload/UploadRecord.h"
 
 #include "support/TempFolder.h"
+#include "support/UnreadableFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,26 @@ TEST(UploadRecord, aSetWithoutOneHasAnEmptyRecordAndBadLinesArePassedBy)
     ASSERT_TRUE(read);
     EXPECT_EQ(read.value(), (upload::UploadRecord{{QStringLiteral("200404.html"), AbcDigest}}));
 }
+
+// A record that cannot be read (a FIFO, a socket or a device among them)
+// is a failure naming it, and a landed page does not write over it.
+class UnreadableUploadRecord : public ::testing::TestWithParam<vorendel::tests::UnreadableFile> {};
+
+TEST_P(UnreadableUploadRecord, isAFailureNamingItAndIsNeverWrittenOver)
+{
+    TempFolder set;
+    const vorendel::tests::OrdinaryFileAccess asAPerson;
+    const QByteArray bytes = (QStringLiteral("200404.html ") + AbcDigest + QStringLiteral("\r\n")).toLatin1();
+    GetParam().make(set / ".vorendel-uploaded", bytes);
+
+    EXPECT_EQ(upload::readUploadRecord(set.path()).failure(), GetParam().failureAt(set / ".vorendel-uploaded"));
+    EXPECT_EQ(upload::writeUploadRecord(set.path(), {{QStringLiteral("200405.html"), EmptyDigest}}).failure(),
+              GetParam().failureAt(set / ".vorendel-uploaded"));
+    EXPECT_TRUE(GetParam().isAsMade(set / ".vorendel-uploaded", bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, UnreadableUploadRecord, ::testing::ValuesIn(vorendel::tests::everyNonRegularFile()),
+                         vorendel::tests::UnreadableFileName());
 
 TEST(UploadRecord, aLandedPageIsRecordedBesideTheOthers)
 {

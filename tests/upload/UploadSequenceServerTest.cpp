@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 // The upload sequence through the real transfer control, against a real
 // FTP server: the bytes that land, and the failures only a real client gives.
 namespace vorendel::upload {
@@ -56,6 +58,25 @@ TEST_F(UploadSequenceServerTest, aPageGoneBeforeItIsSent_endsWithTheFailureLine)
     EXPECT_TRUE(run.outcome.failureReported);
     EXPECT_TRUE(run.outcome.landed.empty());
     EXPECT_FALSE(std::filesystem::exists(server.root() / "gone.html"));
+}
+
+// A FIFO where the page was (nobody writes it, so an ordinary open would
+// hold the worker for good): the send ends at once with the reason, and
+// the FIFO stays.
+TEST_F(UploadSequenceServerTest, aFifoInThePagesPlace_endsWithTheFailureLineAtOnce)
+{
+    ASSERT_EQ(::mkfifo((setFolder / "200404.html").c_str(), 0600), 0);
+
+    const tests::SequenceRun run = upload(QString(), QStringLiteral("200404.html"));
+
+    EXPECT_EQ(run.text, tests::directoryChangeReport() +
+                            QString::fromUtf8("**ファイルを転送します**\r\n!!!送るファイルを読めません：") +
+                            QString::fromStdString((setFolder / "200404.html").string()) +
+                            QString::fromUtf8(": 通常のファイルではありません(37)\r\n"));
+    EXPECT_TRUE(run.outcome.failureReported);
+    EXPECT_TRUE(run.outcome.landed.empty());
+    EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(setFolder / "200404.html")));
+    EXPECT_FALSE(std::filesystem::exists(server.root() / "200404.html"));
 }
 
 TEST_F(UploadSequenceServerTest, noServerToAskForTheDirectory_stopsBeforeTheSend)

@@ -4,12 +4,14 @@
 #include "sets/SetChanges.h"
 #include "support/MemoryCredentialStore.h"
 #include "support/TempFolder.h"
+#include "support/UnreadableFiles.h"
 #include "workspace/SetOpening.h"
 
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/stat.h>
 
@@ -234,3 +236,32 @@ TEST_P(SetChangeWhileOpen, isRefusedUntilTheOtherCopyEnds)
 
 INSTANTIATE_TEST_SUITE_P(SetList, SetChangeWhileOpen, ::testing::Values(Change::Rename, Change::Delete),
                          [](const auto &info) { return info.param == Change::Rename ? "rename" : "delete"; });
+
+namespace {
+
+// A FIFO, a socket or a device that the person put where the lock goes is
+// not taken for the lock: the set is not opened, and the thing is neither
+// waited on nor removed.
+class NonRegularLock : public ::testing::TestWithParam<vorendel::tests::UnreadableFile> {};
+
+TEST_P(NonRegularLock, isRefusedWithTheReasonAndLeftInPlace)
+{
+    TempFolder program;
+    const fs::path set = program / "diary";
+    fs::create_directory(set);
+    const fs::path lock = set / sets::SetLockFileName;
+    GetParam().make(lock, {});
+
+    {
+        const Result<SetLock> taken = SetLock::take(set);
+        // The lock is never taken through a link: the system refuses that one itself.
+        const bool link = fs::is_symlink(fs::symlink_status(lock));
+        EXPECT_EQ(taken.failure(), link ? vorendel::systemFailure(lock, ELOOP) : GetParam().failureAt(lock));
+    }  // a lock taken by mistake would let go here, and remove its file
+    EXPECT_TRUE(GetParam().isAsMade(lock, {}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, NonRegularLock, ::testing::ValuesIn(vorendel::tests::everyNonRegularFile()),
+                         vorendel::tests::UnreadableFileName());
+
+}  // namespace

@@ -35,13 +35,36 @@ TEST_P(UnreadableSettings, areReportedWithTheReasonAndKept)
     const OpenedSet opened = openSetWorkspace(folder.path(), QStringLiteral("set"));
     ASSERT_EQ(opened.problems.size(), 1);
     EXPECT_EQ(opened.problems.front(),
-              (OpeningProblem{OpeningProblem::Step::ReadSettings, vorendel::systemFailure(settings, GetParam().errorNumber)}));
+              (OpeningProblem{OpeningProblem::Step::ReadSettings, GetParam().failureAt(settings)}));
     EXPECT_TRUE(opened.formatSettingsUnreadable);
     EXPECT_EQ(opened.FormatSettings, settings::FormatSettings{});
     EXPECT_TRUE(GetParam().isAsMade(settings, bytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, UnreadableSettings, ::testing::ValuesIn(everyUnreadableFile()),
+                         UnreadableFileName());
+
+// A QH.default that cannot be read gives a new set no QH.cfg: the person
+// is told why, and the set starts with the start values.
+class UnreadableDefaults : public ::testing::TestWithParam<UnreadableFile> {};
+
+TEST_P(UnreadableDefaults, areReportedWithTheReasonAndTheNewSetHasNoQhCfg)
+{
+    TempFolder folder;
+    const OrdinaryFileAccess asAPerson;
+    const fs::path defaults = folder / "QH.default";
+    GetParam().make(defaults, "the shipped templates");
+
+    const OpenedSet opened = openSetWorkspace(folder.path(), QStringLiteral("set"));
+    ASSERT_EQ(opened.problems.size(), 1);
+    EXPECT_EQ(opened.problems.front(),
+              (OpeningProblem{OpeningProblem::Step::ReadDefaults, GetParam().failureAt(defaults)}));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "set" / "QH.cfg")));
+    EXPECT_EQ(opened.FormatSettings, settings::FormatSettings{});
+    EXPECT_TRUE(GetParam().isAsMade(defaults, "the shipped templates"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, UnreadableDefaults, ::testing::ValuesIn(everyUnreadableFile()),
                          UnreadableFileName());
 
 }  // namespace

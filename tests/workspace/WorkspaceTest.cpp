@@ -3,6 +3,7 @@
 
 #include "support/SetFixture.h"
 #include "support/TempFolder.h"
+#include "support/Umask.h"
 #include "text/CodePage.h"
 #include "workspace/ProgramState.h"
 
@@ -39,6 +40,36 @@ TEST_F(Workspace, aNewSetGetsItsFolderAndAnExactCopyOfTheDefaults)
     EXPECT_TRUE(opened.FormatSettings.Reverse);
     EXPECT_TRUE(opened.FormatSettings.ReturnToBR);
     EXPECT_EQ(readFileBytes(program / "QH.default"), DefaultBytes);
+}
+
+// The program folder may be one every user can enter (~/Vorendel, 0755):
+// a set folder the program makes lets in its owner only, whatever the
+// umask; the files in it keep the modes a save gives them.
+TEST_F(Workspace, aNewSetFolderIsMadeForItsOwnerOnly)
+{
+    const tests::Umask usual(022);
+    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+    writeFileBytes(program / "QH.default", DefaultBytes);
+
+    const OpenedSet opened = openSetWorkspace(program, QString::fromUtf8("日記"));
+
+    EXPECT_TRUE(opened.problems.empty());
+    EXPECT_EQ(tests::permissionsOf((program / "日記").c_str()), 0700u);
+    EXPECT_EQ(tests::permissionsOf((program / "日記" / "QH.cfg").c_str()), 0644u);
+    EXPECT_EQ(tests::permissionsOf(program.c_str()), 0755u);
+}
+
+// A folder that is there already is the person's to set: it is opened as it is.
+TEST_F(Workspace, anExistingSetFolderKeepsItsMode)
+{
+    const tests::Umask usual(022);
+    fs::create_directory(program / "日記");
+    ASSERT_EQ(::chmod((program / "日記").c_str(), 0755), 0);
+
+    const OpenedSet opened = openSetWorkspace(program, QString::fromUtf8("日記"));
+
+    EXPECT_EQ(opened.SetFolder, program / "日記");
+    EXPECT_EQ(tests::permissionsOf((program / "日記").c_str()), 0755u);
 }
 
 TEST_F(Workspace, anExistingSetReadsItsOwnSettingsAndNeverTheDefaults)

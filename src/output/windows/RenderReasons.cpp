@@ -57,6 +57,8 @@ QString renderFailureReason(int year, int month, const Failure &failure)
         return entryUnreadable(year, month, failure, QStringLiteral("ファイルが空で、タイトルの行がありません"));
     case Problem::EntryUnreadable:
         return entryUnreadable(year, month, failure, text::systemWords(failure.systemError));
+    case Problem::EntryNotARegularFile:
+        return entryUnreadable(year, month, failure, text::notARegularFileWords());
     case Problem::MonthFolderUnreadable:
         return QStringLiteral("月のフォルダを読めません（") +
                text::pathReason(failure.path, text::systemWords(failure.systemError)) + QStringLiteral("）。");

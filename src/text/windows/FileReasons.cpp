@@ -56,11 +56,19 @@ QString systemWords(int errorNumber)
     }
 }
 
+QString notARegularFileWords()
+{
+    return QStringLiteral("通常のファイルではありません");
+}
+
 QString failureReason(const Failure &failure)
 {
     switch (failure.problem) {
     case Problem::System:
         return pathReason(failure.path, systemWords(failure.systemError));
+    case Problem::NotARegularFile:
+    case Problem::EntryNotARegularFile:
+        return pathReason(failure.path, notARegularFileWords());
     case Problem::CodePageUnavailable:
         return QStringLiteral("文字コード CP932 (Shift_JIS) を変換できません（glibc の iconv: %1）")
             .arg(QString::fromLocal8Bit(std::strerror(failure.systemError)));

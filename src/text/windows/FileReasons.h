@@ -20,6 +20,10 @@ QString pathReason(const std::filesystem::path &path, const QString &reason);
 // system's words otherwise.
 QString systemWords(int errorNumber);
 
+// Why a FIFO, a socket or a device where a file belongs is neither read nor
+// replaced (Problem::NotARegularFile).
+QString notARegularFileWords();
+
 // The reason of a failure that the subsystem showing it has no words of its
 // own for: the system's ("path: reason"), the code page's, or a peer's own
 // words (after the path, when the failure names one).

@@ -169,6 +169,8 @@ QString failureDescription(const Failure &failure)
     if (failure.transferCode == HostKeyChanged)
         return QStringLiteral("サーバーのホスト鍵が、%1 に記録されたものから変わっています。パスワードを送らずに接続を切りました")
             .arg(QString::fromStdString(failure.path.string()));
+    if (failure.problem == Problem::NotARegularFile)
+        return sentenceFor(failure.transferCode) + QStringLiteral("：") + text::failureReason(failure);
     if (failure.transferCode == CURLE_FILE_COULDNT_READ_FILE || failure.transferCode == TransferModuleMissing)
         return sentenceFor(failure.transferCode) + QStringLiteral("：") + reasonOf(failure);
     // How long the transfer control waited for the server.
