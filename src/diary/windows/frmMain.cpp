@@ -198,6 +198,18 @@ void frmMain::enableUploadChangedMenuItem(bool enabled)
     mnuFileUploadChanged->setEnabled(enabled);
 }
 
+QRect frmMain::calendarOnScreen() const
+{
+    return QRect(mvDate->mapToGlobal(QPoint(0, 0)), mvDate->size());
+}
+
+void frmMain::bringBodyForward()
+{
+    raise();
+    activateWindow();
+    txtDiary->setFocus(Qt::OtherFocusReason);
+}
+
 void frmMain::Form_Load()
 {
     setWindowTitle(QStringLiteral("Vorendel - ") + m_state.SetName);

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QMainWindow>
+#include <QRect>
 
 class QAction;
 class QCalendarWidget;
@@ -52,6 +53,13 @@ public:
     QAction *uploadMenuItem() const { return mnuFileUpload; }
     // The changed-months upload goes wherever the upload is used, AutoUpload or not.
     void enableUploadChangedMenuItem(bool enabled);
+
+    // Where the calendar stands on the screen, which a window opened beside
+    // this one must leave in sight.
+    QRect calendarOnScreen() const;
+    // Brings the window to the front, active, with the caret in the body:
+    // after another window chose the day shown, the person types on here.
+    void bringBodyForward();
 
 signals:
     // The person's commands that other subsystems carry out.
