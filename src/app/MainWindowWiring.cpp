@@ -3,7 +3,9 @@
 #include "settings/windows/FtpSettingsMessages.h"
 
 #include "app/HeldClose.h"
+#include "app/HelpMessages.h"
 #include "app/InstalledFolders.h"
+#include "app/ManualPage.h"
 #include "credentials/KeychainCredentialStore.h"
 #include "diary/windows/EntryRecovery.h"
 #include "diary/windows/frmMain.h"
@@ -101,6 +103,12 @@ void MainWindowWiring::connectIntents()
     connect(&m_window, &diary::frmMain::ftpSettingsRequested, this,
             [this] { m_heldClose->run([this] { openFtpSettingsWindow(); }); });
     connect(&m_window, &diary::frmMain::searchRequested, this, &MainWindowWiring::openSearchWindow);
+    connect(&m_window, &diary::frmMain::manualRequested, this, [this] {
+        openManualPage(m_window,
+                       manualPagePath(QCoreApplication::applicationDirPath().toStdString(), InstalledDataFolder));
+    });
+    connect(&m_window, &diary::frmMain::aboutRequested, this,
+            [this] { m_prompts.message(&m_window, aboutMessage(m_state.ProgramFolder)); });
     connect(&m_window, &diary::frmMain::closingFinishing, this, &MainWindowWiring::keepFtpSettingsAtClosing);
     // A close held during the upload comes now.
     connect(&m_upload, &upload::UploadCommand::uploadEnded, m_heldClose, &HeldClose::commandEnded);

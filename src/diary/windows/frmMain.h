@@ -69,6 +69,8 @@ signals:
     void uploadChangedRequested();
     void formatSettingsRequested();
     void ftpSettingsRequested();
+    void manualRequested();
+    void aboutRequested();
     // The first closing step, before anything is saved: the settings
     // windows close without applying anything.
     void closingStarted();
@@ -132,6 +134,9 @@ private:
     QAction *mnuConfigFormat = nullptr;
     QAction *mnuConfigFTP = nullptr;
     QAction *mnuConfigAutoCreate = nullptr;
+    QMenu *mnuHelp = nullptr;
+    QAction *mnuHelpManual = nullptr;
+    QAction *mnuHelpAbout = nullptr;
 };
 
 }  // namespace vorendel::diary
