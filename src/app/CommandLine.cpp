@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "base/Version.h"
+#include "text/windows/TerminalLanguage.h"
 
 #include <cstdio>
 #include <string_view>
@@ -79,8 +80,26 @@ ParsedCommandLine parseCommandLine(int argc, const char *const *argv)
     return {line, {}};
 }
 
-QString usageText()
+QString usageText(bool japanese)
 {
+    if (japanese)
+        return QStringLiteral("使い方: vorendel [--folder フォルダー]\n"
+                              "\n"
+                              "Vorendel は日本語の日記ソフトです。一日に一つの日記を月のカレンダーから\n"
+                              "選んで書き、月ごとの日記を自分のテンプレートで HTML ページにして、\n"
+                              "FTP でアップロードします。\n"
+                              "\n"
+                              "日記はプログラムフォルダーに置かれます。プログラム自身のフォルダーに\n"
+                              "書き込めるとき（持ち運べる形で入れたとき）はそこ、そうでなければ\n"
+                              "$XDG_DATA_HOME/Vorendel（既定では ~/.local/share/Vorendel）で、\n"
+                              "最初の起動のときに作られます。\n"
+                              "\n"
+                              "  --folder フォルダー  日記をそのフォルダーに置く（なければ作る）\n"
+                              "  --help               この説明を表示する\n"
+                              "  --version            バージョンを表示する\n"
+                              "\n"
+                              "詳しくは vorendel(1) を見てください。月のページは端末から\n"
+                              "vorendel-render(1) で作り直せます。");
     return QStringLiteral(
         "Usage: vorendel [--folder DIR]\n"
         "\n"
@@ -107,13 +126,14 @@ QString versionText()
 
 std::optional<int> answerOnTerminal(const ParsedCommandLine &parsed)
 {
+    const bool japanese = text::terminalIsJapanese();
     if (!parsed) {
         writeText(stderr, QStringLiteral("vorendel: ") + parsed.mistake + QLatin1Char('\n'));
-        writeText(stderr, usageText());
+        writeText(stderr, usageText(japanese));
         return ExitUsage;
     }
     if (parsed.line.help) {
-        writeText(stdout, usageText());
+        writeText(stdout, usageText(japanese));
         return 0;
     }
     if (parsed.line.version) {

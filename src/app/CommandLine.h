@@ -31,11 +31,13 @@ struct ParsedCommandLine {
 // version, which are answered whatever else it holds.
 ParsedCommandLine parseCommandLine(int argc, const char *const *argv);
 
-QString usageText();
+// The usage, in Japanese or in English.
+QString usageText(bool japanese);
 QString versionText();
 
 // Answers on the terminal what needs no window: the help, the version, or
-// what is wrong with the command line (with the usage). Returns the exit
+// what is wrong with the command line (with the usage, in Japanese when the
+// terminal's locale is Japanese). Returns the exit
 // code then; nothing when the program is to start.
 std::optional<int> answerOnTerminal(const ParsedCommandLine &parsed);
 

@@ -3,7 +3,9 @@
 #include "settings/windows/FtpSettingsMessages.h"
 
 #include "app/HeldClose.h"
+#include "app/HelpMessages.h"
 #include "app/InstalledFolders.h"
+#include "app/ManualPage.h"
 #include "credentials/KeychainCredentialStore.h"
 #include "diary/windows/EntryRecovery.h"
 #include "diary/windows/frmMain.h"
@@ -101,6 +103,13 @@ void MainWindowWiring::connectIntents()
     connect(&m_window, &diary::frmMain::ftpSettingsRequested, this,
             [this] { m_heldClose->run([this] { openFtpSettingsWindow(); }); });
     connect(&m_window, &diary::frmMain::searchRequested, this, &MainWindowWiring::openSearchWindow);
+    connect(&m_window, &diary::frmMain::manualRequested, this, [this] {
+        openManualPage(m_window,
+                       manualPagePath(QCoreApplication::applicationDirPath().toStdString(), InstalledDataFolder),
+                       m_prompts);
+    });
+    connect(&m_window, &diary::frmMain::aboutRequested, this,
+            [this] { m_prompts.message(&m_window, aboutMessage(m_state.ProgramFolder)); });
     connect(&m_window, &diary::frmMain::closingFinishing, this, &MainWindowWiring::keepFtpSettingsAtClosing);
     // A close held during the upload comes now.
     connect(&m_upload, &upload::UploadCommand::uploadEnded, m_heldClose, &HeldClose::commandEnded);
@@ -178,20 +187,31 @@ void MainWindowWiring::storeFtpSettings(const settings::FtpSettings &edited)
     ApplyFtpSettings();
 }
 
-// One search window at a time, beside the main window, which stays usable:
-// the menu item brings back the one open. A hit chosen there selects its
-// day as a click on the calendar does, saving the shown entry first.
+// One search window at a time, beside the main window, which stays usable
+// and in sight, its calendar above all: the menu item brings back the one
+// open. A hit chosen there selects its day as a click on the calendar does,
+// saving the shown entry first.
 void MainWindowWiring::openSearchWindow()
 {
     if (!m_search) {
         m_search = new diary::frmSearch(m_state.SetFolder, m_window.editor(), &m_window);
         m_search->setAttribute(Qt::WA_DeleteOnClose);
-        connect(m_search, &diary::frmSearch::daySelected, this, [this](QDate date) { m_window.editor().SelectDate(date); });
-        ui::placeBelowRightOfOwner(*m_search, m_window);
+        connect(m_search, &diary::frmSearch::daySelected, this, &MainWindowWiring::showDayFound);
+        ui::placeBesideOwner(*m_search, m_window, m_window.calendarOnScreen());
     }
     m_search->show();
     m_search->raise();
     m_search->activateWindow();
+}
+
+// The day found is shown in the main window, brought forward with the
+// caret in the body, so the person sees it and types on there. A save that
+// failed keeps the shown day; its box has told why, and the search window
+// stays where the person was.
+void MainWindowWiring::showDayFound(QDate date)
+{
+    if (m_window.editor().SelectDate(date).ok())
+        m_window.bringBodyForward();
 }
 
 diary::frmMain *newMainWindow(workspace::ProgramState &state, ui::Prompts &prompts)

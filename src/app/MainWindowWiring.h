@@ -79,6 +79,7 @@ private:
     void storeFormatSettings(const settings::FormatSettings &edited);
     void storeFtpSettings(const settings::FtpSettings &edited);
     void openSearchWindow();
+    void showDayFound(QDate date);
 
     diary::frmMain &m_window;
     workspace::ProgramState &m_state;

@@ -1,5 +1,7 @@
 #include "Placeholders.h"
 
+#include "MonthPageRenderer.h"
+
 namespace vorendel::output {
 namespace {
 
@@ -116,6 +118,14 @@ std::optional<QString> expandLoop(const QString &loop, const DayFields &day, con
         replaceEach(text, YearMark, month.Year, limit) && replaceEach(text, WeekdayMark, day.weekday, limit))
         return text;
     return std::nullopt;
+}
+
+QString titleAsPageShows(const QString &title, QDate date, const WeekdayNames &names)
+{
+    const DayFields day{{}, title, QString::number(date.day()), names.of(date)};
+    const MonthFields month{QString::number(date.year()), QString::number(date.month()), {}, {}};
+    // A title too long for a page is shown as it is stored.
+    return expandLoop(TitleMark, day, month, MaxPageLength).value_or(title);
 }
 
 std::optional<QString> pageBodyText(const QString &body, bool returnToBR, qsizetype limit)

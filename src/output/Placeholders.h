@@ -1,5 +1,8 @@
 #pragma once
 
+#include "WeekdayNames.h"
+
+#include <QDate>
 #include <QString>
 
 #include <optional>
@@ -43,6 +46,12 @@ std::optional<QString> expandHeaderOrFooter(const QString &templateText, const M
 // body's own "%D" or "%W" is expanded and a body's "%T" receives the title.
 std::optional<QString> expandLoop(const QString &loop, const DayFields &day, const MonthFields &month,
                                   qsizetype limit);
+
+// A stored title as a loop block shows it on its day: what "%T" receives,
+// the title's own "%D", "%M", "%Y" and "%W" then expanded, as expandLoop
+// does ("%M月%D日(%W)の日記" reads "4月3日(土曜日)の日記"). For the windows
+// that show a title outside a page.
+QString titleAsPageShows(const QString &title, QDate date, const WeekdayNames &names);
 
 // The body as "%S" inserts it: with ReturnToBR each line break becomes
 // "<BR>", CR LF and the lone LF of a file made by another tool alike.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <Qt>
 
 class QWidget;
@@ -18,6 +19,13 @@ void placeControl(QWidget *control, const char *name, int left, int top, int wid
 // Places a window 300 twips right of and below its owner's top-left corner
 // (the outer corners, title bars included), wherever the owner stands now.
 void placeBelowRightOfOwner(QWidget &window, const QWidget &owner);
+
+// Places a window of its own beside its owner, on the available part of
+// the owner's screen: to the owner's right, or to its left when the right
+// has no room. Where the screen holds neither, the window still leaves
+// keepClear (a part of the owner, in screen coordinates) in sight: beside
+// it, else below it.
+void placeBesideOwner(QWidget &window, const QWidget &owner, const QRect &keepClear);
 
 template <typename Control>
 Control *place(Control *control, const char *name, int left, int top, int width, int height)

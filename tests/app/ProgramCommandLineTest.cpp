@@ -16,10 +16,16 @@ struct ProgramRun {
 
 // Runs the built program from a terminal without any display: what it
 // answers there must not need one.
-ProgramRun runVorendel(const QStringList &arguments)
+// The locale is English unless the variables given say otherwise.
+ProgramRun runVorendel(const QStringList &arguments, const QList<std::pair<QString, QString>> &locale = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    for (const auto &[name, value] : locale)
+        environment.insert(name, value);
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -47,6 +53,39 @@ TEST(ProgramCommandLine, helpNamesTheOptionsAndTheProgramFolder)
     for (const char *named : {"--folder DIR", "--version", "~/.local/share/Vorendel"})
         EXPECT_TRUE(run.out.contains(QLatin1String(named))) << named;
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+}
+
+// The help follows the locale that names the messages' language.
+TEST(ProgramCommandLine, helpIsInJapaneseWhereTheLocaleIsJapanese)
+{
+    const QString japanese = QString::fromUtf8("使い方: vorendel [--folder フォルダー]\n");
+    const QString english = QStringLiteral("Usage: vorendel [--folder DIR]\n");
+    const struct {
+        QList<std::pair<QString, QString>> locale;
+        QString firstLine;
+    } cases[] = {
+        {{{QStringLiteral("LANG"), QStringLiteral("ja_JP.UTF-8")}}, japanese},
+        {{{QStringLiteral("LC_MESSAGES"), QStringLiteral("ja_JP.UTF-8")}}, japanese},
+        {{{QStringLiteral("LC_ALL"), QStringLiteral("ja_JP.UTF-8")}, {QStringLiteral("LANG"), QStringLiteral("C")}},
+         japanese},
+        {{{QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8")},
+          {QStringLiteral("LANG"), QStringLiteral("ja_JP.UTF-8")}},
+         english},
+        {{{QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8")}}, english},
+    };
+    for (const auto &c : cases) {
+        const ProgramRun run = runVorendel({QStringLiteral("--help")}, c.locale);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.out.startsWith(c.firstLine)) << run.out.toStdString();
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    }
+    const ProgramRun run =
+        runVorendel({QStringLiteral("--help")}, {{QStringLiteral("LANG"), QStringLiteral("ja_JP.UTF-8")}});
+    for (const char *named : {"--folder フォルダー", "--version", "~/.local/share/Vorendel", "vorendel-render(1)"})
+        EXPECT_TRUE(run.out.contains(QString::fromUtf8(named))) << named;
+    // The version is a name and a number in every language.
+    EXPECT_EQ(runVorendel({QStringLiteral("--version")}, {{QStringLiteral("LANG"), QStringLiteral("ja_JP.UTF-8")}}).out,
+              QStringLiteral("vorendel " VORENDEL_PROJECT_VERSION "\n"));
 }
 
 TEST(ProgramCommandLine, aWrongLineIsRefusedWithTheUsageAndNothingIsMade)

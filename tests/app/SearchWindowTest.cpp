@@ -11,7 +11,9 @@
 #include "support/WiredMainWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -50,6 +52,8 @@ private slots:
     void theMenuItemOpensOneSearchWindowBesideAUsableMainWindow();
     void typingShowsTheHitsNewestFirstWithDateTitleAndExcerpt();
     void typingOnReplacesTheHitsOfTheEarlierWords();
+    void theLineUnderTheListCountsTheHitsOrSaysNoneWasFound();
+    void aTitleIsShownWithItsPlaceholdersAsThePageShowsIt();
     void theShownEntryIsSearchedAsTyped();
     void enterOnAHitSavesTheShownEditsAndShowsThatDay();
     void doubleClickOnAHitShowsThatDay();
@@ -62,6 +66,7 @@ private:
     QStringList hitTexts() const;
     QLineEdit *searchBox() const { return m_search->findChild<QLineEdit *>(QStringLiteral("txtSearch")); }
     QListWidget *hits() const { return m_search->findChild<QListWidget *>(QStringLiteral("lstHits")); }
+    QLabel *hitCount() const { return m_search->findChild<QLabel *>(QStringLiteral("lblHits")); }
     QPlainTextEdit *body() const { return m_main->window->findChild<QPlainTextEdit *>(QStringLiteral("txtDiary")); }
 
     std::unique_ptr<tests::SetFixture> m_set;
@@ -174,6 +179,36 @@ void SearchWindowTest::typingOnReplacesTheHitsOfTheEarlierWords()
     QCOMPARE(hits()->count(), 0);
 }
 
+void SearchWindowTest::theLineUnderTheListCountsTheHitsOrSaysNoneWasFound()
+{
+    QVERIFY(openSearch());
+    QVERIFY(hitCount()->isVisible());
+    QVERIFY(hits()->geometry().bottom() < hitCount()->geometry().top());
+    QCOMPARE(hitCount()->text(), QString());
+    type(u8("ｶﾞﾗｽ"));
+    QCOMPARE(hitCount()->text(), u8("2 件"));
+    type(u8("玉"));
+    QCOMPARE(hitCount()->text(), u8("1 件"));
+    type(u8("無い"));
+    QCOMPARE(hits()->count(), 0);
+    QCOMPARE(hitCount()->text(), u8("見つかりません"));
+    // Nothing typed is no search: nothing to count, nothing missing.
+    searchBox()->clear();
+    QTRY_COMPARE(hitCount()->text(), QString());
+    QVERIFY2(m_prompts->messages.isEmpty(), "no box stands in the way");
+}
+
+void SearchWindowTest::aTitleIsShownWithItsPlaceholdersAsThePageShowsIt()
+{
+    writeEntry(QDate(2004, 4, 6), "%M月%D日(%W)の日記\r\n川のガラス。\r\n");
+    writeEntry(QDate(2004, 4, 10), "%Y年の%T と 100%\r\n窓ガラス。\r\n");
+    QVERIFY(openSearch());
+    type(u8("ガラス"));
+    QCOMPARE(hitTexts().mid(0, 3), (QStringList{u8("2004年4月21日　雨の日\n家でガラス瓶を洗った。"),
+                                                u8("2004年4月10日　2004年の%T と 100%\n窓ガラス。"),
+                                                u8("2004年4月6日　4月6日(火曜日)の日記\n川のガラス。")}));
+}
+
 void SearchWindowTest::theShownEntryIsSearchedAsTyped()
 {
     m_main->window->editor().SelectDate(April3rd);
@@ -201,7 +236,10 @@ void SearchWindowTest::enterOnAHitSavesTheShownEditsAndShowsThatDay()
     QCOMPARE(m_main->window->findChild<QCalendarWidget *>(QStringLiteral("mvDate"))->selectedDate(), April3rd);
     QCOMPARE(body()->toPlainText(), u8("朝から晴れ。ｶﾞﾗｽ玉を拾った。"));
     QCOMPARE(readFileBytes(m_set->entryFile(May2nd)), cp932("連休\r\nGLASS と書いた札。追記"));
+    // The day found is in sight, the caret in its body, ready for typing on.
     QVERIFY(m_search->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), m_main->window);
+    QCOMPARE(QApplication::focusWidget(), body());
     // Enter in the search box shows the hit the list stands on, the newest at first.
     QSignalSpy ended(m_search, &frmSearch::searchEnded);
     QTest::keyClick(searchBox(), Qt::Key_Backspace);
@@ -210,6 +248,7 @@ void SearchWindowTest::enterOnAHitSavesTheShownEditsAndShowsThatDay()
     QTest::keyClick(searchBox(), Qt::Key_Return);
     QCOMPARE(m_main->window->editor().CurrentDate(), April21st);
     QVERIFY(m_search->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), m_main->window);
 }
 
 void SearchWindowTest::doubleClickOnAHitShowsThatDay()
@@ -223,6 +262,8 @@ void SearchWindowTest::doubleClickOnAHitShowsThatDay()
     QCOMPARE(m_main->window->editor().CurrentDate(), May2nd);
     QCOMPARE(m_main->window->editor().view(), diary::EntryView::Entry);
     QCOMPARE(body()->toPlainText(), u8("GLASS と書いた札。"));
+    QTRY_COMPARE(QApplication::activeWindow(), m_main->window);
+    QCOMPARE(QApplication::focusWidget(), body());
 }
 
 void SearchWindowTest::aSaveThatFailsKeepsTheShownDayAsACalendarClickDoes()
@@ -240,6 +281,7 @@ void SearchWindowTest::aSaveThatFailsKeepsTheShownDayAsACalendarClickDoes()
     QCOMPARE(m_main->window->editor().CurrentDate(), May2nd);
     QVERIFY(m_main->window->editor().EntryChanged());
     QCOMPARE(body()->toPlainText(), u8("GLASS と書いた札。追記"));
+    QVERIFY2(QApplication::focusWidget() != body(), "the search window keeps the focus: no day was opened");
     ::chmod(shownFile.c_str(), 0644);
 }
 

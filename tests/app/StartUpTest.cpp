@@ -264,11 +264,20 @@ private slots:
         QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
         QVERIFY(fs::exists(folder / "diary" / ".vorendel.lock"));
 
+        // The copy's day, whose title "%M月%D日(%W)の日記" the box shows as the page does.
+        const QDate day = QDate::fromString(
+            QString::fromLatin1(readFileBytes(folder / "diary" / ".recovery.qhs").left(10)), Qt::ISODate);
+        QVERIFY(day.isValid());
+        const QString shownTitle = QStringLiteral("%1月%2日(%3)の日記")
+                                       .arg(day.month())
+                                       .arg(day.day())
+                                       .arg(QLocale(QLocale::Japanese).dayName(day.dayOfWeek()));
+
         prompts.answerMessage(QMessageBox::Retry);
         whenSetListShows([](QWidget *window) { openSet(window, QStringLiteral("diary")); });
         QVERIFY(app::startUp(state, prompts, closing));
         QCOMPARE(prompts.messages.size(), 1);
-        QVERIFY2(prompts.messages.first().text.contains(QString::fromUtf8("%M月%D日(%W)の日記")),
+        QVERIFY2(prompts.messages.first().text.contains(u'\n' + shownTitle + QStringLiteral("\r\n")),
                  qPrintable(prompts.messages.first().text));
         QWidget *main = topLevel("frmMain");
         QVERIFY(main);

@@ -164,6 +164,17 @@ private slots:
         QCOMPARE(this->title()->text(), title);
     }
 
+    void theBoxShowsATitleAsThePageShowsItAndRestoresItAsStored()
+    {
+        writeFileBytes(copyFile(), cp932("2005-01-05\r\n%M月%D日(%W)の日記\r\n途中\r\n"));
+        openWindow({1h, 1h});
+        m_prompts->answerMessage(QMessageBox::Retry);
+        m_recovery->offerCopyLeftBehind();
+        QVERIFY(m_prompts->messages.first().text.contains(
+            QString::fromUtf8("\r\n2005年1月5日\r\n1月5日(水曜日)の日記\r\n\r\n")));
+        QCOMPARE(title()->text(), QString::fromUtf8("%M月%D日(%W)の日記"));
+    }
+
     void aDeleteAnsweredYesDropsTheCopyWithTheEdits()
     {
         writeEntry(January5th, "T\r\nbody");

@@ -291,7 +291,11 @@ void MainWindowTest::controlsAndMenusAreLaidOutAsDesigned()
          {"mnuConfigFormat", QString::fromUtf8("&HTML書式設定"), QKeySequence(Qt::CTRL | Qt::Key_F)},
          {"mnuConfigFTP", QString::fromUtf8("&FTP設定"), {}},
          {"mnuSeparate3", QString(), {}},
-         {"mnuConfigAutoCreate", QString::fromUtf8("起動した日の日記を自動作成(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A)}},
+         {"mnuConfigAutoCreate", QString::fromUtf8("起動した日の日記を自動作成(&A)"),
+          QKeySequence(Qt::CTRL | Qt::Key_A)}},
+        {{"mnuHelp", QString::fromUtf8("ヘルプ(&H)"), {}},
+         {"mnuHelpManual", QString::fromUtf8("使い方(&M)"), QKeySequence(Qt::Key_F1)},
+         {"mnuHelpAbout", QString::fromUtf8("バージョン情報(&A)"), {}}},
     };
     const QList<QAction *> bar = window()->menuBar()->actions();
     QCOMPARE(bar.size(), menus.size());

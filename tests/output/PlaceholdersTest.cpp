@@ -88,3 +88,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A stored title outside a page reads as a loop block "%T" shows it.
+struct TitleCase {
+    const char *title;  // UTF-8
+    QDate date;
+    const char *shown;  // UTF-8
+};
+
+const output::WeekdayNames JapaneseDays{
+    {QString::fromUtf8("日曜日"), QString::fromUtf8("月曜日"), QString::fromUtf8("火曜日"), QString::fromUtf8("水曜日"),
+     QString::fromUtf8("木曜日"), QString::fromUtf8("金曜日"), QString::fromUtf8("土曜日")}};
+
+TEST(TitleAsPageShows, expandsTheTitlesOwnPlaceholdersAsTheLoopDoes)
+{
+    const TitleCase cases[] = {
+        {"%M月%D日(%W)の日記", QDate(2004, 4, 3), "4月3日(土曜日)の日記"},
+        {"%Y年%M月%D日", QDate(1999, 12, 31), "1999年12月31日"},
+        {"%W", QDate(2004, 4, 4), "日曜日"},
+        // The title's own "%T" is not searched again, "%S" came before it,
+        // and the page names are the header's and footer's.
+        {"%T %S %B %N", QDate(2004, 4, 3), "%T %S %B %N"},
+        {"100%%D", QDate(2004, 4, 3), "100%3"},
+        {"散歩", QDate(2004, 4, 3), "散歩"},
+        {"", QDate(2004, 4, 3), ""},
+    };
+    for (const TitleCase &c : cases)
+        EXPECT_EQ(output::titleAsPageShows(QString::fromUtf8(c.title), c.date, JapaneseDays),
+                  QString::fromUtf8(c.shown))
+            << c.title;
+}
+
+}  // namespace

@@ -32,12 +32,13 @@ QString pathText(const fs::path &path)
     return QString::fromStdString(path.string());
 }
 
-// Runs the built program as a person would, with a Japanese locale.
-ProgramRun runRender(const QStringList &arguments)
+// Runs the built program as a person would, with a Japanese locale unless
+// another is given.
+ProgramRun runRender(const QStringList &arguments, const QString &locale = QStringLiteral("ja_JP.UTF-8"))
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("ja_JP.UTF-8"));
+    environment.insert(QStringLiteral("LC_ALL"), locale);
     process.setProcessEnvironment(environment);
     process.start(QString::fromUtf8(VORENDEL_RENDER_PROGRAM), arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
@@ -289,12 +290,33 @@ INSTANTIATE_TEST_SUITE_P(
                          "give six digits YYYYMM"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(RenderCommandHelp, describesTheCommandOnStandardOutput)
+TEST(RenderCommandHelp, describesTheCommandOnStandardOutputInTheLanguageOfTheLocale)
 {
-    const ProgramRun run = runRender({QStringLiteral("--help")});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.out.startsWith(QStringLiteral("Usage: vorendel-render SETFOLDER"))) << run.out.toStdString();
-    EXPECT_TRUE(run.err.isEmpty());
+    // runRender's locale is Japanese.
+    const ProgramRun japanese = runRender({QStringLiteral("--help")});
+    EXPECT_EQ(japanese.exitCode, 0);
+    EXPECT_TRUE(
+        japanese.out.startsWith(QString::fromUtf8("使い方: vorendel-render セットのフォルダー YYYYMM [YYYYMM ...]\n")))
+        << japanese.out.toStdString();
+    for (const char *named : {"--all", "--changed", "--version", "175301 から 999912 まで"})
+        EXPECT_TRUE(japanese.out.contains(QString::fromUtf8(named))) << named;
+    EXPECT_TRUE(japanese.err.isEmpty());
+
+    const ProgramRun english = runRender({QStringLiteral("--help")}, QStringLiteral("C.UTF-8"));
+    EXPECT_EQ(english.exitCode, 0);
+    EXPECT_TRUE(english.out.startsWith(QStringLiteral("Usage: vorendel-render SETFOLDER YYYYMM [YYYYMM ...]\n")))
+        << english.out.toStdString();
+    EXPECT_TRUE(english.err.isEmpty());
+}
+
+TEST(RenderCommandHelp, aWrongLineShowsTheUsageInTheLanguageOfTheLocale)
+{
+    const ProgramRun japanese = runRender({QStringLiteral("--frobnicate")});
+    EXPECT_EQ(japanese.exitCode, 2);
+    EXPECT_TRUE(japanese.err.contains(QString::fromUtf8("\n\n使い方: vorendel-render "))) << japanese.err.toStdString();
+    const ProgramRun english = runRender({QStringLiteral("--frobnicate")}, QStringLiteral("C.UTF-8"));
+    EXPECT_EQ(english.exitCode, 2);
+    EXPECT_TRUE(english.err.contains(QStringLiteral("\n\nUsage: vorendel-render "))) << english.err.toStdString();
 }
 
 }  // namespace

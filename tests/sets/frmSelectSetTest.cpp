@@ -5,8 +5,10 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 #include "support/UnreadableFiles.h"
+#include "support/WindowLayout.h"
 #include "text/TextFile.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
@@ -112,6 +114,38 @@ private slots:
         QCOMPARE(f.window->SetName(), QString());
         QCOMPARE(f.setListBytes(), QByteArray());
         QCOMPARE(std::distance(fs::directory_iterator(f.folder.path()), {}), 1);
+    }
+
+    // At the first start the empty list says in one line what to do,
+    // inside its own area; the line goes with the first set and comes back
+    // when the last one is deleted.
+    void anEmptyListSaysHowToMakeTheFirstDiary()
+    {
+        Fixture f;
+        auto *line = f.find<QLabel>("lblFirstStep");
+        QVERIFY(line);
+        QCOMPARE(line->text(), QString::fromUtf8("「新規」で日記を作ります。"));
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->parentWidget(), f.list()->viewport());
+        QVERIFY(f.list()->viewport()->rect().contains(line->geometry()));
+        QVERIFY(line->heightForWidth(line->width()) <= line->height());
+        tests::verifyControlsApartAndInside(f.window.get());
+
+        f.prompts.answerInput(QStringLiteral("work"));
+        f.button("btnNew")->click();
+        QVERIFY(!line->isVisible());
+        f.select(QStringLiteral("work"));
+        f.prompts.answerMessage(QMessageBox::Retry);
+        f.button("btnDelete")->click();
+        QCOMPARE(f.list()->count(), 0);
+        QVERIFY(line->isVisible());
+    }
+
+    void aListWithSetsShowsNoFirstStep()
+    {
+        const QByteArray list = "abc\r\n";
+        Fixture f(&list);
+        QVERIFY(!f.find<QLabel>("lblFirstStep")->isVisible());
     }
 
     void newRenameDeleteAndOpenEndInTheSortedListFile()

@@ -1,6 +1,7 @@
 #include "diary/windows/EntryMessages.h"
 
 #include "diary/EntryFiles.h"
+#include "output/Placeholders.h"
 #include "text/windows/FileReasons.h"
 
 namespace vorendel::diary {
@@ -27,6 +28,12 @@ QString entryDayName(QDate date)
 {
     return QString::number(date.year()) + QStringLiteral("年") + QString::number(date.month()) + QStringLiteral("月") +
            QString::number(date.day()) + QStringLiteral("日");
+}
+
+QString shownTitle(const QString &title, QDate date)
+{
+    static const output::WeekdayNames names = output::pageWeekdayNames();
+    return output::titleAsPageShows(title, date, names);
 }
 
 QString entryFailureReason(const Failure &failure)
@@ -68,7 +75,7 @@ ui::Message recoveryCopyQuestion(const RecoveryCopy &copy)
 {
     // Enough of a title to know it again; a box is no place for a whole page.
     constexpr qsizetype LongestFirstLine = 60;
-    QString firstLine = copy.texts.Title;
+    QString firstLine = shownTitle(copy.texts.Title, copy.date);
     if (firstLine.size() > LongestFirstLine)
         firstLine = firstLine.left(LongestFirstLine) + QStringLiteral("…");
     return {ui::ProgramShortName,

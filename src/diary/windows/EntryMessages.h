@@ -17,6 +17,11 @@ ui::Message deleteQuestion();
 // "2005年1月5日", the way the boxes name an entry.
 QString entryDayName(QDate date);
 
+// A stored title as the month page shows it on its day: its own "%M",
+// "%D", "%W" and the rest expanded, the weekday in Japanese whatever the
+// desktop's language ("%M月%D日(%W)の日記" reads "4月3日(土曜日)の日記").
+QString shownTitle(const QString &title, QDate date);
+
 // The reason of an entry file's failure in the person's words: "path: why".
 QString entryFailureReason(const Failure &failure);
 
@@ -30,7 +35,7 @@ ui::Message formatSettingsNotSavedMessage(const Failure &failure);
 
 // Asked at opening when an earlier run left a recovery copy: Retry restores
 // it as unsaved edits, Cancel discards it. The box names the day and the
-// entry's first line (its title; cut when it is long).
+// entry's first line (its title as the page shows it; cut when it is long).
 ui::Message recoveryCopyQuestion(const RecoveryCopy &copy);
 
 }  // namespace vorendel::diary

@@ -171,6 +171,10 @@ void frmMain::buildMenus()
     mnuConfigAutoCreate =
         addMenuItem(mnuConfig, "mnuConfigAutoCreate", QStringLiteral("起動した日の日記を自動作成(&A)"), Qt::CTRL | Qt::Key_A);
     mnuConfigAutoCreate->setCheckable(true);
+
+    mnuHelp = addMenu(menuBar(), "mnuHelp", QStringLiteral("ヘルプ(&H)"));
+    mnuHelpManual = addMenuItem(mnuHelp, "mnuHelpManual", QStringLiteral("使い方(&M)"), Qt::Key_F1);
+    mnuHelpAbout = addMenuItem(mnuHelp, "mnuHelpAbout", QStringLiteral("バージョン情報(&A)"));
     mnuFileCreate->setEnabled(false);
     mnuFileDelete->setEnabled(false);
 }
@@ -200,6 +204,8 @@ void frmMain::connectEvents()
     connect(mnuConfigFormat, &QAction::triggered, this, &frmMain::formatSettingsRequested);
     connect(mnuConfigFTP, &QAction::triggered, this, &frmMain::ftpSettingsRequested);
     connect(mnuConfigAutoCreate, &QAction::triggered, this, &frmMain::mnuConfigAutoCreate_Click);
+    connect(mnuHelpManual, &QAction::triggered, this, &frmMain::manualRequested);
+    connect(mnuHelpAbout, &QAction::triggered, this, &frmMain::aboutRequested);
 }
 
 QDate frmMain::calendarDate() const
@@ -216,6 +222,18 @@ void frmMain::showUploadMenuItem(const settings::UploadMenuItem &item)
 void frmMain::enableUploadChangedMenuItem(bool enabled)
 {
     mnuFileUploadChanged->setEnabled(enabled);
+}
+
+QRect frmMain::calendarOnScreen() const
+{
+    return QRect(mvDate->mapToGlobal(QPoint(0, 0)), mvDate->size());
+}
+
+void frmMain::bringBodyForward()
+{
+    raise();
+    activateWindow();
+    txtDiary->setFocus(Qt::OtherFocusReason);
 }
 
 void frmMain::Form_Load()

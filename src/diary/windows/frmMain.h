@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QMainWindow>
+#include <QRect>
 
 class QAction;
 class QCalendarWidget;
@@ -53,6 +54,13 @@ public:
     // The changed-months upload goes wherever the upload is used, AutoUpload or not.
     void enableUploadChangedMenuItem(bool enabled);
 
+    // Where the calendar stands on the screen, which a window opened beside
+    // this one must leave in sight.
+    QRect calendarOnScreen() const;
+    // Brings the window to the front, active, with the caret in the body:
+    // after another window chose the day shown, the person types on here.
+    void bringBodyForward();
+
 signals:
     // The person's commands that other subsystems carry out.
     void searchRequested();
@@ -61,6 +69,8 @@ signals:
     void uploadChangedRequested();
     void formatSettingsRequested();
     void ftpSettingsRequested();
+    void manualRequested();
+    void aboutRequested();
     // The first closing step, before anything is saved: the settings
     // windows close without applying anything.
     void closingStarted();
@@ -124,6 +134,9 @@ private:
     QAction *mnuConfigFormat = nullptr;
     QAction *mnuConfigFTP = nullptr;
     QAction *mnuConfigAutoCreate = nullptr;
+    QMenu *mnuHelp = nullptr;
+    QAction *mnuHelpManual = nullptr;
+    QAction *mnuHelpAbout = nullptr;
 };
 
 }  // namespace vorendel::diary

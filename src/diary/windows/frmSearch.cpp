@@ -1,8 +1,10 @@
 #include "diary/windows/frmSearch.h"
 
 #include "diary/EntryEditor.h"
+#include "diary/windows/EntryMessages.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -17,8 +19,8 @@ const qint64 BatchMilliseconds = 30;
 
 QListWidgetItem *hitItem(const SearchHit &hit)
 {
-    auto *item = new QListWidgetItem(searchHitDate(hit.date) + QStringLiteral("　") + hit.title + u'\n' +
-                                     hit.excerpt);
+    auto *item = new QListWidgetItem(searchHitDate(hit.date) + QStringLiteral("　") + shownTitle(hit.title, hit.date) +
+                                     u'\n' + hit.excerpt);
     item->setData(Qt::UserRole, hit.date);
     return item;
 }
@@ -41,9 +43,13 @@ frmSearch::frmSearch(std::filesystem::path setFolder, const EntryEditor &editor,
     // Every hit is two lines: the list need not measure each one.
     lstHits->setUniformItemSizes(true);
     lstHits->setTextElideMode(Qt::ElideRight);
+    // Under the list: how many entries were found, or that none was.
+    lblHits = new QLabel(this);
+    lblHits->setObjectName(QStringLiteral("lblHits"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(txtSearch);
     layout->addWidget(lstHits);
+    layout->addWidget(lblHits);
     resize(480, 420);
 
     connect(txtSearch, &QLineEdit::textChanged, this, &frmSearch::startSearch);
@@ -76,6 +82,7 @@ void frmSearch::startSearch(const QString &typed)
 {
     stopSearch();
     lstHits->clear();
+    lblHits->clear();
     const quint64 generation = ++m_generation;
     const QStringList words = searchWords(typed);
     if (words.isEmpty()) {
@@ -130,12 +137,17 @@ void frmSearch::addHits(quint64 generation, const std::vector<SearchHit> &hits)
         lstHits->addItem(hitItem(hit));
     if (first && lstHits->count() > 0)
         lstHits->setCurrentRow(0);
+    if (lstHits->count() > 0)
+        lblHits->setText(QString::number(lstHits->count()) + QStringLiteral(" 件"));
 }
 
 void frmSearch::endSearch(quint64 generation)
 {
-    if (generation == m_generation)
-        emit searchEnded();
+    if (generation != m_generation)
+        return;
+    if (lstHits->count() == 0)
+        lblHits->setText(QStringLiteral("見つかりません"));
+    emit searchEnded();
 }
 
 }  // namespace vorendel::diary

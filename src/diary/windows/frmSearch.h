@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -23,8 +24,10 @@ class EntryEditor;
 // newest first. The set is searched in a worker thread, so typing goes on
 // while it runs; each change cancels the search before it and starts
 // another, whose hits arrive month by month. The shown entry is searched
-// with its texts as typed, saved or not. Enter or a double-click on a hit
-// asks the main window to show that day (daySelected).
+// with its texts as typed, saved or not. Under the list, the number of
+// hits so far ("3 件"), or "見つかりません" once a search found none. Enter
+// or a double-click on a hit asks the main window to show that day
+// (daySelected).
 class frmSearch final : public QDialog {
     Q_OBJECT
 public:
@@ -50,6 +53,7 @@ private:
     const EntryEditor &m_editor;
     QLineEdit *txtSearch = nullptr;
     QListWidget *lstHits = nullptr;
+    QLabel *lblHits = nullptr;
 
     std::thread m_worker;
     std::shared_ptr<std::atomic<bool>> m_cancelled;

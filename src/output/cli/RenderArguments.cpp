@@ -86,8 +86,28 @@ RenderArguments parseRenderArguments(int argc, const char *const *argv)
     return arguments;
 }
 
-QString usageText()
+QString usageText(bool japanese)
 {
+    if (japanese)
+        return QStringLiteral("使い方: vorendel-render セットのフォルダー YYYYMM [YYYYMM ...]\n"
+                              "        vorendel-render セットのフォルダー --all\n"
+                              "        vorendel-render セットのフォルダー --changed\n"
+                              "\n"
+                              "日記のセットの月のページ（セットのフォルダー/YYYYMM.html）を、セットの\n"
+                              "テンプレート（セットのフォルダー/QH.cfg）と日記から、日記ソフトと同じ\n"
+                              "ように書き出します。テンプレートを変えた後にすべて作り直すときなどに\n"
+                              "使います。\n"
+                              "\n"
+                              "  YYYYMM     月。6 桁の数字で、175301 から 999912 まで\n"
+                              "  --all      セットの月のフォルダーすべて。古い順\n"
+                              "  --changed  日記のある月すべて。前回アップロードしたものと違うページ\n"
+                              "             の名前だけを表示する（アップロードはしない）\n"
+                              "  --help     この説明を表示する\n"
+                              "  --version  バージョンを表示する\n"
+                              "\n"
+                              "書き出したページの名前を一つずつ表示します。書き出せなかった月があれば\n"
+                              "（ほかの月はすべて書き出してから）1 で、コマンドラインが誤っていれば\n"
+                              "2 で終了します。");
     return QStringLiteral(
         "Usage: vorendel-render SETFOLDER YYYYMM [YYYYMM ...]\n"
         "       vorendel-render SETFOLDER --all\n"

@@ -41,6 +41,7 @@ struct RenderArguments {
 // asks for help or the version.
 RenderArguments parseRenderArguments(int argc, const char *const *argv);
 
-QString usageText();
+// The usage, in Japanese or in English.
+QString usageText(bool japanese);
 
 }  // namespace vorendel::output::cli

@@ -7,6 +7,7 @@
 #include "settings/FormatSettings.h"
 #include "text/CodePage.h"
 #include "text/windows/FileReasons.h"
+#include "text/windows/TerminalLanguage.h"
 #include "upload/ChangedPages.h"
 
 #include <algorithm>
@@ -267,13 +268,14 @@ bool printChangedPages(const fs::path &setFolder, const settings::FormatSettings
 
 int runRenderCommand(const RenderArguments &arguments)
 {
+    const bool japanese = text::terminalIsJapanese();
     if (!arguments.mistake.isEmpty()) {
         writeLine(stderr, QStringLiteral("vorendel-render: ") + arguments.mistake + QStringLiteral("\n"));
-        writeLine(stderr, usageText());
+        writeLine(stderr, usageText(japanese));
         return ExitUsage;
     }
     if (arguments.help) {
-        writeLine(stdout, usageText());
+        writeLine(stdout, usageText(japanese));
         return ExitSuccess;
     }
     if (arguments.version) {

@@ -12,6 +12,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -43,6 +44,15 @@ void frmSelectSet::buildControls()
     lstSetList->setSelectionMode(QAbstractItemView::SingleSelection);
     lstSetList->setGeometry(ui::twipsRect(0, 0, 3120, 3630, this));
     ui::selectOnFirstArrowKey(lstSetList);
+    // While there is no set yet (the first start), one line in the list's
+    // own area says what to do; every control stays where it is.
+    const int margin = ui::twips(60, this);
+    lblFirstStep = new QLabel(QStringLiteral("「新規」で日記を作ります。"), lstSetList->viewport());
+    lblFirstStep->setObjectName(QStringLiteral("lblFirstStep"));
+    lblFirstStep->setWordWrap(true);
+    lblFirstStep->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const int width = lstSetList->contentsRect().width() - 2 * margin;
+    lblFirstStep->setGeometry(margin, margin, width, lblFirstStep->heightForWidth(width));
 
     // Enter clicks the button that has the focus, as on any dialog, and
     // Open, the default button, everywhere else.
@@ -79,7 +89,13 @@ void frmSelectSet::Form_Load()
     lstSetList->clear();
     for (const QString &name : m_list.names())
         lstSetList->addItem(name);
+    showFirstStepWhileEmpty();
     applyEnablingRule();
+}
+
+void frmSelectSet::showFirstStepWhileEmpty()
+{
+    lblFirstStep->setVisible(lstSetList->count() == 0);
 }
 
 void frmSelectSet::applyEnablingRule()
@@ -100,12 +116,14 @@ void frmSelectSet::insertName(const QString &name)
 {
     const qsizetype index = m_list.insert(name);
     lstSetList->insertItem(static_cast<int>(index), name);
+    showFirstStepWhileEmpty();
 }
 
 void frmSelectSet::removeNameAt(qsizetype index)
 {
     m_list.removeAt(index);
     delete lstSetList->takeItem(static_cast<int>(index));
+    showFirstStepWhileEmpty();
     lstSetList->clearSelection();
     lstSetList->setCurrentItem(nullptr, QItemSelectionModel::Clear);
 }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -45,6 +46,7 @@ private:
     void buildControls();
     void Form_Load();
     void applyEnablingRule();
+    void showFirstStepWhileEmpty();
     void btnNew_Click();
     void btnRename_Click();
     void btnDelete_Click();
@@ -69,6 +71,7 @@ private:
     QString m_setName;
 
     QListWidget *lstSetList = nullptr;
+    QLabel *lblFirstStep = nullptr;
     QPushButton *btnNew = nullptr;
     QPushButton *btnRename = nullptr;
     QPushButton *btnDelete = nullptr;
