@@ -129,3 +129,15 @@ QString backupTokenKey(const std::filesystem::path &setFolder)
 }
 
 }  // namespace vorendel::backup
+
+namespace vorendel::backup {
+
+Result<std::optional<QString>> backupToken(const std::filesystem::path &setFolder, const QString &destination,
+                                           const credentials::CredentialStore &store)
+{
+    if (destinationKind(destination) != DestinationKind::Https)
+        return std::optional<QString>();
+    return store.read(backupTokenKey(setFolder));
+}
+
+}  // namespace vorendel::backup

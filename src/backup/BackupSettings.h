@@ -9,6 +9,10 @@
 #include <filesystem>
 #include <optional>
 
+namespace vorendel::credentials {
+class CredentialStore;
+}
+
 namespace vorendel::backup {
 
 inline constexpr int DefaultBackupDays = 7;
@@ -47,5 +51,9 @@ std::optional<int> daysOverdue(const BackupSettings &settings, const QDateTime &
 
 // The keyring's key of a set's backup token.
 QString backupTokenKey(const std::filesystem::path &setFolder);
+// The token of an https:// destination from the keyring (nothing when it
+// holds none); nothing for the other kinds, without asking the keyring.
+Result<std::optional<QString>> backupToken(const std::filesystem::path &setFolder, const QString &destination,
+                                           const credentials::CredentialStore &store);
 
 }  // namespace vorendel::backup

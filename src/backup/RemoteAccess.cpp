@@ -1,6 +1,5 @@
 #include "backup/RemoteAccess.h"
 
-#include "credentials/CredentialStore.h"
 #include "upload/KnownHosts.h"
 #include "upload/SshKeys.h"
 #include "upload/TrustQuestions.h"
@@ -100,18 +99,12 @@ int RemoteAccess::credential(git_credential **out, const char *userFromUrl, unsi
             return git_credential_ssh_key_new(out, user.constData(), nullptr, m_keyFiles[keyIndex].c_str(), nullptr);
         return GIT_EUSER;
     }
-    if ((allowedTypes & GIT_CREDENTIAL_USERPASS_PLAINTEXT) && m_peers.store && !m_tokenGiven) {
+    if ((allowedTypes & GIT_CREDENTIAL_USERPASS_PLAINTEXT) && m_peers.token && !m_tokenGiven) {
+        // Once: a token the server refused is not offered again.
         m_tokenGiven = true;
-        const Result<std::optional<QString>> token = m_peers.store->read(m_peers.tokenKey);
-        if (!token) {
-            m_refusal = token.failure();
-            return GIT_EUSER;
-        }
-        if (token.value()) {
-            const QByteArray secret = token.value()->toUtf8();
-            return git_credential_userpass_plaintext_new(out, userFromUrl && *userFromUrl ? userFromUrl : "git",
-                                                         secret.constData());
-        }
+        const QByteArray secret = m_peers.token->toUtf8();
+        return git_credential_userpass_plaintext_new(out, userFromUrl && *userFromUrl ? userFromUrl : "git",
+                                                     secret.constData());
     }
     return GIT_PASSTHROUGH;
 }

@@ -12,9 +12,6 @@
 #include <optional>
 #include <vector>
 
-namespace vorendel::credentials {
-class CredentialStore;
-}
 namespace vorendel::upload {
 class TrustQuestions;
 }
@@ -23,11 +20,11 @@ namespace vorendel::backup {
 
 // Who a backup may turn to on its way to the destination: the person, for
 // an SSH host key that known_hosts does not list (none on the command line,
-// where such a key is refused), and the keyring, for an https:// token.
+// where such a key is refused), and the https:// token, read from the
+// keyring beforehand (backupToken), on the thread that reads the keyring.
 struct BackupPeers {
     upload::TrustQuestions *questions = nullptr;
-    const credentials::CredentialStore *store = nullptr;
-    QString tokenKey;  // the keyring's key of the token
+    std::optional<QString> token;
 };
 
 // libgit2's callbacks of one connection to a remote. The SSH server's host
@@ -36,7 +33,7 @@ struct BackupPeers {
 // listed is put to the questions (and added to known_hosts when accepted)
 // or refused without them. SSH logins: the agent, then the key files that
 // need no passphrase (~/.ssh/id_ed25519, id_ecdsa, id_rsa), one by one;
-// https:// logins: the token from the keyring, once.
+// https:// logins: the token, once.
 class RemoteAccess {
 public:
     RemoteAccess(const QString &url, const BackupPeers &peers);

@@ -100,7 +100,7 @@ TEST_F(SshBackup, anUnknownHostKeyAcceptedIsAddedToKnownHosts)
 {
     for (const bool trust : {false, true}) {
         AnsweredQuestions questions(trust);
-        const Status outcome = backUpSet(set, {.questions = &questions, .store = nullptr, .tokenKey = {}}, Now);
+        const Status outcome = backUpSet(set, {.questions = &questions, .token = std::nullopt}, Now);
 
         ASSERT_EQ(questions.askedHostKeys.size(), 1u);
         EXPECT_EQ(questions.askedHostKeys[0].server, QStringLiteral("127.0.0.1:%1").arg(server.port()));
@@ -129,7 +129,7 @@ TEST_F(SshBackup, aChangedHostKeyIsRefusedWithoutAQuestion)
     tests::writeFileBytes(knownHosts(), line);
     AnsweredQuestions questions(true);
 
-    const Status outcome = backUpSet(set, {.questions = &questions, .store = nullptr, .tokenKey = {}}, Now);
+    const Status outcome = backUpSet(set, {.questions = &questions, .token = std::nullopt}, Now);
 
     EXPECT_EQ(outcome.failure(), fileFailure(Problem::BackupHostKeyChanged, knownHosts()));
     EXPECT_TRUE(questions.askedHostKeys.empty());

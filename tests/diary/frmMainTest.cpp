@@ -291,7 +291,8 @@ void MainWindowTest::controlsAndMenusAreLaidOutAsDesigned()
          {"mnuConfigFormat", QString::fromUtf8("&HTML書式設定"), QKeySequence(Qt::CTRL | Qt::Key_F)},
          {"mnuConfigFTP", QString::fromUtf8("&FTP設定"), {}},
          {"mnuSeparate3", QString(), {}},
-         {"mnuConfigAutoCreate", QString::fromUtf8("起動した日の日記を自動作成(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A)}},
+         {"mnuConfigAutoCreate", QString::fromUtf8("起動した日の日記を自動作成(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A)},
+         {"mnuConfigBackup", QString::fromUtf8("バックアップと同期(&B)"), {}}},
     };
     const QList<QAction *> bar = window()->menuBar()->actions();
     QCOMPARE(bar.size(), menus.size());

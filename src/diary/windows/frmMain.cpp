@@ -151,6 +151,7 @@ void frmMain::buildMenus()
     mnuConfigAutoCreate =
         addMenuItem(mnuConfig, "mnuConfigAutoCreate", QStringLiteral("起動した日の日記を自動作成(&A)"), Qt::CTRL | Qt::Key_A);
     mnuConfigAutoCreate->setCheckable(true);
+    mnuConfigBackup = addMenuItem(mnuConfig, "mnuConfigBackup", QStringLiteral("バックアップと同期(&B)"));
     mnuFileCreate->setEnabled(false);
     mnuFileDelete->setEnabled(false);
 }
@@ -180,6 +181,7 @@ void frmMain::connectEvents()
     connect(mnuConfigFormat, &QAction::triggered, this, &frmMain::formatSettingsRequested);
     connect(mnuConfigFTP, &QAction::triggered, this, &frmMain::ftpSettingsRequested);
     connect(mnuConfigAutoCreate, &QAction::triggered, this, &frmMain::mnuConfigAutoCreate_Click);
+    connect(mnuConfigBackup, &QAction::triggered, this, &frmMain::backupSettingsRequested);
 }
 
 QDate frmMain::calendarDate() const

@@ -61,6 +61,7 @@ signals:
     void uploadChangedRequested();
     void formatSettingsRequested();
     void ftpSettingsRequested();
+    void backupSettingsRequested();
     // The first closing step, before anything is saved: the settings
     // windows close without applying anything.
     void closingStarted();
@@ -124,6 +125,7 @@ private:
     QAction *mnuConfigFormat = nullptr;
     QAction *mnuConfigFTP = nullptr;
     QAction *mnuConfigAutoCreate = nullptr;
+    QAction *mnuConfigBackup = nullptr;
 };
 
 }  // namespace vorendel::diary
