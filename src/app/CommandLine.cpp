@@ -68,6 +68,24 @@ ParsedCommandLine parseCommandLine(int argc, const char *const *argv)
                 problems.add(QStringLiteral("--folder needs a folder"));
         } else if (argument.substr(0, FolderOptionWithValue.size()) == FolderOptionWithValue) {
             takeFolder(line, argument.substr(FolderOptionWithValue.size()), problems);
+        } else if (argument == "--backup") {
+            if (i + 1 >= argc)
+                problems.add(QStringLiteral("--backup needs a set"));
+            else if (line.backup.any())
+                problems.add(QStringLiteral("one --backup or --restore-backup at a time"));
+            else
+                line.backup.backupSet = argumentText(argv[++i]);
+        } else if (argument == "--restore-backup") {
+            if (i + 2 >= argc) {
+                problems.add(QStringLiteral("--restore-backup needs a backup and a set name"));
+                i = argc;
+            } else if (line.backup.any()) {
+                problems.add(QStringLiteral("one --backup or --restore-backup at a time"));
+                i += 2;
+            } else {
+                line.backup.restoreSource = argumentText(argv[++i]);
+                line.backup.restoreName = argumentText(argv[++i]);
+            }
         } else if (argument.size() > 1 && argument.front() == '-') {
             problems.add(QStringLiteral("unknown option %1").arg(argumentText(argv[i])));
         } else {
@@ -102,6 +120,8 @@ QString usageText(bool japanese)
                               "vorendel-render(1) で作り直せます。");
     return QStringLiteral(
         "Usage: vorendel [--folder DIR]\n"
+        "       vorendel [--folder DIR] --backup SET\n"
+        "       vorendel [--folder DIR] --restore-backup SOURCE NAME\n"
         "\n"
         "Vorendel is a desktop diary with a Japanese interface: one entry a day,\n"
         "picked on a month calendar, each month rendered into an HTML page from\n"
@@ -112,6 +132,11 @@ QString usageText(bool japanese)
         "(by default ~/.local/share/Vorendel), made on the first start.\n"
         "\n"
         "  --folder DIR  keep the diaries in DIR instead (made when missing)\n"
+        "  --backup SET  back up every version of the set (a set name or a set\n"
+        "                folder) to its backup destination, with no window\n"
+        "  --restore-backup SOURCE NAME\n"
+        "                bring a set back from its backup (a folder, ssh:// or\n"
+        "                https://) into the program folder as the set NAME\n"
         "  --help        show this text\n"
         "  --version     show the version\n"
         "\n"

@@ -9,12 +9,25 @@ namespace vorendel::app {
 
 inline constexpr int ExitUsage = 2;  // the command line itself is wrong
 
+// A backup asked for on the command line, done with no window.
+struct BackupCommand {
+    // --backup SET: a backup of the set (a name of the program folder's
+    // sets, or a set folder's path).
+    std::optional<QString> backupSet;
+    // --restore-backup SOURCE NAME: the set NAME brought back from its backup at SOURCE.
+    std::optional<QString> restoreSource;
+    QString restoreName;
+    bool any() const { return backupSet || restoreSource; }
+    bool operator==(const BackupCommand &) const = default;
+};
+
 // What the program's command line asks for.
 struct CommandLine {
     bool help = false;
     bool version = false;
     // --folder DIR: the program folder of this run, as typed.
     std::optional<std::filesystem::path> folder;
+    BackupCommand backup;
     bool operator==(const CommandLine &) const = default;
 };
 

@@ -6,6 +6,9 @@
 #include "app/HelpMessages.h"
 #include "app/InstalledFolders.h"
 #include "app/ManualPage.h"
+#include "backup/windows/BackupRun.h"
+#include "backup/windows/ClosingBackup.h"
+#include "backup/windows/frmBackup.h"
 #include "credentials/KeychainCredentialStore.h"
 #include "diary/windows/EntryRecovery.h"
 #include "diary/windows/frmMain.h"
@@ -65,7 +68,9 @@ MainWindowWiring::MainWindowWiring(diary::frmMain &window, workspace::ProgramSta
     : QObject(&window), m_window(window), m_state(state), m_prompts(prompts), m_keyring(std::move(keyring)),
       m_store(store ? *store : *m_keyring), m_inetFTP(newUploader(state.SetFolder, window)),
       m_trustQuestions(prompts, &window),
-      m_heldClose(new HeldClose(window, [this] { return m_inetFTP->busy(); })),
+      m_backupRun(new backup::BackupRun(state.SetFolder, m_trustQuestions, &m_store, &window)),
+      m_closingBackup(new backup::ClosingBackup(window, state.SetFolder, *m_backupRun, prompts)),
+      m_heldClose(new HeldClose(window, [this] { return m_inetFTP->busy() || m_backupRun->running(); })),
       m_ftpKeeper(state.SetFolder, m_store), m_upload(state, *m_inetFTP, window),
       m_output(
           window.editor(), [&window] { return window.calendarDate(); }, state, prompts, m_upload, window),
@@ -110,6 +115,10 @@ void MainWindowWiring::connectIntents()
     });
     connect(&m_window, &diary::frmMain::aboutRequested, this,
             [this] { m_prompts.message(&m_window, aboutMessage(m_state.ProgramFolder)); });
+    connect(&m_window, &diary::frmMain::backupSettingsRequested, this,
+            [this] { m_heldClose->run([this] { openBackupWindow(); }); });
+    // A close held during a backup comes now.
+    connect(m_backupRun, &backup::BackupRun::finished, m_heldClose, &HeldClose::commandEnded);
     connect(&m_window, &diary::frmMain::closingFinishing, this, &MainWindowWiring::keepFtpSettingsAtClosing);
     // A close held during the upload comes now.
     connect(&m_upload, &upload::UploadCommand::uploadEnded, m_heldClose, &HeldClose::commandEnded);
@@ -185,6 +194,17 @@ void MainWindowWiring::storeFtpSettings(const settings::FtpSettings &edited)
 {
     m_state.FtpSettings = edited;
     ApplyFtpSettings();
+}
+
+// The backup may still run when the window closes: it goes on, and a
+// close of the main window waits for it.
+void MainWindowWiring::openBackupWindow()
+{
+    QPointer<backup::frmBackup> window =
+        new backup::frmBackup(m_state.SetFolder, *m_backupRun, &m_store, m_prompts, &m_window);
+    ui::placeBelowRightOfOwner(*window, m_window);
+    window->exec();
+    delete window.data();
 }
 
 // One search window at a time, beside the main window, which stays usable

@@ -12,6 +12,10 @@
 
 #include <memory>
 
+namespace vorendel::backup {
+class BackupRun;
+class ClosingBackup;
+}
 namespace vorendel::credentials {
 class CredentialStore;
 class KeychainCredentialStore;
@@ -59,6 +63,8 @@ public:
     output::ChangedMonthsCommand &changedMonthsCommand() { return m_uploadChanged; }
     // The search window while it is open.
     diary::frmSearch *searchWindow() const;
+    // The set's backup, from the window バックアップと同期 or at closing.
+    backup::BackupRun &backupRun() const { return *m_backupRun; }
 
 private:
     MainWindowWiring(diary::frmMain &window, workspace::ProgramState &state, ui::Prompts &prompts,
@@ -80,6 +86,7 @@ private:
     void storeFtpSettings(const settings::FtpSettings &edited);
     void openSearchWindow();
     void showDayFound(QDate date);
+    void openBackupWindow();
 
     diary::frmMain &m_window;
     workspace::ProgramState &m_state;
@@ -88,6 +95,9 @@ private:
     const credentials::CredentialStore &m_store;
     upload::Uploader *m_inetFTP;
     upload::PromptedTrustQuestions m_trustQuestions;
+    backup::BackupRun *m_backupRun;
+    // Before the held close, which so sees each close first.
+    backup::ClosingBackup *m_closingBackup;
     HeldClose *m_heldClose;
     settings::FtpSettingsKeeper m_ftpKeeper;
     upload::UploadCommand m_upload;

@@ -1,3 +1,4 @@
+#include "app/BackupCommands.h"
 #include "app/ClosingRequest.h"
 #include "app/CommandLine.h"
 #include "app/GuardedApplication.h"
@@ -12,6 +13,7 @@
 #include "ui/Prompts.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -32,6 +34,11 @@ int main(int argc, char *argv[])
     }
 
     int qtArgumentCount = 1;  // Qt takes none of its own options: the command line is ours
+    // A backup from the terminal needs no display.
+    if (commandLine.line.backup.any()) {
+        const QCoreApplication terminal(qtArgumentCount, argv);
+        return *vorendel::app::runBackupCommand(commandLine.line);
+    }
     vorendel::app::GuardedApplication application(qtArgumentCount, argv);
     // Told to end from outside, the program closes its window as the person would.
     vorendel::app::ClosingRequest closing;

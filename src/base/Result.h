@@ -43,6 +43,16 @@ enum class Problem {
     Transfer,                   // an upload failed: `transferCode`, `serverCode`, `peerText`, `path`
     ConnectTimedOut,            // an upload's server could not be reached in `seconds` (`transferCode` 28)
     ServerSilent,               // an upload's server said nothing for `seconds` (`transferCode` 28)
+    // A backup of a set's versions (its git repository) to its destination.
+    NoHistory,                  // the set folder `path` holds no repository with a version yet
+    BackupDestinationNotSet,    // the set has no backup destination
+    BackupDestinationUnusable,  // what was typed is neither a folder nor an ssh:// or https:// address
+    BackupDestinationGone,      // the destination (`path`: the folder or address as set) cannot be found
+    BackupDiverged,             // the destination (`path`) holds versions the set does not have
+    BackupHostKeyUnknown,       // the SSH server's host key is not in known_hosts and was not accepted (`peerText` "host:port")
+    BackupHostKeyChanged,       // the SSH server's host key differs from the one known_hosts (`path`) holds
+    BackupFailed,               // git could not back up or restore: libgit2's words in `peerText`
+    SetExists,                  // a set or a folder of that name (`path`) is in the program folder already
 };
 
 // Why an operation failed, as data: the problem and the values it concerns.

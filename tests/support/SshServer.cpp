@@ -22,7 +22,7 @@ QByteArray readAll(const QString &path)
 
 }  // namespace
 
-SshServer::SshServer(qint64 fileSizeLimit) : m_fileSizeLimit(fileSizeLimit)
+SshServer::SshServer(qint64 fileSizeLimit, SshService service) : m_fileSizeLimit(fileSizeLimit), m_service(service)
 {
     if (!m_work.isValid())
         throw std::runtime_error("cannot make the SSH server's folder");
@@ -75,12 +75,15 @@ void SshServer::start()
         m_port = freeLoopbackPort();
         QByteArray config = "ListenAddress 127.0.0.1\nPort " + QByteArray::number(m_port) + '\n';
         config += "HostKey " + dir + "/host_key\nPidFile none\n";
-        // Passwords checked against the shadow file; only this user, only SFTP.
+        // Passwords checked against the shadow file; only this user, only SFTP
+        // unless git's commands are served too.
         config += "UsePAM no\nPasswordAuthentication yes\nKbdInteractiveAuthentication no\n"
                   "PubkeyAuthentication yes\nAuthorizedKeysFile " + dir + "/authorized_keys\n"
                   "StrictModes no\nPermitRootLogin no\nAllowUsers " + user().toUtf8() + '\n';
-        config += "Subsystem sftp internal-sftp\nForceCommand internal-sftp\n"
-                  "AllowTcpForwarding no\nX11Forwarding no\nLogLevel VERBOSE\n";
+        config += "Subsystem sftp internal-sftp\n";
+        if (m_service == SshService::Sftp)
+            config += "ForceCommand internal-sftp\n";
+        config += "AllowTcpForwarding no\nX11Forwarding no\nLogLevel VERBOSE\n";
         writeTextFile(m_work.filePath(QStringLiteral("sshd_config")), config);
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
         if (m_fileSizeLimit > 0) {

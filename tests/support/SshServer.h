@@ -12,9 +12,15 @@
 
 namespace vorendel::tests {
 
+// What the server lets its user do.
+enum class SshService {
+    Sftp,  // SFTP only (internal-sftp)
+    Git,   // commands too, such as git-receive-pack and git-upload-pack: git over SSH
+};
+
 // A real OpenSSH sshd on 127.0.0.1 and a free port, with a configuration
-// and an ed25519 host key of its own, serving SFTP only (internal-sftp) to a
-// local user of its own (made with useradd, removed when the object goes)
+// and an ed25519 host key of its own, serving SFTP only (internal-sftp), or
+// git's commands as well, to a local user of its own (made with useradd, removed when the object goes)
 // whose home is a temporary folder. That user logs in with a real password
 // (checked by sshd against the system's shadow file, without PAM) or with
 // a key the test authorises. The password reaches chpasswd through its input.
@@ -22,7 +28,7 @@ class SshServer {
 public:
     // fileSizeLimit: the largest file the server's sessions can write (as a
     // full disk or a quota would end them), or 0 for no limit of the test's.
-    explicit SshServer(qint64 fileSizeLimit = 0);
+    explicit SshServer(qint64 fileSizeLimit = 0, SshService service = SshService::Sftp);
     ~SshServer();
     SshServer(const SshServer &) = delete;
     SshServer &operator=(const SshServer &) = delete;
@@ -48,6 +54,7 @@ private:
     QProcess m_process;
     int m_port = 0;
     qint64 m_fileSizeLimit = 0;
+    SshService m_service = SshService::Sftp;
 };
 
 }  // namespace vorendel::tests

@@ -171,6 +171,7 @@ void frmMain::buildMenus()
     mnuConfigAutoCreate =
         addMenuItem(mnuConfig, "mnuConfigAutoCreate", QStringLiteral("起動した日の日記を自動作成(&A)"), Qt::CTRL | Qt::Key_A);
     mnuConfigAutoCreate->setCheckable(true);
+    mnuConfigBackup = addMenuItem(mnuConfig, "mnuConfigBackup", QStringLiteral("バックアップと同期(&B)"));
 
     mnuHelp = addMenu(menuBar(), "mnuHelp", QStringLiteral("ヘルプ(&H)"));
     mnuHelpManual = addMenuItem(mnuHelp, "mnuHelpManual", QStringLiteral("使い方(&M)"), Qt::Key_F1);
@@ -206,6 +207,7 @@ void frmMain::connectEvents()
     connect(mnuConfigAutoCreate, &QAction::triggered, this, &frmMain::mnuConfigAutoCreate_Click);
     connect(mnuHelpManual, &QAction::triggered, this, &frmMain::manualRequested);
     connect(mnuHelpAbout, &QAction::triggered, this, &frmMain::aboutRequested);
+    connect(mnuConfigBackup, &QAction::triggered, this, &frmMain::backupSettingsRequested);
 }
 
 QDate frmMain::calendarDate() const

@@ -71,6 +71,7 @@ signals:
     void ftpSettingsRequested();
     void manualRequested();
     void aboutRequested();
+    void backupSettingsRequested();
     // The first closing step, before anything is saved: the settings
     // windows close without applying anything.
     void closingStarted();
@@ -137,6 +138,7 @@ private:
     QMenu *mnuHelp = nullptr;
     QAction *mnuHelpManual = nullptr;
     QAction *mnuHelpAbout = nullptr;
+    QAction *mnuConfigBackup = nullptr;
 };
 
 }  // namespace vorendel::diary

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "base/Result.h"
+
+#include <QDialog>
+
+#include <filesystem>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace vorendel::credentials {
+class CredentialStore;
+}
+namespace vorendel::ui {
+class Prompts;
+}
+
+namespace vorendel::backup {
+
+class BackupRun;
+
+// The window バックアップと同期: the set's backup destination, how often
+// closing offers a backup, the last backup's time, and a backup made now.
+// The settings live in the set repository and are kept there on OK, or
+// before a backup the window starts; Cancel keeps nothing more. The backup
+// runs on the BackupRun given, off the window thread; the window shows that
+// it runs and how it ended.
+class frmBackup final : public QDialog {
+    Q_OBJECT
+public:
+    frmBackup(std::filesystem::path setFolder, BackupRun &run, const credentials::CredentialStore *store,
+              ui::Prompts &prompts, QWidget *parent = nullptr);
+
+private:
+    void buildControls();
+    void Form_Load();
+    void btnBrowse_Click();
+    void btnBackup_Click();
+    void btnOK_Click();
+    void backupEnded(const Status &outcome);
+    // The destination and interval as typed, into the set repository.
+    Status keepSettings();
+    void showLastBackup();
+
+    std::filesystem::path m_setFolder;
+    BackupRun &m_run;
+    const credentials::CredentialStore *m_store;
+    ui::Prompts &m_prompts;
+
+    QLineEdit *txtBackupDestination = nullptr;
+    QPushButton *btnBrowse = nullptr;
+    QSpinBox *spnBackupDays = nullptr;
+    QLabel *lblLastBackup = nullptr;
+    QPushButton *btnBackup = nullptr;
+    QLabel *lblBackupResult = nullptr;
+    QPushButton *btnOK = nullptr;
+    QPushButton *btnCancel = nullptr;
+};
+
+}  // namespace vorendel::backup

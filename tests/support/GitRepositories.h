@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace vorendel::tests {
+
+// The git command line on a repository, as a person would run it: its
+// standard output; a command that fails throws with what git said.
+QByteArray git(const std::filesystem::path &repository, const QStringList &arguments);
+// On a bare repository (git --git-dir).
+QByteArray bareGit(const std::filesystem::path &repository, const QStringList &arguments);
+
+// Makes the folder a set repository (branch "main"), as the history keeps
+// it: files byte for byte, no line-end conversion.
+void makeSetRepository(const std::filesystem::path &setFolder);
+// Writes the files (paths relative to the folder, bytes as given) and commits
+// them with the message; returns the new commit's id.
+QByteArray commitFiles(const std::filesystem::path &repository, const std::map<std::string, QByteArray> &files,
+                       const QString &message);
+
+// Every commit id reachable from the ref, newest first, one a line.
+QByteArray commitIds(const std::filesystem::path &repository, const QString &ref = QStringLiteral("main"));
+QByteArray bareCommitIds(const std::filesystem::path &repository, const QString &ref = QStringLiteral("main"));
+
+}  // namespace vorendel::tests
