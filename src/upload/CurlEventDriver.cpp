@@ -70,6 +70,7 @@ void CurlEventDriver::nudge()
     updateNudges();
     int running = 0;
     runEveryTransfer(running);
+    wakeStrandedTransfers(running);
     m_afterWork();
 }
 
@@ -137,18 +138,27 @@ void CurlEventDriver::work(curl_socket_t socket, int events)
 {
     int running = 0;
     curl_multi_socket_action(m_multi, socket, events, &running);
-    if (running > 0 && m_watches.empty())
-        runEveryTransfer(running);
+    wakeStrandedTransfers(running);
     m_nudgesArmed = true;
     updateNudges();
     m_afterWork();
 }
 
 // libcurl 7.88 can leave a transfer with nothing to wait for: when the
-// server's answer to EPSV/PASV arrives at once, the FTP data connection is
-// set up but not yet opened, and no socket or timer would wake libcurl until
-// the connect time-out. Running every transfer once opens it. This happens
-// at most once per event, so it never turns into a busy loop.
+// server's answer to EPSV/PASV is there by the time libcurl first looks for
+// it (a busy machine holds the client up after its send), the FTP data
+// connection is set up but not yet opened, and no socket or timer would wake
+// libcurl until the connect time-out. Running every transfer once more opens
+// it. Whatever ran libcurl (a socket of its own, its timer, a nudge) is
+// followed by this: a nudge that comes before the timer runs the next
+// request on a kept connection as the timer would. It happens at most once
+// per event, so it never turns into a busy loop.
+void CurlEventDriver::wakeStrandedTransfers(int running)
+{
+    if (running > 0 && m_watches.empty())
+        runEveryTransfer(running);
+}
+
 void CurlEventDriver::runEveryTransfer(int &running)
 {
 #pragma GCC diagnostic push

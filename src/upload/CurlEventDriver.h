@@ -57,6 +57,7 @@ private:
     void unwatch(curl_socket_t socket);
     void work(curl_socket_t socket, int events);
     void runEveryTransfer(int &running);
+    void wakeStrandedTransfers(int running);
     void nudge();
     void updateNudges();
     bool watchesForReading(curl_socket_t socket) const;

@@ -49,8 +49,11 @@ std::optional<int> mlstMode(const QByteArray &factLine)
         const qsizetype equals = fact.indexOf('=');
         if (equals < 0 || fact.left(equals).toLower() != "unix.mode")
             continue;
+        QByteArray value = fact.mid(equals + 1);
+        if (value.startsWith("0o") || value.startsWith("0O"))
+            value.remove(0, 2);  // "0o644": some servers write octal so
         bool octal = false;
-        const int mode = fact.mid(equals + 1).toInt(&octal, 8);
+        const int mode = value.toInt(&octal, 8);
         if (octal && mode >= 0 && mode <= 07777)
             return mode;
     }

@@ -54,6 +54,8 @@ FtpServer::FtpServer(Options options) : m_options(std::move(options))
         arguments << QStringLiteral("--pasv-address") << m_options.passiveAddress;
     if (m_options.refusesChmod)
         arguments << QStringLiteral("--no-chmod");
+    if (m_options.withoutMlst)
+        arguments << QStringLiteral("--no-mlst");
 
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(Interpreter, arguments);

@@ -49,6 +49,8 @@ public:
         QString passiveAddress;
         // Refuses SITE CHMOD with 550, as a server that lets nobody change modes.
         bool refusesChmod = false;
+        // A server without MLST: the modes of pages are read from their LIST lines.
+        bool withoutMlst = false;
     };
 
     FtpServer();

@@ -16,6 +16,7 @@ test that started it) or it is killed.
                 [--login-folder SUB]   the session starts in SUB under the root (which stays reachable)
                 [--pasv-address ADDR]  names ADDR in its PASV replies instead of its own address
                 [--no-chmod]           refuses SITE CHMOD (the user lacks the "M" permission)
+                [--no-mlst]            knows neither MLST nor MLSD, and FEAT does not offer them
                 [--command-log FILE]   appends every command received, one a line (PASS without its word)
 
 PHASE is a command word (USER, PASS, PWD, CWD, TYPE, EPSV, PASV, STOR, QUIT:
@@ -51,6 +52,7 @@ def parse_arguments():
     parser.add_argument("--login-folder")
     parser.add_argument("--pasv-address")
     parser.add_argument("--no-chmod", action="store_true")
+    parser.add_argument("--no-mlst", action="store_true")
     parser.add_argument("--command-log")
     return parser.parse_args()
 
@@ -194,6 +196,9 @@ def handler_class(options):
                 return
             FTPHandler.respond(self, resp)
 
+    if options.no_mlst:
+        Handler.proto_cmds = {command: properties for command, properties in Handler.proto_cmds.items()
+                              if command not in ("MLST", "MLSD")}
     if phase == "data-unread":
         Handler.dtp_handler = UnreadData
     if options.cut_upload:

@@ -63,6 +63,29 @@ TEST(PageModes, mlstFactsAndFeaturesAreReadInAnyCase)
     EXPECT_FALSE(offersMlst("211-Features:"));
 }
 
+struct MlstModeCase {
+    const char *factLine;
+    int mode;  // -1: no mode read
+};
+
+class MlstModes : public ::testing::TestWithParam<MlstModeCase> {};
+
+TEST_P(MlstModes, areReadAsOctalWithOrWithoutTheirPrefix)
+{
+    const std::optional<int> expected = GetParam().mode < 0 ? std::nullopt : std::optional<int>(GetParam().mode);
+    EXPECT_EQ(mlstMode(GetParam().factLine), expected) << GetParam().factLine;
+}
+
+INSTANTIATE_TEST_SUITE_P(FactLines, MlstModes,
+                         ::testing::Values(MlstModeCase{" unix.mode=0o644; /200404.html\r\n", 0644},
+                                           MlstModeCase{" type=file;UNIX.mode=0O640; p.html", 0640},
+                                           MlstModeCase{" unix.mode=0o7777; p.html", 07777},
+                                           MlstModeCase{" unix.mode=0o; p.html", -1},
+                                           MlstModeCase{" unix.mode=0o0o644; p.html", -1},
+                                           MlstModeCase{" unix.mode=0o648; p.html", -1},
+                                           MlstModeCase{" unix.mode=0x1a4; p.html", -1},
+                                           MlstModeCase{" unix.mode=0o10000; p.html", -1}));
+
 struct SftpCase {
     const char *directory;
     const char *name;

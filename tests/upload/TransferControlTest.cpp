@@ -379,6 +379,8 @@ TEST_P(ReplacedPageModes, stayAsTheyWere)
     EXPECT_EQ(static_cast<int>(std::filesystem::status(page).permissions() & std::filesystem::perms::mask), GetParam());
     EXPECT_TRUE(server.commands().contains(QStringLiteral("SITE CHMOD %1 .my page.html.vorendel-part").arg(GetParam(), 0, 8)))
         << server.commands().join(QLatin1String(" | ")).toStdString();
+    EXPECT_TRUE(server.commands().contains(QStringLiteral("MLST my page.html")));
+    EXPECT_TRUE(server.commands().filter(QStringLiteral("LIST")).isEmpty()) << "the MLST facts told the mode";
     EXPECT_EQ(namesIn(onServer(QStringLiteral("www"))), QStringList{QStringLiteral("my page.html")});
 }
 

@@ -98,6 +98,7 @@ TEST(UploadSequenceServer, aServerRefusingSiteChmodIsNotedOnceAndThePagesLand)
 {
     tests::FtpServer::Options options;
     options.refusesChmod = true;
+    options.withoutMlst = true;  // the modes come from the pages' LIST lines
     tests::FtpServer server(options);
     tests::TempFolder setFolder;
     for (const char *name : {"200404.html", "200405.html"}) {
@@ -119,6 +120,9 @@ TEST(UploadSequenceServer, aServerRefusingSiteChmodIsNotedOnceAndThePagesLand)
     EXPECT_FALSE(run.outcome.failureReported);
     EXPECT_EQ(run.outcome.landed, (std::vector<QString>{QStringLiteral("200404.html"), QStringLiteral("200405.html")}));
     EXPECT_EQ(tests::readFileBytes(server.root() / "200405.html"), QByteArray("new page"));
+    EXPECT_EQ(server.commands().filter(QStringLiteral("LIST ")),
+              (QStringList{QStringLiteral("LIST 200404.html"), QStringLiteral("LIST 200405.html")}));
+    EXPECT_TRUE(server.commands().filter(QStringLiteral("MLST")).isEmpty());
 }
 
 // A server that repeats the password in its replies: the status window
