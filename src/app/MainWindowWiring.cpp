@@ -8,6 +8,11 @@
 #include "diary/windows/EntryRecovery.h"
 #include "diary/windows/frmMain.h"
 #include "diary/windows/frmSearch.h"
+#include "history/Versions.h"
+#include "history/windows/HistoryMessages.h"
+#include "history/windows/HistoryNotices.h"
+#include "history/windows/HistoryWords.h"
+#include "history/windows/frmHistory.h"
 #include "settings/UploadMenu.h"
 #include "settings/windows/frmConfig.h"
 #include "settings/windows/frmFTP.h"
@@ -60,7 +65,8 @@ MainWindowWiring::MainWindowWiring(diary::frmMain &window, workspace::ProgramSta
 MainWindowWiring::MainWindowWiring(diary::frmMain &window, workspace::ProgramState &state, ui::Prompts &prompts,
                                    std::unique_ptr<credentials::KeychainCredentialStore> keyring,
                                    const credentials::CredentialStore *store)
-    : QObject(&window), m_window(window), m_state(state), m_prompts(prompts), m_keyring(std::move(keyring)),
+    : QObject(&window), m_window(window), m_state(state), m_prompts(prompts),
+      m_history(state.SetFolder, history::changeWords, history::firstVersionWords()), m_keyring(std::move(keyring)),
       m_store(store ? *store : *m_keyring), m_inetFTP(newUploader(state.SetFolder, window)),
       m_trustQuestions(prompts, &window),
       m_heldClose(new HeldClose(window, [this] { return m_inetFTP->busy(); })),
@@ -72,11 +78,24 @@ MainWindowWiring::MainWindowWiring(diary::frmMain &window, workspace::ProgramSta
       m_uploadChanged(window.editor(), state, prompts, m_upload, window)
 {
     m_inetFTP->setTrustQuestions(m_trustQuestions);
+    new history::HistoryNotices(m_history, prompts, window);
+    m_history.start();
+    m_state.saveRecorder = &m_history;
+    m_editor = &window.editor();
+    m_editor->setSaveRecorder(&m_history);
+    m_ftpKeeper.setSaveRecorder(&m_history);
     connectIntents();
     loadFtpSettingsAtOpening();
 }
 
-MainWindowWiring::~MainWindowWiring() = default;
+MainWindowWiring::~MainWindowWiring()
+{
+    // The window's children go in the order they were made: the editor,
+    // made with the window, may be gone already.
+    if (m_editor)
+        m_editor->setSaveRecorder(nullptr);
+    m_state.saveRecorder = nullptr;
+}
 
 upload::Uploader &MainWindowWiring::transferControl() const
 {
@@ -101,6 +120,8 @@ void MainWindowWiring::connectIntents()
     connect(&m_window, &diary::frmMain::ftpSettingsRequested, this,
             [this] { m_heldClose->run([this] { openFtpSettingsWindow(); }); });
     connect(&m_window, &diary::frmMain::searchRequested, this, &MainWindowWiring::openSearchWindow);
+    connect(&m_window, &diary::frmMain::historyRequested, this,
+            [this] { m_heldClose->run([this] { openHistoryWindow(); }); });
     connect(&m_window, &diary::frmMain::closingFinishing, this, &MainWindowWiring::keepFtpSettingsAtClosing);
     // A close held during the upload comes now.
     connect(&m_upload, &upload::UploadCommand::uploadEnded, m_heldClose, &HeldClose::commandEnded);
@@ -192,6 +213,27 @@ void MainWindowWiring::openSearchWindow()
     m_search->show();
     m_search->raise();
     m_search->activateWindow();
+}
+
+void MainWindowWiring::openHistoryWindow()
+{
+    diary::EntryEditor &editor = m_window.editor();
+    // The list then holds what the window shows, as a date change would save it.
+    if (editor.EntryChanged() && !editor.SelectDate(editor.CurrentDate()).ok())
+        return;
+    const QDate day = editor.CurrentDate();
+    const Result<std::vector<history::Version>> versions =
+        history::versionsOf(m_state.SetFolder, diary::EntryPath(m_state.SetFolder, day).lexically_relative(m_state.SetFolder));
+    if (!versions) {
+        m_prompts.message(&m_window, history::historyUnreadableMessage(versions.failure()));
+        return;
+    }
+    QPointer<history::frmHistory> window = new history::frmHistory(day, versions.value(), &m_window);
+    connect(window, &history::frmHistory::restoreRequested, this,
+            [this](QDate date, const QByteArray &bytes) { m_window.editor().restoreEntryFile(date, bytes); });
+    ui::placeBelowRightOfOwner(*window, m_window);
+    window->exec();
+    delete window.data();
 }
 
 diary::frmMain *newMainWindow(workspace::ProgramState &state, ui::Prompts &prompts)

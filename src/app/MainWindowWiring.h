@@ -3,6 +3,7 @@
 #include "output/windows/ChangedMonthsCommand.h"
 #include "output/windows/OutputCommand.h"
 #include "output/windows/PreviewCommand.h"
+#include "history/SetHistory.h"
 #include "settings/FtpSettingsKeeper.h"
 #include "upload/windows/CertificateQuestion.h"
 #include "upload/windows/UploadCommand.h"
@@ -17,6 +18,7 @@ class CredentialStore;
 class KeychainCredentialStore;
 }
 namespace vorendel::diary {
+class EntryEditor;
 class frmMain;
 class frmSearch;
 }
@@ -59,6 +61,7 @@ public:
     output::ChangedMonthsCommand &changedMonthsCommand() { return m_uploadChanged; }
     // The search window while it is open.
     diary::frmSearch *searchWindow() const;
+    history::SetHistory &history() { return m_history; }
 
 private:
     MainWindowWiring(diary::frmMain &window, workspace::ProgramState &state, ui::Prompts &prompts,
@@ -79,10 +82,14 @@ private:
     void storeFormatSettings(const settings::FormatSettings &edited);
     void storeFtpSettings(const settings::FtpSettings &edited);
     void openSearchWindow();
+    // The 履歴 window of the shown day, after the shown entry is saved.
+    void openHistoryWindow();
 
     diary::frmMain &m_window;
     workspace::ProgramState &m_state;
     ui::Prompts &m_prompts;
+    // Before everything that saves: each save point is a version.
+    history::SetHistory m_history;
     std::unique_ptr<credentials::KeychainCredentialStore> m_keyring;
     const credentials::CredentialStore &m_store;
     upload::Uploader *m_inetFTP;
@@ -94,6 +101,7 @@ private:
     output::PreviewCommand m_preview;
     output::ChangedMonthsCommand m_uploadChanged;
     QPointer<diary::frmSearch> m_search;
+    QPointer<diary::EntryEditor> m_editor;
 };
 
 // The main window as the program shows it, not yet shown: frmMain after

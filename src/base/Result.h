@@ -41,6 +41,9 @@ enum class Problem {
     Transfer,                   // an upload failed: `transferCode`, `serverCode`, `peerText`, `path`
     ConnectTimedOut,            // an upload's server could not be reached in `seconds` (`transferCode` 28)
     ServerSilent,               // an upload's server said nothing for `seconds` (`transferCode` 28)
+    HistoryFailed,              // the set's history `path` (its .git) refused: libgit2's words in `peerText`, `systemError` when the system refused
+    HistoryLocked,              // the lock `path` of the set's history is held by another program, or left by one that is still running
+    NoHistory,                  // the set folder `path` has no history yet
 };
 
 // Why an operation failed, as data: the problem and the values it concerns.

@@ -56,6 +56,7 @@ public:
 signals:
     // The person's commands that other subsystems carry out.
     void searchRequested();
+    void historyRequested();
     void outputRequested();
     void uploadRequested();
     void uploadChangedRequested();
@@ -116,6 +117,7 @@ private:
     QAction *mnuFileCreate = nullptr;
     QAction *mnuFileDelete = nullptr;
     QAction *mnuFileSearch = nullptr;
+    QAction *mnuFileHistory = nullptr;
     QAction *mnuFileOutput = nullptr;
     QAction *mnuFileUpload = nullptr;
     QAction *mnuFileUploadChanged = nullptr;

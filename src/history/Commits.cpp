@@ -1,0 +1,378 @@
+#include "history/Commits.h"
+
+#include "history/DiaryPaths.h"
+#include "text/TextFile.h"
+
+#include <QByteArray>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace vorendel::history {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Author and committer: git's own configuration (user.name, user.email),
+// or else a name of the program's own, so a machine without one still keeps
+// its history.
+Result<SignatureHandle> signatureFor(git_repository *repository, const fs::path &gitFolder)
+{
+    git_signature *signature = nullptr;
+    if (git_signature_default(&signature, repository) == 0)
+        return SignatureHandle(signature);
+    if (git_signature_now(&signature, "Vorendel", "vorendel@localhost") == 0)
+        return SignatureHandle(signature);
+    return gitFailure(gitFolder);
+}
+
+// The file's bytes, or nothing when it is gone.
+Result<std::optional<QByteArray>> keptBytes(const fs::path &path)
+{
+    Result<QByteArray> bytes = text::readBytes(path);
+    if (bytes)
+        return std::optional<QByteArray>(std::move(bytes).value());
+    if (bytes.failure().problem == Problem::System && bytes.failure().systemError == ENOENT)
+        return std::optional<QByteArray>();
+    return bytes.failure();
+}
+
+// Written from the bytes themselves: no filter, no line-end conversion.
+Result<git_oid> writeBlob(git_repository *repository, const QByteArray &bytes, const fs::path &gitFolder)
+{
+    git_oid id;
+    if (git_blob_create_from_buffer(&id, repository, bytes.constData(), static_cast<size_t>(bytes.size())) != 0)
+        return gitFailure(gitFolder);
+    return id;
+}
+
+// The index entry of a file as it stands: git status then sees it unchanged
+// without reading it again.
+Result<git_index_entry> indexEntry(const fs::path &setFolder, const std::string &relative, const git_oid &blob)
+{
+    struct stat facts {};
+    if (::stat((setFolder / relative).c_str(), &facts) != 0)
+        return systemFailure(setFolder / relative, errno);
+    git_index_entry entry{};
+    entry.ctime.seconds = static_cast<int32_t>(facts.st_ctim.tv_sec);
+    entry.ctime.nanoseconds = static_cast<uint32_t>(facts.st_ctim.tv_nsec);
+    entry.mtime.seconds = static_cast<int32_t>(facts.st_mtim.tv_sec);
+    entry.mtime.nanoseconds = static_cast<uint32_t>(facts.st_mtim.tv_nsec);
+    entry.dev = static_cast<uint32_t>(facts.st_dev);
+    entry.ino = static_cast<uint32_t>(facts.st_ino);
+    entry.mode = GIT_FILEMODE_BLOB;
+    entry.uid = facts.st_uid;
+    entry.gid = facts.st_gid;
+    entry.file_size = static_cast<uint32_t>(facts.st_size);
+    entry.id = blob;
+    entry.path = relative.c_str();
+    return entry;
+}
+
+Status setUpByteForByte(git_repository *repository, const fs::path &setFolder)
+{
+    const fs::path gitFolder = gitFolderPath(setFolder);
+    git_config *all = nullptr;
+    if (git_repository_config(&all, repository) != 0)
+        return gitFailure(gitFolder);
+    ConfigHandle allLevels(all);
+    git_config *own = nullptr;
+    if (git_config_open_level(&own, all, GIT_CONFIG_LEVEL_LOCAL) != 0)
+        return gitFailure(gitFolder);
+    ConfigHandle local(own);
+    int autocrlf = 1;
+    if (git_config_get_bool(&autocrlf, local.get(), "core.autocrlf") != 0 || autocrlf != 0)
+        if (git_config_set_bool(local.get(), "core.autocrlf", 0) != 0)
+            return gitFailure(gitFolder);
+    const std::pair<std::string_view, QByteArray> files[] = {{GitAttributesFileName, gitAttributesText()},
+                                                             {GitIgnoreFileName, gitIgnoreText()}};
+    for (const auto &[name, bytes] : files) {
+        std::error_code error;
+        if (fs::exists(setFolder / name, error))
+            continue;
+        if (Status written = text::writeBytes(setFolder / name, bytes); !written)
+            return written;
+    }
+    return Status::success();
+}
+
+Result<TreeHandle> treeOf(git_repository *repository, const git_oid &id, const fs::path &gitFolder)
+{
+    git_tree *tree = nullptr;
+    if (git_tree_lookup(&tree, repository, &id) != 0)
+        return gitFailure(gitFolder);
+    return TreeHandle(tree);
+}
+
+// Puts the blob into the tree being built under the name, or takes the
+// name out when there is no blob.
+Status placeInTree(git_treebuilder *builder, const std::string &name, const std::optional<git_oid> &blob,
+                   git_filemode_t mode, const fs::path &gitFolder)
+{
+    if (blob) {
+        if (git_treebuilder_insert(nullptr, builder, name.c_str(), &*blob, mode) != 0)
+            return gitFailure(gitFolder);
+    } else if (git_treebuilder_get(builder, name.c_str()) && git_treebuilder_remove(builder, name.c_str()) != 0) {
+        return gitFailure(gitFolder);
+    }
+    return Status::success();
+}
+
+Result<std::optional<git_oid>> blobOfFile(git_repository *repository, const fs::path &path, const fs::path &gitFolder)
+{
+    Result<std::optional<QByteArray>> bytes = keptBytes(path);
+    if (!bytes)
+        return bytes.failure();
+    if (!bytes.value())
+        return std::optional<git_oid>();
+    Result<git_oid> blob = writeBlob(repository, *bytes.value(), gitFolder);
+    if (!blob)
+        return blob.failure();
+    return std::optional<git_oid>(blob.value());
+}
+
+}  // namespace
+
+namespace {
+
+// libgit2 ends the words of a refused system call with the system's own
+// ("...: No space left on device"), while errno itself may be gone by the
+// time it returns: the error that those words name.
+int systemErrorIn(const QByteArray &words, int lastError)
+{
+    const auto named = [&](int error) { return error != 0 && words.endsWith(std::strerror(error)); };
+    if (named(lastError))
+        return lastError;
+    for (int error : {ENOSPC, EDQUOT, EACCES, EPERM, EROFS, EIO, ENOENT, ENOTDIR, EMFILE, ENOMEM})
+        if (named(error))
+            return error;
+    return 0;
+}
+
+}  // namespace
+
+Failure gitFailure(const fs::path &gitFolder)
+{
+    const int lastError = errno;
+    const git_error *error = git_error_last();
+    // libgit2 names its folder with a closing "/".
+    Failure failure = fileFailure(Problem::HistoryFailed,
+                                  gitFolder.has_filename() ? gitFolder : gitFolder.parent_path());
+    if (error) {
+        const QByteArray words(error->message);
+        failure.peerText = QString::fromUtf8(words);
+        if (error->klass == GIT_ERROR_OS)
+            failure.systemError = systemErrorIn(words, lastError);
+    }
+    return failure;
+}
+
+fs::path gitFolderPath(const fs::path &setFolder)
+{
+    return setFolder / ".git";
+}
+
+Result<RepositoryHandle> openRepository(const fs::path &setFolder)
+{
+    git_repository *repository = nullptr;
+    if (git_repository_open_ext(&repository, setFolder.c_str(), GIT_REPOSITORY_OPEN_NO_SEARCH, nullptr) != 0)
+        return gitFailure(gitFolderPath(setFolder));
+    return RepositoryHandle(repository);
+}
+
+Result<RepositoryHandle> prepareRepository(const fs::path &setFolder)
+{
+    std::error_code error;
+    RepositoryHandle repository;
+    if (fs::exists(gitFolderPath(setFolder), error) || error) {
+        Result<RepositoryHandle> opened = openRepository(setFolder);
+        if (!opened)
+            return opened.failure();
+        repository = std::move(opened).value();
+    } else {
+        git_repository *made = nullptr;
+        if (git_repository_init(&made, setFolder.c_str(), 0) != 0)
+            return gitFailure(gitFolderPath(setFolder));
+        repository.reset(made);
+    }
+    if (Status ready = setUpByteForByte(repository.get(), setFolder); !ready)
+        return ready.failure();
+    return repository;
+}
+
+Result<bool> hasCommits(git_repository *repository)
+{
+    const int unborn = git_repository_head_unborn(repository);
+    if (unborn < 0)
+        return gitFailure(git_repository_path(repository));
+    return unborn == 0;
+}
+
+Status commitEverything(git_repository *repository, const fs::path &setFolder, const QString &message,
+                        const Progress &progress)
+{
+    const fs::path gitFolder = gitFolderPath(setFolder);
+    git_index *rawIndex = nullptr;
+    if (git_repository_index(&rawIndex, repository) != 0)
+        return gitFailure(gitFolder);
+    IndexHandle index(rawIndex);
+    if (git_index_clear(index.get()) != 0)
+        return gitFailure(gitFolder);
+    const std::vector<fs::path> paths = diaryPathsIn(setFolder);
+    const int total = static_cast<int>(paths.size());
+    int done = 0;
+    for (const fs::path &path : paths) {
+        Result<std::optional<git_oid>> blob = blobOfFile(repository, setFolder / path, gitFolder);
+        // A file that cannot be read (whoever shows it says so) waits for
+        // the save point that writes it; the others are kept meanwhile.
+        if (!blob && blob.problem() != Problem::System)
+            return blob.failure();
+        if (blob && blob.value()) {
+            const std::string relative = path.generic_string();
+            Result<git_index_entry> entry = indexEntry(setFolder, relative, *blob.value());
+            if (!entry)
+                return entry.failure();
+            if (git_index_add(index.get(), &entry.value()) != 0)
+                return gitFailure(gitFolder);
+        }
+        if (progress && (++done % 256 == 0 || done == total))
+            progress(done, total);
+    }
+    git_oid treeId;
+    if (git_index_write_tree(&treeId, index.get()) != 0)
+        return gitFailure(gitFolder);
+    Result<TreeHandle> tree = treeOf(repository, treeId, gitFolder);
+    if (!tree)
+        return tree.failure();
+    Result<SignatureHandle> signature = signatureFor(repository, gitFolder);
+    if (!signature)
+        return signature.failure();
+    git_oid commitId;
+    const QByteArray text = message.toUtf8() + '\n';
+    if (git_commit_create(&commitId, repository, "HEAD", signature.value().get(), signature.value().get(), nullptr,
+                          text.constData(), tree.value().get(), 0, nullptr) != 0)
+        return gitFailure(gitFolder);
+    if (git_index_write(index.get()) != 0)
+        return gitFailure(gitFolder);
+    return Status::success();
+}
+
+Status commitPath(git_repository *repository, const fs::path &setFolder, const fs::path &relative,
+                           const QString &message)
+{
+    const fs::path gitFolder = gitFolderPath(setFolder);
+    git_oid headId;
+    if (git_reference_name_to_id(&headId, repository, "HEAD") != 0)
+        return gitFailure(gitFolder);
+    git_commit *rawHead = nullptr;
+    if (git_commit_lookup(&rawHead, repository, &headId) != 0)
+        return gitFailure(gitFolder);
+    CommitHandle head(rawHead);
+    git_tree *rawRoot = nullptr;
+    if (git_commit_tree(&rawRoot, head.get()) != 0)
+        return gitFailure(gitFolder);
+    TreeHandle root(rawRoot);
+
+    Result<std::optional<git_oid>> blob = blobOfFile(repository, setFolder / relative, gitFolder);
+    if (!blob)
+        return blob.failure();
+    git_treebuilder *rawRootBuilder = nullptr;
+    if (git_treebuilder_new(&rawRootBuilder, repository, root.get()) != 0)
+        return gitFailure(gitFolder);
+    TreeBuilderHandle rootBuilder(rawRootBuilder);
+
+    std::vector<std::string> parts;
+    for (const fs::path &part : relative)
+        parts.push_back(part.string());
+    if (parts.size() == 2) {
+        // Only the month's tree is built again; the other months stay as HEAD has them.
+        TreeHandle month;
+        if (const git_tree_entry *entry = git_tree_entry_byname(root.get(), parts[0].c_str());
+            entry && git_tree_entry_type(entry) == GIT_OBJECT_TREE) {
+            Result<TreeHandle> found = treeOf(repository, *git_tree_entry_id(entry), gitFolder);
+            if (!found)
+                return found.failure();
+            month = std::move(found).value();
+        }
+        git_treebuilder *rawMonthBuilder = nullptr;
+        if (git_treebuilder_new(&rawMonthBuilder, repository, month.get()) != 0)
+            return gitFailure(gitFolder);
+        TreeBuilderHandle monthBuilder(rawMonthBuilder);
+        if (Status placed = placeInTree(monthBuilder.get(), parts[1], blob.value(), GIT_FILEMODE_BLOB, gitFolder);
+            !placed)
+            return placed.failure();
+        std::optional<git_oid> monthId;
+        if (git_treebuilder_entrycount(monthBuilder.get()) > 0) {
+            git_oid written;
+            if (git_treebuilder_write(&written, monthBuilder.get()) != 0)
+                return gitFailure(gitFolder);
+            monthId = written;
+        }
+        if (Status placed = placeInTree(rootBuilder.get(), parts[0], monthId, GIT_FILEMODE_TREE, gitFolder); !placed)
+            return placed.failure();
+    } else if (Status placed = placeInTree(rootBuilder.get(), relative.string(), blob.value(), GIT_FILEMODE_BLOB,
+                                           gitFolder);
+               !placed) {
+        return placed.failure();
+    }
+    // The trust decisions travel with the set: they go along with whatever version comes next.
+    if (relative != PinsFileName) {
+        Result<std::optional<git_oid>> pins = blobOfFile(repository, setFolder / PinsFileName, gitFolder);
+        if (!pins && pins.problem() != Problem::System)
+            return pins.failure();
+        if (!pins) {
+            // Unreadable, it stays as the last version has it.
+        } else if (Status placed = placeInTree(rootBuilder.get(), std::string(PinsFileName), pins.value(),
+                                        GIT_FILEMODE_BLOB, gitFolder);
+            !placed)
+            return placed.failure();
+    }
+
+    git_oid treeId;
+    if (git_treebuilder_write(&treeId, rootBuilder.get()) != 0)
+        return gitFailure(gitFolder);
+    if (git_oid_equal(&treeId, git_tree_id(root.get())))
+        return Status::success();
+    Result<TreeHandle> tree = treeOf(repository, treeId, gitFolder);
+    if (!tree)
+        return tree.failure();
+    Result<SignatureHandle> signature = signatureFor(repository, gitFolder);
+    if (!signature)
+        return signature.failure();
+    const git_commit *parents[] = {head.get()};
+    git_oid commitId;
+    const QByteArray text = message.toUtf8() + '\n';
+    if (git_commit_create(&commitId, repository, "HEAD", signature.value().get(), signature.value().get(), nullptr,
+                          text.constData(), tree.value().get(), 1, parents) != 0)
+        return gitFailure(gitFolder);
+    return Status::success();
+}
+
+Status updateIndex(git_repository *repository, const fs::path &setFolder, const std::vector<fs::path> &files)
+{
+    const fs::path gitFolder = gitFolderPath(setFolder);
+    git_index *rawIndex = nullptr;
+    if (git_repository_index(&rawIndex, repository) != 0)
+        return gitFailure(gitFolder);
+    IndexHandle index(rawIndex);
+    if (git_index_read(index.get(), 0) != 0)
+        return gitFailure(gitFolder);
+    for (const fs::path &path : files) {
+        const std::string relative = path.generic_string();
+        std::error_code error;
+        if (fs::is_regular_file(setFolder / path, error)) {
+            // .gitattributes and core.autocrlf=false: the bytes as they are.
+            if (git_index_add_bypath(index.get(), relative.c_str()) != 0)
+                return gitFailure(gitFolder);
+        } else if (git_index_get_bypath(index.get(), relative.c_str(), 0) &&
+                   git_index_remove_bypath(index.get(), relative.c_str()) != 0) {
+            return gitFailure(gitFolder);
+        }
+    }
+    if (git_index_write(index.get()) != 0)
+        return gitFailure(gitFolder);
+    return Status::success();
+}
+
+}  // namespace vorendel::history

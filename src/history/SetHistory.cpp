@@ -1,0 +1,167 @@
+#include "history/SetHistory.h"
+
+#include "history/Commits.h"
+#include "history/DiaryPaths.h"
+#include "history/StaleLocks.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <algorithm>
+
+namespace vorendel::history {
+namespace fs = std::filesystem;
+
+SetHistory::SetHistory(fs::path setFolder, ChangeWords words, QString firstMessage, QObject *parent)
+    : QObject(parent), m_setFolder(std::move(setFolder)), m_words(std::move(words)),
+      m_firstMessage(std::move(firstMessage)), m_background(std::make_unique<BackgroundQueue>())
+{
+}
+
+SetHistory::~SetHistory() = default;
+
+void SetHistory::start()
+{
+    Result<RepositoryHandle> opened = prepareRepository(m_setFolder);
+    if (!opened) {
+        emit recordFailed(opened.failure());
+        return;
+    }
+    Result<bool> commits = hasCommits(opened.value().get());
+    if (!commits) {
+        emit recordFailed(commits.failure());
+        return;
+    }
+    if (!commits.value()) {
+        startFirstCommit();
+        return;
+    }
+    m_repository = std::move(opened).value();
+}
+
+void SetHistory::startFirstCommit()
+{
+    // Made here, in a moment: only the commit of every file takes long.
+    if (Result<RepositoryHandle> prepared = prepareRepository(m_setFolder); !prepared) {
+        emit recordFailed(prepared.failure());
+        return;
+    }
+    m_firstCommitRunning = true;
+    m_repository.reset();
+    emit firstCommitStarted();
+    m_background->post([this, folder = m_setFolder, message = m_firstMessage] {
+        const auto progress = [this](int done, int total) {
+            QMetaObject::invokeMethod(this, [this, done, total] { emit firstCommitProgress(done, total); },
+                                      Qt::QueuedConnection);
+        };
+        Status committed = [&]() -> Status {
+            Result<RepositoryHandle> repository = openRepository(folder);
+            if (!repository)
+                return repository.failure();
+            if (Status free = clearStaleLocks(gitFolderPath(folder), LocksFor::Commit); !free)
+                return free;
+            if (Status free = clearStaleLocks(gitFolderPath(folder), LocksFor::Index); !free)
+                return free;
+            return commitEverything(repository.value().get(), folder, message, progress);
+        }();
+        QMetaObject::invokeMethod(this, [this, committed] { firstCommitFinished(committed); }, Qt::QueuedConnection);
+    });
+}
+
+void SetHistory::firstCommitFinished(const Status &committed)
+{
+    m_firstCommitRunning = false;
+    if (!committed) {
+        emit recordFailed(committed.failure());
+        emit firstCommitEnded();
+        return;
+    }
+    // What was saved while it ran may have been read before or after the
+    // save: committed again, it makes a version only where it differs.
+    commitPending();
+    emit firstCommitEnded();
+}
+
+void SetHistory::recordSave(const text::SavedChange &change)
+{
+    // One change per file: the file's latest save, with its words.
+    std::erase_if(m_pending, [&](const text::SavedChange &kept) { return kept.path == change.path; });
+    m_pending.push_back(change);
+    if (!m_firstCommitRunning)
+        commitPending();
+}
+
+void SetHistory::commitPending()
+{
+    if (m_pending.empty())
+        return;
+    if (!m_repository) {
+        std::error_code error;
+        if (!fs::exists(gitFolderPath(m_setFolder), error)) {
+            startFirstCommit();
+            return;
+        }
+        Result<RepositoryHandle> opened = openRepository(m_setFolder);
+        if (!opened) {
+            emit recordFailed(opened.failure());
+            return;
+        }
+        m_repository = std::move(opened).value();
+    }
+    Result<bool> commits = hasCommits(m_repository.get());
+    if (commits && !commits.value()) {
+        // The first commit failed before: it is made again, with every file.
+        startFirstCommit();
+        return;
+    }
+    Status failed = commits;
+    if (failed)
+        failed = clearStaleLocks(gitFolderPath(m_setFolder), LocksFor::Commit);
+    std::vector<fs::path> committed;
+    while (failed && !m_pending.empty()) {
+        const text::SavedChange &change = m_pending.front();
+        failed = commitPath(m_repository.get(), m_setFolder, change.path, m_words(change));
+        if (failed) {
+            committed.push_back(change.path);
+            m_pending.erase(m_pending.begin());
+        }
+    }
+    if (!committed.empty()) {
+        committed.emplace_back(PinsFileName);
+        keepIndexInStep(std::move(committed));
+    }
+    if (!failed) {
+        // Opened again at the next save point, in case it was mended meanwhile.
+        m_repository.reset();
+        emit recordFailed(failed.failure());
+    }
+}
+
+void SetHistory::keepIndexInStep(std::vector<fs::path> paths)
+{
+    m_background->post([this, folder = m_setFolder, paths = std::move(paths)] {
+        m_indexBehind.insert(paths.begin(), paths.end());
+        // Left for the next time when another git tool holds the index;
+        // the history itself does not need it.
+        if (!clearStaleLocks(gitFolderPath(folder), LocksFor::Index))
+            return;
+        Result<RepositoryHandle> repository = openRepository(folder);
+        if (!repository)
+            return;
+        const std::vector<fs::path> behind(m_indexBehind.begin(), m_indexBehind.end());
+        if (updateIndex(repository.value().get(), folder, behind))
+            m_indexBehind.clear();
+    });
+}
+
+void SetHistory::waitForBackground()
+{
+    // A job may hand a result over that starts another job (the first
+    // commit's end commits what was saved meanwhile): until all is quiet.
+    for (int round = 0; round < 3; ++round) {
+        m_background->waitUntilIdle();
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
+}
+
+}  // namespace vorendel::history
