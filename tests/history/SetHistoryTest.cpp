@@ -1,7 +1,9 @@
 #include "history/HistoryFixture.h"
 
 #include "diary/EntryEditor.h"
+#include "sets/SetFolders.h"
 #include "settings/FormatSettings.h"
+#include "support/UnreadableFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +210,29 @@ TEST_F(SetHistoryTest, aRestoreWritesTheVersionsBytesAndShowsThem)
     EXPECT_FALSE(editor.EntryChanged());
     // The edits of the day shown before were saved first, as a date change saves them.
     EXPECT_EQ(messages(), QByteArray("2004年4月3日の日記を復元\n2004年4月4日の日記を変更\n日記の履歴を開始\n"));
+}
+
+TEST_F(SetHistoryTest, aRenamedSetKeepsItsHistory)
+{
+    startHistory();
+    saveEntry(April3, entryBytes("一", "改名前"));
+    history.reset();
+    ASSERT_TRUE(sets::renameSetFolder(set.programFolder(), set.state.SetName, QStringLiteral("改名後")));
+    const fs::path renamed = set.programFolder() / "改名後";
+    EXPECT_EQ(git(renamed, {QStringLiteral("log"), QStringLiteral("--format=%s")}),
+              QByteArray("2004年4月3日の日記を変更\n日記の履歴を開始\n"));
+    EXPECT_EQ(git(renamed, {QStringLiteral("status"), QStringLiteral("--porcelain")}), QByteArray());
+}
+
+TEST_F(SetHistoryTest, aDeletedSetTakesItsHistoryWithIt)
+{
+    startHistory();
+    saveEntry(April3, entryBytes("一", "消す"));
+    history.reset();
+    // git's objects are read-only files; the person's rights suffice to remove them with the set.
+    const OrdinaryFileAccess asAPerson;
+    ASSERT_TRUE(sets::deleteSetFolder(set.programFolder(), set.state.SetName));
+    EXPECT_FALSE(fs::exists(set.setFolder()));
 }
 
 }  // namespace vorendel::tests
