@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include <git2/sys/odb_backend.h>
+
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -173,12 +175,41 @@ fs::path gitFolderPath(const fs::path &setFolder)
     return setFolder / ".git";
 }
 
+namespace {
+
+// New objects are written with zlib's fastest level: a hundred years' root
+// tree is some 40 KB, written at every save, and the default level spends
+// most of a commit's time squeezing its ids, which do not squeeze. Any git
+// reads them alike. The repository's own loose store stays for reading.
+Status writeObjectsFast(git_repository *repository, const fs::path &setFolder)
+{
+    git_odb *rawOdb = nullptr;
+    if (git_repository_odb(&rawOdb, repository) != 0)
+        return gitFailure(gitFolderPath(setFolder));
+    const std::unique_ptr<git_odb, GitFree<git_odb, git_odb_free>> odb(rawOdb);
+    git_odb_backend *fast = nullptr;
+    const std::string objects = (gitFolderPath(setFolder) / "objects").string();
+    if (git_odb_backend_loose(&fast, objects.c_str(), 1, 0, 0, 0) != 0)
+        return gitFailure(gitFolderPath(setFolder));
+    // Above the default stores (1 and 2): the first that writes is asked first.
+    if (git_odb_add_backend(odb.get(), fast, 10) != 0) {
+        fast->free(fast);
+        return gitFailure(gitFolderPath(setFolder));
+    }
+    return Status::success();
+}
+
+}  // namespace
+
 Result<RepositoryHandle> openRepository(const fs::path &setFolder)
 {
     git_repository *repository = nullptr;
     if (git_repository_open_ext(&repository, setFolder.c_str(), GIT_REPOSITORY_OPEN_NO_SEARCH, nullptr) != 0)
         return gitFailure(gitFolderPath(setFolder));
-    return RepositoryHandle(repository);
+    RepositoryHandle handle(repository);
+    if (Status fast = writeObjectsFast(handle.get(), setFolder); !fast)
+        return fast.failure();
+    return handle;
 }
 
 Result<RepositoryHandle> prepareRepository(const fs::path &setFolder)
@@ -195,6 +226,8 @@ Result<RepositoryHandle> prepareRepository(const fs::path &setFolder)
         if (git_repository_init(&made, setFolder.c_str(), 0) != 0)
             return gitFailure(gitFolderPath(setFolder));
         repository.reset(made);
+        if (Status fast = writeObjectsFast(repository.get(), setFolder); !fast)
+            return fast.failure();
     }
     if (Status ready = setUpByteForByte(repository.get(), setFolder); !ready)
         return ready.failure();

@@ -139,18 +139,27 @@ void SetHistory::commitPending()
 
 void SetHistory::keepIndexInStep(std::vector<fs::path> paths)
 {
-    m_background->post([this, folder = m_setFolder, paths = std::move(paths)] {
-        m_indexBehind.insert(paths.begin(), paths.end());
+    const std::lock_guard lock(m_indexMutex);
+    m_indexBehind.insert(paths.begin(), paths.end());
+    if (m_indexJobWaiting)
+        return;
+    m_indexJobWaiting = true;
+    m_background->post([this, folder = m_setFolder] {
+        std::vector<fs::path> behind;
+        {
+            const std::lock_guard taken(m_indexMutex);
+            behind.assign(m_indexBehind.begin(), m_indexBehind.end());
+            m_indexBehind.clear();
+            m_indexJobWaiting = false;
+        }
         // Left for the next time when another git tool holds the index;
         // the history itself does not need it.
-        if (!clearStaleLocks(gitFolderPath(folder), LocksFor::Index))
-            return;
         Result<RepositoryHandle> repository = openRepository(folder);
-        if (!repository)
+        if (clearStaleLocks(gitFolderPath(folder), LocksFor::Index) && repository &&
+            updateIndex(repository.value().get(), folder, behind))
             return;
-        const std::vector<fs::path> behind(m_indexBehind.begin(), m_indexBehind.end());
-        if (updateIndex(repository.value().get(), folder, behind))
-            m_indexBehind.clear();
+        const std::lock_guard kept(m_indexMutex);
+        m_indexBehind.insert(behind.begin(), behind.end());
     });
 }
 

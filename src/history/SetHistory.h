@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -74,9 +75,12 @@ private:
     RepositoryHandle m_repository;
     std::vector<text::SavedChange> m_pending;
     bool m_firstCommitRunning = false;
-    // Only the history's thread touches it: the files whose index entries
-    // are still to be brought in step (the index was locked, say).
+    // The files whose index entries are still to be brought in step, and
+    // whether a job to do so waits on the history's thread: one job takes
+    // all there are by then, however many saves came before it ran.
+    std::mutex m_indexMutex;
     std::set<std::filesystem::path> m_indexBehind;
+    bool m_indexJobWaiting = false;
     // Last, so that it ends first: its jobs use the members above.
     std::unique_ptr<BackgroundQueue> m_background;
 };

@@ -3,23 +3,15 @@
 #include "history/Commits.h"
 #include "history/GitHandles.h"
 
+#include <cstring>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace vorendel::history {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The id of the entry under the name in the tree, if there is one.
-std::optional<git_oid> entryId(const git_tree *tree, const std::string &name)
-{
-    if (!tree)
-        return std::nullopt;
-    const git_tree_entry *entry = git_tree_entry_byname(tree, name.c_str());
-    if (!entry)
-        return std::nullopt;
-    return *git_tree_entry_id(entry);
-}
 
 bool sameId(const std::optional<git_oid> &a, const std::optional<git_oid> &b)
 {
@@ -28,45 +20,92 @@ bool sameId(const std::optional<git_oid> &a, const std::optional<git_oid> &b)
     return git_oid_equal(&*a, &*b) != 0;
 }
 
-// A commit's view of one file: the ids of its month's tree and of the file.
-struct FileIds {
-    std::optional<git_oid> folder;
-    std::optional<git_oid> file;
+struct OidHash {
+    size_t operator()(const git_oid &id) const
+    {
+        size_t hash;
+        std::memcpy(&hash, id.id, sizeof hash);
+        return hash;
+    }
+};
+struct OidEqual {
+    bool operator()(const git_oid &a, const git_oid &b) const { return git_oid_equal(&a, &b) != 0; }
 };
 
+// The ids a walk needs of one file: of the entry under the first name in a
+// commit's root tree (the month folder, or the file itself at the top), and
+// then of the file in that folder. Trees are read raw and scanned for the
+// name, not parsed into objects: a hundred years' root tree holds some
+// 1,200 months, and a long history has thousands of them to look at. Each
+// commit's root is looked at once, though it is the parent of the next.
 class FileWalk {
 public:
     FileWalk(git_repository *repository, const fs::path &relative) : m_repository(repository)
     {
         for (const fs::path &part : relative)
             m_parts.push_back(part.string());
+        git_repository_odb(&m_odb, repository);
+    }
+    ~FileWalk() { git_odb_free(m_odb); }
+    FileWalk(const FileWalk &) = delete;
+    FileWalk &operator=(const FileWalk &) = delete;
+
+    bool inFolder() const { return m_parts.size() == 2; }
+
+    Result<std::optional<git_oid>> folderId(const git_oid &commit)
+    {
+        if (const auto known = m_folders.find(commit); known != m_folders.end())
+            return known->second;
+        git_commit *raw = nullptr;
+        if (git_commit_lookup(&raw, m_repository, &commit) != 0)
+            return gitFailure(git_repository_path(m_repository));
+        const CommitHandle handle(raw);
+        Result<std::optional<git_oid>> id = entryIn(*git_commit_tree_id(handle.get()), m_parts.front());
+        if (id)
+            m_folders.emplace(commit, id.value());
+        return id;
     }
 
-    Result<FileIds> idsIn(const git_commit *commit, bool withFile)
+    Result<std::optional<git_oid>> fileId(const std::optional<git_oid> &folder)
     {
-        git_tree *rawRoot = nullptr;
-        if (git_commit_tree(&rawRoot, commit) != 0)
-            return gitFailure(git_repository_path(m_repository));
-        TreeHandle root(rawRoot);
-        FileIds ids;
-        ids.folder = entryId(root.get(), m_parts.front());
-        if (m_parts.size() == 1) {
-            ids.file = ids.folder;
-            return ids;
-        }
-        if (!withFile || !ids.folder)
-            return ids;
-        git_tree *rawMonth = nullptr;
-        if (git_tree_lookup(&rawMonth, m_repository, &*ids.folder) != 0)
-            return ids;  // a file of that name, not a folder: no entry
-        TreeHandle month(rawMonth);
-        ids.file = entryId(month.get(), m_parts.back());
-        return ids;
+        if (!inFolder() || !folder)
+            return folder;
+        return entryIn(*folder, m_parts.back());
     }
 
 private:
+    Result<std::optional<git_oid>> entryIn(const git_oid &tree, const std::string &name)
+    {
+        git_odb_object *raw = nullptr;
+        if (git_odb_read(&raw, m_odb, &tree) != 0)
+            return gitFailure(git_repository_path(m_repository));
+        std::unique_ptr<git_odb_object, GitFree<git_odb_object, git_odb_object_free>> object(raw);
+        if (git_odb_object_type(object.get()) != GIT_OBJECT_TREE)
+            return std::optional<git_oid>();
+        // Each entry: "<mode> <name>\0" and the 20 bytes of its id.
+        const char *at = static_cast<const char *>(git_odb_object_data(object.get()));
+        const char *const end = at + git_odb_object_size(object.get());
+        while (at < end) {
+            const char *space = static_cast<const char *>(std::memchr(at, ' ', static_cast<size_t>(end - at)));
+            if (!space)
+                break;
+            const char *nul = static_cast<const char *>(std::memchr(space, '\0', static_cast<size_t>(end - space)));
+            if (!nul || end - nul < 1 + GIT_OID_RAWSZ)
+                break;
+            if (static_cast<size_t>(nul - space - 1) == name.size() && std::memcmp(space + 1, name.data(), name.size()) == 0) {
+                git_oid id;
+                git_oid_fromraw(&id, reinterpret_cast<const unsigned char *>(nul + 1));
+                return std::optional<git_oid>(id);
+            }
+            at = nul + 1 + GIT_OID_RAWSZ;
+        }
+        return std::optional<git_oid>();
+    }
+
     git_repository *m_repository;
+    git_odb *m_odb = nullptr;
     std::vector<std::string> m_parts;
+    std::unordered_map<git_oid, std::optional<git_oid>, OidHash, OidEqual> m_folders;
 };
 
 Result<QByteArray> blobBytes(git_repository *repository, const git_oid &id)
@@ -124,37 +163,34 @@ Result<std::vector<Version>> versionsOf(const fs::path &setFolder, const fs::pat
         if (git_commit_lookup(&rawCommit, repository, &id) != 0)
             return gitFailure(gitFolderPath(setFolder));
         CommitHandle commit(rawCommit);
-        FileIds parentIds;
-        CommitHandle parent;
-        if (git_commit_parentcount(commit.get()) > 0) {
-            git_commit *rawParent = nullptr;
-            if (git_commit_parent(&rawParent, commit.get(), 0) != 0)
-                return gitFailure(gitFolderPath(setFolder));
-            parent.reset(rawParent);
-            Result<FileIds> ids = files.idsIn(parent.get(), false);
-            if (!ids)
-                return ids.failure();
-            parentIds = ids.value();
+        Result<std::optional<git_oid>> folder = files.folderId(id);
+        if (!folder)
+            return folder.failure();
+        std::optional<git_oid> parentFolder;
+        const bool hasParent = git_commit_parentcount(commit.get()) > 0;
+        if (hasParent) {
+            Result<std::optional<git_oid>> found = files.folderId(*git_commit_parent_id(commit.get(), 0));
+            if (!found)
+                return found.failure();
+            parentFolder = found.value();
         }
-        Result<FileIds> folderOnly = files.idsIn(commit.get(), false);
-        if (!folderOnly)
-            return folderOnly.failure();
-        if (sameId(folderOnly.value().folder, parentIds.folder))
+        if (hasParent && sameId(folder.value(), parentFolder))
             continue;
-        Result<FileIds> ids = files.idsIn(commit.get(), true);
-        if (!ids)
-            return ids.failure();
-        if (parent) {
-            Result<FileIds> parentFile = files.idsIn(parent.get(), true);
-            if (!parentFile)
-                return parentFile.failure();
-            parentIds = parentFile.value();
+        Result<std::optional<git_oid>> file = files.fileId(folder.value());
+        if (!file)
+            return file.failure();
+        std::optional<git_oid> parentFile;
+        if (hasParent) {
+            Result<std::optional<git_oid>> found = files.fileId(parentFolder);
+            if (!found)
+                return found.failure();
+            parentFile = found.value();
         }
-        if (sameId(ids.value().file, parentIds.file))
+        if (sameId(file.value(), parentFile))
             continue;
         Version version = versionFrom(commit.get());
-        if (ids.value().file) {
-            Result<QByteArray> bytes = blobBytes(repository, *ids.value().file);
+        if (file.value()) {
+            Result<QByteArray> bytes = blobBytes(repository, *file.value());
             if (!bytes)
                 return bytes.failure();
             version.bytes = std::move(bytes).value();
