@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <git2/sys/commit.h>
 #include <git2/sys/odb_backend.h>
 
 #include <cerrno>
@@ -291,8 +292,66 @@ Status commitEverything(git_repository *repository, const fs::path &setFolder, c
     return Status::success();
 }
 
+namespace {
+
+// A tree object as git stores it: entries "<mode> <name>\0" and 20 id bytes.
+struct RawEntry {
+    qsizetype idAt = -1;  // where the entry's id starts, or -1 for no such entry
+    bool folder = false;
+};
+
+RawEntry rawEntry(const QByteArray &tree, const std::string &name)
+{
+    const char *const start = tree.constData();
+    const char *at = start;
+    const char *const end = start + tree.size();
+    while (at < end) {
+        const char *space = static_cast<const char *>(std::memchr(at, ' ', static_cast<size_t>(end - at)));
+        if (!space)
+            break;
+        const char *nul = static_cast<const char *>(std::memchr(space, '\0', static_cast<size_t>(end - space)));
+        if (!nul || end - nul < 1 + GIT_OID_RAWSZ)
+            break;
+        if (static_cast<size_t>(nul - space - 1) == name.size() && std::memcmp(space + 1, name.data(), name.size()) == 0)
+            return {nul + 1 - start, space - at == 5 && std::memcmp(at, "40000", 5) == 0};
+        at = nul + 1 + GIT_OID_RAWSZ;
+    }
+    return {};
+}
+
+std::optional<git_oid> rawEntryId(const QByteArray &tree, const RawEntry &entry)
+{
+    if (entry.idAt < 0)
+        return std::nullopt;
+    git_oid id;
+    git_oid_fromraw(&id, reinterpret_cast<const unsigned char *>(tree.constData() + entry.idAt));
+    return id;
+}
+
+bool sameIds(const std::optional<git_oid> &a, const std::optional<git_oid> &b)
+{
+    if (!a || !b)
+        return a.has_value() == b.has_value();
+    return git_oid_equal(&*a, &*b) != 0;
+}
+
+// The file's blob id as git would store it, without writing it.
+Result<std::optional<git_oid>> hashOfFile(const fs::path &path)
+{
+    Result<std::optional<QByteArray>> bytes = keptBytes(path);
+    if (!bytes)
+        return bytes.failure();
+    if (!bytes.value())
+        return std::optional<git_oid>();
+    git_oid id;
+    git_odb_hash(&id, bytes.value()->constData(), static_cast<size_t>(bytes.value()->size()), GIT_OBJECT_BLOB);
+    return std::optional<git_oid>(id);
+}
+
+}  // namespace
+
 Status commitPath(git_repository *repository, const fs::path &setFolder, const fs::path &relative,
-                           const QString &message)
+                  const QString &message)
 {
     const fs::path gitFolder = gitFolderPath(setFolder);
     git_oid headId;
@@ -301,29 +360,41 @@ Status commitPath(git_repository *repository, const fs::path &setFolder, const f
     git_commit *rawHead = nullptr;
     if (git_commit_lookup(&rawHead, repository, &headId) != 0)
         return gitFailure(gitFolder);
-    CommitHandle head(rawHead);
-    git_tree *rawRoot = nullptr;
-    if (git_commit_tree(&rawRoot, head.get()) != 0)
+    const CommitHandle head(rawHead);
+    const git_oid rootId = *git_commit_tree_id(head.get());
+    git_odb *rawOdb = nullptr;
+    if (git_repository_odb(&rawOdb, repository) != 0)
         return gitFailure(gitFolder);
-    TreeHandle root(rawRoot);
+    const std::unique_ptr<git_odb, GitFree<git_odb, git_odb_free>> odb(rawOdb);
+    // HEAD's root tree as its bytes: a hundred years of it is some 1,200
+    // months, which a save reads and writes but need not take apart.
+    QByteArray root;
+    {
+        git_odb_object *rawObject = nullptr;
+        if (git_odb_read(&rawObject, odb.get(), &rootId) != 0)
+            return gitFailure(gitFolder);
+        const std::unique_ptr<git_odb_object, GitFree<git_odb_object, git_odb_object_free>> object(rawObject);
+        root = QByteArray(static_cast<const char *>(git_odb_object_data(object.get())),
+                          static_cast<qsizetype>(git_odb_object_size(object.get())));
+    }
 
     Result<std::optional<git_oid>> blob = blobOfFile(repository, setFolder / relative, gitFolder);
     if (!blob)
         return blob.failure();
-    git_treebuilder *rawRootBuilder = nullptr;
-    if (git_treebuilder_new(&rawRootBuilder, repository, root.get()) != 0)
-        return gitFailure(gitFolder);
-    TreeBuilderHandle rootBuilder(rawRootBuilder);
-
     std::vector<std::string> parts;
     for (const fs::path &part : relative)
         parts.push_back(part.string());
-    if (parts.size() == 2) {
-        // Only the month's tree is built again; the other months stay as HEAD has them.
+    const bool inMonth = parts.size() == 2;
+    const std::string &topName = parts.front();
+    const RawEntry top = rawEntry(root, topName);
+
+    // The entry at the top that changes: the month's tree, built again from
+    // HEAD's with the file placed or taken out, or the file itself.
+    std::optional<git_oid> topId = blob.value();
+    if (inMonth) {
         TreeHandle month;
-        if (const git_tree_entry *entry = git_tree_entry_byname(root.get(), parts[0].c_str());
-            entry && git_tree_entry_type(entry) == GIT_OBJECT_TREE) {
-            Result<TreeHandle> found = treeOf(repository, *git_tree_entry_id(entry), gitFolder);
+        if (top.idAt >= 0 && top.folder) {
+            Result<TreeHandle> found = treeOf(repository, *rawEntryId(root, top), gitFolder);
             if (!found)
                 return found.failure();
             month = std::move(found).value();
@@ -331,53 +402,73 @@ Status commitPath(git_repository *repository, const fs::path &setFolder, const f
         git_treebuilder *rawMonthBuilder = nullptr;
         if (git_treebuilder_new(&rawMonthBuilder, repository, month.get()) != 0)
             return gitFailure(gitFolder);
-        TreeBuilderHandle monthBuilder(rawMonthBuilder);
+        const TreeBuilderHandle monthBuilder(rawMonthBuilder);
         if (Status placed = placeInTree(monthBuilder.get(), parts[1], blob.value(), GIT_FILEMODE_BLOB, gitFolder);
             !placed)
             return placed.failure();
-        std::optional<git_oid> monthId;
+        topId.reset();
         if (git_treebuilder_entrycount(monthBuilder.get()) > 0) {
             git_oid written;
             if (git_treebuilder_write(&written, monthBuilder.get()) != 0)
                 return gitFailure(gitFolder);
-            monthId = written;
+            topId = written;
         }
-        if (Status placed = placeInTree(rootBuilder.get(), parts[0], monthId, GIT_FILEMODE_TREE, gitFolder); !placed)
-            return placed.failure();
-    } else if (Status placed = placeInTree(rootBuilder.get(), relative.string(), blob.value(), GIT_FILEMODE_BLOB,
-                                           gitFolder);
-               !placed) {
-        return placed.failure();
     }
-    // The trust decisions travel with the set: they go along with whatever version comes next.
+
+    // The trust decisions travel with the set: they go along with whatever
+    // version comes next. Unreadable, they stay as the last version has them.
+    const std::string pinsName(PinsFileName);
+    bool pinsChanged = false;
     if (relative != PinsFileName) {
-        Result<std::optional<git_oid>> pins = blobOfFile(repository, setFolder / PinsFileName, gitFolder);
+        Result<std::optional<git_oid>> pins = hashOfFile(setFolder / PinsFileName);
         if (!pins && pins.problem() != Problem::System)
             return pins.failure();
-        if (!pins) {
-            // Unreadable, it stays as the last version has it.
-        } else if (Status placed = placeInTree(rootBuilder.get(), std::string(PinsFileName), pins.value(),
-                                        GIT_FILEMODE_BLOB, gitFolder);
-            !placed)
-            return placed.failure();
+        pinsChanged = pins && !sameIds(pins.value(), rawEntryId(root, rawEntry(root, pinsName)));
     }
 
     git_oid treeId;
-    if (git_treebuilder_write(&treeId, rootBuilder.get()) != 0)
-        return gitFailure(gitFolder);
-    if (git_oid_equal(&treeId, git_tree_id(root.get())))
-        return Status::success();
-    Result<TreeHandle> tree = treeOf(repository, treeId, gitFolder);
-    if (!tree)
-        return tree.failure();
+    if (!pinsChanged && topId && top.idAt >= 0 && top.folder == inMonth) {
+        // The common case: an entry of a month that is there already. Its id
+        // is replaced in the bytes of the root tree, which keep their order.
+        if (sameIds(topId, rawEntryId(root, top)))
+            return Status::success();
+        std::memcpy(root.data() + top.idAt, topId->id, GIT_OID_RAWSZ);
+        if (git_odb_write(&treeId, odb.get(), root.constData(), static_cast<size_t>(root.size()), GIT_OBJECT_TREE) != 0)
+            return gitFailure(gitFolder);
+    } else {
+        Result<TreeHandle> rootTree = treeOf(repository, rootId, gitFolder);
+        if (!rootTree)
+            return rootTree.failure();
+        git_treebuilder *rawRootBuilder = nullptr;
+        if (git_treebuilder_new(&rawRootBuilder, repository, rootTree.value().get()) != 0)
+            return gitFailure(gitFolder);
+        const TreeBuilderHandle rootBuilder(rawRootBuilder);
+        if (Status placed = placeInTree(rootBuilder.get(), topName, topId,
+                                        inMonth ? GIT_FILEMODE_TREE : GIT_FILEMODE_BLOB, gitFolder);
+            !placed)
+            return placed.failure();
+        if (pinsChanged) {
+            Result<std::optional<git_oid>> pins = blobOfFile(repository, setFolder / PinsFileName, gitFolder);
+            if (!pins)
+                return pins.failure();
+            if (Status placed = placeInTree(rootBuilder.get(), pinsName, pins.value(), GIT_FILEMODE_BLOB, gitFolder);
+                !placed)
+                return placed.failure();
+        }
+        if (git_treebuilder_write(&treeId, rootBuilder.get()) != 0)
+            return gitFailure(gitFolder);
+        if (git_oid_equal(&treeId, &rootId))
+            return Status::success();
+    }
+
     Result<SignatureHandle> signature = signatureFor(repository, gitFolder);
     if (!signature)
         return signature.failure();
-    const git_commit *parents[] = {head.get()};
+    const git_oid *parents[] = {&headId};
     git_oid commitId;
     const QByteArray text = message.toUtf8() + '\n';
-    if (git_commit_create(&commitId, repository, "HEAD", signature.value().get(), signature.value().get(), nullptr,
-                          text.constData(), tree.value().get(), 1, parents) != 0)
+    if (git_commit_create_from_ids(&commitId, repository, "HEAD", signature.value().get(), signature.value().get(),
+                                   nullptr, text.constData(), &treeId, 1, parents) != 0)
         return gitFailure(gitFolder);
     return Status::success();
 }
