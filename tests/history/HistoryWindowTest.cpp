@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -55,6 +56,7 @@ private slots:
     void aDeletedEntryIsBroughtBack();
     void escapeClosesTheWindowAndRestoresNothing();
     void aHistoryThatCannotBeWrittenIsToldOnceAndTheEntriesAreSaved();
+    void aLongFirstCommitShowsItsProgressWhileTheWindowStaysUsable();
 
 private:
     // Opens the 履歴 window from the menu and hands it to the steps while it is shown.
@@ -220,6 +222,38 @@ void HistoryWindowTest::aHistoryThatCannotBeWrittenIsToldOnceAndTheEntriesAreSav
                                  QString::fromStdString((m_set->setFolder() / ".git").string())));
     QVERIFY(told.text.endsWith(u8("\n日記は保存されています。")));
     QCOMPARE(told.text.count(u'\n'), 2);
+}
+
+void HistoryWindowTest::aLongFirstCommitShowsItsProgressWhileTheWindowStaysUsable()
+{
+    tests::SetFixture large(QStringLiteral("large"));
+    for (int day = 0; day < 20000; ++day)
+        large.writeEntry(QDate(1950, 1, 1).addDays(day), cp932("題\r\n本文\r\n"));
+    tests::MainWindowFixture main(large.state, *m_prompts);
+    history::SetHistory &history = main.wire(m_store.get()).history();
+    QVERIFY(main.show());
+    QVERIFY(history.firstCommitRunning());
+    int progressShown = 0;
+    bool progressModal = false;
+    QObject::connect(&history, &history::SetHistory::firstCommitProgress, this, [&] {
+        if (auto *progress = main.window->findChild<QProgressDialog *>(QStringLiteral("prgHistoryStart"))) {
+            ++progressShown;
+            progressModal = progressModal || progress->isModal();
+        }
+    });
+    // The person types on meanwhile, and the save is committed after the first version.
+    main.window->editor().SelectDate(QDate(1950, 1, 1));
+    main.window->findChild<QLineEdit *>(QStringLiteral("txtTitle"))->setText(u8("待たずに書く"));
+    QVERIFY(main.window->editor().EntryChanged());
+    main.window->editor().SelectDate(QDate(1950, 1, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(!history.firstCommitRunning(), 60000);
+    history.waitForBackground();
+    QVERIFY(progressShown > 0);
+    QVERIFY(!progressModal);
+    QVERIFY(!main.window->findChild<QProgressDialog *>(QStringLiteral("prgHistoryStart")));
+    QCOMPARE(git(large.setFolder(), {QStringLiteral("cat-file"), QStringLiteral("-p"), QStringLiteral("HEAD:195001/1.qhs")}),
+             cp932("待たずに書く\r\n本文"));
+    QVERIFY(m_prompts->messages.isEmpty());
 }
 
 QTEST_MAIN(HistoryWindowTest)

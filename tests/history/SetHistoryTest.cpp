@@ -212,6 +212,19 @@ TEST_F(SetHistoryTest, aRestoreWritesTheVersionsBytesAndShowsThem)
     EXPECT_EQ(messages(), QByteArray("2004年4月3日の日記を復元\n2004年4月4日の日記を変更\n日記の履歴を開始\n"));
 }
 
+TEST_F(SetHistoryTest, theTrustDecisionsGoAlongWithTheNextVersion)
+{
+    startHistory();
+    set.writeFile(".vorendel-pins", QByteArrayLiteral("example.org sha256//abc\r\n"));
+    saveEntry(April3, entryBytes("一", "信頼した"));
+    EXPECT_EQ(headFile(QStringLiteral(".vorendel-pins")), QByteArray("example.org sha256//abc\r\n"));
+    set.writeFile(".vorendel-pins", QByteArrayLiteral("example.org sha256//def\r\n"));
+    saveEntry(April3, entryBytes("一", "また信頼した"));
+    EXPECT_EQ(headFile(QStringLiteral(".vorendel-pins")), QByteArray("example.org sha256//def\r\n"));
+    EXPECT_EQ(status(), QByteArray());
+    EXPECT_EQ(git(set.setFolder(), {QStringLiteral("fsck"), QStringLiteral("--strict")}), QByteArray());
+}
+
 TEST_F(SetHistoryTest, aRenamedSetKeepsItsHistory)
 {
     startHistory();
