@@ -95,6 +95,8 @@ MainWindowWiring::~MainWindowWiring()
     if (m_editor)
         m_editor->setSaveRecorder(nullptr);
     m_state.saveRecorder = nullptr;
+    // The window is going: what the history still does as it ends shows no box.
+    QObject::disconnect(&m_history, nullptr, nullptr, nullptr);
 }
 
 upload::Uploader &MainWindowWiring::transferControl() const

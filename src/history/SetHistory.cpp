@@ -18,7 +18,12 @@ SetHistory::SetHistory(fs::path setFolder, ChangeWords words, QString firstMessa
 {
 }
 
-SetHistory::~SetHistory() = default;
+SetHistory::~SetHistory()
+{
+    // What was saved while the first commit ran (the closing steps, say)
+    // is committed once it ends, before the history goes.
+    waitForBackground();
+}
 
 void SetHistory::start()
 {
@@ -84,6 +89,9 @@ void SetHistory::firstCommitFinished(const Status &committed)
 
 void SetHistory::recordSave(const text::SavedChange &change)
 {
+    // Nothing but the diary's own files ever goes into the history.
+    if (!isDiaryPath(change.path))
+        return;
     // One change per file: the file's latest save, with its words.
     std::erase_if(m_pending, [&](const text::SavedChange &kept) { return kept.path == change.path; });
     m_pending.push_back(change);

@@ -39,7 +39,8 @@ public:
 
     // firstMessage: the first version's message.
     SetHistory(std::filesystem::path setFolder, ChangeWords words, QString firstMessage, QObject *parent = nullptr);
-    // Waits for the first commit and the index, should they still run.
+    // Waits for the first commit and the index, should they still run, and
+    // commits what was saved meanwhile.
     ~SetHistory() override;
 
     // Opens the set folder's repository, or makes it and starts the first

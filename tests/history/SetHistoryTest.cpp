@@ -162,6 +162,26 @@ TEST_F(SetHistoryTest, savesWhileTheFirstCommitRunsAreCommittedAfterIt)
     EXPECT_EQ(status(), QByteArray());
 }
 
+TEST_F(SetHistoryTest, aSaveAtClosingDuringTheFirstCommitIsCommittedBeforeTheHistoryGoes)
+{
+    for (int day = 1; day <= 28; ++day)
+        for (int month = 1; month <= 12; ++month)
+            set.writeEntry(QDate(2000, month, day), entryBytes("題", "本文"));
+    history = std::make_unique<history::SetHistory>(set.setFolder(), history::changeWords, history::firstVersionWords());
+    history->start();
+    set.writeFile("QH.cfg", QByteArrayLiteral("[Header]\r\nclosing\r\n"));
+    history->recordSave({Kind::FormatSettings, {}, "QH.cfg"});
+    // A path that is not the diary's is never taken in.
+    set.writeFile("200404.html", QByteArrayLiteral("<html>"));
+    history->recordSave({Kind::EntryWritten, April3, "200404.html"});
+    history.reset();
+
+    EXPECT_EQ(headFile(QStringLiteral("QH.cfg")), QByteArray("[Header]\r\nclosing\r\n"));
+    EXPECT_EQ(runGit(set.setFolder(), {QStringLiteral("cat-file"), QStringLiteral("-e"), QStringLiteral("HEAD:200404.html")})
+                  .exitCode,
+              128);
+}
+
 TEST_F(SetHistoryTest, theEntryEditorsSavePointsReachTheHistory)
 {
     startHistory();
