@@ -65,7 +65,9 @@ void figureSaveWithCommit(const char *figure, int days)
             (void)diary::SaveEntry(set, withCommit, {QStringLiteral("題 %1").arg(++edit), QStringLiteral("本文")});
             history.recordSave({text::SavedChange::Kind::EntryWritten, withCommit, entryPath(set, withCommit)});
         },
-        [&] { (void)diary::SaveEntry(set, alone, {QStringLiteral("題 %1").arg(++edit), QStringLiteral("本文")}); });
+        [&] {
+            (void)diary::SaveEntry(set, alone, {QStringLiteral("題 %1").arg(++edit), QStringLiteral("本文")});
+        });
     history.waitForBackground();
     if (failed || !history.pendingChanges().empty())
         std::fprintf(stderr, "history_bench: a commit failed\n");
@@ -120,8 +122,7 @@ void figureVersionsOfADay()
     Result<history::RepositoryHandle> repository = history::openRepository(set);
     size_t versions = 0;
     const bench::Medians medians = bench::measureInTurn(
-        11, bench::Clock::Wall,
-        [&] { versions = history::versionsOf(set, entryPath(set, shown)).value().size(); },
+        11, bench::Clock::Wall, [&] { versions = history::versionsOf(set, entryPath(set, shown)).value().size(); },
         [&] {
             git_revwalk *walk = nullptr;
             git_revwalk_new(&walk, repository.value().get());

@@ -68,8 +68,7 @@ MainWindowWiring::MainWindowWiring(diary::frmMain &window, workspace::ProgramSta
     : QObject(&window), m_window(window), m_state(state), m_prompts(prompts),
       m_history(state.SetFolder, history::changeWords, history::firstVersionWords()), m_keyring(std::move(keyring)),
       m_store(store ? *store : *m_keyring), m_inetFTP(newUploader(state.SetFolder, window)),
-      m_trustQuestions(prompts, &window),
-      m_heldClose(new HeldClose(window, [this] { return m_inetFTP->busy(); })),
+      m_trustQuestions(prompts, &window), m_heldClose(new HeldClose(window, [this] { return m_inetFTP->busy(); })),
       m_ftpKeeper(state.SetFolder, m_store), m_upload(state, *m_inetFTP, window),
       m_output(
           window.editor(), [&window] { return window.calendarDate(); }, state, prompts, m_upload, window),
@@ -224,8 +223,8 @@ void MainWindowWiring::openHistoryWindow()
     if (editor.EntryChanged() && !editor.SelectDate(editor.CurrentDate()).ok())
         return;
     const QDate day = editor.CurrentDate();
-    const Result<std::vector<history::Version>> versions =
-        history::versionsOf(m_state.SetFolder, diary::EntryPath(m_state.SetFolder, day).lexically_relative(m_state.SetFolder));
+    const Result<std::vector<history::Version>> versions = history::versionsOf(
+        m_state.SetFolder, diary::EntryPath(m_state.SetFolder, day).lexically_relative(m_state.SetFolder));
     if (!versions) {
         m_prompts.message(&m_window, history::historyUnreadableMessage(versions.failure()));
         return;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "history/SetHistory.h"
 #include "output/windows/ChangedMonthsCommand.h"
 #include "output/windows/OutputCommand.h"
 #include "output/windows/PreviewCommand.h"
-#include "history/SetHistory.h"
 #include "settings/FtpSettingsKeeper.h"
 #include "upload/windows/CertificateQuestion.h"
 #include "upload/windows/UploadCommand.h"

@@ -2,9 +2,7 @@
 
 namespace vorendel::history {
 
-BackgroundQueue::BackgroundQueue() : m_thread([this] { run(); })
-{
-}
+BackgroundQueue::BackgroundQueue() : m_thread([this] { run(); }) {}
 
 BackgroundQueue::~BackgroundQueue()
 {

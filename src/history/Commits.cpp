@@ -160,8 +160,8 @@ Failure gitFailure(const fs::path &gitFolder)
     const int lastError = errno;
     const git_error *error = git_error_last();
     // libgit2 names its folder with a closing "/".
-    Failure failure = fileFailure(Problem::HistoryFailed,
-                                  gitFolder.has_filename() ? gitFolder : gitFolder.parent_path());
+    Failure failure =
+        fileFailure(Problem::HistoryFailed, gitFolder.has_filename() ? gitFolder : gitFolder.parent_path());
     if (error) {
         const QByteArray words(error->message);
         failure.peerText = QString::fromUtf8(words);
@@ -312,7 +312,8 @@ RawEntry rawEntry(const QByteArray &tree, const std::string &name)
         const char *nul = static_cast<const char *>(std::memchr(space, '\0', static_cast<size_t>(end - space)));
         if (!nul || end - nul < 1 + GIT_OID_RAWSZ)
             break;
-        if (static_cast<size_t>(nul - space - 1) == name.size() && std::memcmp(space + 1, name.data(), name.size()) == 0)
+        if (static_cast<size_t>(nul - space - 1) == name.size() &&
+            std::memcmp(space + 1, name.data(), name.size()) == 0)
             return {nul + 1 - start, space - at == 5 && std::memcmp(at, "40000", 5) == 0};
         at = nul + 1 + GIT_OID_RAWSZ;
     }

@@ -43,7 +43,7 @@ Status commitEverything(git_repository *repository, const std::filesystem::path 
 // the root tree are built again, from HEAD's; .vorendel-pins goes along
 // as it is now. Nothing is committed when the files are as HEAD has them.
 Status commitPath(git_repository *repository, const std::filesystem::path &setFolder,
-                           const std::filesystem::path &relative, const QString &message);
+                  const std::filesystem::path &relative, const QString &message);
 
 // Brings .git/index in step with the files as the set folder holds them
 // now (their blobs, sizes and times); a file that is gone leaves the index.

@@ -56,8 +56,8 @@ void SetHistory::startFirstCommit()
     emit firstCommitStarted();
     m_background->post([this, folder = m_setFolder, message = m_firstMessage] {
         const auto progress = [this](int done, int total) {
-            QMetaObject::invokeMethod(this, [this, done, total] { emit firstCommitProgress(done, total); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, done, total] { emit firstCommitProgress(done, total); }, Qt::QueuedConnection);
         };
         Status committed = [&]() -> Status {
             Result<RepositoryHandle> repository = openRepository(folder);
@@ -69,7 +69,8 @@ void SetHistory::startFirstCommit()
                 return free;
             return commitEverything(repository.value().get(), folder, message, progress);
         }();
-        QMetaObject::invokeMethod(this, [this, committed] { firstCommitFinished(committed); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, committed] { firstCommitFinished(committed); }, Qt::QueuedConnection);
     });
 }
 

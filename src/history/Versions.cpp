@@ -92,7 +92,8 @@ private:
             const char *nul = static_cast<const char *>(std::memchr(space, '\0', static_cast<size_t>(end - space)));
             if (!nul || end - nul < 1 + GIT_OID_RAWSZ)
                 break;
-            if (static_cast<size_t>(nul - space - 1) == name.size() && std::memcmp(space + 1, name.data(), name.size()) == 0) {
+            if (static_cast<size_t>(nul - space - 1) == name.size() &&
+                std::memcmp(space + 1, name.data(), name.size()) == 0) {
                 git_oid id;
                 git_oid_fromraw(&id, reinterpret_cast<const unsigned char *>(nul + 1));
                 return std::optional<git_oid>(id);

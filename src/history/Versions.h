@@ -13,11 +13,11 @@ namespace vorendel::history {
 
 // One version of a file: a commit whose file differs from its parent's.
 struct Version {
-    QString commit;      // the commit's id, 40 hex digits
-    QDateTime time;      // when it was committed, in local time
-    QString message;     // the commit's first line
+    QString commit;        // the commit's id, 40 hex digits
+    QDateTime time;        // when it was committed, in local time
+    QString message;       // the commit's first line
     bool deleted = false;  // the commit removed the file
-    QByteArray bytes;    // the file as that commit holds it; empty when deleted
+    QByteArray bytes;      // the file as that commit holds it; empty when deleted
     bool operator==(const Version &) const = default;
 };
 

@@ -39,8 +39,8 @@ protected:
 
     void startHistory()
     {
-        history = std::make_unique<history::SetHistory>(set.setFolder(), history::changeWords,
-                                                         history::firstVersionWords());
+        history =
+            std::make_unique<history::SetHistory>(set.setFolder(), history::changeWords, history::firstVersionWords());
         QObject::connect(history.get(), &history::SetHistory::recordFailed,
                          [this](const Failure &failure) { failures.push_back(failure); });
         history->start();
@@ -74,10 +74,7 @@ protected:
     {
         return git(set.setFolder(), {QStringLiteral("cat-file"), QStringLiteral("-p"), QStringLiteral("HEAD:") + name});
     }
-    QByteArray status()
-    {
-        return git(set.setFolder(), {QStringLiteral("status"), QStringLiteral("--porcelain")});
-    }
+    QByteArray status() { return git(set.setFolder(), {QStringLiteral("status"), QStringLiteral("--porcelain")}); }
 
     SetFixture set;
     std::unique_ptr<history::SetHistory> history;

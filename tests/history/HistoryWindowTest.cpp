@@ -166,7 +166,8 @@ void HistoryWindowTest::aChosenVersionIsRestoredIntoTheMainWindowAndUnsavedEdits
     QVERIFY(!window().editor().EntryChanged());
     QCOMPARE(m_set->entryBytes(April3rd), cp932("最初の題\r\n最初の本文\r\n二行目\r\n"));
     QCOMPARE(messages(), QByteArray("2004年4月3日の日記を復元\n2004年4月3日の日記を変更\n日記の履歴を開始\n"));
-    QCOMPARE(git(m_set->setFolder(), {QStringLiteral("cat-file"), QStringLiteral("-p"), QStringLiteral("HEAD~1:200404/3.qhs")}),
+    QCOMPARE(git(m_set->setFolder(),
+                 {QStringLiteral("cat-file"), QStringLiteral("-p"), QStringLiteral("HEAD~1:200404/3.qhs")}),
              cp932("二番目の題\r\n最初の本文\r\n二行目"));
     QVERIFY(m_prompts->messages.isEmpty());
 }
@@ -251,8 +252,9 @@ void HistoryWindowTest::aLongFirstCommitShowsItsProgressWhileTheWindowStaysUsabl
     QVERIFY(progressShown > 0);
     QVERIFY(!progressModal);
     QVERIFY(!main.window->findChild<QProgressDialog *>(QStringLiteral("prgHistoryStart")));
-    QCOMPARE(git(large.setFolder(), {QStringLiteral("cat-file"), QStringLiteral("-p"), QStringLiteral("HEAD:195001/1.qhs")}),
-             cp932("待たずに書く\r\n本文"));
+    QCOMPARE(
+        git(large.setFolder(), {QStringLiteral("cat-file"), QStringLiteral("-p"), QStringLiteral("HEAD:195001/1.qhs")}),
+        cp932("待たずに書く\r\n本文"));
     QVERIFY(m_prompts->messages.isEmpty());
 }
 

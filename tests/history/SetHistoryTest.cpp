@@ -42,8 +42,9 @@ TEST_F(SetHistoryTest, anExistingSetBecomesOneFirstVersionWithEveryFileByteForBy
     EXPECT_EQ(headFile(QStringLiteral("QH.cfg")), set.fileBytes("QH.cfg"));
     EXPECT_EQ(headFile(QStringLiteral("FTP.cfg")), set.fileBytes("FTP.cfg"));
     EXPECT_EQ(set.fileBytes(".gitattributes"), QByteArray("* -text\n"));
-    EXPECT_EQ(git(set.setFolder(), {QStringLiteral("config"), QStringLiteral("--local"), QStringLiteral("core.autocrlf")}),
-              QByteArray("false\n"));
+    EXPECT_EQ(
+        git(set.setFolder(), {QStringLiteral("config"), QStringLiteral("--local"), QStringLiteral("core.autocrlf")}),
+        QByteArray("false\n"));
     // The home's core.autocrlf=true finds nothing to convert, and the index is in step.
     EXPECT_EQ(status(), QByteArray());
 }
@@ -72,9 +73,11 @@ TEST_F(SetHistoryTest, eachSavePointIsAVersionWithItsWords)
                                      "2004年4月3日の日記を変更\n"
                                      "2004年4月3日の日記を変更\n"
                                      "日記の履歴を開始\n"));
-    EXPECT_EQ(git(set.setFolder(), {QStringLiteral("cat-file"), QStringLiteral("-p"), QStringLiteral("HEAD~4:200404/3.qhs")}),
-              second);
-    EXPECT_EQ(runGit(set.setFolder(), {QStringLiteral("cat-file"), QStringLiteral("-e"), QStringLiteral("HEAD~3:200404/3.qhs")})
+    EXPECT_EQ(
+        git(set.setFolder(), {QStringLiteral("cat-file"), QStringLiteral("-p"), QStringLiteral("HEAD~4:200404/3.qhs")}),
+        second);
+    EXPECT_EQ(runGit(set.setFolder(),
+                     {QStringLiteral("cat-file"), QStringLiteral("-e"), QStringLiteral("HEAD~3:200404/3.qhs")})
                   .exitCode,
               128);
     EXPECT_EQ(headFile(QStringLiteral("200404/3.qhs")), first);
@@ -126,8 +129,8 @@ TEST_F(SetHistoryTest, nothingButTheDiaryIsTracked)
 
     EXPECT_EQ(git(set.setFolder(), {QStringLiteral("ls-files")}),
               QByteArray(".gitattributes\n.gitignore\n.vorendel-pins\n200404/3.qhs\n200404/4.qhs\nQH.cfg\n"));
-    EXPECT_EQ(git(set.setFolder(), {QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("--ignored"),
-                                    QStringLiteral("--untracked-files=all")}),
+    EXPECT_EQ(git(set.setFolder(), {QStringLiteral("status"), QStringLiteral("--porcelain"),
+                                    QStringLiteral("--ignored"), QStringLiteral("--untracked-files=all")}),
               QByteArray("!! .recovery.qhs\n"
                          "!! .vorendel-uploaded\n"
                          "!! .vorendel.lock\n"
@@ -144,7 +147,8 @@ TEST_F(SetHistoryTest, savesWhileTheFirstCommitRunsAreCommittedAfterIt)
     for (int day = 1; day <= 28; ++day)
         for (int month = 1; month <= 12; ++month)
             set.writeEntry(QDate(2000, month, day), entryBytes("題", "本文"));
-    history = std::make_unique<history::SetHistory>(set.setFolder(), history::changeWords, history::firstVersionWords());
+    history =
+        std::make_unique<history::SetHistory>(set.setFolder(), history::changeWords, history::firstVersionWords());
     QObject::connect(history.get(), &history::SetHistory::recordFailed,
                      [this](const Failure &failure) { failures.push_back(failure); });
     history->start();
@@ -167,7 +171,8 @@ TEST_F(SetHistoryTest, aSaveAtClosingDuringTheFirstCommitIsCommittedBeforeTheHis
     for (int day = 1; day <= 28; ++day)
         for (int month = 1; month <= 12; ++month)
             set.writeEntry(QDate(2000, month, day), entryBytes("題", "本文"));
-    history = std::make_unique<history::SetHistory>(set.setFolder(), history::changeWords, history::firstVersionWords());
+    history =
+        std::make_unique<history::SetHistory>(set.setFolder(), history::changeWords, history::firstVersionWords());
     history->start();
     set.writeFile("QH.cfg", QByteArrayLiteral("[Header]\r\nclosing\r\n"));
     history->recordSave({Kind::FormatSettings, {}, "QH.cfg"});
@@ -177,9 +182,10 @@ TEST_F(SetHistoryTest, aSaveAtClosingDuringTheFirstCommitIsCommittedBeforeTheHis
     history.reset();
 
     EXPECT_EQ(headFile(QStringLiteral("QH.cfg")), QByteArray("[Header]\r\nclosing\r\n"));
-    EXPECT_EQ(runGit(set.setFolder(), {QStringLiteral("cat-file"), QStringLiteral("-e"), QStringLiteral("HEAD:200404.html")})
-                  .exitCode,
-              128);
+    EXPECT_EQ(
+        runGit(set.setFolder(), {QStringLiteral("cat-file"), QStringLiteral("-e"), QStringLiteral("HEAD:200404.html")})
+            .exitCode,
+        128);
 }
 
 TEST_F(SetHistoryTest, theEntryEditorsSavePointsReachTheHistory)
@@ -205,8 +211,9 @@ TEST_F(SetHistoryTest, theEntryEditorsSavePointsReachTheHistory)
                                      "2004年4月3日の日記を削除\n"
                                      "2004年4月3日の日記を変更\n"
                                      "日記の履歴を開始\n"));
-    EXPECT_EQ(git(set.setFolder(), {QStringLiteral("cat-file"), QStringLiteral("-p"), QStringLiteral("HEAD~1:200404/3.qhs")}),
-              saved);
+    EXPECT_EQ(
+        git(set.setFolder(), {QStringLiteral("cat-file"), QStringLiteral("-p"), QStringLiteral("HEAD~1:200404/3.qhs")}),
+        saved);
     EXPECT_EQ(headFile(QStringLiteral("200404/3.qhs")), set.entryBytes(April3));
 }
 

@@ -51,7 +51,9 @@ TEST_F(VersionsTest, everyVersionOfTheDayNewestFirstWithItsBytes)
     const QByteArray newest = git(set.setFolder(), {QStringLiteral("rev-parse"), QStringLiteral("HEAD")}).trimmed();
     EXPECT_EQ(versions.value()[0].commit.toLatin1(), newest);
     const qint64 committed =
-        git(set.setFolder(), {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%ct")}).trimmed().toLongLong();
+        git(set.setFolder(), {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%ct")})
+            .trimmed()
+            .toLongLong();
     EXPECT_EQ(versions.value()[0].time, QDateTime::fromSecsSinceEpoch(committed).toLocalTime());
 }
 

@@ -104,10 +104,12 @@ RenderArguments parseRenderArguments(int argc, const char *const *argv)
     if (historyWithoutDay)
         return mistaken(std::move(arguments), QStringLiteral("--history needs a day: YYYYMMDD"));
     if (!badDay.isEmpty())
-        return mistaken(std::move(arguments),
-                        QStringLiteral("bad day \"%1\": give eight digits YYYYMMDD, from 17530101 to 99991231").arg(badDay));
+        return mistaken(
+            std::move(arguments),
+            QStringLiteral("bad day \"%1\": give eight digits YYYYMMDD, from 17530101 to 99991231").arg(badDay));
     if (arguments.historyDay && (arguments.all || arguments.changed || !arguments.months.empty()))
-        return mistaken(std::move(arguments), QStringLiteral("give --history DAY alone, without months, --all or --changed"));
+        return mistaken(std::move(arguments),
+                        QStringLiteral("give --history DAY alone, without months, --all or --changed"));
     if (arguments.historyDay)
         return arguments;
     if (arguments.changed && (arguments.all || !arguments.months.empty()))
@@ -121,29 +123,28 @@ RenderArguments parseRenderArguments(int argc, const char *const *argv)
 
 QString usageText()
 {
-    return QStringLiteral(
-        "Usage: vorendel-render SETFOLDER YYYYMM [YYYYMM ...]\n"
-        "       vorendel-render SETFOLDER --all\n"
-        "       vorendel-render SETFOLDER --changed\n"
-        "       vorendel-render SETFOLDER --history YYYYMMDD\n"
-        "\n"
-        "Writes the month pages of a diary set (SETFOLDER/YYYYMM.html) from the\n"
-        "set's templates in SETFOLDER/QH.cfg and its entries, the same pages the\n"
-        "diary writes, for example to rebuild them all after a template changed.\n"
-        "\n"
-        "  YYYYMM     a month, six digits, from 175301 to 999912\n"
-        "  --all      every month folder of the set, oldest first\n"
-        "  --changed  every month with entries; prints only the pages that differ\n"
-        "             from those last uploaded (nothing is uploaded)\n"
-        "  --history YYYYMMDD\n"
-        "             lists the versions of that day's entry kept in the set's\n"
-        "             history, newest first: date, time and what was done\n"
-        "  --help     show this text\n"
-        "  --version  show the version\n"
-        "\n"
-        "Prints the name of each page written. Exits with 1 when any month could\n"
-        "not be rendered (after rendering all the others) or the set has no\n"
-        "history to list, 2 on a wrong command line.");
+    return QStringLiteral("Usage: vorendel-render SETFOLDER YYYYMM [YYYYMM ...]\n"
+                          "       vorendel-render SETFOLDER --all\n"
+                          "       vorendel-render SETFOLDER --changed\n"
+                          "       vorendel-render SETFOLDER --history YYYYMMDD\n"
+                          "\n"
+                          "Writes the month pages of a diary set (SETFOLDER/YYYYMM.html) from the\n"
+                          "set's templates in SETFOLDER/QH.cfg and its entries, the same pages the\n"
+                          "diary writes, for example to rebuild them all after a template changed.\n"
+                          "\n"
+                          "  YYYYMM     a month, six digits, from 175301 to 999912\n"
+                          "  --all      every month folder of the set, oldest first\n"
+                          "  --changed  every month with entries; prints only the pages that differ\n"
+                          "             from those last uploaded (nothing is uploaded)\n"
+                          "  --history YYYYMMDD\n"
+                          "             lists the versions of that day's entry kept in the set's\n"
+                          "             history, newest first: date, time and what was done\n"
+                          "  --help     show this text\n"
+                          "  --version  show the version\n"
+                          "\n"
+                          "Prints the name of each page written. Exits with 1 when any month could\n"
+                          "not be rendered (after rendering all the others) or the set has no\n"
+                          "history to list, 2 on a wrong command line.");
 }
 
 }  // namespace vorendel::output::cli

@@ -269,7 +269,8 @@ bool printChangedPages(const fs::path &setFolder, const settings::FormatSettings
 // "2004-04-03 21:15:09 2004年4月3日の日記を変更", in local time.
 int printVersions(const fs::path &setFolder, QDate day)
 {
-    const fs::path entry = fs::path(QStringLiteral("%1%2").arg(day.year(), 4, 10, QLatin1Char('0'))
+    const fs::path entry = fs::path(QStringLiteral("%1%2")
+                                        .arg(day.year(), 4, 10, QLatin1Char('0'))
                                         .arg(day.month(), 2, 10, QLatin1Char('0'))
                                         .toStdString()) /
                            (std::to_string(day.day()) + ".qhs");
