@@ -8,6 +8,7 @@
 #include <git2/sys/commit.h>
 #include <git2/sys/odb_backend.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -472,6 +473,30 @@ Status commitPath(git_repository *repository, const fs::path &setFolder, const f
                                    nullptr, text.constData(), &treeId, 1, parents) != 0)
         return gitFailure(gitFolder);
     return Status::success();
+}
+
+Result<std::vector<fs::path>> uncommittedPaths(git_repository *repository, const fs::path &setFolder)
+{
+    git_status_options options;
+    git_status_options_init(&options, GIT_STATUS_OPTIONS_VERSION);
+    options.show = GIT_STATUS_SHOW_INDEX_AND_WORKDIR;
+    options.flags = GIT_STATUS_OPT_INCLUDE_UNTRACKED | GIT_STATUS_OPT_RECURSE_UNTRACKED_DIRS;
+    git_status_list *rawList = nullptr;
+    if (git_status_list_new(&rawList, repository, &options) != 0)
+        return gitFailure(gitFolderPath(setFolder));
+    const std::unique_ptr<git_status_list, GitFree<git_status_list, git_status_list_free>> list(rawList);
+    std::vector<fs::path> paths;
+    const size_t count = git_status_list_entrycount(list.get());
+    for (size_t i = 0; i < count; ++i) {
+        const git_status_entry *entry = git_status_byindex(list.get(), i);
+        const git_diff_delta *delta = entry->index_to_workdir ? entry->index_to_workdir : entry->head_to_index;
+        if (!delta)
+            continue;
+        const fs::path path(delta->new_file.path ? delta->new_file.path : delta->old_file.path);
+        if (isDiaryPath(path) && std::find(paths.begin(), paths.end(), path) == paths.end())
+            paths.push_back(path);
+    }
+    return paths;
 }
 
 Status updateIndex(git_repository *repository, const fs::path &setFolder, const std::vector<fs::path> &files)

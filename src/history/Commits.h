@@ -45,6 +45,12 @@ Status commitEverything(git_repository *repository, const std::filesystem::path 
 Status commitPath(git_repository *repository, const std::filesystem::path &setFolder,
                   const std::filesystem::path &relative, const QString &message);
 
+// The kept files that differ from HEAD (or from the index, which may lag
+// behind it), are new, or are gone: what an earlier run saved and could
+// not commit. git's own status, over the index's sizes and times.
+Result<std::vector<std::filesystem::path>> uncommittedPaths(git_repository *repository,
+                                                            const std::filesystem::path &setFolder);
+
 // Brings .git/index in step with the files as the set folder holds them
 // now (their blobs, sizes and times); a file that is gone leaves the index.
 Status updateIndex(git_repository *repository, const std::filesystem::path &setFolder,

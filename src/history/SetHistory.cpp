@@ -42,6 +42,56 @@ void SetHistory::start()
         return;
     }
     m_repository = std::move(opened).value();
+    catchUp();
+}
+
+namespace {
+
+// An entry, QH.cfg or FTP.cfg: the history's own files and the pins go
+// along with any version and stand for none of their own.
+bool standsForASavePoint(const fs::path &relative)
+{
+    if (!isDiaryPath(relative))
+        return false;
+    return relative.has_parent_path() || relative == "QH.cfg" || relative == "FTP.cfg";
+}
+
+// The save point that a file differing from HEAD stands for.
+text::SavedChange changeOf(const fs::path &setFolder, const fs::path &relative)
+{
+    using Kind = text::SavedChange::Kind;
+    std::error_code error;
+    const bool there = fs::is_regular_file(setFolder / relative, error);
+    if (relative == "QH.cfg")
+        return {Kind::FormatSettings, {}, relative};
+    if (relative == "FTP.cfg")
+        return {Kind::FtpSettings, {}, relative};
+    const std::string month = relative.begin()->string();
+    const std::string day = relative.filename().stem().string();
+    const QDate date(std::stoi(month.substr(0, 4)), std::stoi(month.substr(4)), std::stoi(day));
+    return {there ? Kind::EntryWritten : Kind::EntryDeleted, date, relative};
+}
+
+}  // namespace
+
+void SetHistory::catchUp()
+{
+    m_background->post([this, folder = m_setFolder] {
+        Result<RepositoryHandle> repository = openRepository(folder);
+        if (!repository)
+            return;
+        Result<std::vector<fs::path>> paths = uncommittedPaths(repository.value().get(), folder);
+        if (!paths || paths.value().empty())
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, folder, paths = std::move(paths).value()] {
+                for (const fs::path &path : paths)
+                    if (standsForASavePoint(path))
+                        recordSave(changeOf(folder, path));
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void SetHistory::startFirstCommit()

@@ -65,6 +65,10 @@ signals:
 
 private:
     void startFirstCommit();
+    // Finds, on the history's thread, what an earlier run saved and did not
+    // commit (it ended while a commit could not be made, or was killed in
+    // between), and commits it as the save points it was.
+    void catchUp();
     void firstCommitFinished(const Status &committed);
     void commitPending();
     void keepIndexInStep(std::vector<std::filesystem::path> paths);

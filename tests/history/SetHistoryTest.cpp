@@ -188,6 +188,27 @@ TEST_F(SetHistoryTest, aSaveAtClosingDuringTheFirstCommitIsCommittedBeforeTheHis
         128);
 }
 
+TEST_F(SetHistoryTest, whatAnEarlierRunSavedAndDidNotCommitIsCommittedAtTheNextOpening)
+{
+    set.writeEntry(April4, entryBytes("四", "消える"));
+    startHistory();
+    history.reset();
+    // Saved while the history could not take them, say, until the run ended.
+    set.writeEntry(April3, entryBytes("三", "残っていた"));
+    fs::remove(set.entryFile(April4));
+    set.writeFile("QH.cfg", QByteArrayLiteral("[Header]\r\n"));
+    startHistory();
+
+    EXPECT_TRUE(failures.empty());
+    const QByteArray log = messages();
+    EXPECT_TRUE(log.endsWith("日記の履歴を開始\n"));
+    EXPECT_TRUE(log.contains("2004年4月3日の日記を変更\n"));
+    EXPECT_TRUE(log.contains("2004年4月4日の日記を削除\n"));
+    EXPECT_TRUE(log.contains("HTML書式設定を変更\n"));
+    EXPECT_EQ(headFile(QStringLiteral("200404/3.qhs")), entryBytes("三", "残っていた"));
+    EXPECT_EQ(status(), QByteArray());
+}
+
 TEST_F(SetHistoryTest, theEntryEditorsSavePointsReachTheHistory)
 {
     startHistory();
