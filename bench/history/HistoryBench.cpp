@@ -46,7 +46,10 @@ fs::path entryPath(const fs::path &setFolder, QDate date)
     return diary::EntryPath(setFolder, date).lexically_relative(setFolder);
 }
 
-void figureSaveWithCommit(const char *figure, int days)
+// What the person waits for: the save and handing its bytes to the
+// history's thread; and, apart, the save until its commit and the index
+// are done there, beside the save alone.
+void figureSaveWithCommit(const std::string &figure, int days)
 {
     tests::TempFolder folder;
     const fs::path set = folder.path();
@@ -69,9 +72,21 @@ void figureSaveWithCommit(const char *figure, int days)
             (void)diary::SaveEntry(set, alone, {QStringLiteral("題 %1").arg(++edit), QStringLiteral("本文")});
         });
     history.waitForBackground();
+    const bench::Medians committed = bench::measureInTurn(
+        21, bench::Clock::Wall,
+        [&] {
+            (void)diary::SaveEntry(set, withCommit, {QStringLiteral("題 %1").arg(++edit), QStringLiteral("本文")});
+            history.recordSave({text::SavedChange::Kind::EntryWritten, withCommit, entryPath(set, withCommit)});
+            history.waitForBackground();
+        },
+        [&] {
+            (void)diary::SaveEntry(set, alone, {QStringLiteral("題 %1").arg(++edit), QStringLiteral("本文")});
+        });
     if (failed || !history.pendingChanges().empty())
         std::fprintf(stderr, "history_bench: a commit failed\n");
-    bench::printFigure(figure, medians.work, medians.floor, "≤ 1.5× and ≤ 10 ms");
+    bench::printFigure("save with its commit, " + figure, medians.work, medians.floor, "≤ 1.5× and ≤ 10 ms");
+    bench::printFigure("save until committed and indexed behind the window, " + figure, committed.work, committed.floor,
+                       "behind the window");
 }
 
 // Every file read, the least the first commit does; beside it the whole
@@ -146,8 +161,8 @@ void figureVersionsOfADay()
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    figureSaveWithCommit("save with its commit, 1 month (31 entries)", 31);
-    figureSaveWithCommit("save with its commit, 100 years (36,525 entries)", HundredYearsOfDays);
+    figureSaveWithCommit("1 month (31 entries)", 31);
+    figureSaveWithCommit("100 years (36,525 entries)", HundredYearsOfDays);
     figureFirstCommit();
     figureVersionsOfADay();
     return 0;

@@ -352,8 +352,13 @@ Result<std::optional<git_oid>> hashOfFile(const fs::path &path)
 
 }  // namespace
 
+Result<SavedBytes> savedBytesOf(const fs::path &path)
+{
+    return keptBytes(path);
+}
+
 Status commitPath(git_repository *repository, const fs::path &setFolder, const fs::path &relative,
-                  const QString &message)
+                  const SavedBytes &bytes, const QString &message)
 {
     const fs::path gitFolder = gitFolderPath(setFolder);
     git_oid headId;
@@ -380,9 +385,14 @@ Status commitPath(git_repository *repository, const fs::path &setFolder, const f
                           static_cast<qsizetype>(git_odb_object_size(object.get())));
     }
 
-    Result<std::optional<git_oid>> blob = blobOfFile(repository, setFolder / relative, gitFolder);
-    if (!blob)
-        return blob.failure();
+    std::optional<git_oid> savedBlob;
+    if (bytes) {
+        Result<git_oid> written = writeBlob(repository, *bytes, gitFolder);
+        if (!written)
+            return written.failure();
+        savedBlob = written.value();
+    }
+    const Result<std::optional<git_oid>> blob = savedBlob;
     std::vector<std::string> parts;
     for (const fs::path &part : relative)
         parts.push_back(part.string());

@@ -3,10 +3,12 @@
 #include "base/Result.h"
 #include "history/GitHandles.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace vorendel::history {
@@ -38,12 +40,17 @@ using Progress = std::function<void(int, int)>;
 Status commitEverything(git_repository *repository, const std::filesystem::path &setFolder, const QString &message,
                         const Progress &progress = {});
 
-// A version with one file as the set folder holds it now (or without it
-// when it is gone), every other file as in HEAD. Only the month's tree and
+// What a version holds of one file: its bytes, or nothing when it is gone.
+using SavedBytes = std::optional<QByteArray>;
+// The file's bytes as the set folder holds them now, nothing when it is gone.
+Result<SavedBytes> savedBytesOf(const std::filesystem::path &path);
+
+// A version with one file as saved (its bytes, or without it when the save
+// removed it), every other file as in HEAD. Only the month's tree and
 // the root tree are built again, from HEAD's; .vorendel-pins goes along
 // as it is now. Nothing is committed when the files are as HEAD has them.
 Status commitPath(git_repository *repository, const std::filesystem::path &setFolder,
-                  const std::filesystem::path &relative, const QString &message);
+                  const std::filesystem::path &relative, const SavedBytes &bytes, const QString &message);
 
 // The kept files that differ from HEAD (or from the index, which may lag
 // behind it), are new, or are gone: what an earlier run saved and could

@@ -214,6 +214,7 @@ void HistoryWindowTest::aHistoryThatCannotBeWrittenIsToldOnceAndTheEntriesAreSav
     window().editor().SelectDate(April4th);
     window().editor().Create();
     window().editor().SelectDate(April3rd);
+    waitForHistory();
     QCOMPARE(m_set->entryBytes(April3rd), cp932("壊れた履歴に\r\n最初の本文\r\n二行目"));
     QVERIFY(fs::exists(m_set->entryFile(April4th)));
     QCOMPARE(m_prompts->messages.size(), 1);

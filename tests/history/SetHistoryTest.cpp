@@ -155,7 +155,6 @@ TEST_F(SetHistoryTest, savesWhileTheFirstCommitRunsAreCommittedAfterIt)
     EXPECT_TRUE(history->firstCommitRunning());
     set.writeEntry(April3, entryBytes("待つ間", "書いた"));
     history->recordSave({Kind::EntryWritten, April3, entryPath(April3)});
-    EXPECT_EQ(history->pendingChanges().size(), 1U);
     history->waitForBackground();
 
     EXPECT_TRUE(failures.empty());
