@@ -392,7 +392,6 @@ Status commitPath(git_repository *repository, const fs::path &setFolder, const f
             return written.failure();
         savedBlob = written.value();
     }
-    const Result<std::optional<git_oid>> blob = savedBlob;
     std::vector<std::string> parts;
     for (const fs::path &part : relative)
         parts.push_back(part.string());
@@ -402,7 +401,7 @@ Status commitPath(git_repository *repository, const fs::path &setFolder, const f
 
     // The entry at the top that changes: the month's tree, built again from
     // HEAD's with the file placed or taken out, or the file itself.
-    std::optional<git_oid> topId = blob.value();
+    std::optional<git_oid> topId = savedBlob;
     if (inMonth) {
         TreeHandle month;
         if (top.idAt >= 0 && top.folder) {
@@ -415,7 +414,7 @@ Status commitPath(git_repository *repository, const fs::path &setFolder, const f
         if (git_treebuilder_new(&rawMonthBuilder, repository, month.get()) != 0)
             return gitFailure(gitFolder);
         const TreeBuilderHandle monthBuilder(rawMonthBuilder);
-        if (Status placed = placeInTree(monthBuilder.get(), parts[1], blob.value(), GIT_FILEMODE_BLOB, gitFolder);
+        if (Status placed = placeInTree(monthBuilder.get(), parts[1], savedBlob, GIT_FILEMODE_BLOB, gitFolder);
             !placed)
             return placed.failure();
         topId.reset();
