@@ -13,6 +13,11 @@
 #include "diary/windows/EntryRecovery.h"
 #include "diary/windows/frmMain.h"
 #include "diary/windows/frmSearch.h"
+#include "history/Versions.h"
+#include "history/windows/HistoryMessages.h"
+#include "history/windows/HistoryNotices.h"
+#include "history/windows/HistoryWords.h"
+#include "history/windows/frmHistory.h"
 #include "settings/UploadMenu.h"
 #include "settings/windows/frmConfig.h"
 #include "settings/windows/frmFTP.h"
@@ -65,11 +70,13 @@ MainWindowWiring::MainWindowWiring(diary::frmMain &window, workspace::ProgramSta
 MainWindowWiring::MainWindowWiring(diary::frmMain &window, workspace::ProgramState &state, ui::Prompts &prompts,
                                    std::unique_ptr<credentials::KeychainCredentialStore> keyring,
                                    const credentials::CredentialStore *store)
-    : QObject(&window), m_window(window), m_state(state), m_prompts(prompts), m_keyring(std::move(keyring)),
+    : QObject(&window), m_window(window), m_state(state), m_prompts(prompts),
+      m_history(state.SetFolder, history::changeWords, history::firstVersionWords()), m_keyring(std::move(keyring)),
       m_store(store ? *store : *m_keyring), m_inetFTP(newUploader(state.SetFolder, window)),
       m_trustQuestions(prompts, &window),
       m_backupRun(new backup::BackupRun(state.SetFolder, m_trustQuestions, &m_store, &window)),
-      m_closingBackup(new backup::ClosingBackup(window, state.SetFolder, *m_backupRun, prompts)),
+      m_closingBackup(new backup::ClosingBackup(window, state.SetFolder, *m_backupRun, prompts,
+                                                [this] { saveForClosingBackup(); })),
       m_heldClose(new HeldClose(window, [this] { return m_inetFTP->busy() || m_backupRun->running(); })),
       m_ftpKeeper(state.SetFolder, m_store), m_upload(state, *m_inetFTP, window),
       m_output(
@@ -79,11 +86,26 @@ MainWindowWiring::MainWindowWiring(diary::frmMain &window, workspace::ProgramSta
       m_uploadChanged(window.editor(), state, prompts, m_upload, window)
 {
     m_inetFTP->setTrustQuestions(m_trustQuestions);
+    new history::HistoryNotices(m_history, prompts, window);
+    m_history.start();
+    m_state.saveRecorder = &m_history;
+    m_editor = &window.editor();
+    m_editor->setSaveRecorder(&m_history);
+    m_ftpKeeper.setSaveRecorder(&m_history);
     connectIntents();
     loadFtpSettingsAtOpening();
 }
 
-MainWindowWiring::~MainWindowWiring() = default;
+MainWindowWiring::~MainWindowWiring()
+{
+    // The window's children go in the order they were made: the editor,
+    // made with the window, may be gone already.
+    if (m_editor)
+        m_editor->setSaveRecorder(nullptr);
+    m_state.saveRecorder = nullptr;
+    // The window is going: what the history still does as it ends shows no box.
+    QObject::disconnect(&m_history, nullptr, nullptr, nullptr);
+}
 
 upload::Uploader &MainWindowWiring::transferControl() const
 {
@@ -119,6 +141,8 @@ void MainWindowWiring::connectIntents()
             [this] { m_heldClose->run([this] { openBackupWindow(); }); });
     // A close held during a backup comes now.
     connect(m_backupRun, &backup::BackupRun::finished, m_heldClose, &HeldClose::commandEnded);
+    connect(&m_window, &diary::frmMain::historyRequested, this,
+            [this] { m_heldClose->run([this] { openHistoryWindow(); }); });
     connect(&m_window, &diary::frmMain::closingFinishing, this, &MainWindowWiring::keepFtpSettingsAtClosing);
     // A close held during the upload comes now.
     connect(&m_upload, &upload::UploadCommand::uploadEnded, m_heldClose, &HeldClose::commandEnded);
@@ -153,6 +177,18 @@ void MainWindowWiring::tellFtpKeepingProblems(const settings::FtpKeepingReport &
 void MainWindowWiring::keepFtpSettingsAtClosing()
 {
     tellFtpKeepingProblems(m_ftpKeeper.save(m_state.FtpSettings));
+}
+
+// A backup offered at closing holds what the closing steps will save: it is
+// saved and committed first. A save that fails here fails again in those
+// steps, which tell the person.
+void MainWindowWiring::saveForClosingBackup()
+{
+    (void)workspace::saveFormatSettingsAtClosing(m_state);
+    (void)m_ftpKeeper.save(m_state.FtpSettings);
+    if (m_window.editor().EntryChanged())
+        (void)m_window.editor().saveAtClosing();
+    m_history.waitForBackground();
 }
 
 // The settings windows live on the heap, watched, in case the main window
@@ -232,6 +268,31 @@ void MainWindowWiring::showDayFound(QDate date)
 {
     if (m_window.editor().SelectDate(date).ok())
         m_window.bringBodyForward();
+}
+
+void MainWindowWiring::openHistoryWindow()
+{
+    diary::EntryEditor &editor = m_window.editor();
+    // The list then holds what the window shows, as a date change would save it.
+    if (editor.EntryChanged() && !editor.SelectDate(editor.CurrentDate()).ok())
+        return;
+    const QDate day = editor.CurrentDate();
+    // The saves just made are committed in a moment; a first commit that
+    // still runs is not waited for, and the list holds what there is.
+    if (!m_history.firstCommitRunning())
+        m_history.waitForBackground();
+    const Result<std::vector<history::Version>> versions = history::versionsOf(
+        m_state.SetFolder, diary::EntryPath(m_state.SetFolder, day).lexically_relative(m_state.SetFolder));
+    if (!versions) {
+        m_prompts.message(&m_window, history::historyUnreadableMessage(versions.failure()));
+        return;
+    }
+    QPointer<history::frmHistory> window = new history::frmHistory(day, versions.value(), &m_window);
+    connect(window, &history::frmHistory::restoreRequested, this,
+            [this](QDate date, const QByteArray &bytes) { m_window.editor().restoreEntryFile(date, bytes); });
+    ui::placeBelowRightOfOwner(*window, m_window);
+    window->exec();
+    delete window.data();
 }
 
 diary::frmMain *newMainWindow(workspace::ProgramState &state, ui::Prompts &prompts)

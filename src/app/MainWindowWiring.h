@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/SetHistory.h"
 #include "output/windows/ChangedMonthsCommand.h"
 #include "output/windows/OutputCommand.h"
 #include "output/windows/PreviewCommand.h"
@@ -21,6 +22,7 @@ class CredentialStore;
 class KeychainCredentialStore;
 }
 namespace vorendel::diary {
+class EntryEditor;
 class frmMain;
 class frmSearch;
 }
@@ -65,6 +67,7 @@ public:
     diary::frmSearch *searchWindow() const;
     // The set's backup, from the window バックアップと同期 or at closing.
     backup::BackupRun &backupRun() const { return *m_backupRun; }
+    history::SetHistory &history() { return m_history; }
 
 private:
     MainWindowWiring(diary::frmMain &window, workspace::ProgramState &state, ui::Prompts &prompts,
@@ -78,6 +81,7 @@ private:
     void ApplyFtpSettings();
     // The last closing step: FTP.cfg and the password.
     void keepFtpSettingsAtClosing();
+    void saveForClosingBackup();
     void tellFtpKeepingProblems(const settings::FtpKeepingReport &report);
     void openFormatSettingsWindow();
     void openFtpSettingsWindow();
@@ -87,10 +91,14 @@ private:
     void openSearchWindow();
     void showDayFound(QDate date);
     void openBackupWindow();
+    // The 履歴 window of the shown day, after the shown entry is saved.
+    void openHistoryWindow();
 
     diary::frmMain &m_window;
     workspace::ProgramState &m_state;
     ui::Prompts &m_prompts;
+    // Before everything that saves: each save point is a version.
+    history::SetHistory m_history;
     std::unique_ptr<credentials::KeychainCredentialStore> m_keyring;
     const credentials::CredentialStore &m_store;
     upload::Uploader *m_inetFTP;
@@ -105,6 +113,7 @@ private:
     output::PreviewCommand m_preview;
     output::ChangedMonthsCommand m_uploadChanged;
     QPointer<diary::frmSearch> m_search;
+    QPointer<diary::EntryEditor> m_editor;
 };
 
 // The main window as the program shows it, not yet shown: frmMain after

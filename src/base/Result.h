@@ -43,8 +43,10 @@ enum class Problem {
     Transfer,                   // an upload failed: `transferCode`, `serverCode`, `peerText`, `path`
     ConnectTimedOut,            // an upload's server could not be reached in `seconds` (`transferCode` 28)
     ServerSilent,               // an upload's server said nothing for `seconds` (`transferCode` 28)
+    HistoryFailed,              // the set's history `path` (its .git) refused: libgit2's words in `peerText`, `systemError` when the system refused
+    HistoryLocked,              // the lock `path` of the set's history is held by another program, or left by one that is still running
+    NoHistory,                  // the set folder `path` has no history (no repository, or no version) yet
     // A backup of a set's versions (its git repository) to its destination.
-    NoHistory,                  // the set folder `path` holds no repository with a version yet
     BackupDestinationNotSet,    // the set has no backup destination
     BackupDestinationUnusable,  // what was typed is neither a folder nor an ssh:// or https:// address
     BackupDestinationGone,      // the destination (`path`: the folder or address as set) cannot be found

@@ -1,6 +1,8 @@
 #include "diary/EntryEditor.h"
 
 #include "settings/FormatSettings.h"
+#include "text/SaveRecorder.h"
+#include "text/TextFile.h"
 
 namespace vorendel::diary {
 
@@ -10,6 +12,13 @@ namespace {
 QString newEntryTitle()
 {
     return QStringLiteral("%M月%D日(%W)の日記");
+}
+
+void tellRecorder(text::SaveRecorder *recorder, text::SavedChange::Kind kind, const std::filesystem::path &setFolder,
+                  QDate date)
+{
+    if (recorder)
+        recorder->recordSave({kind, date, EntryPath(setFolder, date).lexically_relative(setFolder)});
 }
 
 }  // namespace
@@ -111,6 +120,7 @@ EntryOutcome EntryEditor::Delete()
             return ended(outcome);
         }
         removed = true;
+        tellRecorder(m_recorder, text::SavedChange::Kind::EntryDeleted, m_setFolder, date);
     }
     m_entryChanged = false;
     forgetRecoveryCopy();
@@ -201,7 +211,36 @@ void EntryEditor::forgetRecoveryCopy()
 
 Status EntryEditor::saveShownEntry()
 {
-    return SaveEntry(m_setFolder, m_currentDate, m_shown);
+    Status saved = SaveEntry(m_setFolder, m_currentDate, m_shown);
+    if (saved)
+        tellRecorder(m_recorder, text::SavedChange::Kind::EntryWritten, m_setFolder, m_currentDate);
+    return saved;
+}
+
+EntryOutcome EntryEditor::restoreEntryFile(QDate date, const QByteArray &bytes)
+{
+    EntryOutcome outcome;
+    outcome.selectCurrentDate = true;
+    if (m_entryChanged) {
+        if (Status saved = saveShownEntry(); !saved) {
+            outcome.failure = EntryFailure{EntryFailure::Step::Save, m_currentDate, saved.failure()};
+            return ended(outcome);
+        }
+        m_entryChanged = false;
+        forgetRecoveryCopy();
+        outcome.entryFilesChanged = true;
+    }
+    Status written = EnsureMonthFolder(m_setFolder, date);
+    if (written)
+        written = text::writeBytes(EntryPath(m_setFolder, date), bytes);
+    if (!written) {
+        outcome.failure = EntryFailure{EntryFailure::Step::Save, date, written.failure()};
+        return ended(outcome);
+    }
+    tellRecorder(m_recorder, text::SavedChange::Kind::EntryRestored, m_setFolder, date);
+    EntryOutcome shown = select(date);
+    shown.entryFilesChanged = true;
+    return ended(shown);
 }
 
 EntryOutcome EntryEditor::ended(EntryOutcome outcome)

@@ -14,6 +14,9 @@
 namespace vorendel::settings {
 struct FormatSettings;
 }
+namespace vorendel::text {
+class SaveRecorder;
+}
 
 namespace vorendel::diary {
 
@@ -137,6 +140,15 @@ public:
     // The person does not want the copy found at opening.
     Status discardRecoveryCopy();
 
+    // Writes an earlier version of an entry file back, byte for byte, as
+    // the entry of date, and shows it: a save point like any other, saving
+    // the shown entry first when it has edits (as a date change does).
+    // When that save fails, nothing is written.
+    EntryOutcome restoreEntryFile(QDate date, const QByteArray &bytes);
+
+    // Told of every entry file written or removed from then on.
+    void setSaveRecorder(text::SaveRecorder *recorder) { m_recorder = recorder; }
+
 signals:
     void stepEnded(const EntryOutcome &outcome);
     // The person changed the shown entry's title or body.
@@ -158,6 +170,7 @@ private:
     Entry m_shown;
     // What the recovery copy in the set folder holds, while there is one of ours.
     std::optional<RecoveryCopy> m_recoveryCopy;
+    text::SaveRecorder *m_recorder = nullptr;
 };
 
 }  // namespace vorendel::diary

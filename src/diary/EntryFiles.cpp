@@ -11,14 +11,12 @@
 namespace vorendel::diary {
 namespace fs = std::filesystem;
 
-namespace {
-
 // The title is the first line; the body the rest of the file, where one
 // line end at the very end (CR LF or a lone LF) ends the last line and is
 // not part of the body. Both are cut from the bytes and decoded on their
 // own, which gives the texts cut from the decoded file (see
 // text::decode) without copying them out of it.
-Entry entryFromBytes(QByteArrayView bytes)
+Entry entryFromFileBytes(QByteArrayView bytes)
 {
     const qsizetype firstEnd = bytes.indexOf('\n');
     if (firstEnd < 0)
@@ -34,8 +32,6 @@ Entry entryFromBytes(QByteArrayView bytes)
         entry.titleEnd = QStringLiteral("\n");
     return entry;
 }
-
-}  // namespace
 
 QString MonthKey(int year, int month)
 {
@@ -67,7 +63,7 @@ Result<Entry> readEntryFile(const fs::path &path)
         return bytes.failure();
     if (bytes.value().isEmpty())
         return fileFailure(Problem::NoTitleLine, path);
-    return entryFromBytes(bytes.value());
+    return entryFromFileBytes(bytes.value());
 }
 
 Result<Entry> LoadEntry(const fs::path &setFolder, QDate date)

@@ -2,6 +2,7 @@
 
 #include "base/Result.h"
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 
@@ -39,6 +40,8 @@ bool EntryExists(const std::filesystem::path &setFolder, QDate date);
 // make, has no title: a failure with Problem::NoTitleLine and the path.
 // Other failures are the system's.
 Result<Entry> readEntryFile(const std::filesystem::path &path);
+// The same rule over an entry file's bytes (an earlier version's, say).
+Entry entryFromFileBytes(QByteArrayView bytes);
 
 // As readEntryFile, except that a zero-byte file, which only another program
 // can make, loads as an empty title and an empty body.

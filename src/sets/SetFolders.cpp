@@ -13,11 +13,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The first file under `folder` that is read-only, or an empty path.
+// The first file under `folder` that is read-only, or an empty path. The
+// set's history (.git) is not looked into: git makes its objects read-only
+// itself, and they go with the set.
 fs::path firstReadOnlyFile(const fs::path &folder, std::error_code &error)
 {
     for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
          it.increment(error)) {
+        if (it.depth() == 0 && it->path().filename() == ".git") {
+            it.disable_recursion_pending();
+            continue;
+        }
         struct stat info {};
         if (::lstat(it->path().c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0)
             return it->path();

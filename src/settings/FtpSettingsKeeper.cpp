@@ -2,6 +2,7 @@
 
 #include "settings/FtpSettingsFile.h"
 #include "settings/UrlCredentials.h"
+#include "text/SaveRecorder.h"
 
 namespace vorendel::settings {
 
@@ -38,6 +39,10 @@ FtpKeepingReport FtpSettingsKeeper::load(FtpSettings &settings)
     if (!read.deletion) {
         report.fileStepFailed = FtpKeepingReport::FileStep::DeleteCutShort;
         report.file = read.deletion;
+    } else if (read.reading) {
+        // A file cut short has just been removed; otherwise nothing differs
+        // and no version is made.
+        recordSave();
     }
     return report;
 }
@@ -64,8 +69,16 @@ FtpKeepingReport FtpSettingsKeeper::save(const FtpSettings &settings)
         !written) {
         report.fileStepFailed = FtpKeepingReport::FileStep::Write;
         report.file = written;
+    } else {
+        recordSave();
     }
     return report;
+}
+
+void FtpSettingsKeeper::recordSave()
+{
+    if (m_recorder)
+        m_recorder->recordSave({text::SavedChange::Kind::FtpSettings, {}, FtpSettingsFileName});
 }
 
 Status FtpSettingsKeeper::storeProblemOnce(const Status &failed)

@@ -8,6 +8,10 @@
 #include <filesystem>
 #include <optional>
 
+namespace vorendel::text {
+class SaveRecorder;
+}
+
 namespace vorendel::settings {
 
 // What a step could not do, for the person to be told; success in both
@@ -45,7 +49,12 @@ public:
     // all when FTP.cfg was there at opening but could not be read.
     FtpKeepingReport save(const FtpSettings &settings);
 
+    // Told of each write (or removal) of FTP.cfg from then on.
+    void setSaveRecorder(text::SaveRecorder *recorder) { m_recorder = recorder; }
+
 private:
+    void recordSave();
+
     Status storeProblemOnce(const Status &failed);
 
     std::filesystem::path m_setFolder;
@@ -61,6 +70,7 @@ private:
     // FTP.cfg could not be read at opening: neither it nor the stored
     // password is touched in this run.
     bool m_keepFile = false;
+    text::SaveRecorder *m_recorder = nullptr;
 };
 
 }  // namespace vorendel::settings

@@ -9,6 +9,10 @@
 
 #include <filesystem>
 
+namespace vorendel::text {
+class SaveRecorder;
+}
+
 namespace vorendel::workspace {
 
 // The program-wide state of one run: the folder beside the program, the
@@ -50,6 +54,9 @@ struct ProgramState {
     // other copy of the program opens the same set meanwhile. Taken by
     // start-up (openSetForThisCopy) and released only when the run ends.
     sets::SetLock setFolderLock;
+    // The set's history, told of each save point: set by the main window's
+    // wiring for as long as it lives; none before and after.
+    text::SaveRecorder *saveRecorder = nullptr;
 
     // Takes what opening the set gave: its folder and its format settings.
     void takeOpenedSet(const OpenedSet &opened)

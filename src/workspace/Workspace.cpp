@@ -2,6 +2,7 @@
 
 #include "sets/SetFolders.h"
 #include "text/PrivateFolder.h"
+#include "text/SaveRecorder.h"
 #include "text/TextFile.h"
 #include "workspace/ProgramState.h"
 
@@ -60,7 +61,10 @@ Status saveFormatSettingsAtClosing(const ProgramState &state)
 {
     if (state.keepFormatSettingsFile)
         return Status::success();
-    return settings::SaveFormatSettings(state.SetFolder / FormatSettingsFileName, state.FormatSettings);
+    Status saved = settings::SaveFormatSettings(state.SetFolder / FormatSettingsFileName, state.FormatSettings);
+    if (saved && state.saveRecorder)
+        state.saveRecorder->recordSave({text::SavedChange::Kind::FormatSettings, {}, FormatSettingsFileName});
+    return saved;
 }
 
 }  // namespace vorendel::workspace

@@ -271,7 +271,8 @@ private slots:
         QCOMPARE(page(), QByteArray("the earlier page"));
         QCOMPARE(QDir(QString::fromStdString(m_state.SetFolder.string())).entryList(QDir::AllEntries | QDir::Hidden |
                                                                                     QDir::NoDotAndDotDot),
-                 (QStringList{QStringLiteral("200404"), QStringLiteral("200404.html")}));
+                 (QStringList{QStringLiteral(".git"), QStringLiteral(".gitattributes"), QStringLiteral(".gitignore"),
+                              QStringLiteral("200404"), QStringLiteral("200404.html")}));
         QVERIFY(!statusWindow());
         QVERIFY(!fs::exists(onServer()));
         QVERIFY(m_window->isEnabled());

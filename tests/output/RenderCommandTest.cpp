@@ -287,8 +287,63 @@ INSTANTIATE_TEST_SUITE_P(
         WrongCommandLine{"yearBeforeTheCalendar", {QStringLiteral("SET"), QStringLiteral("175212")}, 1,
                          "from 175301 to 999912"},
         WrongCommandLine{"sevenDigits", {QStringLiteral("SET"), QStringLiteral("2004041")}, 1,
-                         "give six digits YYYYMM"}),
+                         "give six digits YYYYMM"},
+        WrongCommandLine{"historyOfNoSuchDay", {QStringLiteral("SET"), QStringLiteral("--history"), QStringLiteral("20040431")},
+                         2, "bad day \"20040431\": give eight digits YYYYMMDD, from 17530101 to 99991231"},
+        WrongCommandLine{"historyOfAMonth", {QStringLiteral("SET"), QStringLiteral("--history"), QStringLiteral("200404")},
+                         2, "bad day \"200404\""},
+        WrongCommandLine{"historyWithoutADay", {QStringLiteral("SET"), QStringLiteral("--history")}, 2,
+                         "--history needs a day"},
+        WrongCommandLine{"historyAndMonths",
+                         {QStringLiteral("SET"), QStringLiteral("--history"), QStringLiteral("20040403"), QStringLiteral("200404")},
+                         2, "give --history DAY alone"},
+        WrongCommandLine{"historyOfASetWithoutOne", {QStringLiteral("SET"), QStringLiteral("--history"), QStringLiteral("20040403")},
+                         1, "このセットにはまだ履歴がありません。"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A history made by the git command itself, at known moments: the listing
+// reads any git repository of a set, in local time.
+TEST(RenderHistory, listsTheVersionsOfADayNewestFirstInLocalTime)
+{
+    TempFolder home;
+    TempFolder set;
+    const auto gitAt = [&](const char *moment, const QStringList &arguments) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), pathText(home.path()));
+        environment.insert(QStringLiteral("GIT_AUTHOR_DATE"), QString::fromLatin1(moment));
+        environment.insert(QStringLiteral("GIT_COMMITTER_DATE"), QString::fromLatin1(moment));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral("git"), QStringList{QStringLiteral("-C"), pathText(set.path()),
+                                                         QStringLiteral("-c"), QStringLiteral("user.name=T"),
+                                                         QStringLiteral("-c"), QStringLiteral("user.email=t@example.org")} +
+                                                 arguments);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    };
+    gitAt("2004-04-03T12:00:00Z", {QStringLiteral("init"), QStringLiteral("-q")});
+    writeEntry(set.path(), "200404/3.qhs", "一\r\n");
+    gitAt("2004-04-03T12:00:00Z", {QStringLiteral("add"), QStringLiteral("-A")});
+    gitAt("2004-04-03T12:00:00Z", {QStringLiteral("commit"), QStringLiteral("-qm"), QString::fromUtf8("日記の履歴を開始")});
+    writeEntry(set.path(), "200404/4.qhs", "別の日\r\n");
+    gitAt("2004-04-04T08:30:00Z", {QStringLiteral("add"), QStringLiteral("-A")});
+    gitAt("2004-04-04T08:30:00Z", {QStringLiteral("commit"), QStringLiteral("-qm"), QString::fromUtf8("2004年4月4日の日記を変更")});
+    writeEntry(set.path(), "200404/3.qhs", "二\r\n");
+    gitAt("2004-04-05T21:15:09Z", {QStringLiteral("commit"), QStringLiteral("-qam"), QString::fromUtf8("2004年4月3日の日記を変更")});
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("ja_JP.UTF-8"));
+    environment.insert(QStringLiteral("TZ"), QStringLiteral("Asia/Tokyo"));
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromUtf8(VORENDEL_RENDER_PROGRAM),
+                  {pathText(set.path()), QStringLiteral("--history"), QStringLiteral("20040403")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(process.readAllStandardOutput(), QByteArray("2004-04-06 06:15:09 2004年4月3日の日記を変更\n"
+                                                          "2004-04-03 21:00:00 日記の履歴を開始\n"));
+    EXPECT_EQ(process.readAllStandardError(), QByteArray());
+}
 
 TEST(RenderCommandHelp, describesTheCommandOnStandardOutputInTheLanguageOfTheLocale)
 {

@@ -30,12 +30,19 @@ namespace {
 const QDate April3(2004, 4, 3);
 
 // Every file and folder below folder, with the bytes of the files.
+// The set's files; its history's own folder, which the history's thread
+// fills while the window opens, aside.
 std::map<std::string, QByteArray> treeOf(const fs::path &folder)
 {
     std::map<std::string, QByteArray> tree;
-    for (const auto &item : fs::recursive_directory_iterator(folder))
-        tree[fs::relative(item.path(), folder).string()] =
-            item.is_regular_file() ? readFileBytes(item.path()) : QByteArray("<folder>");
+    for (auto item = fs::recursive_directory_iterator(folder); item != fs::recursive_directory_iterator(); ++item) {
+        if (item->path().filename() == ".git") {
+            item.disable_recursion_pending();
+            continue;
+        }
+        tree[fs::relative(item->path(), folder).string()] =
+            item->is_regular_file() ? readFileBytes(item->path()) : QByteArray("<folder>");
+    }
     return tree;
 }
 

@@ -10,7 +10,7 @@
 namespace vorendel::tests {
 namespace {
 
-QByteArray runGit(const QStringList &arguments)
+QByteArray runGitOrThrow(const QStringList &arguments)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -34,14 +34,24 @@ QString pathText(const std::filesystem::path &path)
 
 }  // namespace
 
+GitOutput runGit(const std::filesystem::path &folder, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProgram(QStringLiteral("git"));
+    process.setArguments(QStringList{QStringLiteral("-C"), pathText(folder)} + arguments);
+    process.start();
+    process.waitForFinished(60000);
+    return {process.readAllStandardOutput(), process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1};
+}
+
 QByteArray git(const std::filesystem::path &repository, const QStringList &arguments)
 {
-    return runGit(QStringList{QStringLiteral("-C"), pathText(repository)} + arguments);
+    return runGitOrThrow(QStringList{QStringLiteral("-C"), pathText(repository)} + arguments);
 }
 
 QByteArray bareGit(const std::filesystem::path &repository, const QStringList &arguments)
 {
-    return runGit(QStringList{QStringLiteral("--git-dir"), pathText(repository)} + arguments);
+    return runGitOrThrow(QStringList{QStringLiteral("--git-dir"), pathText(repository)} + arguments);
 }
 
 void makeSetRepository(const std::filesystem::path &setFolder)

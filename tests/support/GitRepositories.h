@@ -9,6 +9,15 @@
 
 namespace vorendel::tests {
 
+// What the git command line gives for `git -C folder arguments...`: its
+// standard output, byte for byte, and its exit code, whatever it is. It runs
+// with the environment of the test (HOME included), as a person's git would.
+struct GitOutput {
+    QByteArray out;
+    int exitCode = -1;
+};
+GitOutput runGit(const std::filesystem::path &folder, const QStringList &arguments);
+
 // The git command line on a repository, as a person would run it: its
 // standard output; a command that fails throws with what git said.
 QByteArray git(const std::filesystem::path &repository, const QStringList &arguments);

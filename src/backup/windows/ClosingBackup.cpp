@@ -11,9 +11,9 @@
 namespace vorendel::backup {
 
 ClosingBackup::ClosingBackup(QWidget &window, std::filesystem::path setFolder, BackupRun &run, ui::Prompts &prompts,
-                             std::function<QDateTime()> now)
+                             std::function<void()> beforeBackup, std::function<QDateTime()> now)
     : QObject(&window), m_window(window), m_setFolder(std::move(setFolder)), m_run(run), m_prompts(prompts),
-      m_now(std::move(now))
+      m_beforeBackup(std::move(beforeBackup)), m_now(std::move(now))
 {
     m_window.installEventFilter(this);
     connect(&m_run, &BackupRun::finished, this, &ClosingBackup::backupEnded);
@@ -46,6 +46,8 @@ bool ClosingBackup::offerBackup()
     if (!days || m_prompts.message(&m_window, closingBackupQuestion(*days)) != QMessageBox::Yes)
         return false;
     m_closeAfterBackup = true;
+    if (m_beforeBackup)
+        m_beforeBackup();
     m_run.start();
     return true;
 }

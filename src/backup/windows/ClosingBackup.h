@@ -24,10 +24,14 @@ class BackupRun;
 // told in a box), and then closes the window again, whose closing steps
 // follow in full; いいえ lets the close go on at once. Watches the window's
 // close events; installed before the held close of the window's commands,
-// it sees only the closes that one lets through.
+// it sees only the closes that one lets through. beforeBackup runs when the
+// person said はい, before the backup starts: the caller saves there what
+// the closing would save and lets its history commit it, so that the
+// backup holds the last version.
 class ClosingBackup final : public QObject {
 public:
     ClosingBackup(QWidget &window, std::filesystem::path setFolder, BackupRun &run, ui::Prompts &prompts,
+                  std::function<void()> beforeBackup = {},
                   std::function<QDateTime()> now = &QDateTime::currentDateTimeUtc);
 
 protected:
@@ -42,6 +46,7 @@ private:
     std::filesystem::path m_setFolder;
     BackupRun &m_run;
     ui::Prompts &m_prompts;
+    std::function<void()> m_beforeBackup;
     std::function<QDateTime()> m_now;
     bool m_offered = false;
     bool m_closeAfterBackup = false;

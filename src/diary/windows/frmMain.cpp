@@ -155,6 +155,7 @@ void frmMain::buildMenus()
     mnuFileCreate = addMenuItem(mnuFile, "mnuFileCreate", QStringLiteral("この日の日記の作成(&C)"), Qt::CTRL | Qt::Key_C);
     mnuFileDelete = addMenuItem(mnuFile, "mnuFileDelete", QStringLiteral("現在の文章を削除(&D)"), Qt::CTRL | Qt::Key_D);
     mnuFileSearch = addMenuItem(mnuFile, "mnuFileSearch", QStringLiteral("検索(&S)..."), Qt::CTRL | Qt::SHIFT | Qt::Key_F);
+    mnuFileHistory = addMenuItem(mnuFile, "mnuFileHistory", QStringLiteral("履歴(&I)..."));
     addSeparator(mnuFile, "mnuSeparate1");
     mnuFileOutput = addMenuItem(mnuFile, "mnuFileOutput", QStringLiteral("HTML出力(&O)"), Qt::CTRL | Qt::Key_H);
     mnuFileUpload = addMenuItem(mnuFile, "mnuFileUpload", QStringLiteral("FTPアップロード(&U)"));
@@ -198,6 +199,7 @@ void frmMain::connectEvents()
     connect(btnDelete, &QPushButton::clicked, this, &frmMain::deleteClicked);
     connect(mnuFileDelete, &QAction::triggered, this, &frmMain::deleteClicked);
     connect(mnuFileSearch, &QAction::triggered, this, &frmMain::searchRequested);
+    connect(mnuFileHistory, &QAction::triggered, this, &frmMain::historyRequested);
     connect(mnuFileOutput, &QAction::triggered, this, &frmMain::outputRequested);
     connect(mnuFileUpload, &QAction::triggered, this, &frmMain::uploadRequested);
     connect(mnuFileUploadChanged, &QAction::triggered, this, &frmMain::uploadChangedRequested);

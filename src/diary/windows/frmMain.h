@@ -64,6 +64,7 @@ public:
 signals:
     // The person's commands that other subsystems carry out.
     void searchRequested();
+    void historyRequested();
     void outputRequested();
     void uploadRequested();
     void uploadChangedRequested();
@@ -127,6 +128,7 @@ private:
     QAction *mnuFileCreate = nullptr;
     QAction *mnuFileDelete = nullptr;
     QAction *mnuFileSearch = nullptr;
+    QAction *mnuFileHistory = nullptr;
     QAction *mnuFileOutput = nullptr;
     QAction *mnuFileUpload = nullptr;
     QAction *mnuFileUploadChanged = nullptr;

@@ -34,6 +34,19 @@ std::optional<YearMonth> parseMonthKey(std::string_view text)
     return month;
 }
 
+std::optional<QDate> parseDayKey(std::string_view text)
+{
+    if (text.size() != 8 || !allDigits(text))
+        return std::nullopt;
+    const std::optional<YearMonth> month = parseMonthKey(text.substr(0, 6));
+    if (!month)
+        return std::nullopt;
+    const QDate day(month->Year, month->Month, number(text.substr(6)));
+    if (!day.isValid())
+        return std::nullopt;
+    return day;
+}
+
 namespace {
 
 RenderArguments mistaken(RenderArguments arguments, QString mistake)
@@ -48,6 +61,8 @@ RenderArguments parseRenderArguments(int argc, const char *const *argv)
 {
     RenderArguments arguments;
     QString unknownOption;
+    QString badDay;
+    bool historyWithoutDay = false;
     bool optionsEnded = false;
     bool haveSetFolder = false;
     for (int i = 1; i < argc; ++i) {
@@ -62,6 +77,15 @@ RenderArguments parseRenderArguments(int argc, const char *const *argv)
             arguments.all = true;
         } else if (!optionsEnded && argument == "--changed") {
             arguments.changed = true;
+        } else if (!optionsEnded && argument == "--history") {
+            if (i + 1 >= argc) {
+                historyWithoutDay = true;
+                continue;
+            }
+            ++i;
+            arguments.historyDay = parseDayKey(argv[i]);
+            if (!arguments.historyDay)
+                badDay = QString::fromLocal8Bit(argv[i]);
         } else if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
             unknownOption = QString::fromLocal8Bit(argv[i]);
         } else if (!haveSetFolder) {
@@ -77,6 +101,17 @@ RenderArguments parseRenderArguments(int argc, const char *const *argv)
         return mistaken(std::move(arguments), QStringLiteral("unknown option %1").arg(unknownOption));
     if (!haveSetFolder)
         return mistaken(std::move(arguments), QStringLiteral("no set folder given"));
+    if (historyWithoutDay)
+        return mistaken(std::move(arguments), QStringLiteral("--history needs a day: YYYYMMDD"));
+    if (!badDay.isEmpty())
+        return mistaken(
+            std::move(arguments),
+            QStringLiteral("bad day \"%1\": give eight digits YYYYMMDD, from 17530101 to 99991231").arg(badDay));
+    if (arguments.historyDay && (arguments.all || arguments.changed || !arguments.months.empty()))
+        return mistaken(std::move(arguments),
+                        QStringLiteral("give --history DAY alone, without months, --all or --changed"));
+    if (arguments.historyDay)
+        return arguments;
     if (arguments.changed && (arguments.all || !arguments.months.empty()))
         return mistaken(std::move(arguments), QStringLiteral("give --changed alone, without months or --all"));
     if (arguments.all && !arguments.months.empty())
@@ -92,6 +127,7 @@ QString usageText(bool japanese)
         return QStringLiteral("使い方: vorendel-render セットのフォルダー YYYYMM [YYYYMM ...]\n"
                               "        vorendel-render セットのフォルダー --all\n"
                               "        vorendel-render セットのフォルダー --changed\n"
+                              "        vorendel-render セットのフォルダー --history YYYYMMDD\n"
                               "\n"
                               "日記のセットの月のページ（セットのフォルダー/YYYYMM.html）を、セットの\n"
                               "テンプレート（セットのフォルダー/QH.cfg）と日記から、日記ソフトと同じ\n"
@@ -102,16 +138,20 @@ QString usageText(bool japanese)
                               "  --all      セットの月のフォルダーすべて。古い順\n"
                               "  --changed  日記のある月すべて。前回アップロードしたものと違うページ\n"
                               "             の名前だけを表示する（アップロードはしない）\n"
+                              "  --history YYYYMMDD\n"
+                              "             その日の日記の、セットの履歴に残る版を新しい順に表示する\n"
+                              "             （日時と、何をしたか）\n"
                               "  --help     この説明を表示する\n"
                               "  --version  バージョンを表示する\n"
                               "\n"
                               "書き出したページの名前を一つずつ表示します。書き出せなかった月があれば\n"
-                              "（ほかの月はすべて書き出してから）1 で、コマンドラインが誤っていれば\n"
-                              "2 で終了します。");
+                              "（ほかの月はすべて書き出してから）、または表示する履歴がセットになければ\n"
+                              "1 で、コマンドラインが誤っていれば 2 で終了します。");
     return QStringLiteral(
         "Usage: vorendel-render SETFOLDER YYYYMM [YYYYMM ...]\n"
         "       vorendel-render SETFOLDER --all\n"
         "       vorendel-render SETFOLDER --changed\n"
+        "       vorendel-render SETFOLDER --history YYYYMMDD\n"
         "\n"
         "Writes the month pages of a diary set (SETFOLDER/YYYYMM.html) from the\n"
         "set's templates in SETFOLDER/QH.cfg and its entries, the same pages the\n"
@@ -121,11 +161,15 @@ QString usageText(bool japanese)
         "  --all      every month folder of the set, oldest first\n"
         "  --changed  every month with entries; prints only the pages that differ\n"
         "             from those last uploaded (nothing is uploaded)\n"
+        "  --history YYYYMMDD\n"
+        "             lists the versions of that day's entry kept in the set's\n"
+        "             history, newest first: date, time and what was done\n"
         "  --help     show this text\n"
         "  --version  show the version\n"
         "\n"
         "Prints the name of each page written. Exits with 1 when any month could\n"
-        "not be rendered (after rendering all the others), 2 on a wrong command line.");
+        "not be rendered (after rendering all the others) or the set has no\n"
+        "history to list, 2 on a wrong command line.");
 }
 
 }  // namespace vorendel::output::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include <filesystem>
@@ -21,6 +22,9 @@ struct YearMonth {
 // 999912: the names of month folders and of the pages beside them.
 std::optional<YearMonth> parseMonthKey(std::string_view text);
 
+// Eight digits YYYYMMDD naming a day of the diary's calendar, 17530101 to 99991231.
+std::optional<QDate> parseDayKey(std::string_view text);
+
 // What the command line asks for. Months are kept as typed, so that a bad
 // one is reported while the good ones are still rendered.
 struct RenderArguments {
@@ -32,6 +36,8 @@ struct RenderArguments {
     bool changed = false;
     std::filesystem::path SetFolder;
     std::vector<std::string> months;
+    // --history DAY: the versions of one day's entry are listed, nothing is rendered.
+    std::optional<QDate> historyDay;
     // What is wrong with the command line, in the words the terminal
     // shows; empty when it can be followed.
     QString mistake;

@@ -1,6 +1,8 @@
 #include "RenderCommand.h"
 
 #include "base/Version.h"
+#include "history/Versions.h"
+#include "history/windows/HistoryWords.h"
 #include "output/EveryMonth.h"
 #include "output/MonthPageRenderer.h"
 #include "output/windows/RenderReasons.h"
@@ -264,6 +266,25 @@ bool printChangedPages(const fs::path &setFolder, const settings::FormatSettings
     return !reporter.failed();
 }
 
+// The versions of one day's entry, newest first, one a line:
+// "2004-04-03 21:15:09 2004年4月3日の日記を変更", in local time.
+int printVersions(const fs::path &setFolder, QDate day)
+{
+    const fs::path entry = fs::path(QStringLiteral("%1%2")
+                                        .arg(day.year(), 4, 10, QLatin1Char('0'))
+                                        .arg(day.month(), 2, 10, QLatin1Char('0'))
+                                        .toStdString()) /
+                           (std::to_string(day.day()) + ".qhs");
+    const Result<std::vector<history::Version>> versions = history::versionsOf(setFolder, entry);
+    if (!versions) {
+        writeLine(stderr, QStringLiteral("vorendel-render: ") + history::historyFailureReason(versions.failure()));
+        return ExitFailure;
+    }
+    for (const history::Version &version : versions.value())
+        writeLine(stdout, version.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + version.message);
+    return ExitSuccess;
+}
+
 }  // namespace
 
 int runRenderCommand(const RenderArguments &arguments)
@@ -294,6 +315,8 @@ int runRenderCommand(const RenderArguments &arguments)
                         .arg(pathText(arguments.SetFolder)));
         return ExitFailure;
     }
+    if (arguments.historyDay)
+        return printVersions(arguments.SetFolder, *arguments.historyDay);
     const Result<settings::FormatSettings> settings = loadSettings(arguments.SetFolder, setup);
     if (!settings) {
         setup.error(QStringLiteral("cannot read the templates: %1").arg(text::failureReason(settings.failure())));

@@ -1,0 +1,92 @@
+#include "history/DiaryPaths.h"
+
+#include <algorithm>
+
+namespace vorendel::history {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool allDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+const std::vector<std::string> &keptTopFiles()
+{
+    static const std::vector<std::string> files{"QH.cfg", "FTP.cfg", std::string(GitAttributesFileName),
+                                                std::string(GitIgnoreFileName), std::string(PinsFileName)};
+    return files;
+}
+
+bool isMonthFolderName(std::string_view name)
+{
+    return name.size() == 6 && allDigits(name);
+}
+
+bool isEntryFileName(std::string_view name)
+{
+    constexpr std::string_view suffix = ".qhs";
+    if (name.size() <= suffix.size() || !name.ends_with(suffix))
+        return false;
+    const std::string_view day = name.substr(0, name.size() - suffix.size());
+    if (day.size() > 2 || !allDigits(day) || day.front() == '0')
+        return false;
+    const int number = std::stoi(std::string(day));
+    return number >= 1 && number <= 31;
+}
+
+bool isDiaryPath(const fs::path &relative)
+{
+    std::vector<std::string> parts;
+    for (const fs::path &part : relative)
+        parts.push_back(part.string());
+    if (parts.size() == 1)
+        return std::find(keptTopFiles().begin(), keptTopFiles().end(), parts[0]) != keptTopFiles().end();
+    return parts.size() == 2 && isMonthFolderName(parts[0]) && isEntryFileName(parts[1]);
+}
+
+std::vector<fs::path> diaryPathsIn(const fs::path &setFolder)
+{
+    std::vector<fs::path> paths;
+    std::error_code error;
+    for (const std::string &name : keptTopFiles())
+        if (fs::is_regular_file(setFolder / name, error))
+            paths.emplace_back(name);
+    for (const fs::directory_entry &month : fs::directory_iterator(setFolder, error)) {
+        const std::string monthName = month.path().filename().string();
+        if (!isMonthFolderName(monthName) || !month.is_directory(error))
+            continue;
+        for (const fs::directory_entry &entry : fs::directory_iterator(month.path(), error)) {
+            const std::string entryName = entry.path().filename().string();
+            if (isEntryFileName(entryName) && entry.is_regular_file(error))
+                paths.push_back(fs::path(monthName) / entryName);
+        }
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+QByteArray gitAttributesText()
+{
+    return QByteArrayLiteral("* -text\n");
+}
+
+QByteArray gitIgnoreText()
+{
+    return QByteArrayLiteral("/*\n"
+                             "!/QH.cfg\n"
+                             "!/FTP.cfg\n"
+                             "!/.gitattributes\n"
+                             "!/.gitignore\n"
+                             "!/.vorendel-pins\n"
+                             "!/[0-9][0-9][0-9][0-9][0-9][0-9]/\n"
+                             "/[0-9][0-9][0-9][0-9][0-9][0-9]/*\n"
+                             "!/[0-9][0-9][0-9][0-9][0-9][0-9]/[1-9].qhs\n"
+                             "!/[0-9][0-9][0-9][0-9][0-9][0-9]/[12][0-9].qhs\n"
+                             "!/[0-9][0-9][0-9][0-9][0-9][0-9]/3[01].qhs\n");
+}
+
+}  // namespace vorendel::history

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "base/Result.h"
+#include "history/BackgroundQueue.h"
+#include "history/GitHandles.h"
+#include "text/SaveRecorder.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace vorendel::history {
+
+// The history of one set: its folder is a git repository, and every save
+// point becomes a version. Told of a save after the file is written, it
+// takes the file's bytes as saved and hands them to a thread of its own,
+// which commits them (only the month's tree and the root tree are built
+// again, a few milliseconds whatever the set's size) and brings
+// .git/index in step, so that `git status` in the set folder finds it
+// clean. So a save never waits for git. The first commit of a set that has
+// none yet, with every file it holds, runs there too; saves made meanwhile
+// are committed after it, each as the version it was.
+//
+// A commit that fails never touches the file: the save stands. The change
+// is kept and tried again, with every change not yet committed, at the
+// next save point; recordFailed says why (whoever shows it decides how
+// often). What a run saved and could not commit is found and committed
+// when the set is next opened.
+class SetHistory final : public QObject, public text::SaveRecorder {
+    Q_OBJECT
+public:
+    // The words of each version's message.
+    using ChangeWords = std::function<QString(const text::SavedChange &)>;
+
+    // firstMessage: the first version's message.
+    SetHistory(std::filesystem::path setFolder, ChangeWords words, QString firstMessage, QObject *parent = nullptr);
+    // Commits what is still to be committed, then ends the history's thread.
+    ~SetHistory() override;
+
+    // Opens the set folder's repository, or makes it and starts the first
+    // commit when the set has no version yet.
+    void start();
+
+    void recordSave(const text::SavedChange &change) override;
+
+    bool firstCommitRunning() const { return m_firstCommitRunning; }
+    // The changes saved and not yet committed, oldest first.
+    std::vector<text::SavedChange> pendingChanges() const;
+
+    // Returns once the history's thread has done all it was given, with
+    // what it reported delivered: before the versions are listed, and in
+    // tests and benchmarks.
+    void waitForBackground();
+
+signals:
+    void firstCommitStarted();
+    void firstCommitProgress(int done, int total);
+    void firstCommitEnded();
+    void recordFailed(const vorendel::Failure &failure);
+
+private:
+    // A save point as it reaches the history's thread: the change, and the
+    // file's bytes as saved (nothing when it was removed), or to be read
+    // there when they could not be read at once.
+    struct Pending {
+        text::SavedChange change;
+        std::optional<QByteArray> bytes;
+        bool readThere = false;
+    };
+
+    void startFirstCommit();
+    void firstCommitFinished(const Status &committed);
+    // Finds what an earlier run saved and did not commit (it ended while a
+    // commit could not be made, or was killed in between), and commits it
+    // as the save points it was.
+    void catchUp();
+    // On the history's thread: every pending change, one commit each.
+    void commitPending();
+    void keepIndexInStep(const std::vector<std::filesystem::path> &paths);
+    void tell(const Failure &failure);
+
+    GitLibrary m_library;
+    std::filesystem::path m_setFolder;
+    ChangeWords m_words;
+    QString m_firstMessage;
+    bool m_firstCommitRunning = false;
+    mutable std::mutex m_pendingMutex;
+    std::deque<Pending> m_pending;
+    // Only the history's thread touches these.
+    RepositoryHandle m_repository;
+    std::set<std::filesystem::path> m_indexBehind;
+    // Last, so that it ends first: its jobs use the members above.
+    std::unique_ptr<BackgroundQueue> m_background;
+};
+
+}  // namespace vorendel::history

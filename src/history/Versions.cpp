@@ -1,0 +1,206 @@
+#include "history/Versions.h"
+
+#include "history/Commits.h"
+#include "history/GitHandles.h"
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+namespace vorendel::history {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool sameId(const std::optional<git_oid> &a, const std::optional<git_oid> &b)
+{
+    if (!a || !b)
+        return a.has_value() == b.has_value();
+    return git_oid_equal(&*a, &*b) != 0;
+}
+
+struct OidHash {
+    size_t operator()(const git_oid &id) const
+    {
+        size_t hash;
+        std::memcpy(&hash, id.id, sizeof hash);
+        return hash;
+    }
+};
+struct OidEqual {
+    bool operator()(const git_oid &a, const git_oid &b) const { return git_oid_equal(&a, &b) != 0; }
+};
+
+// The ids a walk needs of one file: of the entry under the first name in a
+// commit's root tree (the month folder, or the file itself at the top), and
+// then of the file in that folder. Trees are read raw and scanned for the
+// name, not parsed into objects: a hundred years' root tree holds some
+// 1,200 months, and a long history has thousands of them to look at. Each
+// commit's root is looked at once, though it is the parent of the next.
+class FileWalk {
+public:
+    FileWalk(git_repository *repository, const fs::path &relative) : m_repository(repository)
+    {
+        for (const fs::path &part : relative)
+            m_parts.push_back(part.string());
+        git_repository_odb(&m_odb, repository);
+    }
+    ~FileWalk() { git_odb_free(m_odb); }
+    FileWalk(const FileWalk &) = delete;
+    FileWalk &operator=(const FileWalk &) = delete;
+
+    bool inFolder() const { return m_parts.size() == 2; }
+
+    Result<std::optional<git_oid>> folderId(const git_oid &commit)
+    {
+        if (const auto known = m_folders.find(commit); known != m_folders.end())
+            return known->second;
+        git_commit *raw = nullptr;
+        if (git_commit_lookup(&raw, m_repository, &commit) != 0)
+            return gitFailure(git_repository_path(m_repository));
+        const CommitHandle handle(raw);
+        Result<std::optional<git_oid>> id = entryIn(*git_commit_tree_id(handle.get()), m_parts.front());
+        if (id)
+            m_folders.emplace(commit, id.value());
+        return id;
+    }
+
+    Result<std::optional<git_oid>> fileId(const std::optional<git_oid> &folder)
+    {
+        if (!inFolder() || !folder)
+            return folder;
+        return entryIn(*folder, m_parts.back());
+    }
+
+private:
+    Result<std::optional<git_oid>> entryIn(const git_oid &tree, const std::string &name)
+    {
+        git_odb_object *raw = nullptr;
+        if (git_odb_read(&raw, m_odb, &tree) != 0)
+            return gitFailure(git_repository_path(m_repository));
+        std::unique_ptr<git_odb_object, GitFree<git_odb_object, git_odb_object_free>> object(raw);
+        if (git_odb_object_type(object.get()) != GIT_OBJECT_TREE)
+            return std::optional<git_oid>();
+        // Each entry: "<mode> <name>\0" and the 20 bytes of its id.
+        const char *at = static_cast<const char *>(git_odb_object_data(object.get()));
+        const char *const end = at + git_odb_object_size(object.get());
+        while (at < end) {
+            const char *space = static_cast<const char *>(std::memchr(at, ' ', static_cast<size_t>(end - at)));
+            if (!space)
+                break;
+            const char *nul = static_cast<const char *>(std::memchr(space, '\0', static_cast<size_t>(end - space)));
+            if (!nul || end - nul < 1 + GIT_OID_RAWSZ)
+                break;
+            if (static_cast<size_t>(nul - space - 1) == name.size() &&
+                std::memcmp(space + 1, name.data(), name.size()) == 0) {
+                git_oid id;
+                git_oid_fromraw(&id, reinterpret_cast<const unsigned char *>(nul + 1));
+                return std::optional<git_oid>(id);
+            }
+            at = nul + 1 + GIT_OID_RAWSZ;
+        }
+        return std::optional<git_oid>();
+    }
+
+    git_repository *m_repository;
+    git_odb *m_odb = nullptr;
+    std::vector<std::string> m_parts;
+    std::unordered_map<git_oid, std::optional<git_oid>, OidHash, OidEqual> m_folders;
+};
+
+Result<QByteArray> blobBytes(git_repository *repository, const git_oid &id)
+{
+    git_blob *raw = nullptr;
+    if (git_blob_lookup(&raw, repository, &id) != 0)
+        return gitFailure(git_repository_path(repository));
+    BlobHandle blob(raw);
+    return QByteArray(static_cast<const char *>(git_blob_rawcontent(blob.get())),
+                      static_cast<qsizetype>(git_blob_rawsize(blob.get())));
+}
+
+Version versionFrom(const git_commit *commit)
+{
+    Version version;
+    char hex[GIT_OID_HEXSZ + 1] = {};
+    git_oid_tostr(hex, sizeof hex, git_commit_id(commit));
+    version.commit = QString::fromLatin1(hex);
+    version.time = QDateTime::fromSecsSinceEpoch(git_commit_time(commit)).toLocalTime();
+    version.message = QString::fromUtf8(git_commit_summary(const_cast<git_commit *>(commit)));
+    return version;
+}
+
+}  // namespace
+
+Result<std::vector<Version>> versionsOf(const fs::path &setFolder, const fs::path &relative)
+{
+    const GitLibrary library;
+    std::error_code error;
+    if (!fs::exists(gitFolderPath(setFolder), error))
+        return fileFailure(Problem::NoHistory, setFolder);
+    Result<RepositoryHandle> opened = openRepository(setFolder);
+    if (!opened)
+        return opened.failure();
+    git_repository *repository = opened.value().get();
+    Result<bool> commits = hasCommits(repository);
+    if (!commits)
+        return commits.failure();
+    if (!commits.value())
+        return fileFailure(Problem::NoHistory, setFolder);
+
+    git_revwalk *rawWalk = nullptr;
+    if (git_revwalk_new(&rawWalk, repository) != 0)
+        return gitFailure(gitFolderPath(setFolder));
+    RevwalkHandle walk(rawWalk);
+    git_revwalk_sorting(walk.get(), GIT_SORT_TOPOLOGICAL | GIT_SORT_TIME);
+    if (git_revwalk_push_head(walk.get()) != 0)
+        return gitFailure(gitFolderPath(setFolder));
+
+    FileWalk files(repository, relative);
+    std::vector<Version> versions;
+    git_oid id;
+    while (git_revwalk_next(&id, walk.get()) == 0) {
+        git_commit *rawCommit = nullptr;
+        if (git_commit_lookup(&rawCommit, repository, &id) != 0)
+            return gitFailure(gitFolderPath(setFolder));
+        CommitHandle commit(rawCommit);
+        Result<std::optional<git_oid>> folder = files.folderId(id);
+        if (!folder)
+            return folder.failure();
+        std::optional<git_oid> parentFolder;
+        const bool hasParent = git_commit_parentcount(commit.get()) > 0;
+        if (hasParent) {
+            Result<std::optional<git_oid>> found = files.folderId(*git_commit_parent_id(commit.get(), 0));
+            if (!found)
+                return found.failure();
+            parentFolder = found.value();
+        }
+        if (hasParent && sameId(folder.value(), parentFolder))
+            continue;
+        Result<std::optional<git_oid>> file = files.fileId(folder.value());
+        if (!file)
+            return file.failure();
+        std::optional<git_oid> parentFile;
+        if (hasParent) {
+            Result<std::optional<git_oid>> found = files.fileId(parentFolder);
+            if (!found)
+                return found.failure();
+            parentFile = found.value();
+        }
+        if (sameId(file.value(), parentFile))
+            continue;
+        Version version = versionFrom(commit.get());
+        if (file.value()) {
+            Result<QByteArray> bytes = blobBytes(repository, *file.value());
+            if (!bytes)
+                return bytes.failure();
+            version.bytes = std::move(bytes).value();
+        } else {
+            version.deleted = true;
+        }
+        versions.push_back(std::move(version));
+    }
+    return versions;
+}
+
+}  // namespace vorendel::history
