@@ -142,7 +142,8 @@ void HistoryWindowTest::theMenuItemFollowsTheSearchItem()
 
 void HistoryWindowTest::aChosenVersionIsRestoredIntoTheMainWindowAndUnsavedEditsAreKeptFirst()
 {
-    title()->setText(u8("二番目の題"));
+    // A title with placeholders is listed as the page shows it, kept as typed.
+    title()->setText(u8("%M月%D日(%W)の二番目"));
     inHistoryWindow([&](history::frmHistory &shown) {
         QCOMPARE(shown.windowTitle(), u8("履歴"));
         QCOMPARE(button(shown, "btnRestore")->text(), u8("この版に戻す(&R)"));
@@ -151,11 +152,11 @@ void HistoryWindowTest::aChosenVersionIsRestoredIntoTheMainWindowAndUnsavedEdits
         // The unsaved edit was saved first: it is the newest version.
         QCOMPARE(list->count(), 2);
         QVERIFY(list->item(0)->text().contains(TimeFirst));
-        QVERIFY(list->item(0)->text().endsWith(u8("　2004年4月3日の日記を変更　二番目の題")));
+        QVERIFY(list->item(0)->text().endsWith(u8("　2004年4月3日の日記を変更　4月3日(土曜日)の二番目")));
         QVERIFY(list->item(1)->text().endsWith(u8("　日記の履歴を開始　最初の題")));
         auto *text = shown.findChild<QPlainTextEdit *>(QStringLiteral("txtVersion"));
         QVERIFY(text->isReadOnly());
-        QCOMPARE(text->toPlainText(), u8("二番目の題\n最初の本文\n二行目"));
+        QCOMPARE(text->toPlainText(), u8("%M月%D日(%W)の二番目\n最初の本文\n二行目"));
         list->setCurrentRow(1);
         QCOMPARE(text->toPlainText(), u8("最初の題\n最初の本文\n二行目"));
         QTest::mouseClick(button(shown, "btnRestore"), Qt::LeftButton);
@@ -168,7 +169,7 @@ void HistoryWindowTest::aChosenVersionIsRestoredIntoTheMainWindowAndUnsavedEdits
     QCOMPARE(messages(), QByteArray("2004年4月3日の日記を復元\n2004年4月3日の日記を変更\n日記の履歴を開始\n"));
     QCOMPARE(git(m_set->setFolder(),
                  {QStringLiteral("cat-file"), QStringLiteral("-p"), QStringLiteral("HEAD~1:200404/3.qhs")}),
-             cp932("二番目の題\r\n最初の本文\r\n二行目"));
+             cp932("%M月%D日(%W)の二番目\r\n最初の本文\r\n二行目"));
     QVERIFY(m_prompts->messages.isEmpty());
 }
 

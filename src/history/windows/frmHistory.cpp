@@ -1,6 +1,8 @@
 #include "history/windows/frmHistory.h"
 
 #include "diary/EntryFiles.h"
+#include "output/Placeholders.h"
+#include "output/WeekdayNames.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -54,7 +56,7 @@ frmHistory::frmHistory(QDate day, std::vector<Version> versions, QWidget *parent
     resize(720, 420);
 
     for (const Version &version : m_versions)
-        lstVersions->addItem(versionLine(version));
+        lstVersions->addItem(versionLine(version, m_day));
     connect(lstVersions, &QListWidget::currentRowChanged, this, &frmHistory::showChosenVersion);
     connect(btnRestore, &QPushButton::clicked, this, &frmHistory::btnRestore_Click);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -63,11 +65,14 @@ frmHistory::frmHistory(QDate day, std::vector<Version> versions, QWidget *parent
     showChosenVersion();
 }
 
-QString frmHistory::versionLine(const Version &version)
+QString frmHistory::versionLine(const Version &version, QDate day)
 {
     QString line = version.time.toString(QStringLiteral("yyyy/MM/dd HH:mm")) + QStringLiteral("　") + version.message;
-    if (!version.deleted)
-        line += QStringLiteral("　") + diary::entryFromFileBytes(version.bytes).Title;
+    if (!version.deleted) {
+        static const output::WeekdayNames names = output::pageWeekdayNames();
+        line += QStringLiteral("　") +
+                output::titleAsPageShows(diary::entryFromFileBytes(version.bytes).Title, day, names);
+    }
     return line;
 }
 

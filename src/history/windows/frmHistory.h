@@ -22,8 +22,9 @@ class frmHistory final : public QDialog {
 public:
     frmHistory(QDate day, std::vector<Version> versions, QWidget *parent = nullptr);
 
-    // "2004/04/03 12:34　2004年4月3日の日記を変更　タイトル"
-    static QString versionLine(const Version &version);
+    // "2004/04/03 12:34　2004年4月3日の日記を変更　4月3日(土曜日)の日記": the
+    // title as the day's page shows it, as the search hits show titles.
+    static QString versionLine(const Version &version, QDate day);
     // The title line, then the body, as the version holds them.
     static QString versionText(const Version &version);
 
