@@ -1,5 +1,6 @@
 #include "diary/EntryEditor.h"
 
+#include "diary/CharacterCounts.h"
 #include "settings/FormatSettings.h"
 
 namespace vorendel::diary {
@@ -60,6 +61,8 @@ EntryScreen EntryEditor::showView(QDate date, EntryView view, Entry texts)
     m_currentDate = date;
     m_view = view;
     m_shown = std::move(texts);
+    m_bodySource = nullptr;
+    m_shownCharacters = countCharacters(m_shown.Body);
     m_entryChanged = false;
     return {m_view, m_shown};
 }
@@ -78,8 +81,29 @@ void EntryEditor::editBody(const QString &body)
     if (m_view != EntryView::Entry)
         return;
     m_shown.Body = body;
+    m_bodySource = nullptr;
+    m_shownCharacters = countCharacters(body);
     m_entryChanged = true;
     emit textsEdited();
+}
+
+void EntryEditor::editBody(std::function<QString()> body, qint64 characters)
+{
+    if (m_view != EntryView::Entry)
+        return;
+    m_bodySource = std::move(body);
+    m_shownCharacters = characters;
+    m_entryChanged = true;
+    emit textsEdited();
+}
+
+const Entry &EntryEditor::shownEntry() const
+{
+    if (m_bodySource) {
+        m_shown.Body = m_bodySource();
+        m_bodySource = nullptr;
+    }
+    return m_shown;
 }
 
 EntryOutcome EntryEditor::Create()
@@ -91,7 +115,7 @@ EntryOutcome EntryEditor::Create()
     m_shown.Title = newEntryTitle();
     m_entryChanged = true;
     EntryOutcome outcome;
-    outcome.show = EntryScreen{m_view, m_shown};
+    outcome.show = EntryScreen{m_view, shownEntry()};
     return ended(outcome);
 }
 
@@ -150,7 +174,7 @@ Status EntryEditor::keepRecoveryCopy()
 {
     if (!m_entryChanged || m_view != EntryView::Entry)
         return Status::success();
-    RecoveryCopy copy{m_currentDate, m_shown};
+    RecoveryCopy copy{m_currentDate, shownEntry()};
     if (m_recoveryCopy == copy)
         return Status::success();
     if (Status written = writeRecoveryCopy(m_setFolder, copy); !written)
@@ -177,6 +201,8 @@ EntryOutcome EntryEditor::restoreRecoveryCopy(const RecoveryCopy &copy)
     }
     m_view = EntryView::Entry;
     m_shown = copy.texts;
+    m_bodySource = nullptr;
+    m_shownCharacters = countCharacters(m_shown.Body);
     m_entryChanged = true;
     m_recoveryCopy = copy;
     outcome.show = EntryScreen{m_view, m_shown};
@@ -201,7 +227,7 @@ void EntryEditor::forgetRecoveryCopy()
 
 Status EntryEditor::saveShownEntry()
 {
-    return SaveEntry(m_setFolder, m_currentDate, m_shown);
+    return SaveEntry(m_setFolder, m_currentDate, shownEntry());
 }
 
 EntryOutcome EntryEditor::ended(EntryOutcome outcome)
