@@ -150,6 +150,50 @@ void BM_TypeIntoAnEntry(benchmark::State &state)
 }
 BENCHMARK(BM_TypeIntoAnEntry)->Arg(4)->Arg(64)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
+// A key typed at the end of a body of 2 KB, 100 KB and 1 MB in the main
+// window (the kept line breaks, the count under the box, the editor's
+// record) beside a plain QPlainTextEdit of the same size holding the same
+// text, typed into the same way: the work beyond the box's own must not
+// grow with the body.
+void BM_FigureKeyTypedIntoALongBody(benchmark::State &state)
+{
+    BenchSet set;
+    workspace::ProgramState &program = set.program;
+    const QDate day(Year, Month, 5);
+    tests::ScriptedPrompts prompts;
+    diary::frmMain window(program, prompts);
+    window.show();
+    QCoreApplication::processEvents();
+    auto *box = window.findChild<QPlainTextEdit *>(QStringLiteral("txtDiary"));
+    QPlainTextEdit plain;
+    plain.resize(box->size());
+    plain.setFont(box->font());
+    plain.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        for (const auto &[kilobytes, label] : {std::pair{2, "2 KB"}, {100, "100 KB"}, {1024, "1 MB"}}) {
+            const QString body = repeatedLine(
+                QString::fromUtf8("今日は朝から晴れ。川沿いを歩いて、昼は蕎麦を食べた。\r\n"), kilobytes * 1024);
+            (void)diary::SaveEntry(program.SetFolder, day, {QStringLiteral("long"), body});
+            window.editor().SelectDate(day.addDays(1));
+            window.editor().SelectDate(day);
+            box->moveCursor(QTextCursor::End);
+            plain.setPlainText(box->toPlainText());
+            plain.moveCursor(QTextCursor::End);
+            QCoreApplication::processEvents();
+            const bench::Medians medians = bench::measureInTurn(
+                201, bench::Clock::ThreadCpu, [&] { box->insertPlainText(QStringLiteral("x")); },
+                [&] { plain.insertPlainText(QStringLiteral("x")); });
+            if (!window.editor().EntryChanged())
+                state.SkipWithError("the edits did not reach the editor");
+            bench::printFigure(std::string("a key typed into a ") + label +
+                                   " body, CPU / a plain QPlainTextEdit with the same text",
+                               medians.work, medians.floor, "≤ 1.2×");
+        }
+    }
+}
+BENCHMARK(BM_FigureKeyTypedIntoALongBody)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_LoadMonthOf31Entries(benchmark::State &state)
 {
     tests::TempFolder set;

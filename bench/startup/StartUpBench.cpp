@@ -317,6 +317,19 @@ void addSet(const fs::path &folder, const std::string &name)
     fs::create_directories(folder / name);
 }
 
+// A set of that many months, each month folder holding entries of five
+// days, as years of a diary leave it.
+void fillMonths(const fs::path &set, int months)
+{
+    for (int month = 0; month < months; ++month) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%04d%02d", 1925 + month / 12, 1 + month % 12);
+        fs::create_directories(set / name);
+        for (const int day : {1, 7, 14, 21, 28})
+            std::ofstream(set / name / (std::to_string(day) + ".qhs"), std::ios::binary) << "T\r\nbody\r\n";
+    }
+}
+
 int main()
 {
     PrivateDisplay display;
@@ -341,6 +354,15 @@ int main()
     std::ofstream(uploadingFolder / "diary" / "FTP.cfg", std::ios::binary)
         << "UseFTP = ON\r\nftpes://example.invalid\r\nwww\r\ntaro\r\n\r\nAutoUpload = OFF\r\n";
 
+    // Opening must cost the same for a set of one month as for one of a
+    // hundred years.
+    const fs::path centuryFolder = programFolder("century");
+    addSet(centuryFolder, "diary");
+    fillMonths(centuryFolder / "diary", 1200);
+    const fs::path monthFolder = programFolder("month");
+    addSet(monthFolder, "diary");
+    fillMonths(monthFolder / "diary", 1);
+
     const std::vector<std::string> floor{VORENDEL_EMPTY_WINDOW};
     const std::vector<std::string> setListFloor{VORENDEL_EMPTY_WINDOW, "set-list"};
     const std::vector<std::string> empty{VORENDEL_PROGRAM, "--folder", emptyFolder.string()};
@@ -349,7 +371,9 @@ int main()
     const std::vector<std::string> japaneseFloor{VORENDEL_MAIN_WINDOW_FLOOR, "japanese"};
     const std::vector<std::string> opened{VORENDEL_PROGRAM, "--folder", openedFolder.string()};
     const std::vector<std::string> uploading{VORENDEL_PROGRAM, "--folder", uploadingFolder.string()};
-    enum Side { Floor, SetListFloor, Empty, OneSet, MainFloor, JapaneseFloor, Opened, Uploading, Sides };
+    const std::vector<std::string> century{VORENDEL_PROGRAM, "--folder", centuryFolder.string()};
+    const std::vector<std::string> oneMonth{VORENDEL_PROGRAM, "--folder", monthFolder.string()};
+    enum Side { Floor, SetListFloor, Empty, OneSet, MainFloor, JapaneseFloor, Opened, Uploading, Century, OneMonth, Sides };
     std::vector<double> times[Sides];
     std::vector<double> peaks[Sides];
     std::vector<double> afterKeys;
@@ -365,6 +389,8 @@ int main()
         starts[JapaneseFloor] = startToFirstWindow(x, display.name(), japaneseFloor);
         starts[Opened] = startToMainWindow(x, screen->root, keys, display.name(), opened, "Vorendel - diary");
         starts[Uploading] = startToMainWindow(x, screen->root, keys, display.name(), uploading, "Vorendel - diary");
+        starts[Century] = startToMainWindow(x, screen->root, keys, display.name(), century, "Vorendel - diary");
+        starts[OneMonth] = startToMainWindow(x, screen->root, keys, display.name(), oneMonth, "Vorendel - diary");
         if (i == 0)  // the first round fills the page cache
             continue;
         for (int side = 0; side < Sides; ++side) {
@@ -404,8 +430,10 @@ int main()
                        bench::median(times[JapaneseFloor]), "(information)");
     printPeakFigure("peak memory with the main window open / that Qt main window in Japanese", peaks[Opened],
                     peaks[JapaneseFloor], "(information)");
+    bench::printFigure("start → main window mapped, a set of 100 years (1,200 month folders) / a set of one month",
+                       bench::median(times[Century]), bench::median(times[OneMonth]), "≤ 1.05×");
     xcb_disconnect(x);
-    for (const fs::path &folder : {emptyFolder, oneSetFolder, openedFolder, uploadingFolder})
+    for (const fs::path &folder : {emptyFolder, oneSetFolder, openedFolder, uploadingFolder, centuryFolder, monthFolder})
         fs::remove_all(folder);
     return 0;
 }

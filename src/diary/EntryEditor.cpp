@@ -1,5 +1,6 @@
 #include "diary/EntryEditor.h"
 
+#include "diary/CharacterCounts.h"
 #include "settings/FormatSettings.h"
 #include "text/SaveRecorder.h"
 #include "text/TextFile.h"
@@ -69,6 +70,8 @@ EntryScreen EntryEditor::showView(QDate date, EntryView view, Entry texts)
     m_currentDate = date;
     m_view = view;
     m_shown = std::move(texts);
+    m_bodySource = nullptr;
+    m_shownCharacters = countCharacters(m_shown.Body);
     m_entryChanged = false;
     return {m_view, m_shown};
 }
@@ -87,8 +90,29 @@ void EntryEditor::editBody(const QString &body)
     if (m_view != EntryView::Entry)
         return;
     m_shown.Body = body;
+    m_bodySource = nullptr;
+    m_shownCharacters = countCharacters(body);
     m_entryChanged = true;
     emit textsEdited();
+}
+
+void EntryEditor::editBody(std::function<QString()> body, qint64 characters)
+{
+    if (m_view != EntryView::Entry)
+        return;
+    m_bodySource = std::move(body);
+    m_shownCharacters = characters;
+    m_entryChanged = true;
+    emit textsEdited();
+}
+
+const Entry &EntryEditor::shownEntry() const
+{
+    if (m_bodySource) {
+        m_shown.Body = m_bodySource();
+        m_bodySource = nullptr;
+    }
+    return m_shown;
 }
 
 EntryOutcome EntryEditor::Create()
@@ -100,7 +124,7 @@ EntryOutcome EntryEditor::Create()
     m_shown.Title = newEntryTitle();
     m_entryChanged = true;
     EntryOutcome outcome;
-    outcome.show = EntryScreen{m_view, m_shown};
+    outcome.show = EntryScreen{m_view, shownEntry()};
     return ended(outcome);
 }
 
@@ -160,7 +184,7 @@ Status EntryEditor::keepRecoveryCopy()
 {
     if (!m_entryChanged || m_view != EntryView::Entry)
         return Status::success();
-    RecoveryCopy copy{m_currentDate, m_shown};
+    RecoveryCopy copy{m_currentDate, shownEntry()};
     if (m_recoveryCopy == copy)
         return Status::success();
     if (Status written = writeRecoveryCopy(m_setFolder, copy); !written)
@@ -187,6 +211,8 @@ EntryOutcome EntryEditor::restoreRecoveryCopy(const RecoveryCopy &copy)
     }
     m_view = EntryView::Entry;
     m_shown = copy.texts;
+    m_bodySource = nullptr;
+    m_shownCharacters = countCharacters(m_shown.Body);
     m_entryChanged = true;
     m_recoveryCopy = copy;
     outcome.show = EntryScreen{m_view, m_shown};
@@ -211,7 +237,7 @@ void EntryEditor::forgetRecoveryCopy()
 
 Status EntryEditor::saveShownEntry()
 {
-    Status saved = SaveEntry(m_setFolder, m_currentDate, m_shown);
+    Status saved = SaveEntry(m_setFolder, m_currentDate, shownEntry());
     if (saved)
         tellRecorder(m_recorder, text::SavedChange::Kind::EntryWritten, m_setFolder, m_currentDate);
     return saved;

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace vorendel::settings {
@@ -80,7 +81,9 @@ public:
     bool EntryChanged() const { return m_entryChanged; }
     EntryView view() const { return m_view; }
     // The texts of the shown entry as the person left them.
-    const Entry &shownEntry() const { return m_shown; }
+    const Entry &shownEntry() const;
+    // The characters of the shown body as countCharacters counts them.
+    qint64 shownCharacters() const { return m_shownCharacters; }
 
     // The opening steps: today becomes CurrentDate and is selected; when
     // AutoCreate is on and today has no entry, a new entry starts.
@@ -99,6 +102,11 @@ public:
     // Only the entry view can be edited; other views ignore it.
     void editTitle(const QString &title);
     void editBody(const QString &body);
+    // The same for a window that holds the body itself: body gives its text
+    // when the editor needs it (a save point, the recovery copy, a search),
+    // and characters its count, so a keystroke costs nothing that grows
+    // with the body.
+    void editBody(std::function<QString()> body, qint64 characters);
 
     // In the no-entry view: a new entry with the default title and an empty
     // body, which reaches its file at the next save point whether or not
@@ -167,7 +175,11 @@ private:
     QDate m_currentDate;
     bool m_entryChanged = false;
     EntryView m_view = EntryView::Nothing;
-    Entry m_shown;
+    mutable Entry m_shown;
+    // Where the body's text is, while the window has edits the editor has
+    // not asked for yet.
+    mutable std::function<QString()> m_bodySource;
+    qint64 m_shownCharacters = 0;
     // What the recovery copy in the set folder holds, while there is one of ours.
     std::optional<RecoveryCopy> m_recoveryCopy;
     text::SaveRecorder *m_recorder = nullptr;

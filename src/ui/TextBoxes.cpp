@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QValidator>
 
@@ -73,8 +75,9 @@ qsizetype breaksIn(QStringView text)
     return text.count(QChar(BoxBreak));
 }
 
-// Both run over the whole text on every keystroke: whole blocks are
-// compared with memcmp first, the rest unit by unit.
+// Both run over the stretch a change reports (the whole text after a change
+// that does not fit its report): whole blocks are compared with memcmp
+// first, the rest unit by unit.
 constexpr qsizetype CompareBlock = 64;
 
 qsizetype commonPrefix(QStringView a, QStringView b)
@@ -187,7 +190,7 @@ QString plainTextWithCrLf(const QPlainTextEdit *box)
 KeptLineBreaks::KeptLineBreaks(QPlainTextEdit *box) : QObject(box), m_box(box)
 {
     connect(box->document(), &QTextDocument::contentsChange, this,
-            [this](int position, int, int) { followChange(position); });
+            [this](int position, int removed, int added) { followChange(position, removed, added); });
 }
 
 void KeptLineBreaks::setText(const QString &text)
@@ -213,47 +216,104 @@ void KeptLineBreaks::setText(const QString &text)
     // at least comes back as a line break.
     m_breaks.resize(static_cast<size_t>(breaksIn(m_boxText)), LineBreak::CrLf);
     m_text = text;
+    m_textStale = false;
+    m_measured = m_measure ? m_measure(m_text) : 0;
 }
 
-// The change lies between what stayed the same at the start and at the end.
-// Where those overlap (a line break typed beside another, a letter beside the
-// same letter) the change could stand in several places; the document's
-// report of where it began picks the one the person made.
-void KeptLineBreaks::followChange(int position)
+const QString &KeptLineBreaks::text() const
+{
+    if (m_textStale)
+        rebuildText();
+    return m_text;
+}
+
+void KeptLineBreaks::measureWith(Measure measure)
+{
+    m_measure = std::move(measure);
+    m_measured = m_measure ? m_measure(text()) : 0;
+}
+
+// The change lies within the stretch the document reports, between what
+// stayed the same at its start and at its end. Where those overlap (a line
+// break typed beside another, a letter beside the same letter) the change
+// could stand in several places; the report's start picks the one the
+// person made. A report that does not fit the texts' lengths is taken as a
+// change of the whole text.
+void KeptLineBreaks::followChange(int position, int removed, int added)
 {
     if (m_filling)
         return;
-    const QString now = m_box->document()->toRawText();
-    const QStringView before(m_boxText);
+    QTextDocument *document = m_box->document();
+    const qsizetype oldSize = m_boxText.size();
+    const qsizetype newSize = document->characterCount() - 1;
+    qsizetype from = std::clamp<qsizetype>(position, 0, oldSize);
+    // The document may count its closing separator in the report.
+    qsizetype oldLength = std::clamp<qsizetype>(removed, 0, oldSize - from);
+    qsizetype newLength = newSize - oldSize + oldLength;
+    if (newLength < 0 || newLength > added || from + newLength > newSize) {
+        from = 0;
+        oldLength = oldSize;
+        newLength = newSize;
+    }
+    QTextCursor stretch(document);
+    stretch.setPosition(static_cast<int>(from));
+    stretch.setPosition(static_cast<int>(from + newLength), QTextCursor::KeepAnchor);
+    const QString now = stretch.selectedText();
+    const QStringView before = QStringView(m_boxText).sliced(from, oldLength);
+
     const qsizetype shorter = std::min(before.size(), now.size());
     const qsizetype prefix = commonPrefix(before, now);
     const qsizetype suffix = commonSuffix(before, now);
     qsizetype kept = prefix;
     qsizetype keptAtEnd = suffix;
     if (prefix + suffix >= shorter) {
-        kept = std::clamp<qsizetype>(position, shorter - suffix, prefix);
+        kept = std::clamp<qsizetype>(position - from, shorter - suffix, prefix);
         keptAtEnd = shorter - kept;
     }
-    // Every box break has its kind in m_breaks: only the shorter of the two
-    // kept parts is counted, the other follows.
-    const qsizetype breaksRemoved = breaksIn(before.sliced(kept, before.size() - kept - keptAtEnd));
-    const qsizetype breaksKept = static_cast<qsizetype>(m_breaks.size()) - breaksRemoved;
-    const qsizetype breaksBefore = kept <= keptAtEnd ? breaksIn(before.first(kept))
-                                                     : breaksKept - breaksIn(before.last(keptAtEnd));
-    const qsizetype breaksAfter = breaksKept - breaksBefore;
-    const qsizetype breaksMade = breaksIn(QStringView(now).sliced(kept, now.size() - kept - keptAtEnd));
+    const qsizetype changeAt = from + kept;
+    const qsizetype removedLength = before.size() - kept - keptAtEnd;
+    const QStringView made = QStringView(now).sliced(kept, now.size() - kept - keptAtEnd);
 
-    std::vector<LineBreak> breaks;
-    breaks.reserve(static_cast<size_t>(breaksBefore + breaksMade + breaksAfter));
-    breaks.insert(breaks.end(), m_breaks.begin(), m_breaks.begin() + breaksBefore);
-    breaks.insert(breaks.end(), static_cast<size_t>(breaksMade), LineBreak::CrLf);
-    breaks.insert(breaks.end(), m_breaks.end() - breaksAfter, m_breaks.end());
-    m_breaks = std::move(breaks);
-    m_boxText = now;
-    rebuildText();
+    // The text before the change is the same in both, so the document's
+    // count of its blocks tells the line breaks there.
+    const qsizetype breaksRemoved = breaksIn(before.sliced(kept, removedLength));
+    const qsizetype breaksBefore = std::clamp<qsizetype>(document->findBlock(static_cast<int>(changeAt)).blockNumber(),
+                                                         0, static_cast<qsizetype>(m_breaks.size()) - breaksRemoved);
+    const qsizetype breaksMade = breaksIn(made);
+    const qint64 measuredBefore =
+        m_measure ? m_measure(stretchText(m_boxText, changeAt, removedLength, size_t(breaksBefore), m_breaks)) : 0;
+
+    const auto first = m_breaks.begin() + breaksBefore;
+    m_breaks.insert(m_breaks.erase(first, first + breaksRemoved), static_cast<size_t>(breaksMade), LineBreak::CrLf);
+    m_boxText.replace(changeAt, removedLength, made.data(), made.size());
+    if (m_measure)
+        m_measured +=
+            m_measure(stretchText(m_boxText, changeAt, made.size(), size_t(breaksBefore), m_breaks)) - measuredBefore;
+    m_textStale = true;
 }
 
-void KeptLineBreaks::rebuildText()
+QString KeptLineBreaks::stretchText(QStringView boxText, qsizetype from, qsizetype length, size_t firstBreak,
+                                    const std::vector<LineBreak> &breaks) const
+{
+    QString text;
+    text.reserve(length + 2);
+    if (from > 0)
+        text.append(boxText.at(from - 1));
+    size_t next = firstBreak;
+    for (const QChar c : boxText.sliced(from, length)) {
+        if (c == BoxBreak)
+            text.append(next < breaks.size() ? breakText(breaks[next++]) : breakText(LineBreak::CrLf));
+        else if (c == TypedLineSeparator)
+            text.append(breakText(LineBreak::CrLf));
+        else
+            text.append(c);
+    }
+    if (from + length < boxText.size())
+        text.append(boxText.at(from + length));
+    return text;
+}
+
+void KeptLineBreaks::rebuildText() const
 {
     QString text;
     text.reserve(m_boxText.size() + static_cast<qsizetype>(m_breaks.size()));
@@ -273,6 +333,7 @@ void KeptLineBreaks::rebuildText()
     }
     text.append(QStringView(m_boxText).sliced(from));
     m_text = std::move(text);
+    m_textStale = false;
 }
 
 void makeWholeLineBox(QLineEdit *box)

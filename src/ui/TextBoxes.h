@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QLineEdit;
@@ -25,9 +26,11 @@ QString plainTextWithCrLf(const QPlainTextEdit *box);
 // box, what it was in the text, follows each change of the box, and gives a
 // line break the person made (Enter, Shift+Enter, a paste) as CR LF.
 //
-// A change is located by comparing the box's text before and after it, from
-// both ends, with the document's own report of where it began to settle
-// where a new line break stands beside an old one. Undo after deleting an old
+// A change is located within the stretch the document reports as changed,
+// by comparing that stretch before and after it from both ends, with the
+// report's start settling where a new line break stands beside an old one.
+// The work a change costs grows with the stretch, never with the text: the
+// text is put together only when it is asked for. Undo after deleting an old
 // line break brings it back as CR LF: the box's undo cannot be followed.
 class KeptLineBreaks final : public QObject {
 public:
@@ -36,15 +39,30 @@ public:
 
     void setText(const QString &text);
     // Up to date in any handler of the box's textChanged: the document
-    // reports its change before it says that the text changed.
-    const QString &text() const { return m_text; }
+    // reports its change before it says that the text changed. Put together
+    // at the first call after a change.
+    const QString &text() const;
+
+    // A measure of the text that each change updates by the difference,
+    // such as the characters a person counts. It must be a sum over the
+    // text's units in which a unit's share depends on itself and the unit
+    // before it only (a surrogate pair, say), so that measuring the changed
+    // stretch with a unit of each side tells the difference.
+    using Measure = std::function<qint64(QStringView)>;
+    void measureWith(Measure measure);
+    // The measure of text(), without putting the text together.
+    qint64 measured() const { return m_measured; }
 
     // What a line break was in the text.
     enum class LineBreak : char { CrLf, Cr, Lf, ParagraphSeparator, FrameStart, FrameEnd };
 
 private:
-    void followChange(int position);
-    void rebuildText();
+    void followChange(int position, int removed, int added);
+    void rebuildText() const;
+    // The text of a stretch of the box holding the line breaks from that
+    // one on, with a unit of the box on each side when there is one.
+    QString stretchText(QStringView boxText, qsizetype from, qsizetype length, size_t firstBreak,
+                        const std::vector<LineBreak> &breaks) const;
 
     QPlainTextEdit *m_box;
     bool m_filling = false;
@@ -52,7 +70,10 @@ private:
     // and what each of its line breaks stands for, in order.
     QString m_boxText;
     std::vector<LineBreak> m_breaks;
-    QString m_text;
+    Measure m_measure;
+    qint64 m_measured = 0;
+    mutable QString m_text;
+    mutable bool m_textStale = false;
 };
 
 // Tab and Shift+Tab leave a multi-line box for the next and the previous

@@ -41,8 +41,11 @@ OpenedSet openSetWorkspace(const fs::path &programFolder, const QString &setName
         }
         copyDefaultSettings(defaultsFolder.empty() ? programFolder : defaultsFolder, opened.SetFolder, opened.problems);
     }
-    // Saves that were killed half-way in an earlier run left their temporary files.
-    text::removeLeftoversWithSubfolders(opened.SetFolder);
+    // Saves that were killed half-way in an earlier run left their temporary
+    // files. Those of the set folder go now; a month folder's go with the
+    // first save into it (writeBytes), so opening costs the same whatever
+    // the number of months.
+    text::removeLeftovers(opened.SetFolder);
     const fs::path settingsPath = opened.SetFolder / FormatSettingsFileName;
     // A QH.cfg that cannot even be looked at is not missing: it is kept too.
     if (fs::exists(settingsPath, error) || error) {

@@ -1,5 +1,6 @@
 #include "diary/windows/frmMain.h"
 
+#include "diary/CharacterCounts.h"
 #include "diary/EntryFiles.h"
 #include "settings/FormatSettings.h"
 #include "support/MainWindowFixture.h"
@@ -104,6 +105,8 @@ private slots:
     void outsideTheTextBoxesCtrlCCreatesAndCtrlASwitches();
     void daysWithEntriesAreBoldOnTheCalendar();
     void characterCountsFollowTheShownEntryAndItsMonth();
+    void theCountAfterEveryEditIsTheRecountOfTheBody_data();
+    void theCountAfterEveryEditIsTheRecountOfTheBody();
 
 private:
     void openWindow();
@@ -987,6 +990,119 @@ void MainWindowTest::characterCountsFollowTheShownEntryAndItsMonth()
     m_prompts->script.answerMessage(QMessageBox::Yes);
     menuItem("mnuFileDelete")->trigger();
     QCOMPARE(count->text(), counts(0, 12));
+}
+
+using BodyEdit = std::function<void(QPlainTextEdit &)>;
+
+void MainWindowTest::theCountAfterEveryEditIsTheRecountOfTheBody_data()
+{
+    const auto caretAt = [](QPlainTextEdit &box, int position, int anchor = -1) {
+        QTextCursor caret = box.textCursor();
+        caret.setPosition(anchor < 0 ? position : anchor);
+        if (anchor >= 0)
+            caret.setPosition(position, QTextCursor::KeepAnchor);
+        box.setTextCursor(caret);
+    };
+    // The body "one\rtwo\nthree\r\nfour": each kind of line break the file can hold.
+    QTest::addColumn<QList<BodyEdit>>("steps");
+    QTest::newRow("typing and deleting at the end") << QList<BodyEdit>{
+        [](QPlainTextEdit &box) {
+            box.moveCursor(QTextCursor::End);
+            QTest::keyClicks(&box, QStringLiteral("abc"));
+        },
+        [](QPlainTextEdit &box) { QTest::keyClick(&box, Qt::Key_Return); },
+        [](QPlainTextEdit &box) { QTest::keyClick(&box, Qt::Key_Backspace); },
+        [](QPlainTextEdit &box) { QTest::keyClick(&box, Qt::Key_Backspace); },
+    };
+    QTest::newRow("backspace and delete across line breaks") << QList<BodyEdit>{
+        [=](QPlainTextEdit &box) {
+            caretAt(box, 4);  // start of "two", after the lone CR
+            QTest::keyClick(&box, Qt::Key_Backspace);
+        },
+        [](QPlainTextEdit &box) {
+            box.moveCursor(QTextCursor::EndOfLine);
+            QTest::keyClick(&box, Qt::Key_Delete);  // the lone LF
+        },
+        [=](QPlainTextEdit &box) {
+            caretAt(box, 12, 1);  // from "n" of "one" into "four"
+            QTest::keyClick(&box, Qt::Key_Delete);
+        },
+    };
+    QTest::newRow("a paste of lines over a selection, undone and redone") << QList<BodyEdit>{
+        [=](QPlainTextEdit &box) {
+            QApplication::clipboard()->setText(QString::fromUtf8("x\ny😀\rz\r\n"));
+            caretAt(box, 9, 2);
+            box.paste();
+        },
+        [](QPlainTextEdit &box) { box.undo(); },
+        [](QPlainTextEdit &box) { box.redo(); },
+        [](QPlainTextEdit &box) { box.undo(); },
+    };
+    QTest::newRow("characters beyond the BMP, and one split") << QList<BodyEdit>{
+        [](QPlainTextEdit &box) {
+            box.moveCursor(QTextCursor::Start);
+            box.insertPlainText(QString::fromUtf8("𠮷😀"));
+        },
+        [=](QPlainTextEdit &box) {
+            caretAt(box, 3);  // between the halves of 😀
+            box.insertPlainText(QStringLiteral("a"));
+        },
+        [=](QPlainTextEdit &box) {
+            caretAt(box, 4, 3);  // the "a" again: the halves meet once more
+            QTest::keyClick(&box, Qt::Key_Delete);
+        },
+        [](QPlainTextEdit &box) {
+            box.moveCursor(QTextCursor::Start);
+            QTest::keyClick(&box, Qt::Key_Delete);
+        },
+    };
+    QTest::newRow("an input method's preedit, then its commit over a selection") << QList<BodyEdit>{
+        [=](QPlainTextEdit &box) {
+            caretAt(box, 7);
+            QInputMethodEvent preedit(QString::fromUtf8("にっき"), {});
+            QApplication::sendEvent(&box, &preedit);
+        },
+        [](QPlainTextEdit &box) {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString::fromUtf8("日記"), -3, 3);  // in place of "two"
+            QApplication::sendEvent(&box, &commit);
+        },
+        [](QPlainTextEdit &box) { box.undo(); },
+    };
+    QTest::newRow("everything selected and typed over") << QList<BodyEdit>{
+        [](QPlainTextEdit &box) {
+            box.selectAll();
+            QTest::keyClicks(&box, QStringLiteral("q"));
+        },
+        [](QPlainTextEdit &box) { QTest::keyClick(&box, Qt::Key_Return, Qt::ShiftModifier); },
+        [](QPlainTextEdit &box) { box.undo(); },
+        [](QPlainTextEdit &box) { box.undo(); },
+    };
+}
+
+// The count follows each change by its difference; after every step it is
+// what counting the whole body again gives, and the month's count moves
+// with it.
+void MainWindowTest::theCountAfterEveryEditIsTheRecountOfTheBody()
+{
+    QFETCH(QList<BodyEdit>, steps);
+    writeEntry(January20th, cp932("T\r\none\rtwo\nthree\r\nfour\r\n"));
+    writeEntry(January5th, cp932("T\r\nあい\r\n"));
+    openWindow();
+    clickDay(January20th);
+    auto *count = child<QLabel>("lblCount");
+    const auto recounted = [this] {
+        const qint64 entry = diary::countCharacters(window()->editor().shownEntry().Body);
+        return diary::characterCountText(entry, entry + 2);
+    };
+    QCOMPARE(count->text(), recounted());
+    for (qsizetype step = 0; step < steps.size(); ++step) {
+        steps[step](*body());
+        QVERIFY2(count->text() == recounted(),
+                 qPrintable(
+                     QStringLiteral("after step %1: %2, recounted %3").arg(step + 1).arg(count->text(), recounted())));
+    }
+    QVERIFY(window()->editor().EntryChanged());
 }
 
 QTEST_MAIN(MainWindowTest)

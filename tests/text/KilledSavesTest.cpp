@@ -218,7 +218,9 @@ TEST_F(KilledSaves, leaveWholeFilesAndTheNextSaveIntoTheFolderRemovesTheLeftover
     expectWholeContents(targets);
 }
 
-TEST_F(KilledSaves, inASetAndItsMonthFoldersAreRemovedWhenTheSetIsOpened)
+// Opening lists the set folder alone, so that it costs the same for any
+// number of months; a month folder's leftover goes with the first save there.
+TEST_F(KilledSaves, inASetFolderAreRemovedWhenTheSetIsOpenedAndInAMonthFolderByTheFirstSaveThere)
 {
     TempFolder program;
     const fs::path set = program / "set";
@@ -226,6 +228,8 @@ TEST_F(KilledSaves, inASetAndItsMonthFoldersAreRemovedWhenTheSetIsOpened)
     const std::vector<fs::path> targets{set / "200501.html", set / "200501" / "1.qhs"};
     killUntilALeftoverRemains(targets);
     workspace::openSetWorkspace(program.path(), QStringLiteral("set"));
+    EXPECT_EQ(countLeftovers({targets.front()}), 0);
+    ASSERT_TRUE(text::writeBytes(targets.back(), generationContent(0, FileSize)));
     EXPECT_EQ(countLeftovers(targets), 0);
     expectWholeContents(targets);
 }

@@ -5,6 +5,7 @@
 #include "support/TempFolder.h"
 #include "support/Umask.h"
 #include "text/CodePage.h"
+#include "text/TextFile.h"
 #include "workspace/ProgramState.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,28 @@ TEST_F(Workspace, anExistingFolderWithoutSettingsStartsEmptyAndCopiesNothing)
     EXPECT_TRUE(opened.problems.empty());
     EXPECT_EQ(opened.FormatSettings, settings::FormatSettings{});
     EXPECT_FALSE(fs::exists(program / "set" / "QH.cfg"));
+}
+
+// Opening removes what killed saves left in the set folder and lists no
+// month folder, whatever their number; a month folder's leftover goes with
+// the first save into that folder.
+TEST_F(Workspace, openingRemovesTheSetFoldersLeftoversAndTheFirstSaveInAMonthThoseOfItsFolder)
+{
+    const std::string leftover = ".vorendel-save-0123456789abcdef.tmp";
+    const fs::path set = program / "diary";
+    fs::create_directories(set / "200501");
+    writeFileBytes(set / "QH.cfg", DefaultBytes);
+    writeFileBytes(set / leftover, "half a QH.cfg");
+    writeFileBytes(set / "200501" / leftover, "half an entry");
+
+    const OpenedSet opened = openSetWorkspace(program, QStringLiteral("diary"));
+    EXPECT_TRUE(opened.problems.empty());
+    EXPECT_FALSE(fs::exists(set / leftover));
+    EXPECT_EQ(readFileBytes(set / "200501" / leftover), "half an entry");
+
+    ASSERT_TRUE(text::writeBytes(set / "200501" / "5.qhs", "T\r\nbody\r\n").ok());
+    EXPECT_FALSE(fs::exists(set / "200501" / leftover));
+    EXPECT_EQ(readFileBytes(set / "200501" / "5.qhs"), "T\r\nbody\r\n");
 }
 
 TEST_F(Workspace, aSettingsFileThatCannotBeReadIsReportedAndKept)

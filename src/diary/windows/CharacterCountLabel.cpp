@@ -27,7 +27,7 @@ void CharacterCountLabel::stepEnded(const EntryOutcome &outcome)
 
 void CharacterCountLabel::showCounts()
 {
-    const qint64 shown = m_editor.view() == EntryView::Entry ? countCharacters(m_editor.shownEntry().Body) : 0;
+    const qint64 shown = m_editor.view() == EntryView::Entry ? m_editor.shownCharacters() : 0;
     m_label->setText(characterCountText(shown, m_otherBodies + shown));
 }
 

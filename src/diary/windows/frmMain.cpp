@@ -1,5 +1,6 @@
 #include "diary/windows/frmMain.h"
 
+#include "diary/CharacterCounts.h"
 #include "diary/windows/CalendarDoubleClick.h"
 #include "diary/windows/CalendarMarks.h"
 #include "diary/windows/CharacterCountLabel.h"
@@ -126,6 +127,8 @@ void frmMain::buildControls()
     body.setPointSize(9);
     txtDiary->setFont(body);
     m_bodyText = new ui::KeptLineBreaks(txtDiary);
+    // The count under the box follows each change by its difference.
+    m_bodyText->measureWith(countCharacters);
     ui::passTabToNextControl(txtDiary);
 
     btnCreate = new QPushButton(QStringLiteral("作成(Ctrl+C)"), client);
@@ -192,7 +195,7 @@ void frmMain::connectEvents()
     });
     connect(txtDiary, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_fillingBoxes)
-            m_editor->editBody(m_bodyText->text());
+            m_editor->editBody([this] { return m_bodyText->text(); }, m_bodyText->measured());
     });
     connect(btnCreate, &QPushButton::clicked, this, &frmMain::createClicked);
     connect(mnuFileCreate, &QAction::triggered, this, &frmMain::createClicked);
