@@ -36,7 +36,7 @@ QString yearWithEraYear(QDate date)
 {
     QString text = QString::number(date.year()) + u'年';
     if (const std::optional<EraYear> era = eraYearOf(date))
-        text += u'（' + era->era + eraYearNumber(era->year) + QStringLiteral("年）");
+        text += u'（' + era->era + (era->year == 1 ? QStringLiteral("元年") : QString::number(era->year) + u'年') + u'）';
     return text;
 }
 

@@ -95,7 +95,11 @@ std::vector<Holiday> ruleHolidaysOfYear(int year)
         QDate next = day.date.addDays(1);
         while (holds(days, next))
             next = next.addDays(1);
-        days.push_back({next, day.name + QStringLiteral(" 振替休日"), false});
+        // Named after the holiday it follows, as the list names it: the
+        // Sunday 憲法記念日 of 2009 gives "こどもの日 振替休日" on the 6th.
+        const auto before = std::find_if(days.begin(), days.end(),
+                                         [&](const Holiday &other) { return other.date == next.addDays(-1); });
+        days.push_back({next, before->name + QStringLiteral(" 振替休日"), false});
     }
     std::sort(days.begin(), days.end(), [](const Holiday &a, const Holiday &b) { return a.date < b.date; });
     // A 振替休日 of 31 December would belong to the next year.
