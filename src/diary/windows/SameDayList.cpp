@@ -14,8 +14,13 @@ SameDayList::SameDayList(QListWidget *list, std::filesystem::path setFolder)
 
 void SameDayList::show(QDate date, bool filesWritten)
 {
-    if (filesWritten && date.isValid())
-        m_folders.add(date);
+    // The file written is the shown day's: the one shown until now (a save
+    // on leaving it) or the new one.
+    if (filesWritten) {
+        for (QDate written : {m_shown, date})
+            if (written.isValid())
+                m_folders.add(written);
+    }
     // The earlier years change only with the day: edits and saves of the
     // shown day's own entry leave the rows as they are.
     if (date == m_shown)

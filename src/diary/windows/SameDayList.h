@@ -23,8 +23,8 @@ class SameDayList final : public QObject {
 public:
     SameDayList(QListWidget *list, std::filesystem::path setFolder);
 
-    // The shown day is date; filesWritten: an entry file of it may have been
-    // written, so its month folder is there now.
+    // The shown day is date; filesWritten: an entry file of it, or of the
+    // day shown before, may have been written, so its month folder is there now.
     void show(QDate date, bool filesWritten);
 
 signals:
