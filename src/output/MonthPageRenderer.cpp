@@ -71,15 +71,17 @@ struct DayExpansion {
 };
 
 // One day's loop block, or nothing when it would not fit in `room`.
-std::optional<QString> dayBlock(const DayExpansion &how, const diary::Entry &entry, int day, const QString &weekday,
-                                qsizetype room)
+std::optional<QString> dayBlock(const DayExpansion &how, const diary::Entry &entry, int day, QDate date,
+                                const QString &weekday, qsizetype room)
 {
     const settings::FormatSettings &settings = how.settings;
     std::optional<QString> bodyText =
         how.loopShowsBody ? pageBodyText(entry.Body, settings.ReturnToBR, room) : QString();
     if (!bodyText)
         return std::nullopt;
-    return expandLoop(settings.Loop, DayFields{std::move(*bodyText), entry.Title, QString::number(day), weekday},
+    const EraFields era = eraFieldsOf(date);
+    return expandLoop(settings.Loop,
+                      DayFields{std::move(*bodyText), entry.Title, QString::number(day), weekday, era.eraName, era.eraYear},
                       how.month, room);
 }
 
@@ -111,8 +113,8 @@ Status appendDayBlocks(QString &page, const fs::path &setFolder, QDate firstOfMo
         if (!entry)
             return entry.failure();
         // A day the month does not have counts on into the next month.
-        const QString &weekday = names.of(firstOfMonth.addDays(day - 1));
-        std::optional<QString> block = dayBlock(how, entry.value(), day, weekday, roomLeft(page));
+        const QDate date = firstOfMonth.addDays(day - 1);
+        std::optional<QString> block = dayBlock(how, entry.value(), day, date, names.of(date), roomLeft(page));
         if (!block)
             return fileFailure(Problem::EntryTooLarge, entryPath);
         page += *block;
@@ -133,8 +135,9 @@ Status appendPart(QString &page, Problem tooLarge, const QString &templateText, 
 Result<QString> renderPage(const fs::path &setFolder, const settings::FormatSettings &settings, QDate firstOfMonth,
                            const MonthPageNames &pageNames, const WeekdayNames &names, const fs::path &pagePath)
 {
+    const EraFields era = eraFieldsOf(firstOfMonth);
     const MonthFields fields{QString::number(firstOfMonth.year()), QString::number(firstOfMonth.month()),
-                             pageNames.previousPageName, pageNames.nextPageName};
+                             pageNames.previousPageName, pageNames.nextPageName, era.eraName, era.eraYear};
     QString page;
     if (Status header = appendPart(page, Problem::HeaderTooLarge, settings.Header, fields); !header)
         return header;

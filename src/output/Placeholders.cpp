@@ -1,6 +1,7 @@
 #include "Placeholders.h"
 
 #include "MonthPageRenderer.h"
+#include "calendar/Eras.h"
 
 namespace vorendel::output {
 namespace {
@@ -13,6 +14,8 @@ const QString DayMark = QStringLiteral("%D");
 const QString WeekdayMark = QStringLiteral("%W");
 const QString TitleMark = QStringLiteral("%T");
 const QString BodyMark = QStringLiteral("%S");
+const QString EraMark = QStringLiteral("%G");
+const QString EraYearMark = QStringLiteral("%E");
 const QString LineBreak = QStringLiteral("\r\n");
 const QString LineBreakMark = QStringLiteral("<BR>");
 
@@ -104,7 +107,8 @@ std::optional<QString> expandHeaderOrFooter(const QString &templateText, const M
     QString text = templateText;
     if (replaceEach(text, MonthMark, month.Month, limit) && replaceEach(text, YearMark, month.Year, limit) &&
         replaceEach(text, PreviousMark, month.previousPageName, limit) &&
-        replaceEach(text, NextMark, month.nextPageName, limit))
+        replaceEach(text, NextMark, month.nextPageName, limit) && replaceEach(text, EraMark, month.eraName, limit) &&
+        replaceEach(text, EraYearMark, month.eraYear, limit))
         return text;
     return std::nullopt;
 }
@@ -115,17 +119,27 @@ std::optional<QString> expandLoop(const QString &loop, const DayFields &day, con
     QString text = loop;
     if (replaceEach(text, BodyMark, day.bodyText, limit) && replaceEach(text, TitleMark, day.Title, limit) &&
         replaceEach(text, DayMark, day.Day, limit) && replaceEach(text, MonthMark, month.Month, limit) &&
-        replaceEach(text, YearMark, month.Year, limit) && replaceEach(text, WeekdayMark, day.weekday, limit))
+        replaceEach(text, YearMark, month.Year, limit) && replaceEach(text, WeekdayMark, day.weekday, limit) &&
+        replaceEach(text, EraMark, day.eraName, limit) && replaceEach(text, EraYearMark, day.eraYear, limit))
         return text;
     return std::nullopt;
 }
 
 QString titleAsPageShows(const QString &title, QDate date, const WeekdayNames &names)
 {
-    const DayFields day{{}, title, QString::number(date.day()), names.of(date)};
+    const EraFields era = eraFieldsOf(date);
+    const DayFields day{{}, title, QString::number(date.day()), names.of(date), era.eraName, era.eraYear};
     const MonthFields month{QString::number(date.year()), QString::number(date.month()), {}, {}};
     // A title too long for a page is shown as it is stored.
     return expandLoop(TitleMark, day, month, MaxPageLength).value_or(title);
+}
+
+EraFields eraFieldsOf(QDate date)
+{
+    const std::optional<calendar::EraYear> era = calendar::eraYearOf(date);
+    if (!era)
+        return {};
+    return EraFields{era->era, calendar::eraYearNumber(era->year)};
 }
 
 std::optional<QString> pageBodyText(const QString &body, bool returnToBR, qsizetype limit)

@@ -15,6 +15,10 @@ struct MonthFields {
     QString Month;
     QString previousPageName;
     QString nextPageName;
+    // "%G" and "%E": the era of the month's first day, as "%Y" is its year;
+    // empty before 明治.
+    QString eraName = {};
+    QString eraYear = {};
 };
 
 // What one loop block receives besides the month's fields.
@@ -23,7 +27,19 @@ struct DayFields {
     QString Title;
     QString Day;
     QString weekday;
+    // "%G" and "%E" in a loop block: the era of the block's own day, so the
+    // days of a month in which the era changed each show their own.
+    QString eraName = {};
+    QString eraYear = {};
 };
+
+// The era fields of a date (calendar::eraYearOf): the era's name and its
+// year ("元年", "2", …), both empty before 明治.
+struct EraFields {
+    QString eraName;
+    QString eraYear;
+};
+EraFields eraFieldsOf(QDate date);
 
 // Every expansion below is given the most characters its result may hold.
 // A pass knows its result's length before it builds it (the text's length
@@ -39,16 +55,18 @@ struct DayFields {
 [[nodiscard]] bool replacePlaceholder(QString &text, const QString &placeholder, const QString &value,
                                       qsizetype limit);
 
-// Header and footer: "%M", "%Y", "%B", "%N" in that order.
+// Header and footer: "%M", "%Y", "%B", "%N", then "%G" and "%E", in that order.
 std::optional<QString> expandHeaderOrFooter(const QString &templateText, const MonthFields &month, qsizetype limit);
 
-// Loop: "%S", "%T", "%D", "%M", "%Y", "%W" in that order, so a title's or
-// body's own "%D" or "%W" is expanded and a body's "%T" receives the title.
+// Loop: "%S", "%T", "%D", "%M", "%Y", "%W", then "%G" and "%E", in that
+// order, so a title's or body's own "%D" or "%W" is expanded and a body's
+// "%T" receives the title. The era comes last: a text without "%G" or "%E"
+// expands as it did before they existed.
 std::optional<QString> expandLoop(const QString &loop, const DayFields &day, const MonthFields &month,
                                   qsizetype limit);
 
 // A stored title as a loop block shows it on its day: what "%T" receives,
-// the title's own "%D", "%M", "%Y" and "%W" then expanded, as expandLoop
+// the title's own "%D", "%M", "%Y", "%W", "%G" and "%E" then expanded, as expandLoop
 // does ("%M月%D日(%W)の日記" reads "4月3日(土曜日)の日記"). For the windows
 // that show a title outside a page.
 QString titleAsPageShows(const QString &title, QDate date, const WeekdayNames &names);

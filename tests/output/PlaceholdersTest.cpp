@@ -122,3 +122,35 @@ TEST(TitleAsPageShows, expandsTheTitlesOwnPlaceholdersAsTheLoopDoes)
 }
 
 }  // namespace
+
+// %G and %E: the era and its year, after every other placeholder; the
+// header and footer take the month's first day, a loop block and a title
+// their own day, so a month in which the era changed shows both.
+TEST(EraPlaceholders, theEraAndItsYearInEveryPartAndTitle)
+{
+    const struct {
+        QDate date;
+        const char *era;
+        const char *year;
+    } cases[] = {
+        {QDate(1868, 1, 24), "", ""},       {QDate(1868, 1, 25), "明治", "元年"}, {QDate(1912, 7, 30), "大正", "元年"},
+        {QDate(1989, 1, 7), "昭和", "64"},  {QDate(1989, 1, 8), "平成", "元年"},  {QDate(2019, 4, 30), "平成", "31"},
+        {QDate(2019, 5, 1), "令和", "元年"}, {QDate(2024, 4, 3), "令和", "6"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(output::titleAsPageShows(QStringLiteral("%G%E|%Y"), c.date, output::pageWeekdayNames()),
+                  QString::fromUtf8(c.era) + QString::fromUtf8(c.year) + u'|' + QString::number(c.date.year()));
+    }
+    const output::EraFields january1989 = output::eraFieldsOf(QDate(1989, 1, 1));
+    output::MonthFields month = April2004;
+    month.eraName = january1989.eraName;
+    month.eraYear = january1989.eraYear;
+    EXPECT_EQ(output::expandHeaderOrFooter(QStringLiteral("%G%E年 %Y/%M"), month, 1000),
+              QString::fromUtf8("昭和64年 2004/4"));
+    output::DayFields day = april3("", "t");
+    day.eraName = QStringLiteral("平成");
+    day.eraYear = QStringLiteral("元年");
+    EXPECT_EQ(output::expandLoop(QStringLiteral("%T %G%E %%G"), day, month, 1000), QString::fromUtf8("t 平成元年 %平成"));
+    // Without %G or %E a text expands as before; the lower-case letters are no placeholders.
+    EXPECT_EQ(output::expandLoop(QStringLiteral("%g%e %T"), day, month, 1000), QStringLiteral("%g%e t"));
+}

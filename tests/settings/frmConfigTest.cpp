@@ -104,8 +104,8 @@ private slots:
             {"Label1", "ヘッダ："},
             {"Label2", "ループ部分："},
             {"Label3", "フッタ："},
-            {"Label4", "[%T : タイトル] [%Y : 年] [%M : 月] [%D : 日] [%W : 曜日（漢字）] [%S : 本文]"},
-            {"Label6", "[%Y : 年] [%M : 月] [%N : 次のファイル名] [%B : 前のファイル名]"},
+            {"Label4", "[%T : タイトル] [%Y : 年] [%M : 月] [%D : 日] [%W : 曜日（漢字）] [%S : 本文] [%G : 元号] [%E : 和暦の年]"},
+            {"Label6", "[%Y : 年] [%M : 月] [%N : 次のファイル名] [%B : 前のファイル名] [%G : 元号] [%E : 和暦の年]"},
         };
         for (const auto &[name, caption] : labels)
             QCOMPARE(f.find<QLabel>(name)->text(), QString::fromUtf8(caption));

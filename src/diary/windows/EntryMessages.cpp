@@ -1,5 +1,6 @@
 #include "diary/windows/EntryMessages.h"
 
+#include "calendar/Eras.h"
 #include "diary/EntryFiles.h"
 #include "output/Placeholders.h"
 #include "text/windows/FileReasons.h"
@@ -34,6 +35,17 @@ QString shownTitle(const QString &title, QDate date)
 {
     static const output::WeekdayNames names = output::pageWeekdayNames();
     return output::titleAsPageShows(title, date, names);
+}
+
+QString sameDayRow(QDate date, const QString &title, const QString &firstBodyLine)
+{
+    return calendar::yearWithEraYear(date) + QStringLiteral("　") + shownTitle(title, date) + QStringLiteral("　") +
+           firstBodyLine;
+}
+
+QString holidayTip(const QString &name, bool provisional)
+{
+    return provisional ? name + QStringLiteral("（予定）") : name;
 }
 
 QString entryFailureReason(const Failure &failure)

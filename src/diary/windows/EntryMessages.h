@@ -22,6 +22,15 @@ QString entryDayName(QDate date);
 // desktop's language ("%M月%D日(%W)の日記" reads "4月3日(土曜日)の日記").
 QString shownTitle(const QString &title, QDate date);
 
+// One row of the list of the same day in earlier years: the year with its
+// era year, the title as the page shows it and the body's first line
+// ("2004年（平成16年）　4月3日の日記　桜が咲いた").
+QString sameDayRow(QDate date, const QString &title, const QString &firstBodyLine);
+
+// The calendar's tooltip of a holiday: its name, and "（予定）" after it for
+// a day past the published list ("春分の日（予定）").
+QString holidayTip(const QString &name, bool provisional);
+
 // The reason of an entry file's failure in the person's words: "path: why".
 QString entryFailureReason(const Failure &failure);
 

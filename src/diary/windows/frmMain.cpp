@@ -5,6 +5,7 @@
 #include "diary/windows/CalendarMarks.h"
 #include "diary/windows/CharacterCountLabel.h"
 #include "diary/windows/EntryMessages.h"
+#include "diary/windows/SameDayList.h"
 #include "settings/UploadMenu.h"
 #include "ui/AppIcon.h"
 #include "ui/Prompts.h"
@@ -18,6 +19,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -91,8 +93,9 @@ frmMain::frmMain(workspace::ProgramState &state, ui::Prompts &prompts, QWidget *
 void frmMain::buildControls()
 {
     auto *client = new QWidget(this);
-    // 270 twips under the body box hold the character counts.
-    client->setFixedSize(ui::twipsSize(6870, 7530, this));
+    // 270 twips under the body box hold the character counts; below them,
+    // the same day in earlier years.
+    client->setFixedSize(ui::twipsSize(6870, 9330, this));
     setCentralWidget(client);
 
     mvDate = new QCalendarWidget(client);
@@ -144,6 +147,19 @@ void frmMain::buildControls()
     lblCount->setGeometry(ui::twipsRect(2400, 7260, 4455, 255, this));
     new CharacterCountLabel(lblCount, *m_editor, m_state.SetFolder);
 
+    auto *lblSameDay = new QLabel(QStringLiteral("過去の同じ日(&Y)"), client);
+    lblSameDay->setObjectName(QStringLiteral("lblSameDay"));
+    lblSameDay->setGeometry(ui::twipsRect(0, 7560, 6855, 255, this));
+    lstSameDay = new QListWidget(client);
+    lstSameDay->setObjectName(QStringLiteral("lstSameDay"));
+    lstSameDay->setAccessibleName(QStringLiteral("過去の同じ日"));
+    lstSameDay->setGeometry(ui::twipsRect(0, 7830, 6855, 1485, this));
+    lstSameDay->setWordWrap(false);
+    lstSameDay->setUniformItemSizes(true);
+    lstSameDay->setTextElideMode(Qt::ElideRight);
+    lblSameDay->setBuddy(lstSameDay);
+    m_sameDay = new SameDayList(lstSameDay, m_state.SetFolder);
+
     // Until a day is shown, neither view: nothing can be created over an
     // entry that could not be read.
     txtTitle->setEnabled(false);
@@ -188,6 +204,9 @@ void frmMain::connectEvents()
 {
     connect(m_editor, &EntryEditor::stepEnded, this, &frmMain::showOutcome);
     connect(mvDate, &QCalendarWidget::clicked, this, &frmMain::mvDate_DateClick);
+    // A day chosen in the list is selected as a click on the calendar does,
+    // saving the shown entry first.
+    connect(m_sameDay, &SameDayList::daySelected, this, &frmMain::mvDate_DateClick);
     connect(new CalendarDoubleClick(mvDate), &CalendarDoubleClick::doubleClicked, this, &frmMain::mvDate_DblClick);
     connect(txtTitle, &QLineEdit::textChanged, this, [this](const QString &title) {
         if (!m_fillingBoxes)
@@ -305,6 +324,7 @@ void frmMain::showOutcome(const EntryOutcome &outcome)
     // Turning the page refreshed the marks already.
     if (outcome.entryFilesChanged && mvDate->yearShown() == yearShown && mvDate->monthShown() == monthShown)
         m_marks->refresh();
+    m_sameDay->show(m_editor->CurrentDate(), outcome.entryFilesChanged);
 }
 
 void frmMain::showScreen(const EntryScreen &screen)

@@ -9,6 +9,7 @@
 class QAction;
 class QCalendarWidget;
 class QLineEdit;
+class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -27,6 +28,7 @@ class Prompts;
 namespace vorendel::diary {
 
 class CalendarMarks;
+class SameDayList;
 
 // The main window: the calendar picks the day, the two boxes hold that
 // day's entry while it is edited. The rules of editing live in its
@@ -114,6 +116,7 @@ private:
     bool m_fillingBoxes = false;
     bool m_closingStepsDone = false;
     CalendarMarks *m_marks = nullptr;
+    SameDayList *m_sameDay = nullptr;
 
     QCalendarWidget *mvDate = nullptr;
     QLineEdit *txtTitle = nullptr;
@@ -123,6 +126,8 @@ private:
     ui::KeptLineBreaks *m_bodyText = nullptr;
     QPushButton *btnCreate = nullptr;
     QPushButton *btnDelete = nullptr;
+    // The same day in earlier years, under the window's first controls.
+    QListWidget *lstSameDay = nullptr;
 
     QMenu *mnuFile = nullptr;
     QAction *mnuFileCreate = nullptr;

@@ -75,11 +75,12 @@ void frmConfig::buildControls()
     optReverse = ui::place(new QCheckBox(QStringLiteral("日付逆順(31日→1日）(&R)"), this), "optReverse", 3960, 4920, 3000, 255);
     Frame1 = ui::place(new QGroupBox(QStringLiteral("ループ部分の特殊文字"), this), "Frame1", 120, 5280, 4320, 1215);
     Label4 = ui::place(placeholderList(QStringLiteral("[%T : タイトル] [%Y : 年] [%M : 月] [%D : 日] [%W : 曜日（漢字）] "
-                                                  "[%S : 本文]"),
+                                                  "[%S : 本文] [%G : 元号] [%E : 和暦の年]"),
                                    Frame1),
                    "Label4", 120, 240, 4080, 855);
     Frame2 = ui::place(new QGroupBox(QStringLiteral("ヘッダ＆フッタ部分"), this), "Frame2", 4560, 5280, 4320, 1215);
-    Label6 = ui::place(placeholderList(QStringLiteral("[%Y : 年] [%M : 月] [%N : 次のファイル名] [%B : 前のファイル名]"),
+    Label6 = ui::place(placeholderList(QStringLiteral("[%Y : 年] [%M : 月] [%N : 次のファイル名] [%B : 前のファイル名] "
+                                                  "[%G : 元号] [%E : 和暦の年]"),
                                    Frame2),
                    "Label6", 120, 240, 4080, 855);
     btnFTP = ui::place(new QPushButton(QStringLiteral("&FTP設定"), this), "btnFTP", 120, 6600, 1335, 375);
