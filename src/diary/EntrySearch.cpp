@@ -1,6 +1,7 @@
 #include "EntrySearch.h"
 
 #include "EntryDays.h"
+#include "EntryTags.h"
 
 #include <algorithm>
 #include <charconv>
@@ -133,8 +134,15 @@ bool entryMatches(const Entry &entry, const QStringList &words)
         return false;
     const QString title = searchForm(entry.Title);
     const QString body = searchForm(entry.Body);
-    return std::all_of(words.cbegin(), words.cend(),
-                       [&](const QString &word) { return title.contains(word) || body.contains(word); });
+    // The body's tags are found only for a search that names one.
+    std::optional<QStringList> tags;
+    return std::all_of(words.cbegin(), words.cend(), [&](const QString &word) {
+        if (!isTagWord(word))
+            return title.contains(word) || body.contains(word);
+        if (!tags)
+            tags = entryTagsInSearchForm(entry.Body);
+        return tags->contains(word);
+    });
 }
 
 QString searchExcerpt(const QString &body, const QStringList &words)

@@ -23,7 +23,8 @@ QString searchForm(const QString &text);
 QStringList searchWords(const QString &typed);
 
 // An entry matches when every word is in its title or its body, in any
-// order; no word matches nothing.
+// order; a word that is a tag (isTagWord) only where the body carries that
+// very tag. No word matches nothing.
 bool entryMatches(const Entry &entry, const QStringList &words);
 
 // A short stretch of the body around the first place where one of the
