@@ -152,9 +152,8 @@ std::optional<std::vector<TagCount>> setTags(const fs::path &setFolder, const st
     tags.reserve(static_cast<size_t>(tallies.size()));
     for (const TagTally &entry : std::as_const(tallies))
         tags.push_back({entry.spelling, entry.days});
-    std::sort(tags.begin(), tags.end(), [](const TagCount &a, const TagCount &b) {
-        return a.days != b.days ? a.days > b.days : a.tag < b.tag;
-    });
+    std::sort(tags.begin(), tags.end(),
+              [](const TagCount &a, const TagCount &b) { return a.days != b.days ? a.days > b.days : a.tag < b.tag; });
     return tags;
 }
 

@@ -100,8 +100,8 @@ std::optional<QString> dayBlock(const DayExpansion &how, const diary::Entry &ent
 // Appends one loop block for every day number 1 to 31 (all of them, in every
 // month) whose entry file exists, in the page's day order.
 Status appendDayBlocks(QString &page, const fs::path &setFolder, QDate firstOfMonth,
-                         const settings::FormatSettings &settings, const RenderOptions &options,
-                         const MonthFields &month, const WeekdayNames &names)
+                       const settings::FormatSettings &settings, const RenderOptions &options, const MonthFields &month,
+                       const WeekdayNames &names)
 {
     const fs::path monthFolder = diary::monthFolderPath(setFolder, firstOfMonth);
     Result<std::bitset<32>> days = daysWithEntries(monthFolder);
@@ -176,15 +176,15 @@ MonthPageNames monthPageNamesFor(int year, int month)
 }
 
 Result<QString> RenderMonthPage(const fs::path &setFolder, const settings::FormatSettings &settings, int year,
-                                  int month, const WeekdayNames &names, const RenderOptions &options)
+                                int month, const WeekdayNames &names, const RenderOptions &options)
 {
     return renderMonthPageTo(setFolder, settings, year, month, names,
                              setFolder / monthPageNamesFor(year, month).pageName.toStdString(), options);
 }
 
 Result<QString> renderMonthPageTo(const fs::path &setFolder, const settings::FormatSettings &settings, int year,
-                                    int month, const WeekdayNames &names, const fs::path &pagePath,
-                                    const RenderOptions &options)
+                                  int month, const WeekdayNames &names, const fs::path &pagePath,
+                                  const RenderOptions &options)
 {
     const QDate firstOfMonth(year, month, 1);
     if (!firstOfMonth.isValid())

@@ -52,13 +52,13 @@ struct RenderOptions {
 // failure too, never an exception out of here. The month folder is never
 // created.
 Result<QString> RenderMonthPage(const std::filesystem::path &setFolder, const settings::FormatSettings &settings,
-                                  int year, int month, const WeekdayNames &names, const RenderOptions &options = {});
+                                int year, int month, const WeekdayNames &names, const RenderOptions &options = {});
 
 // The same page written to pagePath instead, the entries still read from
 // setFolder: a preview of templates not yet saved lands outside the set and
 // leaves its pages as they are. Gives the page name the set would use.
 Result<QString> renderMonthPageTo(const std::filesystem::path &setFolder, const settings::FormatSettings &settings,
-                                    int year, int month, const WeekdayNames &names,
-                                    const std::filesystem::path &pagePath, const RenderOptions &options = {});
+                                  int year, int month, const WeekdayNames &names, const std::filesystem::path &pagePath,
+                                  const RenderOptions &options = {});
 
 }  // namespace vorendel::output
