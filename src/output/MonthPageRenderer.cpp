@@ -73,15 +73,15 @@ struct DayExpansion {
 };
 
 // Ruby is made before the line breaks become "<BR>", so a reading that
-// spans a line is seen as one. The markup only adds characters: a body
-// already past the room is refused before it is converted.
+// spans a line is seen as one; the markup is never built past the room.
 std::optional<QString> shownBody(const DayExpansion &how, const QString &body, qsizetype room)
 {
     if (!how.options.convertRuby)
         return pageBodyText(body, how.settings.ReturnToBR, room);
-    if (body.size() > room)
+    std::optional<QString> marked = rubyToHtml(body, room);
+    if (!marked)
         return std::nullopt;
-    return pageBodyText(rubyToHtml(body), how.settings.ReturnToBR, room);
+    return pageBodyText(*marked, how.settings.ReturnToBR, room);
 }
 
 // One day's loop block, or nothing when it would not fit in `room`.
@@ -92,9 +92,11 @@ std::optional<QString> dayBlock(const DayExpansion &how, const diary::Entry &ent
     std::optional<QString> bodyText = how.loopShowsBody ? shownBody(how, entry.Body, room) : QString();
     if (!bodyText)
         return std::nullopt;
-    const QString title = how.options.convertRuby ? rubyToHtml(entry.Title) : entry.Title;
-    return expandLoop(settings.Loop, DayFields{std::move(*bodyText), title, QString::number(day), weekday}, how.month,
-                      room);
+    std::optional<QString> title = how.options.convertRuby ? rubyToHtml(entry.Title, room) : entry.Title;
+    if (!title)
+        return std::nullopt;
+    return expandLoop(settings.Loop, DayFields{std::move(*bodyText), std::move(*title), QString::number(day), weekday},
+                      how.month, room);
 }
 
 // Appends one loop block for every day number 1 to 31 (all of them, in every

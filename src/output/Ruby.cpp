@@ -1,5 +1,8 @@
 #include "Ruby.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace vorendel::output {
 namespace {
 
@@ -78,10 +81,17 @@ qsizetype readingClose(const QString &text, qsizetype open)
 
 QString rubyToHtml(const QString &text)
 {
+    return *rubyToHtml(text, std::numeric_limits<qsizetype>::max());
+}
+
+std::optional<QString> rubyToHtml(const QString &text, qsizetype limit)
+{
+    if (text.size() > limit)
+        return std::nullopt;
     if (!text.contains(QChar(ReadingOpen)))
         return text;
     QString html;
-    html.reserve(text.size() + text.size() / 4);
+    html.reserve(std::min(limit, text.size() + text.size() / 4));
     // Everything before `copied` is in html already; a base never reaches
     // back into a ruby made before it.
     qsizetype copied = 0;
@@ -111,6 +121,8 @@ QString rubyToHtml(const QString &text)
         html.append(QLatin1String("</rt></ruby>"));
         copied = close + 1;
         open = close;
+        if (html.size() + (text.size() - copied) > limit)
+            return std::nullopt;
     }
     html.append(QStringView(text).sliced(copied));
     return html;

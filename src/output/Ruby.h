@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace vorendel::output {
 
 // Ruby notation written in a title or a body, as HTML: "｜漢字《かんじ》"
@@ -14,5 +16,9 @@ namespace vorendel::output {
 // escaped: base and reading go into the page as they stand, like the rest
 // of a body.
 QString rubyToHtml(const QString &text);
+
+// The same, or nullopt once the result would pass `limit` characters: the
+// markup is never built further than that.
+std::optional<QString> rubyToHtml(const QString &text, qsizetype limit);
 
 }  // namespace vorendel::output

@@ -386,6 +386,7 @@ struct GrowthCase {
     bool returnToBR;
     int tooLargeAtDay;  // 0: in the part below
     TemplatePart part = TemplatePart::Header;
+    bool convertRuby = false;
 };
 
 void PrintTo(const GrowthCase &c, std::ostream *os)
@@ -435,7 +436,8 @@ TEST_P(RenderMonthPageTooLarge, failsNamingWhereItGrewAndLeavesTheEarlierPage)
     settings.Footer = c.footer.made();
     settings.ReturnToBR = c.returnToBR;
 
-    Result<QString> result = output::RenderMonthPage(set.path(), settings, 2004, 4, japaneseNames());
+    Result<QString> result =
+        output::RenderMonthPage(set.path(), settings, 2004, 4, japaneseNames(), {.convertRuby = c.convertRuby});
 
     ASSERT_FALSE(result);
     EXPECT_EQ(result.failure(), c.tooLargeAtDay != 0
@@ -465,7 +467,12 @@ INSTANTIATE_TEST_SUITE_P(
         GrowthCase{"aHeaderRepeatingThePreviousPage", {"%B", 6200000}, {"%T"}, {}, {"t"}, {}, {3}, false, 0,
                    TemplatePart::Header},
         GrowthCase{"aFooterAfterAHeaderOfHalfTheLimit", {"%N", 3100000}, {"%T"}, {"%B", 3100000}, {"t"}, {},
-                   {3}, false, 0, TemplatePart::Footer}),
+                   {3}, false, 0, TemplatePart::Footer},
+        // 12 million characters as read, 72 million once each is ruby markup.
+        GrowthCase{"rubyMarkupOfABody", {}, {"%S"}, {}, {"t"}, {"漢《か》", 3000000}, {9}, false, 9,
+                   TemplatePart::Header, true},
+        GrowthCase{"rubyMarkupOfATitle", {}, {"%T", 100}, {}, {"漢《か》", 30000}, {}, {9}, false, 9,
+                   TemplatePart::Header, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The reproduction is refused before its memory is taken: rendering it

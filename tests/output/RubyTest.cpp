@@ -67,4 +67,13 @@ TEST(RubyToHtml, theMarkupOfATextFromCodePage932WritesBackAsTheSameBytes)
     EXPECT_EQ(text::decode(text::encode(html)), html);
 }
 
+TEST(RubyToHtml, aResultPastItsLimitIsRefused)
+{
+    const QString text = QString::fromUtf8("漢《かん》と字《じ》");
+    const QString html = QString::fromUtf8("<ruby>漢<rt>かん</rt></ruby>と<ruby>字<rt>じ</rt></ruby>");
+    EXPECT_EQ(output::rubyToHtml(text, html.size()), html);
+    EXPECT_EQ(output::rubyToHtml(text, html.size() - 1), std::nullopt);
+    EXPECT_EQ(output::rubyToHtml(QString::fromUtf8("かな"), 1), std::nullopt) << "the text alone is past it";
+}
+
 }  // namespace
