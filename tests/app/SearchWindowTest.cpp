@@ -346,6 +346,10 @@ void SearchWindowTest::theTagListShowsTheSetsTagsWithTheirDaysMostFirst()
     QCOMPARE(label->text(), u8("タグ(&G)"));
     QVERIFY(hitCount()->geometry().bottom() < tags()->geometry().top());
     QTRY_COMPARE(tagTexts(), (QStringList{u8("#写真 (2)"), u8("#旅行 (2)"), u8("#旅行記 (1)"), u8("#読書 (1)")}));
+    // Alt+G goes to the list from the search box.
+    searchBox()->setFocus();
+    QTest::keyClick(m_search, Qt::Key_G, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), tags());
     // Listing the tags searches nothing.
     QCOMPARE(hits()->count(), 0);
     QCOMPARE(hitCount()->text(), QString());
