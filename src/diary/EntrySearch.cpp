@@ -150,7 +150,8 @@ QString searchExcerpt(const QString &body, const QStringList &words)
     const QString form = searchForm(body);
     qsizetype first = -1;
     for (const QString &word : words)
-        if (const qsizetype at = form.indexOf(word); at >= 0 && (first < 0 || at < first))
+        if (const qsizetype at = isTagWord(word) ? tagPosition(form, word) : form.indexOf(word);
+            at >= 0 && (first < 0 || at < first))
             first = at;
     const qsizetype match = first < 0 ? 0 : originalPosition(body, form, first);
     const qsizetype start = pieceStart(body, std::max<qsizetype>(0, match - ExcerptBefore));

@@ -28,7 +28,7 @@ QStringList searchWords(const QString &typed);
 bool entryMatches(const Entry &entry, const QStringList &words);
 
 // A short stretch of the body around the first place where one of the
-// words stands, line breaks shown as blanks, "…" where it is cut; the
+// words stands (a tag where it stands whole), line breaks shown as blanks, "…" where it is cut; the
 // body's start when the words stand only in the title.
 QString searchExcerpt(const QString &body, const QStringList &words);
 

@@ -121,6 +121,16 @@ bool isTagWord(const QString &word)
     return word.startsWith(u'#') && entryTags(word) == QStringList{word};
 }
 
+qsizetype tagPosition(const QString &form, const QString &tag)
+{
+    for (qsizetype at = form.indexOf(tag); at >= 0; at = form.indexOf(tag, at + 1)) {
+        const qsizetype end = at + tag.size();
+        if ((at == 0 || isTagBoundary(form.at(at - 1))) && (end == form.size() || endsTag(form.at(end))))
+            return at;
+    }
+    return -1;
+}
+
 std::optional<std::vector<TagCount>> setTags(const fs::path &setFolder, const std::optional<ShownEntry> &shown,
                                              const std::atomic<bool> &cancelled)
 {

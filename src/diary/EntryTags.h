@@ -32,6 +32,10 @@ QStringList entryTagsInSearchForm(const QString &body);
 // its letters ("#旅行" is not found in "#旅行記" nor in "旅行").
 bool isTagWord(const QString &word);
 
+// Where a tag (in its search form) stands as a whole tag in a text in its
+// search form, not as the start of a longer one; -1 when it does not.
+qsizetype tagPosition(const QString &form, const QString &tag);
+
 // A tag of the set and how many days carry it.
 struct TagCount {
     QString tag;  // as written; of the spellings that fold to the same search form, the first in code order

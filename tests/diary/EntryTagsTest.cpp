@@ -123,6 +123,16 @@ TEST(isTagWord, onlyOneWholeTag)
     EXPECT_FALSE(isTagWord(u8("#旅行#読書")));
 }
 
+TEST(searchExcerpt, aTagIsShownWhereItStandsWholeNotWhereALongerOneStarts)
+{
+    const QString body = u8("#旅行記 を書き始めた。") + QString(u8("長い話")).repeated(20) + u8("。＃旅行、また行く");
+    const QString excerpt = searchExcerpt(body, searchWords(u8("#旅行")));
+    EXPECT_TRUE(excerpt.contains(u8("。＃旅行、また行く"))) << excerpt.toStdString();
+    EXPECT_TRUE(excerpt.startsWith(QChar(0x2026))) << excerpt.toStdString();
+    EXPECT_EQ(tagPosition(u8("#旅行記 #旅行"), u8("#旅行")), 5);
+    EXPECT_EQ(tagPosition(u8("#旅行記"), u8("#旅行")), -1);
+}
+
 class SetTags : public ::testing::Test {
 protected:
     void write(QDate date, const char *utf8) { m_set.writeEntry(date, cp932(utf8)); }
