@@ -1,15 +1,19 @@
 // Searching a set of 100 years (36,525 entries of about 2 KB each): the
 // search core alone, and the search window from a keystroke to its first
-// hits and to its last. The floor is reading the same files' bytes.
+// hits and to its last; the set's tags, and the search window opening with
+// them. The floor is reading the same files' bytes.
 #include "diary/EntryDays.h"
 #include "diary/EntryEditor.h"
 #include "diary/EntryFiles.h"
 #include "diary/EntrySearch.h"
+#include "diary/EntryTags.h"
 #include "diary/windows/frmSearch.h"
 #include "settings/FormatSettings.h"
 #include "support/TempFolder.h"
 #include "text/CodePage.h"
 #include "text/TextFile.h"
+
+#include "Figures.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,7 +22,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using namespace vorendel;
 
@@ -29,7 +36,8 @@ const QDate LastDay(2004, 12, 31);
 
 // About 2 KB once encoded, as an ordinary day's entry, with the full-width
 // signs a Japanese diary holds; every tenth day mentions glass, and only
-// the very first day of the set holds "灯台守".
+// the very first day of the set holds "灯台守". Tags: every seventh day
+// "#旅行 #写真", every third "#読書".
 QByteArray entryBytes(QDate day)
 {
     QString text = QStringLiteral("%1月%2日の日記\r\n").arg(day.month()).arg(day.day());
@@ -38,6 +46,10 @@ QByteArray entryBytes(QDate day)
         text += QString::fromUtf8("窓のｶﾞﾗｽを拭いた。\r\n");
     if (day == FirstDay)
         text += QString::fromUtf8("灯台守の話を聞いた。\r\n");
+    if (day.day() % 7 == 0)
+        text += QString::fromUtf8("#旅行 #写真\r\n");
+    if (day.day() % 3 == 0)
+        text += QString::fromUtf8("今日の一冊。#読書\r\n");
     QByteArray bytes = text::encode(text);
     const QByteArray lineBytes = text::encode(line);
     while (bytes.size() + lineBytes.size() <= 2048)
@@ -150,5 +162,83 @@ void BM_SearchWindowFromKeystroke(benchmark::State &state)
     setQueryLabel(state);
 }
 BENCHMARK(BM_SearchWindowFromKeystroke)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// Every entry's bytes read by as many threads as the tags are gathered by,
+// each taking the next month: the floor of the tag list.
+void readEveryEntryOnThreads(const std::filesystem::path &set)
+{
+    const std::vector<QDate> months = diary::monthsNewestFirst(set);
+    std::atomic<size_t> next = 0;
+    std::atomic<qint64> bytes = 0;
+    const auto read = [&] {
+        for (size_t index; (index = next++) < months.size();)
+            for (int day : diary::entryDaysInMonth(set, months[index].year(), months[index].month()))
+                bytes += text::readBytes(diary::EntryPath(set, months[index].addDays(day - 1))).value().size();
+    };
+    std::vector<std::thread> threads;
+    for (unsigned n = 0; n < std::clamp(std::thread::hardware_concurrency(), 1u, 8u); ++n)
+        threads.emplace_back(read);
+    for (std::thread &thread : threads)
+        thread.join();
+    benchmark::DoNotOptimize(bytes.load());
+}
+
+// The set's tags with their days, beside reading every entry's bytes on as
+// many threads.
+void BM_FigureSetTags(benchmark::State &state)
+{
+    const auto &set = hundredYears();
+    size_t tagCount = 0;
+    for (auto _ : state) {
+        const bench::Medians medians = bench::measureInTurn(
+            5, bench::Clock::Wall,
+            [&] {
+                std::atomic<bool> cancelled = false;
+                tagCount = diary::setTags(set, std::nullopt, cancelled).value().size();
+            },
+            [&] { readEveryEntryOnThreads(set); });
+        bench::printFigure("tags of a 100-year set with their days / reading every entry", medians.work, medians.floor,
+                           "≤ 2×");
+    }
+    state.counters["tags"] = static_cast<double>(tagCount);
+}
+BENCHMARK(BM_FigureSetTags)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The search window on 100 years: from its making to its first paint
+// (openMs: the tag list never holds it up), and to its tag list filled (the
+// measured time), beside reading every entry.
+void BM_FigureSearchWindowOpensWithItsTags(benchmark::State &state)
+{
+    const auto &set = hundredYears();
+    settings::FormatSettings format;
+    diary::EntryEditor editor(set, format);
+    std::vector<double> opened;
+    std::vector<double> listed;
+    std::vector<double> floor;
+    for (auto _ : state) {
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            diary::frmSearch window(set, editor);
+            bool tagsListed = false;
+            QObject::connect(&window, &diary::frmSearch::tagsListed, [&] { tagsListed = true; });
+            window.show();
+            QCoreApplication::processEvents();
+            opened.push_back(timer.nsecsElapsed() / 1e6);
+            while (!tagsListed)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            listed.push_back(timer.nsecsElapsed() / 1e6);
+            timer.start();
+            readEveryEntryOnThreads(set);
+            floor.push_back(timer.nsecsElapsed() / 1e6);
+        }
+    }
+    state.counters["openMs"] = bench::median(opened);
+    bench::printFigure("search window on 100 years to its first paint, tags still coming / reading every entry",
+                       bench::median(opened), bench::median(floor), "≤ 0.1×");
+    bench::printFigure("search window on 100 years to its tag list / reading every entry", bench::median(listed),
+                       bench::median(floor), "≤ 2×");
+}
+BENCHMARK(BM_FigureSearchWindowOpensWithItsTags)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

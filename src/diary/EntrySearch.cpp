@@ -1,6 +1,7 @@
 #include "EntrySearch.h"
 
 #include "EntryDays.h"
+#include "EntryTags.h"
 
 #include <algorithm>
 #include <charconv>
@@ -133,8 +134,15 @@ bool entryMatches(const Entry &entry, const QStringList &words)
         return false;
     const QString title = searchForm(entry.Title);
     const QString body = searchForm(entry.Body);
-    return std::all_of(words.cbegin(), words.cend(),
-                       [&](const QString &word) { return title.contains(word) || body.contains(word); });
+    // The body's tags are found only for a search that names one.
+    std::optional<QStringList> tags;
+    return std::all_of(words.cbegin(), words.cend(), [&](const QString &word) {
+        if (!isTagWord(word))
+            return title.contains(word) || body.contains(word);
+        if (!tags)
+            tags = entryTagsInSearchForm(entry.Body);
+        return tags->contains(word);
+    });
 }
 
 QString searchExcerpt(const QString &body, const QStringList &words)
@@ -142,7 +150,8 @@ QString searchExcerpt(const QString &body, const QStringList &words)
     const QString form = searchForm(body);
     qsizetype first = -1;
     for (const QString &word : words)
-        if (const qsizetype at = form.indexOf(word); at >= 0 && (first < 0 || at < first))
+        if (const qsizetype at = isTagWord(word) ? tagPosition(form, word) : form.indexOf(word);
+            at >= 0 && (first < 0 || at < first))
             first = at;
     const qsizetype match = first < 0 ? 0 : originalPosition(body, form, first);
     const qsizetype start = pieceStart(body, std::max<qsizetype>(0, match - ExcerptBefore));

@@ -23,11 +23,12 @@ QString searchForm(const QString &text);
 QStringList searchWords(const QString &typed);
 
 // An entry matches when every word is in its title or its body, in any
-// order; no word matches nothing.
+// order; a word that is a tag (isTagWord) only where the body carries that
+// very tag. No word matches nothing.
 bool entryMatches(const Entry &entry, const QStringList &words);
 
 // A short stretch of the body around the first place where one of the
-// words stands, line breaks shown as blanks, "…" where it is cut; the
+// words stands (a tag where it stands whole), line breaks shown as blanks, "…" where it is cut; the
 // body's start when the words stand only in the title.
 QString searchExcerpt(const QString &body, const QStringList &words);
 

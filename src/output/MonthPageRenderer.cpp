@@ -1,6 +1,7 @@
 #include "MonthPageRenderer.h"
 
 #include "Placeholders.h"
+#include "Ruby.h"
 #include "diary/EntryFiles.h"
 #include "text/TextFile.h"
 
@@ -66,35 +67,52 @@ qsizetype roomLeft(const QString &page)
 // body, so the body is not converted then (nor counted against the limit).
 struct DayExpansion {
     const settings::FormatSettings &settings;
+    const RenderOptions &options;
     bool loopShowsBody;
     const MonthFields &month;
 };
+
+// Ruby is made before the line breaks become "<BR>", so a reading that
+// spans a line is seen as one; the markup is never built past the room.
+std::optional<QString> shownBody(const DayExpansion &how, const QString &body, qsizetype room)
+{
+    if (!how.options.convertRuby)
+        return pageBodyText(body, how.settings.ReturnToBR, room);
+    std::optional<QString> marked = rubyToHtml(body, room);
+    if (!marked)
+        return std::nullopt;
+    return pageBodyText(*marked, how.settings.ReturnToBR, room);
+}
 
 // One day's loop block, or nothing when it would not fit in `room`.
 std::optional<QString> dayBlock(const DayExpansion &how, const diary::Entry &entry, int day, QDate date,
                                 const QString &weekday, qsizetype room)
 {
     const settings::FormatSettings &settings = how.settings;
-    std::optional<QString> bodyText =
-        how.loopShowsBody ? pageBodyText(entry.Body, settings.ReturnToBR, room) : QString();
+    std::optional<QString> bodyText = how.loopShowsBody ? shownBody(how, entry.Body, room) : QString();
     if (!bodyText)
+        return std::nullopt;
+    std::optional<QString> title = how.options.convertRuby ? rubyToHtml(entry.Title, room) : entry.Title;
+    if (!title)
         return std::nullopt;
     const EraFields era = eraFieldsOf(date);
     return expandLoop(settings.Loop,
-                      DayFields{std::move(*bodyText), entry.Title, QString::number(day), weekday, era.eraName, era.eraYear},
+                      DayFields{std::move(*bodyText), std::move(*title), QString::number(day), weekday, era.eraName,
+                                era.eraYear},
                       how.month, room);
 }
 
 // Appends one loop block for every day number 1 to 31 (all of them, in every
 // month) whose entry file exists, in the page's day order.
 Status appendDayBlocks(QString &page, const fs::path &setFolder, QDate firstOfMonth,
-                         const settings::FormatSettings &settings, const MonthFields &month, const WeekdayNames &names)
+                       const settings::FormatSettings &settings, const RenderOptions &options, const MonthFields &month,
+                       const WeekdayNames &names)
 {
     const fs::path monthFolder = diary::monthFolderPath(setFolder, firstOfMonth);
     Result<std::bitset<32>> days = daysWithEntries(monthFolder);
     if (!days)
         return days.failure();
-    const DayExpansion how{settings, settings.Loop.contains(QStringLiteral("%S")), month};
+    const DayExpansion how{settings, options, settings.Loop.contains(QStringLiteral("%S")), month};
     for (int step = 0; step < 31; ++step) {
         const int day = settings.Reverse ? 31 - step : step + 1;
         if (!days.value().test(static_cast<size_t>(day)))
@@ -133,7 +151,8 @@ Status appendPart(QString &page, Problem tooLarge, const QString &templateText, 
 }
 
 Result<QString> renderPage(const fs::path &setFolder, const settings::FormatSettings &settings, QDate firstOfMonth,
-                           const MonthPageNames &pageNames, const WeekdayNames &names, const fs::path &pagePath)
+                           const RenderOptions &options, const MonthPageNames &pageNames, const WeekdayNames &names,
+                           const fs::path &pagePath)
 {
     const EraFields era = eraFieldsOf(firstOfMonth);
     const MonthFields fields{QString::number(firstOfMonth.year()), QString::number(firstOfMonth.month()),
@@ -141,7 +160,7 @@ Result<QString> renderPage(const fs::path &setFolder, const settings::FormatSett
     QString page;
     if (Status header = appendPart(page, Problem::HeaderTooLarge, settings.Header, fields); !header)
         return header;
-    if (Status days = appendDayBlocks(page, setFolder, firstOfMonth, settings, fields, names); !days)
+    if (Status days = appendDayBlocks(page, setFolder, firstOfMonth, settings, options, fields, names); !days)
         return days;
     if (Status footer = appendPart(page, Problem::FooterTooLarge, settings.Footer, fields); !footer)
         return footer;
@@ -163,14 +182,15 @@ MonthPageNames monthPageNamesFor(int year, int month)
 }
 
 Result<QString> RenderMonthPage(const fs::path &setFolder, const settings::FormatSettings &settings, int year,
-                                  int month, const WeekdayNames &names)
+                                int month, const WeekdayNames &names, const RenderOptions &options)
 {
     return renderMonthPageTo(setFolder, settings, year, month, names,
-                             setFolder / monthPageNamesFor(year, month).pageName.toStdString());
+                             setFolder / monthPageNamesFor(year, month).pageName.toStdString(), options);
 }
 
 Result<QString> renderMonthPageTo(const fs::path &setFolder, const settings::FormatSettings &settings, int year,
-                                    int month, const WeekdayNames &names, const fs::path &pagePath)
+                                  int month, const WeekdayNames &names, const fs::path &pagePath,
+                                  const RenderOptions &options)
 {
     const QDate firstOfMonth(year, month, 1);
     if (!firstOfMonth.isValid())
@@ -180,7 +200,7 @@ Result<QString> renderMonthPageTo(const fs::path &setFolder, const settings::For
     // short for a page within the limit: a failure like any other, never an
     // exception into the window's event loop. What was built is freed by now.
     try {
-        return renderPage(setFolder, settings, firstOfMonth, pageNames, names, pagePath);
+        return renderPage(setFolder, settings, firstOfMonth, options, pageNames, names, pagePath);
     } catch (const std::bad_alloc &) {
         return fileFailure(Problem::OutOfMemory, pagePath);
     }

@@ -28,6 +28,13 @@ MonthPageNames monthPageNamesFor(int year, int month);
 // growing the page until memory runs out.
 inline constexpr qsizetype MaxPageLength = qsizetype(64) * 1024 * 1024;
 
+// How a page shows the entries' texts, beyond the templates. The defaults
+// give the page as it has always been.
+struct RenderOptions {
+    // Ruby notation in titles and bodies becomes <ruby> markup (rubyToHtml).
+    bool convertRuby = false;
+};
+
 // Writes SetFolder/MonthKey.html from the templates and the month's entry
 // files (days 1 to 31, or 31 to 1 with Reverse) and gives the page name.
 // The page is built whole and then written atomically, so a failure (an
@@ -45,13 +52,13 @@ inline constexpr qsizetype MaxPageLength = qsizetype(64) * 1024 * 1024;
 // failure too, never an exception out of here. The month folder is never
 // created.
 Result<QString> RenderMonthPage(const std::filesystem::path &setFolder, const settings::FormatSettings &settings,
-                                  int year, int month, const WeekdayNames &names);
+                                int year, int month, const WeekdayNames &names, const RenderOptions &options = {});
 
 // The same page written to pagePath instead, the entries still read from
 // setFolder: a preview of templates not yet saved lands outside the set and
 // leaves its pages as they are. Gives the page name the set would use.
 Result<QString> renderMonthPageTo(const std::filesystem::path &setFolder, const settings::FormatSettings &settings,
-                                    int year, int month, const WeekdayNames &names,
-                                    const std::filesystem::path &pagePath);
+                                  int year, int month, const WeekdayNames &names, const std::filesystem::path &pagePath,
+                                  const RenderOptions &options = {});
 
 }  // namespace vorendel::output

@@ -58,6 +58,9 @@ private slots:
     void enterOnAHitSavesTheShownEditsAndShowsThatDay();
     void doubleClickOnAHitShowsThatDay();
     void aSaveThatFailsKeepsTheShownDayAsACalendarClickDoes();
+    void aTagFindsOnlyTheDaysThatCarryIt();
+    void theTagListShowsTheSetsTagsWithTheirDaysMostFirst();
+    void enterOrADoubleClickOnATagSearchesForIt();
 
 private:
     void writeEntry(QDate date, const char *utf8) const;
@@ -67,6 +70,9 @@ private:
     QLineEdit *searchBox() const { return m_search->findChild<QLineEdit *>(QStringLiteral("txtSearch")); }
     QListWidget *hits() const { return m_search->findChild<QListWidget *>(QStringLiteral("lstHits")); }
     QLabel *hitCount() const { return m_search->findChild<QLabel *>(QStringLiteral("lblHits")); }
+    QListWidget *tags() const { return m_search->findChild<QListWidget *>(QStringLiteral("lstTags")); }
+    void writeTaggedEntries() const;
+    QStringList tagTexts() const;
     QPlainTextEdit *body() const { return m_main->window->findChild<QPlainTextEdit *>(QStringLiteral("txtDiary")); }
 
     std::unique_ptr<tests::SetFixture> m_set;
@@ -283,6 +289,94 @@ void SearchWindowTest::aSaveThatFailsKeepsTheShownDayAsACalendarClickDoes()
     QCOMPARE(body()->toPlainText(), u8("GLASS と書いた札。追記"));
     QVERIFY2(QApplication::focusWidget() != body(), "the search window keeps the focus: no day was opened");
     ::chmod(shownFile.c_str(), 0644);
+}
+
+// Beside the entries of init: tags, a word that is no tag, a longer tag.
+void SearchWindowTest::writeTaggedEntries() const
+{
+    writeEntry(QDate(2004, 4, 5), "京都\r\n清水寺へ。#旅行 #写真\r\n");
+    writeEntry(QDate(2004, 4, 6), "計画\r\n旅行の計画を立てた。\r\n");
+    writeEntry(QDate(2004, 4, 7), "記録\r\n#旅行記 を書いた。\r\n");
+    writeEntry(QDate(2004, 5, 9), "奈良\r\n鹿と。＃旅行、＃写真\r\n");
+    writeEntry(QDate(2004, 5, 10), "雑記\r\nC# と &#12354; と #読書\r\n");
+}
+
+QStringList SearchWindowTest::tagTexts() const
+{
+    QStringList texts;
+    for (int row = 0; row < tags()->count(); ++row)
+        texts << tags()->item(row)->text();
+    return texts;
+}
+
+void SearchWindowTest::aTagFindsOnlyTheDaysThatCarryIt()
+{
+    writeTaggedEntries();
+    QVERIFY(openSearch());
+    type(u8("#旅行"));
+    QCOMPARE(hitTexts(), (QStringList{u8("2004年5月9日　奈良\n鹿と。＃旅行、＃写真"),
+                                      u8("2004年4月5日　京都\n清水寺へ。#旅行 #写真")}));
+    QCOMPARE(hitCount()->text(), u8("2 件"));
+    searchBox()->clear();
+    QTRY_COMPARE(hits()->count(), 0);
+    type(u8("＃旅行"));
+    QCOMPARE(hits()->count(), 2);
+    searchBox()->clear();
+    QTRY_COMPARE(hits()->count(), 0);
+    // The word alone still finds every day that mentions it.
+    type(u8("旅行"));
+    QCOMPARE(hits()->count(), 4);
+    searchBox()->clear();
+    QTRY_COMPARE(hits()->count(), 0);
+    type(u8("#旅"));
+    QCOMPARE(hitCount()->text(), u8("見つかりません"));
+}
+
+void SearchWindowTest::theTagListShowsTheSetsTagsWithTheirDaysMostFirst()
+{
+    writeTaggedEntries();
+    QVERIFY(openSearch());
+    QVERIFY(tags());
+    QCOMPARE(tags()->accessibleName(), u8("タグ"));
+    QLabel *label = nullptr;
+    for (QLabel *candidate : m_search->findChildren<QLabel *>())
+        if (candidate->buddy() == tags())
+            label = candidate;
+    QVERIFY(label);
+    QCOMPARE(label->text(), u8("タグ(&G)"));
+    QVERIFY(hitCount()->geometry().bottom() < tags()->geometry().top());
+    QTRY_COMPARE(tagTexts(), (QStringList{u8("#写真 (2)"), u8("#旅行 (2)"), u8("#旅行記 (1)"), u8("#読書 (1)")}));
+    // Alt+G goes to the list from the search box.
+    searchBox()->setFocus();
+    QTest::keyClick(m_search, Qt::Key_G, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), tags());
+    // Listing the tags searches nothing.
+    QCOMPARE(hits()->count(), 0);
+    QCOMPARE(hitCount()->text(), QString());
+}
+
+void SearchWindowTest::enterOrADoubleClickOnATagSearchesForIt()
+{
+    writeTaggedEntries();
+    QVERIFY(openSearch());
+    QTRY_COMPARE(tags()->count(), 4);
+    QSignalSpy ended(m_search, &frmSearch::searchEnded);
+    tags()->setFocus();
+    tags()->setCurrentRow(1);
+    QTest::keyClick(tags(), Qt::Key_Return);
+    QCOMPARE(searchBox()->text(), u8("#旅行"));
+    QVERIFY(ended.count() > 0 || ended.wait(10000));
+    QCOMPARE(hitTexts(), (QStringList{u8("2004年5月9日　奈良\n鹿と。＃旅行、＃写真"),
+                                      u8("2004年4月5日　京都\n清水寺へ。#旅行 #写真")}));
+    ended.clear();
+    QListWidgetItem *tag = tags()->item(3);
+    const QPoint place = tags()->visualItemRect(tag).center();
+    QTest::mouseClick(tags()->viewport(), Qt::LeftButton, {}, place);
+    QTest::mouseDClick(tags()->viewport(), Qt::LeftButton, {}, place);
+    QCOMPARE(searchBox()->text(), u8("#読書"));
+    QVERIFY(ended.count() > 0 || ended.wait(10000));
+    QCOMPARE(hitTexts(), (QStringList{u8("2004年5月10日　雑記\nC# と &#12354; と #読書")}));
+    QCOMPARE(QApplication::focusWidget(), searchBox());
 }
 
 QTEST_MAIN(SearchWindowTest)

@@ -118,6 +118,7 @@ struct RenderCase {
     std::vector<SetFile> files;
     const char *pageName;
     const char *page;  // UTF-8 here, CP932 in the file
+    output::RenderOptions options = {};
 };
 
 void PrintTo(const RenderCase &c, std::ostream *os)
@@ -134,7 +135,7 @@ TEST_P(RenderMonthPageBytes, writesExactlyTheExpandedTemplatesAndNothingElse)
     makeFiles(set.path(), c.files);
     std::set<std::string> before = everythingIn(set.path());
 
-    Result<QString> result = output::RenderMonthPage(set.path(), c.settings, c.year, c.month, japaneseNames());
+    Result<QString> result = output::RenderMonthPage(set.path(), c.settings, c.year, c.month, japaneseNames(), c.options);
 
     ASSERT_TRUE(result) << vorendel::failureText(result.failure());
     EXPECT_EQ(result.value(), QString::fromUtf8(c.pageName));
@@ -231,7 +232,28 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"anEmptyEntryStillGetsItsBlock",
                    2004, 4, templates("", AllLoopValues, ""),
                    {{"200404/3.qhs", cp932("\r\n")}},
-                   "200404.html", "[3 土曜日|||4 2004]"}),
+                   "200404.html", "[3 土曜日|||4 2004]"},
+        RenderCase{"rubyNotationStaysAsWrittenByDefault",
+                   2004, 4, templates("", "<h2>%T</h2>%S", "", false, true),
+                   {{"200404/3.qhs", cp932("京都《きょうと》\r\n｜嵐山《あらしやま》へ。\r\n渡月橋《とげつきょう》")}},
+                   "200404.html", "<h2>京都《きょうと》</h2>｜嵐山《あらしやま》へ。<BR>渡月橋《とげつきょう》"},
+        RenderCase{"convertRubyMarksUpTheTitleAndTheBody",
+                   2004, 4, templates("", "<h2>%T</h2>%S", "", false, true),
+                   {{"200404/3.qhs", cp932("京都《きょうと》\r\n｜嵐山《あらしやま》へ。\r\n渡月橋《とげつきょう》")}},
+                   "200404.html",
+                   "<h2><ruby>京都<rt>きょうと</rt></ruby></h2><ruby>嵐山<rt>あらしやま</rt></ruby>へ。<BR>"
+                   "<ruby>渡月橋<rt>とげつきょう</rt></ruby>",
+                   {.convertRuby = true}},
+        RenderCase{"convertRubyLeavesAReadingOverALineBreak",
+                   2004, 4, templates("", "%S", "", false, true),
+                   {{"200404/3.qhs", cp932("t\r\n漢字《かん\r\nじ》")}},
+                   "200404.html", "漢字《かん<BR>じ》",
+                   {.convertRuby = true}},
+        RenderCase{"convertRubyReachesABodysTitlePlaceholder",
+                   2004, 4, templates("", "%S", "", false, false),
+                   {{"200404/3.qhs", cp932("東京《とうきょう》\r\n%T %D日")}},
+                   "200404.html", "<ruby>東京<rt>とうきょう</rt></ruby> 3日",
+                   {.convertRuby = true}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 class RenderMonthPageFiles : public ::testing::Test {
@@ -364,6 +386,7 @@ struct GrowthCase {
     bool returnToBR;
     int tooLargeAtDay;  // 0: in the part below
     TemplatePart part = TemplatePart::Header;
+    bool convertRuby = false;
 };
 
 void PrintTo(const GrowthCase &c, std::ostream *os)
@@ -413,7 +436,8 @@ TEST_P(RenderMonthPageTooLarge, failsNamingWhereItGrewAndLeavesTheEarlierPage)
     settings.Footer = c.footer.made();
     settings.ReturnToBR = c.returnToBR;
 
-    Result<QString> result = output::RenderMonthPage(set.path(), settings, 2004, 4, japaneseNames());
+    Result<QString> result =
+        output::RenderMonthPage(set.path(), settings, 2004, 4, japaneseNames(), {.convertRuby = c.convertRuby});
 
     ASSERT_FALSE(result);
     EXPECT_EQ(result.failure(), c.tooLargeAtDay != 0
@@ -443,7 +467,12 @@ INSTANTIATE_TEST_SUITE_P(
         GrowthCase{"aHeaderRepeatingThePreviousPage", {"%B", 6200000}, {"%T"}, {}, {"t"}, {}, {3}, false, 0,
                    TemplatePart::Header},
         GrowthCase{"aFooterAfterAHeaderOfHalfTheLimit", {"%N", 3100000}, {"%T"}, {"%B", 3100000}, {"t"}, {},
-                   {3}, false, 0, TemplatePart::Footer}),
+                   {3}, false, 0, TemplatePart::Footer},
+        // 12 million characters as read, 72 million once each is ruby markup.
+        GrowthCase{"rubyMarkupOfABody", {}, {"%S"}, {}, {"t"}, {"漢《か》", 3000000}, {9}, false, 9,
+                   TemplatePart::Header, true},
+        GrowthCase{"rubyMarkupOfATitle", {}, {"%T", 100}, {}, {"漢《か》", 30000}, {}, {9}, false, 9,
+                   TemplatePart::Header, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The reproduction is refused before its memory is taken: rendering it

@@ -25,6 +25,14 @@ QListWidgetItem *hitItem(const SearchHit &hit)
     return item;
 }
 
+// "#旅行 (12)".
+QListWidgetItem *tagItem(const TagCount &tag)
+{
+    auto *item = new QListWidgetItem(tag.tag + QStringLiteral(" (%1)").arg(tag.days));
+    item->setData(Qt::UserRole, tag.tag);
+    return item;
+}
+
 }  // namespace
 
 frmSearch::frmSearch(std::filesystem::path setFolder, const EntryEditor &editor, QWidget *parent)
@@ -46,11 +54,19 @@ frmSearch::frmSearch(std::filesystem::path setFolder, const EntryEditor &editor,
     // Under the list: how many entries were found, or that none was.
     lblHits = new QLabel(this);
     lblHits->setObjectName(QStringLiteral("lblHits"));
+    lstTags = new QListWidget(this);
+    lstTags->setObjectName(QStringLiteral("lstTags"));
+    lstTags->setAccessibleName(QStringLiteral("タグ"));
+    lstTags->setUniformItemSizes(true);
+    auto *tagsLabel = new QLabel(QStringLiteral("タグ(&G)"), this);
+    tagsLabel->setBuddy(lstTags);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(txtSearch);
-    layout->addWidget(lstHits);
+    layout->addWidget(lstHits, 3);
     layout->addWidget(lblHits);
-    resize(480, 420);
+    layout->addWidget(tagsLabel);
+    layout->addWidget(lstTags, 1);
+    resize(480, 540);
 
     connect(txtSearch, &QLineEdit::textChanged, this, &frmSearch::startSearch);
     // Enter in the text box goes to the hit the list stands on, the newest at first.
@@ -58,11 +74,45 @@ frmSearch::frmSearch(std::filesystem::path setFolder, const EntryEditor &editor,
         activateHit(lstHits->currentItem() ? lstHits->currentItem() : lstHits->item(0));
     });
     connect(lstHits, &QListWidget::itemActivated, this, &frmSearch::activateHit);
+    connect(lstTags, &QListWidget::itemActivated, this, &frmSearch::pickTag);
+    startTagList();
 }
 
 frmSearch::~frmSearch()
 {
     stopSearch();
+    m_tagsCancelled.store(true);
+    if (m_tagWorker.joinable())
+        m_tagWorker.join();
+}
+
+// Reading every entry takes a while on a large set: the window opens at
+// once and the list fills when the worker is done.
+void frmSearch::startTagList()
+{
+    m_tagWorker = std::thread([this, shown = shownEntry()] {
+        std::optional<std::vector<TagCount>> tags = setTags(m_setFolder, shown, m_tagsCancelled);
+        if (tags)
+            QMetaObject::invokeMethod(
+                this, [this, tags = std::move(*tags)] { showTags(tags); }, Qt::QueuedConnection);
+    });
+}
+
+void frmSearch::showTags(const std::vector<TagCount> &tags)
+{
+    for (const TagCount &tag : tags)
+        lstTags->addItem(tagItem(tag));
+    if (lstTags->count() > 0)
+        lstTags->setCurrentRow(0);
+    emit tagsListed();
+}
+
+void frmSearch::pickTag(QListWidgetItem *item)
+{
+    if (!item)
+        return;
+    txtSearch->setText(item->data(Qt::UserRole).toString());
+    txtSearch->setFocus(Qt::OtherFocusReason);
 }
 
 void frmSearch::activateHit(QListWidgetItem *item)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "diary/EntrySearch.h"
+#include "diary/EntryTags.h"
 
 #include <QDate>
 #include <QDialog>
@@ -27,7 +28,9 @@ class EntryEditor;
 // with its texts as typed, saved or not. Under the list, the number of
 // hits so far ("3 件"), or "見つかりません" once a search found none. Enter
 // or a double-click on a hit asks the main window to show that day
-// (daySelected).
+// (daySelected). Below, the set's tags with the days that carry them, most
+// first, gathered in a worker thread of their own as the window opens;
+// Enter or a double-click on one searches for it.
 class frmSearch final : public QDialog {
     Q_OBJECT
 public:
@@ -38,6 +41,8 @@ signals:
     void daySelected(QDate date);
     // Every hit of what is typed now is in the list.
     void searchEnded();
+    // The tag list is filled.
+    void tagsListed();
 
 private:
     void startSearch(const QString &typed);
@@ -48,17 +53,24 @@ private:
     void endSearch(quint64 generation);
     void activateHit(QListWidgetItem *item);
     std::optional<ShownEntry> shownEntry() const;
+    void startTagList();
+    void showTags(const std::vector<TagCount> &tags);
+    void pickTag(QListWidgetItem *item);
 
     std::filesystem::path m_setFolder;
     const EntryEditor &m_editor;
     QLineEdit *txtSearch = nullptr;
     QListWidget *lstHits = nullptr;
     QLabel *lblHits = nullptr;
+    QListWidget *lstTags = nullptr;
 
     std::thread m_worker;
     std::shared_ptr<std::atomic<bool>> m_cancelled;
     // Hits of an earlier search still on their way are dropped.
     quint64 m_generation = 0;
+
+    std::thread m_tagWorker;
+    std::atomic<bool> m_tagsCancelled = false;
 };
 
 }  // namespace vorendel::diary
