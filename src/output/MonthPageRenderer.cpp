@@ -1,6 +1,7 @@
 #include "MonthPageRenderer.h"
 
 #include "Placeholders.h"
+#include "PagePictures.h"
 #include "diary/EntryFiles.h"
 #include "text/TextFile.h"
 
@@ -65,6 +66,7 @@ qsizetype roomLeft(const QString &page)
 // How one month's days are expanded. A loop without "%S" never shows the
 // body, so the body is not converted then (nor counted against the limit).
 struct DayExpansion {
+    const fs::path &setFolder;
     const settings::FormatSettings &settings;
     bool loopShowsBody;
     const MonthFields &month;
@@ -79,6 +81,10 @@ std::optional<QString> dayBlock(const DayExpansion &how, const diary::Entry &ent
         how.loopShowsBody ? pageBodyText(entry.Body, settings.ReturnToBR, room) : QString();
     if (!bodyText)
         return std::nullopt;
+    // Pictures of the day: each marker becomes the page's <img> line.
+    *bodyText = withPictureTags(*bodyText, how.setFolder);
+    if (bodyText->size() > room)
+        return std::nullopt;
     return expandLoop(settings.Loop, DayFields{std::move(*bodyText), entry.Title, QString::number(day), weekday},
                       how.month, room);
 }
@@ -92,7 +98,7 @@ Status appendDayBlocks(QString &page, const fs::path &setFolder, QDate firstOfMo
     Result<std::bitset<32>> days = daysWithEntries(monthFolder);
     if (!days)
         return days.failure();
-    const DayExpansion how{settings, settings.Loop.contains(QStringLiteral("%S")), month};
+    const DayExpansion how{setFolder, settings, settings.Loop.contains(QStringLiteral("%S")), month};
     for (int step = 0; step < 31; ++step) {
         const int day = settings.Reverse ? 31 - step : step + 1;
         if (!days.value().test(static_cast<size_t>(day)))

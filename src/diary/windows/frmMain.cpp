@@ -4,6 +4,10 @@
 #include "diary/windows/CalendarMarks.h"
 #include "diary/windows/CharacterCountLabel.h"
 #include "diary/windows/EntryMessages.h"
+#include "diary/windows/PictureDrop.h"
+#include "diary/windows/PicturePageCopies.h"
+#include "diary/PictureCopies.h"
+#include "diary/PictureMarkers.h"
 #include "settings/UploadMenu.h"
 #include "ui/AppIcon.h"
 #include "ui/Prompts.h"
@@ -15,6 +19,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -155,6 +160,7 @@ void frmMain::buildMenus()
     mnuFileCreate = addMenuItem(mnuFile, "mnuFileCreate", QStringLiteral("この日の日記の作成(&C)"), Qt::CTRL | Qt::Key_C);
     mnuFileDelete = addMenuItem(mnuFile, "mnuFileDelete", QStringLiteral("現在の文章を削除(&D)"), Qt::CTRL | Qt::Key_D);
     mnuFileSearch = addMenuItem(mnuFile, "mnuFileSearch", QStringLiteral("検索(&S)..."), Qt::CTRL | Qt::SHIFT | Qt::Key_F);
+    mnuFilePicture = addMenuItem(mnuFile, "mnuFilePicture", QStringLiteral("画像を挿入(&P)..."));
     addSeparator(mnuFile, "mnuSeparate1");
     mnuFileOutput = addMenuItem(mnuFile, "mnuFileOutput", QStringLiteral("HTML出力(&O)"), Qt::CTRL | Qt::Key_H);
     mnuFileUpload = addMenuItem(mnuFile, "mnuFileUpload", QStringLiteral("FTPアップロード(&U)"));
@@ -198,6 +204,11 @@ void frmMain::connectEvents()
     connect(btnDelete, &QPushButton::clicked, this, &frmMain::deleteClicked);
     connect(mnuFileDelete, &QAction::triggered, this, &frmMain::deleteClicked);
     connect(mnuFileSearch, &QAction::triggered, this, &frmMain::searchRequested);
+    connect(mnuFilePicture, &QAction::triggered, this, &frmMain::pictureClicked);
+    connect(new PictureDrop(txtDiary), &PictureDrop::pictureDropped, this, [this](const QString &path, QPoint at) {
+        txtDiary->setTextCursor(txtDiary->cursorForPosition(at));
+        insertPicture(path);
+    });
     connect(mnuFileOutput, &QAction::triggered, this, &frmMain::outputRequested);
     connect(mnuFileUpload, &QAction::triggered, this, &frmMain::uploadRequested);
     connect(mnuFileUploadChanged, &QAction::triggered, this, &frmMain::uploadChangedRequested);
@@ -321,6 +332,33 @@ void frmMain::enableForView(EntryView view)
     mnuFileDelete->setEnabled(entryView);
     txtTitle->setEnabled(entryView);
     txtDiary->setEnabled(entryView);
+    mnuFilePicture->setEnabled(entryView);
+}
+
+void frmMain::pictureClicked()
+{
+    const QString path =
+        QFileDialog::getOpenFileName(this, pictureDialogCaption(), QString(), pictureFileFilter());
+    if (!path.isEmpty())
+        insertPicture(path);
+}
+
+// The picture is copied into the set, and its marker typed at the caret
+// as an edit of the body; a wide one gets its page copy at once.
+void frmMain::insertPicture(const QString &localPath)
+{
+    if (!txtDiary->isEnabled())
+        return;
+    const Result<QString> copied = copyPictureIntoSet(m_state.SetFolder, m_editor->CurrentDate(),
+                                                      localPath.toStdString());
+    if (!copied) {
+        m_prompts.message(this, pictureNotInsertedMessage(copied.failure()));
+        return;
+    }
+    if (Status page = ensurePageCopy(m_state.SetFolder, copied.value()); !page)
+        m_prompts.message(this, pictureNotInsertedMessage(page.failure()));
+    txtDiary->textCursor().insertText(pictureMarker(copied.value()));
+    txtDiary->setFocus(Qt::OtherFocusReason);
 }
 
 void frmMain::createClicked()

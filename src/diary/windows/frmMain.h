@@ -101,6 +101,15 @@ private:
     // double-click; Delete asks first.
     void createClicked();
     void deleteClicked();
+    // mnuFilePicture and a picture dropped on the body: the picture copied
+    // into the set, its marker at the caret.
+    void pictureClicked();
+
+public:
+    // The picture at localPath into the shown entry, as a drop or the menu item puts it.
+    void insertPicture(const QString &localPath);
+
+private:
 
     void showOutcome(const EntryOutcome &outcome);
     void showScreen(const EntryScreen &screen);
@@ -127,6 +136,7 @@ private:
     QAction *mnuFileCreate = nullptr;
     QAction *mnuFileDelete = nullptr;
     QAction *mnuFileSearch = nullptr;
+    QAction *mnuFilePicture = nullptr;
     QAction *mnuFileOutput = nullptr;
     QAction *mnuFileUpload = nullptr;
     QAction *mnuFileUploadChanged = nullptr;
