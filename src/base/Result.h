@@ -55,6 +55,7 @@ enum class Problem {
     BackupHostKeyChanged,       // the SSH server's host key differs from the one known_hosts (`path`) holds
     BackupFailed,               // git could not back up or restore: libgit2's words in `peerText`
     SetExists,                  // a set or a folder of that name (`path`) is in the program folder already
+    SizeOnServerDiffers,        // a file landed, but the server tells another size for it than was sent (`path`: its name)
 };
 
 // Why an operation failed, as data: the problem and the values it concerns.

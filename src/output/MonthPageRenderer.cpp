@@ -1,6 +1,7 @@
 #include "MonthPageRenderer.h"
 
 #include "Placeholders.h"
+#include "PagePictures.h"
 #include "Ruby.h"
 #include "diary/EntryFiles.h"
 #include "text/TextFile.h"
@@ -66,6 +67,7 @@ qsizetype roomLeft(const QString &page)
 // How one month's days are expanded. A loop without "%S" never shows the
 // body, so the body is not converted then (nor counted against the limit).
 struct DayExpansion {
+    const fs::path &setFolder;
     const settings::FormatSettings &settings;
     const RenderOptions &options;
     bool loopShowsBody;
@@ -92,6 +94,10 @@ std::optional<QString> dayBlock(const DayExpansion &how, const diary::Entry &ent
     std::optional<QString> bodyText = how.loopShowsBody ? shownBody(how, entry.Body, room) : QString();
     if (!bodyText)
         return std::nullopt;
+    // Pictures of the day: each marker becomes the page's <img> line.
+    *bodyText = withPictureTags(*bodyText, how.setFolder);
+    if (bodyText->size() > room)
+        return std::nullopt;
     std::optional<QString> title = how.options.convertRuby ? rubyToHtml(entry.Title, room) : entry.Title;
     if (!title)
         return std::nullopt;
@@ -112,7 +118,7 @@ Status appendDayBlocks(QString &page, const fs::path &setFolder, QDate firstOfMo
     Result<std::bitset<32>> days = daysWithEntries(monthFolder);
     if (!days)
         return days.failure();
-    const DayExpansion how{settings, options, settings.Loop.contains(QStringLiteral("%S")), month};
+    const DayExpansion how{setFolder, settings, options, settings.Loop.contains(QStringLiteral("%S")), month};
     for (int step = 0; step < 31; ++step) {
         const int day = settings.Reverse ? 31 - step : step + 1;
         if (!days.value().test(static_cast<size_t>(day)))

@@ -28,7 +28,15 @@ QByteArray quotedSftpPath(const QString &directory, const QString &name)
 
 QString temporaryPageName(const QString &remoteName)
 {
-    return QLatin1Char('.') + remoteName + QStringLiteral(".vorendel-part");
+    // A picture's folder stays in front: "200404/3-1.jpg" -> "200404/.3-1.jpg.vorendel-part".
+    const qsizetype slash = remoteName.lastIndexOf(QLatin1Char('/'));
+    return remoteName.left(slash + 1) + QLatin1Char('.') + remoteName.mid(slash + 1) +
+           QStringLiteral(".vorendel-part");
+}
+
+QString remoteFileName(const QString &remoteName)
+{
+    return remoteName.mid(remoteName.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 QByteArrayList pageReplacementCommands(const Server &server, const QString &directory, const QString &remoteName,
@@ -37,10 +45,13 @@ QByteArrayList pageReplacementCommands(const Server &server, const QString &dire
     const QString temporary = temporaryPageName(remoteName);
     const QByteArray octal = mode ? QByteArray::number(*mode, 8) : QByteArray();
     if (server.transport != Transport::Sftp) {
+        // The upload's CWD has gone into the file's own folder.
+        const QByteArray file = remoteFileName(remoteName).toUtf8();
+        const QByteArray part = remoteFileName(temporary).toUtf8();
         QByteArrayList commands;
         if (mode)
-            commands.append("*SITE CHMOD " + octal + ' ' + temporary.toUtf8());
-        return commands + QByteArrayList{"RNFR " + temporary.toUtf8(), "RNTO " + remoteName.toUtf8()};
+            commands.append("*SITE CHMOD " + octal + ' ' + part);
+        return commands + QByteArrayList{"RNFR " + part, "RNTO " + file};
     }
     const QByteArray page = quotedSftpPath(directory, remoteName);
     const QByteArray part = quotedSftpPath(directory, temporary);

@@ -15,10 +15,17 @@ namespace vorendel::upload {
 // (CURLOPT_POSTQUOTE); a failed transfer never reaches them, so the earlier
 // page stays as it was.
 
-// The hidden name a page is stored under until it is complete.
+// The hidden name a page is stored under until it is complete. A name
+// with a folder ("200404/3-1.jpg", a picture in its month folder) keeps
+// the folder and hides the file in it.
 QString temporaryPageName(const QString &remoteName);
 
-// FTP: RNFR and RNTO in the directory of the transfer. SFTP: the old page
+// The name without its folder: what the file is called in the folder the
+// upload's CWD went into.
+QString remoteFileName(const QString &remoteName);
+
+// FTP: RNFR and RNTO in the directory of the transfer (the file's own
+// folder, by bare names). SFTP: the old page
 // removed first (servers following the SFTP draft refuse to rename over a
 // file; its absence is no failure), then the rename, both by paths from the
 // login directory or, for an absolute directory, from the root. With the

@@ -145,7 +145,8 @@ QByteArray resourceUrl(const Server &server, const QString &directory, const QSt
     }
     if (!path.isEmpty() && !path.endsWith('/'))
         path += '/';
-    return server.url + '/' + path + QUrl::toPercentEncoding(fileName);
+    // A file in a folder of the directory (a picture's month folder) keeps its slash.
+    return server.url + '/' + path + QUrl::toPercentEncoding(fileName, "/");
 }
 
 }  // namespace vorendel::upload

@@ -105,6 +105,8 @@ struct TransferControl::Session {
     QByteArray lastCommand;           // the word of the last FTP command sent
     QByteArray listing;               // a LIST of the page; SFTP: the listing of the last CD
     bool modeNotKept = false;         // the page landed with the server's mode for new files
+    qint64 sentSize = 0;              // the bytes of the file a SEND stores
+    std::optional<qint64> sizeOnServer;  // what FTP's SIZE told of the page once it landed
     QString requestedDirectory;
     QFile localFile;
     qint64 bytesRead = 0;
@@ -410,6 +412,8 @@ Status TransferControl::Session::configure(const Server &server, const TransferO
         }
         isSend = true;
         sentName = send->remoteName;
+        sentSize = localFile.size();
+        sizeOnServer.reset();
         offeredMlst = false;
         modeNotKept = false;
         if (server.transport == Transport::Sftp) {
@@ -486,7 +490,18 @@ void TransferControl::Session::configureSendStep()
         // Stored under a temporary name, renamed over the page once complete.
         curl_easy_setopt(easy, CURLOPT_URL,
                          resourceUrl(server, selectedDirectory, temporaryPageName(sentName)).constData());
-        setPostTransferCommands(pageReplacementCommands(server, selectedDirectory, sentName, replacedMode));
+        {
+            // Once renamed, the page's size on the server (binary mode, as
+            // the upload left it) is checked against what was sent. A server
+            // without SIZE leaves it unchecked.
+            QByteArrayList after = pageReplacementCommands(server, selectedDirectory, sentName, replacedMode);
+            if (!isSftp)
+                after.append("*SIZE " + remoteFileName(sentName).toUtf8());
+            setPostTransferCommands(after);
+        }
+        // A picture's month folder is made on the server when missing (MKD, SFTP mkdir).
+        curl_easy_setopt(easy, CURLOPT_FTP_CREATE_MISSING_DIRS,
+                         sentName.contains(QLatin1Char('/')) ? static_cast<long>(CURLFTP_CREATE_DIR_RETRY) : 0L);
         curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
         curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(localFile.size()));
@@ -541,6 +556,12 @@ void TransferControl::Session::noteReply(const QByteArray &line)
         replacedMode = mlstMode(line);
     else if (lastCommand == "SITE" && isRefusal(line))
         modeNotKept = true;
+    else if (lastCommand == "SIZE" && line.startsWith("213 ")) {
+        bool number = false;
+        const qint64 size = line.mid(4).trimmed().toLongLong(&number);
+        if (number)
+            sizeOnServer = size;
+    }
 }
 
 Status TransferControl::Session::start(const ServerLogin &login, const TransferOperation &operation)
@@ -675,16 +696,21 @@ void TransferControl::Session::finish(CURLcode result)
         if (result != CURLE_OK)
             listing.clear();
     }
+    // A page that landed with another size than was sent is a failure of
+    // that page: it ends with Error and goes into no record.
+    const bool sizeDiffers = isSend && result == CURLE_OK && !cleaningUp && sizeOnServer && *sizeOnServer != sentSize;
     if (cleaningUp)
         lastOutcome = cleaningUp->failure;
     else if (result != CURLE_OK)
         lastOutcome = gaveUp ? timeOut(*gaveUp, watch.length(*gaveUp)) : describe(result);
+    else if (sizeDiffers)
+        lastOutcome = Failure{Problem::SizeOnServerDiffers, sentName.toStdString(), 0, SizeOnServerDiffersCode, 0, {}, 0};
     cleaningUp.reset();
     states.setMuted(false);
     if (isSftp && isSftpRefusal(result) && states.connectionOpen())
         states.answerArrived();
     executing = false;
-    states.requestEnded(result == CURLE_OK);
+    states.requestEnded(result == CURLE_OK && !sizeDiffers);
     emitQueued();
     if (isSend && result == CURLE_OK && modeNotKept)
         emit owner.pageModeNotKept();

@@ -13,6 +13,7 @@ enum TransferFailureCode : int {
     HostKeyNotTrusted = -3,    // SSH: a host key known_hosts lacks, not accepted; the reason names the server
     HostKeyChanged = -4,       // SSH: another host key than known_hosts holds; the reason is the file's path
     TransferModuleMissing = -5,  // the program's transfer module cannot be loaded; the reason says why
+    SizeOnServerDiffersCode = -6,  // the file landed, but SIZE told another size than was sent
 };
 
 }  // namespace vorendel::upload

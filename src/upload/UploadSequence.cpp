@@ -1,5 +1,6 @@
 #include "upload/UploadSequence.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vorendel::upload {
@@ -23,8 +24,20 @@ void UploadSequence::start()
     startPage();
 }
 
+bool UploadSequence::needsLanded(const QString &page) const
+{
+    const auto needs = m_job.needs.find(page);
+    if (needs == m_job.needs.end())
+        return true;
+    return std::ranges::all_of(needs->second, [this](const QString &needed) {
+        return std::ranges::find(m_outcome.landed, needed) != m_outcome.landed.end();
+    });
+}
+
 void UploadSequence::startPage()
 {
+    while (m_page < m_job.pages.size() && !needsLanded(m_job.pages[m_page]))
+        ++m_page;
     if (m_page == m_job.pages.size()) {
         emit finished(m_outcome);
         return;

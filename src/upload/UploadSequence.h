@@ -25,7 +25,7 @@ namespace vorendel::upload {
 //  - pageFinished after each page, with how it ended (success: it landed);
 //  - finished once, at the end.
 // A one-page upload whose request cannot start ends there; a run of several
-// goes on with the next page.
+// goes on with the next page whose needs (UploadJob::needs) have landed.
 class UploadSequence final : public QObject {
     Q_OBJECT
 
@@ -46,6 +46,7 @@ signals:
 
 private:
     void startPage();
+    bool needsLanded(const QString &page) const;
     void startRequest(TransferRequest request);
     void requestEnded();
     // goOn: with the next page, or the upload ends here.

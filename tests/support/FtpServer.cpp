@@ -56,6 +56,8 @@ FtpServer::FtpServer(Options options) : m_options(std::move(options))
         arguments << QStringLiteral("--no-chmod");
     if (m_options.withoutMlst)
         arguments << QStringLiteral("--no-mlst");
+    if (m_options.wrongSize)
+        arguments << QStringLiteral("--wrong-size");
 
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(Interpreter, arguments);

@@ -51,6 +51,8 @@ public:
         bool refusesChmod = false;
         // A server without MLST: the modes of pages are read from their LIST lines.
         bool withoutMlst = false;
+        // Answers SIZE with one byte more than the file holds.
+        bool wrongSize = false;
     };
 
     FtpServer();

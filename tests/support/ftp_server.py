@@ -18,6 +18,7 @@ test that started it) or it is killed.
                 [--no-chmod]           refuses SITE CHMOD (the user lacks the "M" permission)
                 [--no-mlst]            knows neither MLST nor MLSD, and FEAT does not offer them
                 [--command-log FILE]   appends every command received, one a line (PASS without its word)
+                [--wrong-size]         answers SIZE with one byte more than the file holds
 
 PHASE is a command word (USER, PASS, PWD, CWD, TYPE, EPSV, PASV, STOR, QUIT:
 the command is never answered) or one of
@@ -54,6 +55,7 @@ def parse_arguments():
     parser.add_argument("--no-chmod", action="store_true")
     parser.add_argument("--no-mlst", action="store_true")
     parser.add_argument("--command-log")
+    parser.add_argument("--wrong-size", action="store_true")
     return parser.parse_args()
 
 
@@ -194,6 +196,8 @@ def handler_class(options):
             if phase == "226" and resp.startswith("226"):
                 tell_silent(phase)
                 return
+            if options.wrong_size and resp.startswith("213 ") and resp[4:].strip().isdigit():
+                resp = "213 %d" % (int(resp[4:]) + 1)
             FTPHandler.respond(self, resp)
 
     if options.no_mlst:

@@ -21,7 +21,7 @@ class UploadSequenceServerTest : public ::testing::Test {
 protected:
     tests::SequenceRun upload(const QString &directory, const QString &page)
     {
-        return tests::runSequence(control, {login, directory, setFolder.path(), {page}, true});
+        return tests::runSequence(control, {login, directory, setFolder.path(), {page}, true, {}});
     }
 
     tests::FtpServer server;
@@ -112,7 +112,7 @@ TEST(UploadSequenceServer, aServerRefusingSiteChmodIsNotedOnceAndThePagesLand)
                   QString(),
                   setFolder.path(),
                   {QStringLiteral("200404.html"), QStringLiteral("200405.html")},
-                  false});
+                  false, {}});
 
     const QString note = QString::fromUtf8("（このサーバーではページの属性を保てません）\r\n");
     const QString first = QStringLiteral("1 / 2: 200404.html\r\n") + tests::fullUploadText();
@@ -142,7 +142,7 @@ TEST(UploadSequenceServer, aReplyRepeatingThePasswordIsShownWithStarsInstead)
                                      QString(),
                                      setFolder.path(),
                                      {QStringLiteral("p.html")},
-                                     true});
+                                     true, {}});
 
     EXPECT_TRUE(run.text.contains(QStringLiteral("530 Login incorrect for ***, ***"))) << run.text.toStdString();
     EXPECT_FALSE(run.text.contains(QStringLiteral("secret"))) << run.text.toStdString();

@@ -29,7 +29,7 @@ class UploadSequenceTest : public ::testing::Test {
 protected:
     tests::SequenceRun upload(const QString &directory = QStringLiteral("www"))
     {
-        return tests::runSequence(client, {Server, directory, SetFolder, {QStringLiteral("200404.html")}, true});
+        return tests::runSequence(client, {Server, directory, SetFolder, {QStringLiteral("200404.html")}, true, {}});
     }
 
     std::vector<TransferOperation> operations() const
@@ -66,7 +66,7 @@ TEST_F(UploadSequenceTest, emptyDirectory_selectsTheLoginDirectoryAndTheSendFoll
 TEST_F(UploadSequenceTest, namesWithBlanksReachTheClientWhole)
 {
     const tests::SequenceRun run = tests::runSequence(
-        client, {Server, QStringLiteral("my pages"), SetFolder, {QStringLiteral("my page.html")}, true});
+        client, {Server, QStringLiteral("my pages"), SetFolder, {QStringLiteral("my page.html")}, true, {}});
 
     EXPECT_EQ(operations(),
               (std::vector<TransferOperation>{ChangeDirectory{QStringLiteral("my pages")},
@@ -232,8 +232,8 @@ TEST_F(UploadSequenceTest, eachPageEndsWithItsOutcome)
     ScriptedFtpClient other;
     other.script({ScriptedFtpClient::completes(ScriptedFtpClient::NewConnectionCd),
                   ScriptedFtpClient::endsInError(ScriptedFtpClient::RefusedSend, transferFailure(25, QStringLiteral("550 no")))});
-    upload::UploadSequence first(client, {Server, QStringLiteral("www"), SetFolder, {QStringLiteral("a.html"), QStringLiteral("b.html")}, true});
-    upload::UploadSequence second(other, {Server, QStringLiteral("www"), SetFolder, {QStringLiteral("c.html")}, false});
+    upload::UploadSequence first(client, {Server, QStringLiteral("www"), SetFolder, {QStringLiteral("a.html"), QStringLiteral("b.html")}, true, {}});
+    upload::UploadSequence second(other, {Server, QStringLiteral("www"), SetFolder, {QStringLiteral("c.html")}, false, {}});
     std::vector<std::pair<QString, Status>> ended;
     for (upload::UploadSequence *sequence : {&first, &second})
         QObject::connect(sequence, &upload::UploadSequence::pageFinished,
@@ -267,7 +267,7 @@ TEST_F(UploadSequenceTest, severalPages_eachFailureIsReportedAndTheOthersGoOn)
     const std::vector<QString> pages{QStringLiteral("200403.html"), QStringLiteral("200404.html"),
                                      QStringLiteral("200405.html")};
 
-    const tests::SequenceRun run = tests::runSequence(client, {Server, QStringLiteral("www"), SetFolder, pages, false});
+    const tests::SequenceRun run = tests::runSequence(client, {Server, QStringLiteral("www"), SetFolder, pages, false, {}});
 
     EXPECT_EQ(run.outcome.landed, std::vector<QString>{QStringLiteral("200403.html")});
     EXPECT_TRUE(run.outcome.failureReported);

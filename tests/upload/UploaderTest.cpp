@@ -110,7 +110,7 @@ TEST_P(SilentServersSeenFromTheWindowThread, keepItsTimersOnTimeAndEndWithinTheS
     uploader.setPassword(server.password());
 
     const WindowThreadDuringUpload seen =
-        uploadWatchingTheWindowThread(uploader, {{}, QStringLiteral("www"), setFolder.path(), {QStringLiteral("200404.html")}, true});
+        uploadWatchingTheWindowThread(uploader, {{}, QStringLiteral("www"), setFolder.path(), {QStringLiteral("200404.html")}, true, {}});
 
     RecordProperty("longestGapMs", std::to_string(seen.longestGapMs));
     ASSERT_TRUE(seen.finished);
@@ -151,7 +151,7 @@ TEST(Uploader, takesOneUploadAtATime)
     uploader.setURL(server.url());
     uploader.setUserName(server.user());
     uploader.setPassword(server.password());
-    const UploadJob job{{}, QString(), setFolder.path(), {QStringLiteral("p.html")}, true};
+    const UploadJob job{{}, QString(), setFolder.path(), {QStringLiteral("p.html")}, true, {}};
     QEventLoop loop;
     std::vector<UploadOutcome> outcomes;
     QObject::connect(&uploader, &Uploader::finished, &loop, [&](const UploadOutcome &outcome) {
@@ -199,7 +199,7 @@ TEST(Uploader, endingItWhileAQuestionWaitsReturns)
     auto uploader = std::make_unique<Uploader>(tests::workersOver(
         [&](TrustQuestions *crossing) { return std::make_unique<AskingClient>(*crossing, asking); }));
     uploader->setTrustQuestions(windowQuestions);
-    ASSERT_TRUE(uploader->start({{}, QString(), setFolder.path(), {QStringLiteral("p.html")}, true}));
+    ASSERT_TRUE(uploader->start({{}, QString(), setFolder.path(), {QStringLiteral("p.html")}, true, {}}));
     QElapsedTimer waited;
     waited.start();
     while (!asking && waited.elapsed() < 10000)
@@ -231,7 +231,7 @@ TEST(Uploader, loadsTheTransferModuleAtTheFirstUploadAndThePageLands)
     });
 
     const WindowThreadDuringUpload seen =
-        uploadWatchingTheWindowThread(uploader, {{}, QString(), setFolder.path(), {QStringLiteral("p.html")}, true});
+        uploadWatchingTheWindowThread(uploader, {{}, QString(), setFolder.path(), {QStringLiteral("p.html")}, true, {}});
 
     ASSERT_TRUE(seen.finished);
     EXPECT_EQ(seen.outcome.landed, std::vector<QString>{QStringLiteral("p.html")});
@@ -249,7 +249,7 @@ TEST(Uploader, aMissingTransferModuleFailsTheUploadWithItsReason)
     QObject::connect(&uploader, &Uploader::failed, [&](const Failure &failure) { failures.push_back(failure); });
 
     const WindowThreadDuringUpload seen =
-        uploadWatchingTheWindowThread(uploader, {{}, QString(), setFolder.path(), {QStringLiteral("p.html")}, true});
+        uploadWatchingTheWindowThread(uploader, {{}, QString(), setFolder.path(), {QStringLiteral("p.html")}, true, {}});
 
     ASSERT_TRUE(seen.finished);
     EXPECT_TRUE(seen.outcome.failureReported);

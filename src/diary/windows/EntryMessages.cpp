@@ -98,4 +98,19 @@ ui::Message recoveryCopyQuestion(const RecoveryCopy &copy)
             QMessageBox::Question, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry};
 }
 
+ui::Message pictureNotInsertedMessage(const Failure &failure)
+{
+    return ui::errorMessage(QStringLiteral("画像を挿入できませんでした。\r\n") + entryFailureReason(failure));
+}
+
+QString pictureDialogCaption()
+{
+    return QStringLiteral("画像を挿入");
+}
+
+QString pictureFileFilter()
+{
+    return QStringLiteral("画像 (*.png *.jpg *.jpeg *.gif *.webp)");
+}
+
 }  // namespace vorendel::diary

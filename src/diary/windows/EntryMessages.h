@@ -42,6 +42,13 @@ ui::Message saveFailedAtClosingQuestion(QDate date, const Failure &failure);
 
 ui::Message formatSettingsNotSavedMessage(const Failure &failure);
 
+// A picture that could not be copied into the set, or its page copy not made.
+ui::Message pictureNotInsertedMessage(const Failure &failure);
+
+// The file dialog of mnuFilePicture: its caption and its filter of the picture kinds the set takes.
+QString pictureDialogCaption();
+QString pictureFileFilter();
+
 // Asked at opening when an earlier run left a recovery copy: Retry restores
 // it as unsaved edits, Cancel discards it. The box names the day and the
 // entry's first line (its title as the page shows it; cut when it is long).

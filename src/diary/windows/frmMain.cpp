@@ -5,6 +5,10 @@
 #include "diary/windows/CalendarMarks.h"
 #include "diary/windows/CharacterCountLabel.h"
 #include "diary/windows/EntryMessages.h"
+#include "diary/PictureCopies.h"
+#include "diary/PictureMarkers.h"
+#include "diary/windows/PictureDrop.h"
+#include "diary/windows/PicturePageCopies.h"
 #include "diary/windows/SameDayList.h"
 #include "settings/UploadMenu.h"
 #include "ui/AppIcon.h"
@@ -17,6 +21,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -175,6 +180,7 @@ void frmMain::buildMenus()
     mnuFileDelete = addMenuItem(mnuFile, "mnuFileDelete", QStringLiteral("現在の文章を削除(&D)"), Qt::CTRL | Qt::Key_D);
     mnuFileSearch = addMenuItem(mnuFile, "mnuFileSearch", QStringLiteral("検索(&S)..."), Qt::CTRL | Qt::SHIFT | Qt::Key_F);
     mnuFileHistory = addMenuItem(mnuFile, "mnuFileHistory", QStringLiteral("履歴(&I)..."));
+    mnuFilePicture = addMenuItem(mnuFile, "mnuFilePicture", QStringLiteral("画像を挿入(&P)..."));
     addSeparator(mnuFile, "mnuSeparate1");
     mnuFileOutput = addMenuItem(mnuFile, "mnuFileOutput", QStringLiteral("HTML出力(&O)"), Qt::CTRL | Qt::Key_H);
     mnuFileUpload = addMenuItem(mnuFile, "mnuFileUpload", QStringLiteral("FTPアップロード(&U)"));
@@ -222,6 +228,11 @@ void frmMain::connectEvents()
     connect(mnuFileDelete, &QAction::triggered, this, &frmMain::deleteClicked);
     connect(mnuFileSearch, &QAction::triggered, this, &frmMain::searchRequested);
     connect(mnuFileHistory, &QAction::triggered, this, &frmMain::historyRequested);
+    connect(mnuFilePicture, &QAction::triggered, this, &frmMain::pictureClicked);
+    connect(new PictureDrop(txtDiary), &PictureDrop::pictureDropped, this, [this](const QString &path, QPoint at) {
+        txtDiary->setTextCursor(txtDiary->cursorForPosition(at));
+        insertPicture(path);
+    });
     connect(mnuFileOutput, &QAction::triggered, this, &frmMain::outputRequested);
     connect(mnuFileUpload, &QAction::triggered, this, &frmMain::uploadRequested);
     connect(mnuFileUploadChanged, &QAction::triggered, this, &frmMain::uploadChangedRequested);
@@ -346,6 +357,33 @@ void frmMain::enableForView(EntryView view)
     mnuFileDelete->setEnabled(entryView);
     txtTitle->setEnabled(entryView);
     txtDiary->setEnabled(entryView);
+    mnuFilePicture->setEnabled(entryView);
+}
+
+void frmMain::pictureClicked()
+{
+    const QString path =
+        QFileDialog::getOpenFileName(this, pictureDialogCaption(), QString(), pictureFileFilter());
+    if (!path.isEmpty())
+        insertPicture(path);
+}
+
+// The picture is copied into the set, and its marker typed at the caret
+// as an edit of the body; a wide one gets its page copy at once.
+void frmMain::insertPicture(const QString &localPath)
+{
+    if (!txtDiary->isEnabled())
+        return;
+    const Result<QString> copied = copyPictureIntoSet(m_state.SetFolder, m_editor->CurrentDate(),
+                                                      localPath.toStdString());
+    if (!copied) {
+        m_prompts.message(this, pictureNotInsertedMessage(copied.failure()));
+        return;
+    }
+    if (Status page = ensurePageCopy(m_state.SetFolder, copied.value()); !page)
+        m_prompts.message(this, pictureNotInsertedMessage(page.failure()));
+    txtDiary->textCursor().insertText(pictureMarker(copied.value()));
+    txtDiary->setFocus(Qt::OtherFocusReason);
 }
 
 void frmMain::createClicked()

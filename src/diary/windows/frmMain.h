@@ -104,6 +104,15 @@ private:
     // double-click; Delete asks first.
     void createClicked();
     void deleteClicked();
+    // mnuFilePicture and a picture dropped on the body: the picture copied
+    // into the set, its marker at the caret.
+    void pictureClicked();
+
+public:
+    // The picture at localPath into the shown entry, as a drop or the menu item puts it.
+    void insertPicture(const QString &localPath);
+
+private:
 
     void showOutcome(const EntryOutcome &outcome);
     void showScreen(const EntryScreen &screen);
@@ -134,6 +143,7 @@ private:
     QAction *mnuFileDelete = nullptr;
     QAction *mnuFileSearch = nullptr;
     QAction *mnuFileHistory = nullptr;
+    QAction *mnuFilePicture = nullptr;
     QAction *mnuFileOutput = nullptr;
     QAction *mnuFileUpload = nullptr;
     QAction *mnuFileUploadChanged = nullptr;

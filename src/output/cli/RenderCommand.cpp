@@ -10,6 +10,7 @@
 #include "text/CodePage.h"
 #include "text/windows/FileReasons.h"
 #include "text/windows/TerminalLanguage.h"
+#include "output/SitePublication.h"
 #include "upload/ChangedPages.h"
 
 #include <algorithm>
@@ -235,7 +236,8 @@ bool renderMonths(const fs::path &setFolder, const settings::FormatSettings &set
 }
 
 // Renders every month with entries, as the changed-months upload does, and
-// prints the pages that differ from the upload record, oldest first.
+// prints the files that differ from the upload record in the order the
+// upload sends them.
 bool printChangedPages(const fs::path &setFolder, const settings::FormatSettings &settings)
 {
     Reporter reporter(0);
@@ -244,11 +246,8 @@ bool printChangedPages(const fs::path &setFolder, const settings::FormatSettings
         reporter.error(QStringLiteral("cannot list the set folder: %1").arg(text::failureReason(months.failure())));
         return false;
     }
-    std::vector<QString> pages;
     for (const RenderedMonth &month : months.value()) {
-        if (month.outcome)
-            pages.push_back(month.pageName);
-        else
+        if (!month.outcome)
             reporter.error(QStringLiteral("%1 not written: %2").arg(month.pageName, renderFailureReason(month.Month.Year, month.Month.Month, month.outcome.failure())));
     }
     const Result<upload::UploadRecord> record = upload::readUploadRecord(setFolder);
@@ -256,13 +255,18 @@ bool printChangedPages(const fs::path &setFolder, const settings::FormatSettings
         reporter.error(QStringLiteral("cannot read the upload record: %1").arg(text::failureReason(record.failure())));
         return false;
     }
-    const Result<std::vector<QString>> changed = upload::changedPages(setFolder, pages, record.value());
-    if (!changed) {
-        reporter.error(text::failureReason(changed.failure()));
+    // In the order the changed-months upload sends them: pictures, pages,
+    // the index, the feed.
+    const Result<SitePublication> run =
+        sitePublication(setFolder, months.value(), [&](const std::vector<QString> &files) {
+            return upload::changedPages(setFolder, files, record.value());
+        });
+    if (!run) {
+        reporter.error(text::failureReason(run.failure()));
         return false;
     }
-    for (const QString &page : changed.value())
-        reporter.page(page);
+    for (const QString &file : run.value().files)
+        reporter.page(file);
     return !reporter.failed();
 }
 

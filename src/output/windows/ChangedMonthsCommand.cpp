@@ -3,7 +3,9 @@
 #include "diary/EntryEditor.h"
 #include "output/windows/RenderReasons.h"
 #include "text/windows/FileReasons.h"
+#include "diary/windows/PicturePageCopies.h"
 #include "output/EveryMonth.h"
+#include "output/SitePublication.h"
 #include "ui/Prompts.h"
 #include "upload/ChangedPages.h"
 #include "upload/windows/UploadCommand.h"
@@ -14,22 +16,18 @@ namespace {
 
 const QString NothingChangedText = QStringLiteral("変更された月はありません。");
 
-// The pages written; the months that failed are named in one box and left out.
-std::vector<QString> writtenPages(const std::vector<RenderedMonth> &months, ui::Prompts &prompts, QWidget &owner)
+// The months that failed are named in one box and left out.
+void tellFailedMonths(const std::vector<RenderedMonth> &months, ui::Prompts &prompts, QWidget &owner)
 {
-    std::vector<QString> pages;
     QString failures;
     for (const RenderedMonth &month : months) {
-        if (month.outcome)
-            pages.push_back(month.pageName);
-        else
+        if (!month.outcome)
             failures += month.pageName + QStringLiteral("：") + renderFailureReason(month.Month.Year, month.Month.Month, month.outcome.failure()) +
                         QStringLiteral("\r\n");
     }
     if (!failures.isEmpty())
         prompts.message(&owner, ui::errorMessage(QStringLiteral("次の月は出力できなかったため、アップロードしません。\r\n") +
                                                  failures));
-    return pages;
 }
 
 }  // namespace
@@ -45,6 +43,9 @@ void ChangedMonthsCommand::run()
     // The pages are to hold the latest edits, as HTML出力's page does.
     if (!m_editor.SelectDate(m_editor.CurrentDate()).ok())
         return;
+    // A page copy gone missing is made again before the pages point at it.
+    diary::ensurePageCopiesOfSet(m_state.SetFolder);
+
     const Result<std::vector<RenderedMonth>> months =
         renderEveryMonth(m_state.SetFolder, m_state.FormatSettings, pageWeekdayNames());
     if (!months) {
@@ -52,21 +53,24 @@ void ChangedMonthsCommand::run()
                                                      text::failureReason(months.failure())));
         return;
     }
-    const std::vector<QString> pages = writtenPages(months.value(), m_prompts, m_owner);
+    tellFailedMonths(months.value(), m_prompts, m_owner);
     const Result<upload::UploadRecord> record = upload::readUploadRecord(m_state.SetFolder);
-    const Result<std::vector<QString>> changed =
-        record ? upload::changedPages(m_state.SetFolder, pages, record.value())
-               : Result<std::vector<QString>>(record.failure());
-    if (!changed) {
+    const Result<SitePublication> run =
+        record ? sitePublication(m_state.SetFolder, months.value(),
+                                 [&](const std::vector<QString> &files) {
+                                     return upload::changedPages(m_state.SetFolder, files, record.value());
+                                 })
+               : Result<SitePublication>(record.failure());
+    if (!run) {
         m_prompts.message(&m_owner, ui::errorMessage(QStringLiteral("アップロードの記録を読めませんでした。\r\n") +
-                                                     text::failureReason(changed.failure())));
+                                                     text::failureReason(run.failure())));
         return;
     }
-    if (changed.value().empty()) {
+    if (run.value().files.empty()) {
         m_prompts.message(&m_owner, ui::informationMessage(NothingChangedText));
         return;
     }
-    m_upload.uploadPages(changed.value());
+    m_upload.uploadPages(run.value().files, run.value().needs);
 }
 
 }  // namespace vorendel::output

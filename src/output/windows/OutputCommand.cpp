@@ -1,7 +1,10 @@
 #include "output/windows/OutputCommand.h"
 
 #include "diary/EntryEditor.h"
+#include "diary/windows/PicturePageCopies.h"
 #include "output/MonthPageRenderer.h"
+#include "output/SitePublication.h"
+#include "upload/ChangedPages.h"
 #include "output/windows/RenderReasons.h"
 #include "ui/PageOpener.h"
 #include "ui/Prompts.h"
@@ -48,6 +51,7 @@ void OutputCommand::run()
     if (!m_editor.SelectDate(m_editor.CurrentDate()).ok())
         return;
     const QDate month = m_calendarDate();
+    diary::ensurePageCopiesOfSet(m_state.SetFolder);
     const Result<QString> page =
         RenderMonthPage(m_state.SetFolder, m_state.FormatSettings, month.year(), month.month(), pageWeekdayNames());
     if (!page) {
@@ -63,7 +67,29 @@ void OutputCommand::run()
         return;
     if (m_prompts.message(&m_owner, uploadQuestion()) != QMessageBox::Ok)
         return;
-    m_upload.uploadPage(pageName);
+    uploadWithItsFiles(month, pageName);
+}
+
+// The page goes as it always has; its new or changed pictures go before
+// it, and the index and the feed after it when the set folder has them,
+// in one run as the changed months go.
+void OutputCommand::uploadWithItsFiles(QDate month, const QString &pageName)
+{
+    const Result<upload::UploadRecord> record = upload::readUploadRecord(m_state.SetFolder);
+    const RenderedMonth rendered{pageName, SetMonth{month.year(), month.month()}, Status::success()};
+    const Result<SitePublication> run =
+        record ? sitePublication(m_state.SetFolder, {rendered},
+                                 [&](const std::vector<QString> &files) -> Result<std::vector<QString>> {
+                                     if (files == std::vector<QString>{pageName})
+                                         return files;
+                                     return upload::changedPages(m_state.SetFolder, files, record.value());
+                                 })
+               : Result<SitePublication>(record.failure());
+    if (!run || run.value().files == std::vector<QString>{pageName}) {
+        m_upload.uploadPage(pageName);
+        return;
+    }
+    m_upload.uploadPages(run.value().files, run.value().needs);
 }
 
 }  // namespace vorendel::output

@@ -45,6 +45,8 @@ public:
     void openPage(const std::filesystem::path &page) const { m_openPage(page); }
 
 private:
+    void uploadWithItsFiles(QDate month, const QString &pageName);
+
     diary::EntryEditor &m_editor;
     CalendarDate m_calendarDate;
     const workspace::ProgramState &m_state;

@@ -161,6 +161,8 @@ QString recordFailureLine(const Failure &failure)
 
 QString failureDescription(const Failure &failure)
 {
+    if (failure.problem == Problem::SizeOnServerDiffers)
+        return QStringLiteral("サーバー上の大きさが送ったものと違います");
     if (isServerRefusal(reasonOf(failure))) {
         const QString sentence = sentenceFor(failure.transferCode);
         return (sentence.isEmpty() ? QStringLiteral("サーバーが要求を断りました") : sentence) +

@@ -37,18 +37,21 @@ void UploadCommand::uploadPage(const QString &fileName)
     startUpload({fileName}, true);
 }
 
-void UploadCommand::uploadPages(const std::vector<QString> &fileNames)
+void UploadCommand::uploadPages(const std::vector<QString> &fileNames,
+                                const std::map<QString, std::vector<QString>> &needs)
 {
-    startUpload(fileNames, false);
+    startUpload(fileNames, false, needs);
 }
 
-void UploadCommand::startUpload(std::vector<QString> fileNames, bool onePage)
+void UploadCommand::startUpload(std::vector<QString> fileNames, bool onePage,
+                                std::map<QString, std::vector<QString>> needs)
 {
     m_status.show();
     beginTransfer();
     // Lines of earlier uploads are dropped.
     m_status.replace(QString());
-    if (!m_uploader.start({{}, m_state.FtpSettings.Directory, m_state.SetFolder, std::move(fileNames), onePage}))
+    if (!m_uploader.start({{}, m_state.FtpSettings.Directory, m_state.SetFolder, std::move(fileNames), onePage,
+                           std::move(needs)}))
         endTransfer();  // the menus are disabled while one runs: not reached
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 class QWidget;
@@ -42,7 +43,9 @@ public:
     void uploadPage(const QString &fileName);
     // Several pages of the set folder in one run, each after its progress
     // line, each that landed into the upload record.
-    void uploadPages(const std::vector<QString> &fileNames);
+    // needs: see UploadJob::needs.
+    void uploadPages(const std::vector<QString> &fileNames,
+                     const std::map<QString, std::vector<QString>> &needs = {});
 
     StatusWindow &statusWindow() { return m_status; }
     // The system beep by default; tests count it here.
@@ -53,7 +56,7 @@ signals:
     void uploadEnded(const std::vector<QString> &landed);
 
 private:
-    void startUpload(std::vector<QString> fileNames, bool onePage);
+    void startUpload(std::vector<QString> fileNames, bool onePage, std::map<QString, std::vector<QString>> needs = {});
     void beginTransfer();
     void endTransfer();
     void finish(const UploadOutcome &outcome);
