@@ -243,6 +243,12 @@ Status EntryEditor::saveShownEntry()
     return saved;
 }
 
+void EntryEditor::recordPicture(const QString &picturePath)
+{
+    if (m_recorder)
+        m_recorder->recordSave({text::SavedChange::Kind::PictureAdded, m_currentDate, picturePath.toStdString()});
+}
+
 EntryOutcome EntryEditor::restoreEntryFile(QDate date, const QByteArray &bytes)
 {
     EntryOutcome outcome;

@@ -153,6 +153,9 @@ public:
     // the shown entry first when it has edits (as a date change does).
     // When that save fails, nothing is written.
     EntryOutcome restoreEntryFile(QDate date, const QByteArray &bytes);
+    // A picture copied into the set for the shown day ("200404/3-1.jpg"),
+    // told to the save points' listener as a version of its own.
+    void recordPicture(const QString &picturePath);
 
     // Told of every entry file written or removed from then on.
     void setSaveRecorder(text::SaveRecorder *recorder) { m_recorder = recorder; }

@@ -38,6 +38,24 @@ bool isEntryFileName(std::string_view name)
     return number >= 1 && number <= 31;
 }
 
+bool isPictureFileName(std::string_view name)
+{
+    // "<day>-<n>.<ext>" as a picture is copied into the set; the page's
+    // copies ("3-1.page.jpg") can always be made again and stay out.
+    const size_t dash = name.find('-');
+    const size_t dot = name.find('.');
+    if (dash == std::string_view::npos || dot == std::string_view::npos || dash > dot)
+        return false;
+    const std::string_view day = name.substr(0, dash);
+    const std::string_view number = name.substr(dash + 1, dot - dash - 1);
+    const std::string_view ending = name.substr(dot + 1);
+    if (day.size() > 2 || !allDigits(day) || day.front() == '0' || !allDigits(number) || number.front() == '0')
+        return false;
+    const int dayNumber = std::stoi(std::string(day));
+    static constexpr std::string_view endings[] = {"png", "jpg", "jpeg", "gif", "webp"};
+    return dayNumber >= 1 && dayNumber <= 31 && std::find(std::begin(endings), std::end(endings), ending) != std::end(endings);
+}
+
 bool isDiaryPath(const fs::path &relative)
 {
     std::vector<std::string> parts;
@@ -45,7 +63,8 @@ bool isDiaryPath(const fs::path &relative)
         parts.push_back(part.string());
     if (parts.size() == 1)
         return std::find(keptTopFiles().begin(), keptTopFiles().end(), parts[0]) != keptTopFiles().end();
-    return parts.size() == 2 && isMonthFolderName(parts[0]) && isEntryFileName(parts[1]);
+    return parts.size() == 2 && isMonthFolderName(parts[0]) &&
+           (isEntryFileName(parts[1]) || isPictureFileName(parts[1]));
 }
 
 std::vector<fs::path> diaryPathsIn(const fs::path &setFolder)
@@ -61,7 +80,7 @@ std::vector<fs::path> diaryPathsIn(const fs::path &setFolder)
             continue;
         for (const fs::directory_entry &entry : fs::directory_iterator(month.path(), error)) {
             const std::string entryName = entry.path().filename().string();
-            if (isEntryFileName(entryName) && entry.is_regular_file(error))
+            if ((isEntryFileName(entryName) || isPictureFileName(entryName)) && entry.is_regular_file(error))
                 paths.push_back(fs::path(monthName) / entryName);
         }
     }
@@ -86,7 +105,13 @@ QByteArray gitIgnoreText()
                              "/[0-9][0-9][0-9][0-9][0-9][0-9]/*\n"
                              "!/[0-9][0-9][0-9][0-9][0-9][0-9]/[1-9].qhs\n"
                              "!/[0-9][0-9][0-9][0-9][0-9][0-9]/[12][0-9].qhs\n"
-                             "!/[0-9][0-9][0-9][0-9][0-9][0-9]/3[01].qhs\n");
+                             "!/[0-9][0-9][0-9][0-9][0-9][0-9]/3[01].qhs\n"
+                             "!/[0-9][0-9][0-9][0-9][0-9][0-9]/*-*.png\n"
+                             "!/[0-9][0-9][0-9][0-9][0-9][0-9]/*-*.jpg\n"
+                             "!/[0-9][0-9][0-9][0-9][0-9][0-9]/*-*.jpeg\n"
+                             "!/[0-9][0-9][0-9][0-9][0-9][0-9]/*-*.gif\n"
+                             "!/[0-9][0-9][0-9][0-9][0-9][0-9]/*-*.webp\n"
+                             "/[0-9][0-9][0-9][0-9][0-9][0-9]/*.page.jpg\n");
 }
 
 }  // namespace vorendel::history

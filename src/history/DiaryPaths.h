@@ -26,6 +26,8 @@ bool isMonthFolderName(std::string_view name);
 // An entry's name in a month folder: the day, 1 to 31, without a leading zero, and ".qhs".
 bool isEntryFileName(std::string_view name);
 // A path relative to the set folder that the history keeps.
+// "3-1.jpg": a picture of the day as the set keeps it (png, jpg, jpeg, gif, webp).
+bool isPictureFileName(std::string_view name);
 bool isDiaryPath(const std::filesystem::path &relative);
 
 // Every kept file the set folder holds now, relative to it, sorted.

@@ -32,8 +32,11 @@ text::SavedChange changeOf(const fs::path &setFolder, const fs::path &relative)
     if (relative == "FTP.cfg")
         return {Kind::FtpSettings, {}, relative};
     const std::string month = relative.begin()->string();
-    const std::string day = relative.filename().stem().string();
-    const QDate date(std::stoi(month.substr(0, 4)), std::stoi(month.substr(4)), std::stoi(day));
+    const std::string name = relative.filename().string();
+    // "3.qhs" or a picture "3-1.jpg": the day comes first.
+    const QDate date(std::stoi(month.substr(0, 4)), std::stoi(month.substr(4)), std::stoi(name));
+    if (isPictureFileName(name))
+        return {there ? Kind::PictureAdded : Kind::EntryWritten, date, relative};
     return {there ? Kind::EntryWritten : Kind::EntryDeleted, date, relative};
 }
 

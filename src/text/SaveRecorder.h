@@ -16,6 +16,7 @@ struct SavedChange {
         EntryRestored,   // an entry file written back from an earlier version
         FormatSettings,  // QH.cfg written
         FtpSettings,     // FTP.cfg written or removed
+        PictureAdded,    // a picture copied into the set for the day's entry
     };
     Kind kind = Kind::EntryWritten;
     // The entry's day; invalid for the settings files.

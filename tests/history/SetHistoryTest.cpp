@@ -141,6 +141,27 @@ TEST_F(SetHistoryTest, nothingButTheDiaryIsTracked)
                          "!! pictures/a.png\n"));
 }
 
+// A picture copied in for a day is a version of its own, byte for byte;
+// the page's scaled copy can always be made again and stays out.
+TEST_F(SetHistoryTest, aPictureOfTheDayIsAVersionAndItsPageCopyStaysOut)
+{
+    set.writeEntry(April3, entryBytes("一", "日記"));
+    startHistory();
+    const QByteArray picture = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(300, '\0') + "\r\n\n";
+    writeFileBytes(set / "200404" / "3-1.png", picture);
+    writeFileBytes(set / "200404" / "3-1.page.jpg", QByteArrayLiteral("\xff\xd8 scaled"));
+    writeFileBytes(set / "200404" / "summer.png", QByteArrayLiteral("not a picture's name"));
+    history->recordSave({Kind::PictureAdded, April3, "200404/3-1.png"});
+    history->waitForBackground();
+
+    EXPECT_EQ(messages(), QByteArray("2004年4月3日の画像を追加\n日記の履歴を開始\n"));
+    EXPECT_EQ(git(set.setFolder(), {QStringLiteral("cat-file"), QStringLiteral("-p"), QStringLiteral("HEAD:200404/3-1.png")}),
+              picture);
+    EXPECT_EQ(git(set.setFolder(), {QStringLiteral("status"), QStringLiteral("--porcelain"),
+                                    QStringLiteral("--ignored"), QStringLiteral("--untracked-files=all")}),
+              QByteArray("!! 200404/3-1.page.jpg\n!! 200404/summer.png\n"));
+}
+
 TEST_F(SetHistoryTest, savesWhileTheFirstCommitRunsAreCommittedAfterIt)
 {
     // Enough entries that the first commit is still running when start() returns.

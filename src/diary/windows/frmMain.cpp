@@ -1,12 +1,12 @@
 #include "diary/windows/frmMain.h"
 
 #include "diary/CharacterCounts.h"
+#include "diary/PictureCopies.h"
+#include "diary/PictureMarkers.h"
 #include "diary/windows/CalendarDoubleClick.h"
 #include "diary/windows/CalendarMarks.h"
 #include "diary/windows/CharacterCountLabel.h"
 #include "diary/windows/EntryMessages.h"
-#include "diary/PictureCopies.h"
-#include "diary/PictureMarkers.h"
 #include "diary/windows/PictureDrop.h"
 #include "diary/windows/PicturePageCopies.h"
 #include "diary/windows/SameDayList.h"
@@ -380,6 +380,8 @@ void frmMain::insertPicture(const QString &localPath)
         m_prompts.message(this, pictureNotInsertedMessage(copied.failure()));
         return;
     }
+    // The picture is a version of its own in the set's history.
+    m_editor->recordPicture(copied.value());
     if (Status page = ensurePageCopy(m_state.SetFolder, copied.value()); !page)
         m_prompts.message(this, pictureNotInsertedMessage(page.failure()));
     txtDiary->textCursor().insertText(pictureMarker(copied.value()));
