@@ -102,6 +102,8 @@ QString usageText(bool japanese)
 {
     if (japanese)
         return QStringLiteral("使い方: vorendel [--folder フォルダー]\n"
+                              "        vorendel [--folder フォルダー] --backup セット\n"
+                              "        vorendel [--folder フォルダー] --restore-backup バックアップ元 名前\n"
                               "\n"
                               "Vorendel は日本語の日記ソフトです。一日に一つの日記を月のカレンダーから\n"
                               "選んで書き、月ごとの日記を自分のテンプレートで HTML ページにして、\n"
@@ -113,6 +115,11 @@ QString usageText(bool japanese)
                               "最初の起動のときに作られます。\n"
                               "\n"
                               "  --folder フォルダー  日記をそのフォルダーに置く（なければ作る）\n"
+                              "  --backup セット      セット（セットの名前かセットのフォルダー）の\n"
+                              "                       すべての版を、画面を出さずにバックアップ先へ送る\n"
+                              "  --restore-backup バックアップ元 名前\n"
+                              "                       バックアップ（フォルダー、ssh://、https://）から、\n"
+                              "                       プログラムフォルダーに「名前」のセットとして戻す\n"
                               "  --help               この説明を表示する\n"
                               "  --version            バージョンを表示する\n"
                               "\n"

@@ -83,6 +83,18 @@ TEST(ProgramCommandLine, helpIsInJapaneseWhereTheLocaleIsJapanese)
         runVorendel({QStringLiteral("--help")}, {{QStringLiteral("LANG"), QStringLiteral("ja_JP.UTF-8")}});
     for (const char *named : {"--folder フォルダー", "--version", "~/.local/share/Vorendel", "vorendel-render(1)"})
         EXPECT_TRUE(run.out.contains(QString::fromUtf8(named))) << named;
+    // The backup commands, each with its arguments in the usage and its line
+    // among the options.
+    for (const char *line : {
+             "\n        vorendel [--folder フォルダー] --backup セット\n",
+             "\n        vorendel [--folder フォルダー] --restore-backup バックアップ元 名前\n",
+             "\n  --backup セット      セット（セットの名前かセットのフォルダー）の\n"
+             "                       すべての版を、画面を出さずにバックアップ先へ送る\n",
+             "\n  --restore-backup バックアップ元 名前\n"
+             "                       バックアップ（フォルダー、ssh://、https://）から、\n"
+             "                       プログラムフォルダーに「名前」のセットとして戻す\n",
+         })
+        EXPECT_TRUE(run.out.contains(QString::fromUtf8(line))) << line;
     // The version is a name and a number in every language.
     EXPECT_EQ(runVorendel({QStringLiteral("--version")}, {{QStringLiteral("LANG"), QStringLiteral("ja_JP.UTF-8")}}).out,
               QStringLiteral("vorendel " VORENDEL_PROJECT_VERSION "\n"));

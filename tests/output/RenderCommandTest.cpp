@@ -355,6 +355,13 @@ TEST(RenderCommandHelp, describesTheCommandOnStandardOutputInTheLanguageOfTheLoc
         << japanese.out.toStdString();
     for (const char *named : {"--all", "--changed", "--version", "175301 から 999912 まで"})
         EXPECT_TRUE(japanese.out.contains(QString::fromUtf8(named))) << named;
+    EXPECT_TRUE(
+        japanese.out.contains(QString::fromUtf8("        vorendel-render セットのフォルダー --history YYYYMMDD\n")));
+    EXPECT_TRUE(japanese.out.contains(
+        QString::fromUtf8("\n  --history YYYYMMDD\n"
+                          "             その日の日記の、セットの履歴に残る版を新しい順に表示する\n"
+                          "             （日時と、何をしたか）\n")));
+    EXPECT_TRUE(japanese.out.contains(QString::fromUtf8("または表示する履歴がセットになければ\n1 で、")));
     EXPECT_TRUE(japanese.err.isEmpty());
 
     const ProgramRun english = runRender({QStringLiteral("--help")}, QStringLiteral("C.UTF-8"));
