@@ -95,16 +95,22 @@ private slots:
         const QByteArray fromWindow = set.fileBytes("200404.html");
         QCOMPARE(fromWindow, cp932(AprilPage));
 
-        // As the upload of that page would have recorded it.
+        const QByteArray indexFromWindow = set.fileBytes("index.html");
+        QVERIFY(indexFromWindow.contains(cp932("4月1日(木曜日)の日記 ～ 4月7日(水曜日)の日記")));
+
+        // As the upload of those pages would have recorded them.
         set.writeFile(".vorendel-uploaded",
                       "200404.html " + QCryptographicHash::hash(fromWindow, QCryptographicHash::Sha256).toHex() +
-                          "\r\n");
+                          "\r\nindex.html " +
+                          QCryptographicHash::hash(indexFromWindow, QCryptographicHash::Sha256).toHex() + "\r\n");
         const QString setArgument = QString::fromStdString(set.setFolder().string());
         for (const Locale &locale : Locales) {
             fs::remove(set / "200404.html");
+            fs::remove(set / "index.html");
             const RenderRun all = runRender(locale, {setArgument, QStringLiteral("--all")});
             QVERIFY2(all.exitCode == 0, qPrintable(QString::fromUtf8(locale.name) + QStringLiteral(": ") + all.err));
             QVERIFY2(set.fileBytes("200404.html") == fromWindow, locale.name);
+            QVERIFY2(set.fileBytes("index.html") == indexFromWindow, locale.name);
             const RenderRun changed = runRender(locale, {setArgument, QStringLiteral("--changed")});
             QVERIFY2(changed.exitCode == 0, locale.name);
             QVERIFY2(changed.out.isEmpty(),

@@ -83,7 +83,8 @@ TEST_F(RenderCommand, allRendersEveryMonthFolderOldestFirst)
     const ProgramRun run = runRender({setArgument(), QStringLiteral("--all")});
 
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, QStringLiteral("200312.html\n200404.html\n200501.html\n"));
+    // The index follows the months; without an address there is no feed.
+    EXPECT_EQ(run.out, QStringLiteral("200312.html\n200404.html\n200501.html\nindex.html\n"));
     EXPECT_TRUE(run.err.contains(QStringLiteral("200413"))) << run.err.toStdString();
     EXPECT_EQ(readFileBytes(set / "200404.html"),
               cp932("<2004/4 200403.html 200405.html>[1 木曜日 t ][3 土曜日 4月3日(土曜日)の日記 a<BR>b]</4>"));
@@ -113,7 +114,8 @@ TEST_F(RenderCommand, changedPrintsThePagesThatDifferFromTheLastUpload)
     const ProgramRun run = runRender({setArgument(), QStringLiteral("--changed")});
 
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, QStringLiteral("200404.html\n200405.html\n"));
+    // The index was never uploaded.
+    EXPECT_EQ(run.out, QStringLiteral("200404.html\n200405.html\nindex.html\n"));
     EXPECT_EQ(readFileBytes(set / "200403.html"), march);
     EXPECT_EQ(readFileBytes(set / "200404.html"), april);
     EXPECT_FALSE(fs::exists(set / "200406.html"));

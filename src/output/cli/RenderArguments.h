@@ -30,6 +30,8 @@ struct RenderArguments {
     // Every month with entries rendered, and the names printed only of the
     // pages that differ from the set's upload record; nothing is uploaded.
     bool changed = false;
+    // Every month with entries, the index and the feed.
+    bool site = false;
     std::filesystem::path SetFolder;
     std::vector<std::string> months;
     // What is wrong with the command line, in the words the terminal

@@ -4,6 +4,8 @@
 #include "output/windows/RenderReasons.h"
 #include "text/windows/FileReasons.h"
 #include "output/EveryMonth.h"
+#include "output/SitePages.h"
+#include "output/windows/OutputCommand.h"
 #include "ui/Prompts.h"
 #include "upload/ChangedPages.h"
 #include "upload/windows/UploadCommand.h"
@@ -53,6 +55,8 @@ void ChangedMonthsCommand::run()
         return;
     }
     const std::vector<QString> pages = writtenPages(months.value(), m_prompts, m_owner);
+    reportSitePageFailures(writeSitePages(m_state.SetFolder, m_state.FormatSettings, pageWeekdayNames()), m_prompts,
+                           m_owner);
     const Result<upload::UploadRecord> record = upload::readUploadRecord(m_state.SetFolder);
     const Result<std::vector<QString>> changed =
         record ? upload::changedPages(m_state.SetFolder, pages, record.value())

@@ -2,6 +2,7 @@
 
 #include "diary/EntryEditor.h"
 #include "output/MonthPageRenderer.h"
+#include "output/SitePages.h"
 #include "output/windows/RenderReasons.h"
 #include "ui/PageOpener.h"
 #include "ui/Prompts.h"
@@ -33,6 +34,17 @@ ui::Message renderFailedMessage(QDate month, const Failure &failure)
 
 }  // namespace
 
+void reportSitePageFailures(const SitePages &pages, ui::Prompts &prompts, QWidget &owner)
+{
+    QString failures;
+    for (const SitePage &page : {pages.index, pages.feed})
+        if (page.state == SitePageState::Failed)
+            failures += page.pageName + QStringLiteral("：") + sitePageFailureReason(page.outcome.failure()) +
+                        QStringLiteral("\r\n");
+    if (!failures.isEmpty())
+        prompts.message(&owner, ui::errorMessage(QStringLiteral("次のファイルを出力できませんでした。\r\n") + failures));
+}
+
 OutputCommand::OutputCommand(diary::EntryEditor &editor, CalendarDate calendarDate,
                              const workspace::ProgramState &state, ui::Prompts &prompts, upload::UploadCommand &upload,
                              QWidget &owner)
@@ -55,6 +67,9 @@ void OutputCommand::run()
                           renderFailedMessage(month, page.failure()));
         return;
     }
+    // The index lists the month and the feed its newest entries.
+    reportSitePageFailures(writeSitePages(m_state.SetFolder, m_state.FormatSettings, pageWeekdayNames()), m_prompts,
+                           m_owner);
     const QString &pageName = page.value();
     if (m_prompts.message(&m_owner, reportMessage(pageName)) == QMessageBox::Retry)
         m_openPage(m_state.SetFolder / pageName.toStdString());
