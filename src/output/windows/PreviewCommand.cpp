@@ -3,6 +3,7 @@
 #include "output/windows/RenderReasons.h"
 #include "output/MonthPageRenderer.h"
 #include "output/PreviewFolder.h"
+#include "output/SitePages.h"
 #include "output/StrayPlaceholders.h"
 #include "ui/Prompts.h"
 
@@ -60,6 +61,27 @@ void PreviewCommand::run(const settings::FormatSettings &unsaved, QWidget &owner
         return;
     }
     linkSetFolderInto(m_setFolder, page.parent_path(), names.pageName);
+    m_folder = std::move(folder);
+    m_lastPage = page;
+    m_openPage(page);
+}
+
+void PreviewCommand::runIndex(const settings::FormatSettings &format, const settings::SiteSettings &unsaved,
+                              QWidget &owner)
+{
+    auto folder = std::make_unique<QTemporaryDir>();
+    if (!folder->isValid()) {
+        m_prompts.message(&owner, ui::errorMessage(QStringLiteral("プレビューを置く一時フォルダを作れませんでした。\r\n") +
+                                                   folder->errorString()));
+        return;
+    }
+    const std::filesystem::path page = std::filesystem::path(folder->path().toStdString()) / IndexPageName.toStdString();
+    if (const Status rendered = renderIndexPageTo(m_setFolder, format, unsaved, pageWeekdayNames(), page); !rendered) {
+        m_prompts.message(&owner, ui::errorMessage(IndexPageName + QStringLiteral(" のプレビューを作れませんでした。\r\n") +
+                                                   sitePageFailureReason(rendered.failure())));
+        return;
+    }
+    linkSetFolderInto(m_setFolder, page.parent_path(), IndexPageName);
     m_folder = std::move(folder);
     m_lastPage = page;
     m_openPage(page);
