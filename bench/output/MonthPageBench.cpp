@@ -5,6 +5,7 @@
 // writes the same bytes.
 #include "output/MonthPageRenderer.h"
 #include "settings/FormatSettings.h"
+#include "settings/SiteSettings.h"
 #include "Figures.h"
 #include "support/TempFolder.h"
 #include "text/TextFile.h"
@@ -179,12 +180,12 @@ void fillYears(const fs::path &set, int firstYear, int endYear)
             writeMonth(set, year, month, QDate(year, month, 1).daysInMonth());
 }
 
-void runRenderAll(const fs::path &set)
+void runRender(const fs::path &set, const QString &what)
 {
     QProcess process;
-    process.start(QStringLiteral(VORENDEL_RENDER_PROGRAM), {QString::fromStdString(set.string()), QStringLiteral("--all")});
+    process.start(QStringLiteral(VORENDEL_RENDER_PROGRAM), {QString::fromStdString(set.string()), what});
     if (!process.waitForFinished(600000) || process.exitCode() != 0)
-        throw std::runtime_error("vorendel-render --all failed");
+        throw std::runtime_error("vorendel-render failed");
     benchmark::DoNotOptimize(process.readAllStandardOutput().size());
 }
 
@@ -194,7 +195,7 @@ void BM_RenderCommandAll50Years(benchmark::State &state)
     tests::TempFolder set;
     fillYears(set.path(), 1990, 2040);
     for (auto _ : state)
-        runRenderAll(set.path());
+        runRender(set.path(), QStringLiteral("--all"));
     state.SetItemsProcessed(state.iterations() * 600);  // items_per_second: pages per second
 }
 BENCHMARK(BM_RenderCommandAll50Years)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -207,7 +208,7 @@ void BM_FigureRenderCommandAll100Years(benchmark::State &state)
     tests::TempFolder set;
     tests::TempFolder floorFolder;
     fillYears(set.path(), 1950, 2050);
-    runRenderAll(set.path());
+    runRender(set.path(), QStringLiteral("--all"));
     std::vector<fs::path> entries;
     std::vector<std::pair<fs::path, QByteArray>> pages;
     for (const fs::directory_entry &item : fs::recursive_directory_iterator(set.path())) {
@@ -228,7 +229,7 @@ void BM_FigureRenderCommandAll100Years(benchmark::State &state)
     for (auto _ : state) {
         for (int i = 0; i < 3; ++i) {
             int side = 0;
-            for (const auto &run : {std::function<void()>([&] { runRenderAll(set.path()); }), std::function<void()>(floor)}) {
+            for (const auto &run : {std::function<void()>([&] { runRender(set.path(), QStringLiteral("--all")); }), std::function<void()>(floor)}) {
                 const double startWall = bench::nowMilliseconds(bench::Clock::Wall);
                 const double startCpu = bench::nowMilliseconds(bench::Clock::ProcessCpu);
                 run();
@@ -246,6 +247,59 @@ void BM_FigureRenderCommandAll100Years(benchmark::State &state)
     state.counters["entries"] = static_cast<double>(entries.size());
 }
 BENCHMARK(BM_FigureRenderCommandAll100Years)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --site over 1,200 months (36,525 entries) with an address, so the index
+// and the feed are made too, beside a floor in this process that reads
+// every entry and writes the same month pages, index and feed, one fsync a
+// file. The index and the feed are removed before each run, so they are
+// written every time, as the month pages are.
+void BM_FigureRenderCommandSite100Years(benchmark::State &state)
+{
+    tests::TempFolder set;
+    tests::TempFolder floorFolder;
+    fillYears(set.path(), 1950, 2050);
+    settings::SiteSettings site = settings::shippedSiteSettings();
+    site.url = QStringLiteral("https://example.jp/diary/");
+    if (!settings::saveSiteSettings(set.path(), site))
+        throw std::runtime_error("Site.cfg not written");
+    const auto runSite = [&] {
+        fs::remove(set / "index.html");
+        fs::remove(set / "atom.xml");
+        runRender(set.path(), QStringLiteral("--site"));
+    };
+    runSite();
+    std::vector<fs::path> entries;
+    std::vector<std::pair<fs::path, QByteArray>> written;
+    for (const fs::directory_entry &item : fs::recursive_directory_iterator(set.path())) {
+        if (item.path().extension() == ".qhs")
+            entries.push_back(item.path());
+        else if (item.path().extension() == ".html" || item.path().extension() == ".xml")
+            written.emplace_back(floorFolder / item.path().filename(), tests::readFileBytes(item.path()));
+    }
+    const auto floor = [&] {
+        for (const fs::path &entry : entries)
+            benchmark::DoNotOptimize(text::readBytes(entry).ok());
+        for (const auto &[path, bytes] : written)
+            if (!text::writeBytes(path, bytes))
+                throw std::runtime_error("writing failed");
+    };
+    std::vector<double> wall[2];
+    for (auto _ : state) {
+        for (int i = 0; i < 3; ++i) {
+            int side = 0;
+            for (const auto &run : {std::function<void()>(runSite), std::function<void()>(floor)}) {
+                const double start = bench::nowMilliseconds(bench::Clock::Wall);
+                run();
+                wall[side++].push_back(bench::nowMilliseconds(bench::Clock::Wall) - start);
+            }
+        }
+    }
+    bench::printFigure("vorendel-render --site, 100 years, wall / the floor, one fsync a file", bench::median(wall[0]),
+                       bench::median(wall[1]), "≤ 1.2×");
+    state.counters["files"] = static_cast<double>(written.size());
+    state.counters["entries"] = static_cast<double>(entries.size());
+}
+BENCHMARK(BM_FigureRenderCommandSite100Years)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

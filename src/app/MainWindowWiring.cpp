@@ -20,6 +20,8 @@
 #include "history/windows/frmHistory.h"
 #include "settings/UploadMenu.h"
 #include "settings/windows/frmConfig.h"
+#include "settings/windows/frmSite.h"
+#include "text/windows/FileReasons.h"
 #include "settings/windows/frmFTP.h"
 #include "ui/Placement.h"
 #include "ui/Prompts.h"
@@ -137,6 +139,8 @@ void MainWindowWiring::connectIntents()
     });
     connect(&m_window, &diary::frmMain::aboutRequested, this,
             [this] { m_prompts.message(&m_window, aboutMessage(m_state.ProgramFolder)); });
+    connect(&m_window, &diary::frmMain::siteSettingsRequested, this,
+            [this] { m_heldClose->run([this] { openSiteSettingsWindow(); }); });
     connect(&m_window, &diary::frmMain::backupSettingsRequested, this,
             [this] { m_heldClose->run([this] { openBackupWindow(); }); });
     // A close held during a backup comes now.
@@ -203,6 +207,31 @@ void MainWindowWiring::openFormatSettingsWindow()
     connect(window, &settings::frmConfig::ftpSettingsAccepted, this, &MainWindowWiring::storeFtpSettings);
     window->setPreview(
         [this](const settings::FormatSettings &shown, QWidget &over) { m_preview.run(shown, over); });
+    ui::placeBelowRightOfOwner(*window, m_window);
+    window->exec();
+    delete window.data();
+}
+
+// The site settings are read from the set's Site.cfg when the window
+// opens and written there on OK; a file that cannot be read is named and
+// never written over.
+void MainWindowWiring::openSiteSettingsWindow()
+{
+    const Result<settings::SiteSettings> site = settings::loadSiteSettings(m_state.SetFolder);
+    if (!site) {
+        m_prompts.message(&m_window, ui::errorMessage(QStringLiteral("サイト設定を読めませんでした。\r\n") +
+                                                      text::failureReason(site.failure())));
+        return;
+    }
+    QPointer<settings::frmSite> window = new settings::frmSite(site.value(), m_prompts, &m_window);
+    connect(window, &settings::frmSite::siteSettingsAccepted, this, [this](const settings::SiteSettings &edited) {
+        if (const Status saved = settings::saveSiteSettings(m_state.SetFolder, edited); !saved)
+            m_prompts.message(&m_window, ui::errorMessage(QStringLiteral("サイト設定を保存できませんでした。\r\n") +
+                                                          text::failureReason(saved.failure())));
+    });
+    window->setPreview([this](const settings::SiteSettings &shown, QWidget &over) {
+        m_preview.runIndex(m_state.FormatSettings, shown, over);
+    });
     ui::placeBelowRightOfOwner(*window, m_window);
     window->exec();
     delete window.data();

@@ -85,6 +85,7 @@ private:
     void tellFtpKeepingProblems(const settings::FtpKeepingReport &report);
     void openFormatSettingsWindow();
     void openFtpSettingsWindow();
+    void openSiteSettingsWindow();
     // What a settings window hands back on OK becomes the run's record.
     void storeFormatSettings(const settings::FormatSettings &edited);
     void storeFtpSettings(const settings::FtpSettings &edited);

@@ -40,6 +40,7 @@ enum class Problem {
     HeaderTooLarge,             // the header would take the page past its size limit
     FooterTooLarge,             // the footer would take the page past its size limit
     OutOfMemory,                // memory ran out while the page `path` was built or written
+    IndexTooLarge,              // the index page `path` would pass the page size limit
     Transfer,                   // an upload failed: `transferCode`, `serverCode`, `peerText`, `path`
     ConnectTimedOut,            // an upload's server could not be reached in `seconds` (`transferCode` 28)
     ServerSilent,               // an upload's server said nothing for `seconds` (`transferCode` 28)

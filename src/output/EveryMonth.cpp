@@ -1,5 +1,7 @@
 #include "EveryMonth.h"
 
+#include "SitePages.h"
+
 #include "MonthPageRenderer.h"
 #include "text/TextFile.h"
 
@@ -63,9 +65,10 @@ Result<std::vector<RenderedMonth>> renderEveryMonth(const fs::path &setFolder,
     const Result<std::vector<SetMonth>> months = monthsWithEntries(setFolder);
     if (!months)
         return months.failure();
+    const RenderOptions options = pageOptionsOf(setFolder);
     std::vector<RenderedMonth> rendered;
     for (const SetMonth &month : months.value()) {
-        const Result<QString> page = RenderMonthPage(setFolder, settings, month.Year, month.Month, names);
+        const Result<QString> page = RenderMonthPage(setFolder, settings, month.Year, month.Month, names, options);
         rendered.push_back({monthPageNamesFor(month.Year, month.Month).pageName, month, Status(page)});
     }
     return rendered;

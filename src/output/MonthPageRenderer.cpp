@@ -1,5 +1,6 @@
 #include "MonthPageRenderer.h"
 
+#include "MonthEntries.h"
 #include "Placeholders.h"
 #include "PagePictures.h"
 #include "Ruby.h"
@@ -21,41 +22,6 @@ namespace {
 QString pageName(int year, int month)
 {
     return diary::MonthKey(year, month) + QStringLiteral(".html");
-}
-
-// The day number of an entry file's name: "1.qhs" to "31.qhs", without a
-// leading zero; 0 for any other name.
-int entryDayOf(const std::string &name)
-{
-    if (name.size() < 5 || name.size() > 6 || !name.ends_with(".qhs") || name.front() == '0')
-        return 0;
-    const size_t digits = name.size() - 4;
-    int day = 0;
-    for (size_t i = 0; i < digits; ++i) {
-        if (name[i] < '0' || name[i] > '9')
-            return 0;
-        day = day * 10 + (name[i] - '0');
-    }
-    return day <= 31 ? day : 0;
-}
-
-// The days whose entry file exists (a regular file; a folder of that name is
-// no entry). One listing of the month folder instead of 31 look-ups, the
-// same answer as asking for each day; no folder means no entries.
-Result<std::bitset<32>> daysWithEntries(const fs::path &monthFolder)
-{
-    std::bitset<32> days;
-    std::error_code error;
-    if (!fs::is_directory(monthFolder, error))
-        return days;
-    for (fs::directory_iterator it(monthFolder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code kindError;
-        if (const int day = entryDayOf(it->path().filename().string()); day != 0 && it->is_regular_file(kindError))
-            days.set(static_cast<size_t>(day));
-    }
-    if (error)
-        return fileFailure(Problem::MonthFolderUnreadable, monthFolder, error.value());
-    return days;
 }
 
 // What is left of the page's size limit after the text built so far.
@@ -126,14 +92,7 @@ Status appendDayBlocks(QString &page, const fs::path &setFolder, QDate firstOfMo
         // The entry path rule, spelled out: a day such as 31 April has no
         // QDate, yet its file is rendered like any other.
         const fs::path entryPath = monthFolder / (std::to_string(day) + ".qhs");
-        Result<diary::Entry> entry = diary::readEntryFile(entryPath);
-        // A file with no title line keeps its own problem; the system's
-        // refusal, and a FIFO or the like in an entry's place, are named as
-        // the page's entry that could not be read.
-        if (!entry && entry.problem() == Problem::System)
-            return fileFailure(Problem::EntryUnreadable, entryPath, entry.failure().systemError);
-        if (!entry && entry.problem() == Problem::NotARegularFile)
-            return fileFailure(Problem::EntryNotARegularFile, entryPath);
+        Result<diary::Entry> entry = readPageEntry(entryPath);
         if (!entry)
             return entry.failure();
         // A day the month does not have counts on into the next month.

@@ -39,10 +39,12 @@ Result<SitePublication> sitePublication(const fs::path &setFolder, const std::ve
     run.files.insert(run.files.end(), pages.value().begin(), pages.value().end());
 
     std::vector<QString> siteFiles;
-    for (const char *name : {IndexPageName, FeedName}) {
+    // The site's own pages beside the month pages, published when the set
+    // folder holds them.
+    for (const QString &name : {IndexPageName, FeedName}) {
         std::error_code error;
-        if (fs::is_regular_file(setFolder / name, error))
-            siteFiles.push_back(QString::fromLatin1(name));
+        if (fs::is_regular_file(setFolder / name.toStdString(), error))
+            siteFiles.push_back(name);
     }
     const Result<std::vector<QString>> site = toSend(siteFiles);
     if (!site)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EveryMonth.h"
+#include "SitePages.h"
 #include "base/Result.h"
 
 #include <QString>
@@ -11,11 +12,6 @@
 #include <vector>
 
 namespace vorendel::output {
-
-// The site's own pages beside the month pages, published when the set
-// folder holds them.
-inline constexpr const char *IndexPageName = "index.html";
-inline constexpr const char *FeedName = "atom.xml";
 
 // One run of the site's files, in the order they are sent: the pictures of
 // the month pages being sent, then those pages, then index.html, then

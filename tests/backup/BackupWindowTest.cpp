@@ -35,7 +35,7 @@ private slots:
 
     void aTypedDestinationIsBackedUpToAndTheResultShown();
     void aDestinationGoneIsShownInTheWindow();
-    void theSettingsMenuEndsWithTheBackupItem();
+    void theSettingsMenuEndsWithTheBackupItemThenTheSiteItem();
     void closingOffersAnOverdueBackupAndClosesOnceItEnded();
     void closingWithoutAnOverdueBackupAsksNothing();
 
@@ -125,14 +125,15 @@ void BackupWindowTest::aDestinationGoneIsShownInTheWindow()
     QVERIFY(!fs::exists(m_destination));
 }
 
-void BackupWindowTest::theSettingsMenuEndsWithTheBackupItem()
+void BackupWindowTest::theSettingsMenuEndsWithTheBackupItemThenTheSiteItem()
 {
     tests::MainWindowFixture main(m_set->state, m_prompts);
     const tests::MemoryCredentialStore store;
     main.wire(&store);
     auto *menu = main.child<QMenu>("mnuConfig");
-    QAction *item = menu->actions().constLast();
+    QAction *item = menu->actions().at(menu->actions().size() - 2);
     QCOMPARE(item->objectName(), QStringLiteral("mnuConfigBackup"));
+    QCOMPARE(menu->actions().constLast()->objectName(), QStringLiteral("mnuConfigSite"));
     QCOMPARE(item->text(), QStringLiteral("バックアップと同期(&B)"));
 }
 

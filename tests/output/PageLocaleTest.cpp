@@ -2,6 +2,7 @@
 #include "diary/EntryFiles.h"
 #include "diary/windows/frmMain.h"
 #include "settings/FormatSettings.h"
+#include "settings/SiteSettings.h"
 #include "support/ScriptedPrompts.h"
 #include "support/SetFixture.h"
 #include "support/WiredMainWindow.h"
@@ -81,6 +82,8 @@ private slots:
         set.state.FormatSettings.Loop = QStringLiteral("[%D %W %T]");
         set.state.FormatSettings.Footer = QStringLiteral("</%M>");
         QVERIFY(settings::SaveFormatSettings(set / "QH.cfg", set.state.FormatSettings).ok());
+        // A site: its index is made beside the month pages.
+        QVERIFY(settings::saveSiteSettings(set.setFolder(), settings::shippedSiteSettings()).ok());
         for (int day = 0; day < 7; ++day)
             QVERIFY(diary::SaveEntry(set.setFolder(), April1.addDays(day),
                                      {QString::fromUtf8("%M月%D日(%W)の日記"), QString()})
@@ -95,16 +98,22 @@ private slots:
         const QByteArray fromWindow = set.fileBytes("200404.html");
         QCOMPARE(fromWindow, cp932(AprilPage));
 
-        // As the upload of that page would have recorded it.
+        const QByteArray indexFromWindow = set.fileBytes("index.html");
+        QVERIFY(indexFromWindow.contains(cp932("4月1日(木曜日)の日記 ～ 4月7日(水曜日)の日記")));
+
+        // As the upload of those pages would have recorded them.
         set.writeFile(".vorendel-uploaded",
                       "200404.html " + QCryptographicHash::hash(fromWindow, QCryptographicHash::Sha256).toHex() +
-                          "\r\n");
+                          "\r\nindex.html " +
+                          QCryptographicHash::hash(indexFromWindow, QCryptographicHash::Sha256).toHex() + "\r\n");
         const QString setArgument = QString::fromStdString(set.setFolder().string());
         for (const Locale &locale : Locales) {
             fs::remove(set / "200404.html");
+            fs::remove(set / "index.html");
             const RenderRun all = runRender(locale, {setArgument, QStringLiteral("--all")});
             QVERIFY2(all.exitCode == 0, qPrintable(QString::fromUtf8(locale.name) + QStringLiteral(": ") + all.err));
             QVERIFY2(set.fileBytes("200404.html") == fromWindow, locale.name);
+            QVERIFY2(set.fileBytes("index.html") == indexFromWindow, locale.name);
             const RenderRun changed = runRender(locale, {setArgument, QStringLiteral("--changed")});
             QVERIFY2(changed.exitCode == 0, locale.name);
             QVERIFY2(changed.out.isEmpty(),

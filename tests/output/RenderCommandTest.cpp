@@ -1,4 +1,5 @@
 #include "settings/FormatSettings.h"
+#include "settings/SiteSettings.h"
 
 #include "support/TempFolder.h"
 #include "support/UnreadableFiles.h"
@@ -83,6 +84,7 @@ TEST_F(RenderCommand, allRendersEveryMonthFolderOldestFirst)
     const ProgramRun run = runRender({setArgument(), QStringLiteral("--all")});
 
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // A set whose サイト設定 were never kept gets no index and no feed.
     EXPECT_EQ(run.out, QStringLiteral("200312.html\n200404.html\n200501.html\n"));
     EXPECT_TRUE(run.err.contains(QStringLiteral("200413"))) << run.err.toStdString();
     EXPECT_EQ(readFileBytes(set / "200404.html"),
@@ -118,6 +120,46 @@ TEST_F(RenderCommand, changedPrintsThePagesThatDifferFromTheLastUpload)
     EXPECT_EQ(readFileBytes(set / "200404.html"), april);
     EXPECT_FALSE(fs::exists(set / "200406.html"));
     EXPECT_EQ(readFileBytes(set / ".vorendel-uploaded"), record);
+}
+
+// --site writes every month with entries, then the index and the feed; a
+// second run names the months again (their pages are always written) but
+// neither the index nor the feed, whose bytes stand unchanged.
+// ルビ記法を変換 in the set's サイト設定 reaches the pages the command
+// writes; without it the same entry is written as typed.
+TEST_F(RenderCommand, theSitesRubyChoiceReachesThePages)
+{
+    writeEntry(set.path(), "200404/1.qhs", "t\r\n漢字《かんじ》");
+    ASSERT_EQ(runRender({setArgument(), QStringLiteral("200404")}).exitCode, 0);
+    EXPECT_TRUE(readFileBytes(set / "200404.html").contains(cp932("漢字《かんじ》")));
+
+    settings::SiteSettings site = settings::shippedSiteSettings();
+    site.convertRuby = true;
+    ASSERT_TRUE(settings::saveSiteSettings(set.path(), site).ok());
+    ASSERT_EQ(runRender({setArgument(), QStringLiteral("200404")}).exitCode, 0);
+    EXPECT_TRUE(readFileBytes(set / "200404.html").contains(cp932("<ruby>漢字<rt>かんじ</rt></ruby>")));
+}
+
+TEST_F(RenderCommand, siteRendersEveryMonthWithEntriesTheIndexAndTheFeed)
+{
+    writeEntry(set.path(), "200403/2.qhs", "t\r\n");
+    writeEntry(set.path(), "200404/1.qhs", "u\r\n");
+    fs::create_directory(set / "200405");  // no entries: not in the index
+    settings::SiteSettings site;
+    site.url = QStringLiteral("https://example.jp/diary/");
+    site.indexLoop = QStringLiteral("(%IP %IC %IF)");
+    ASSERT_TRUE(settings::saveSiteSettings(set.path(), site).ok());
+
+    const ProgramRun first = runRender({setArgument(), QStringLiteral("--site")});
+    EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_EQ(first.out, QStringLiteral("200403.html\n200404.html\nindex.html\natom.xml\n"));
+    EXPECT_EQ(readFileBytes(set / "index.html"), QByteArray("(200403.html 1 t)(200404.html 1 u)"));
+    EXPECT_FALSE(fs::exists(set / "200405.html"));
+    EXPECT_TRUE(readFileBytes(set / "atom.xml").contains("<id>https://example.jp/diary/200404.html#d1</id>"));
+
+    const ProgramRun second = runRender({setArgument(), QStringLiteral("--site")});
+    EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
+    EXPECT_EQ(second.out, QStringLiteral("200403.html\n200404.html\n"));
 }
 
 TEST_F(RenderCommand, aFailingMonthAmongGoodOnesIsReportedAndTheOthersAreRendered)
@@ -280,6 +322,10 @@ INSTANTIATE_TEST_SUITE_P(
                          2, "not both"},
         WrongCommandLine{"changedAndMonths", {QStringLiteral("SET"), QStringLiteral("--changed"), QStringLiteral("200404")},
                          2, "give --changed alone"},
+        WrongCommandLine{"siteAndAll", {QStringLiteral("SET"), QStringLiteral("--site"), QStringLiteral("--all")}, 2,
+                         "give --site alone"},
+        WrongCommandLine{"siteAndMonths", {QStringLiteral("SET"), QStringLiteral("--site"), QStringLiteral("200404")},
+                         2, "give --site alone"},
         WrongCommandLine{"missingSetFolder", {QStringLiteral("SET/gone"), QStringLiteral("200404")}, 1,
                          "/gone does not exist"},
         WrongCommandLine{"monthThirteen", {QStringLiteral("SET"), QStringLiteral("200413")}, 1,

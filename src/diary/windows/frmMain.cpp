@@ -198,6 +198,7 @@ void frmMain::buildMenus()
         addMenuItem(mnuConfig, "mnuConfigAutoCreate", QStringLiteral("起動した日の日記を自動作成(&A)"), Qt::CTRL | Qt::Key_A);
     mnuConfigAutoCreate->setCheckable(true);
     mnuConfigBackup = addMenuItem(mnuConfig, "mnuConfigBackup", QStringLiteral("バックアップと同期(&B)"));
+    mnuConfigSite = addMenuItem(mnuConfig, "mnuConfigSite", QStringLiteral("サイト設定(&S)"));
 
     mnuHelp = addMenu(menuBar(), "mnuHelp", QStringLiteral("ヘルプ(&H)"));
     mnuHelpManual = addMenuItem(mnuHelp, "mnuHelpManual", QStringLiteral("使い方(&M)"), Qt::Key_F1);
@@ -243,6 +244,7 @@ void frmMain::connectEvents()
     connect(mnuHelpManual, &QAction::triggered, this, &frmMain::manualRequested);
     connect(mnuHelpAbout, &QAction::triggered, this, &frmMain::aboutRequested);
     connect(mnuConfigBackup, &QAction::triggered, this, &frmMain::backupSettingsRequested);
+    connect(mnuConfigSite, &QAction::triggered, this, &frmMain::siteSettingsRequested);
 }
 
 QDate frmMain::calendarDate() const

@@ -75,6 +75,7 @@ signals:
     void manualRequested();
     void aboutRequested();
     void backupSettingsRequested();
+    void siteSettingsRequested();
     // The first closing step, before anything is saved: the settings
     // windows close without applying anything.
     void closingStarted();
@@ -156,6 +157,7 @@ private:
     QAction *mnuHelpManual = nullptr;
     QAction *mnuHelpAbout = nullptr;
     QAction *mnuConfigBackup = nullptr;
+    QAction *mnuConfigSite = nullptr;
 };
 
 }  // namespace vorendel::diary

@@ -86,6 +86,8 @@ RenderArguments parseRenderArguments(int argc, const char *const *argv)
             arguments.historyDay = parseDayKey(argv[i]);
             if (!arguments.historyDay)
                 badDay = QString::fromLocal8Bit(argv[i]);
+        } else if (!optionsEnded && argument == "--site") {
+            arguments.site = true;
         } else if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
             unknownOption = QString::fromLocal8Bit(argv[i]);
         } else if (!haveSetFolder) {
@@ -101,6 +103,8 @@ RenderArguments parseRenderArguments(int argc, const char *const *argv)
         return mistaken(std::move(arguments), QStringLiteral("unknown option %1").arg(unknownOption));
     if (!haveSetFolder)
         return mistaken(std::move(arguments), QStringLiteral("no set folder given"));
+    if (arguments.site && (arguments.historyDay || arguments.all || arguments.changed || !arguments.months.empty()))
+        return mistaken(std::move(arguments), QStringLiteral("give --site alone, without months, --all, --changed or --history"));
     if (historyWithoutDay)
         return mistaken(std::move(arguments), QStringLiteral("--history needs a day: YYYYMMDD"));
     if (!badDay.isEmpty())
@@ -116,7 +120,7 @@ RenderArguments parseRenderArguments(int argc, const char *const *argv)
         return mistaken(std::move(arguments), QStringLiteral("give --changed alone, without months or --all"));
     if (arguments.all && !arguments.months.empty())
         return mistaken(std::move(arguments), QStringLiteral("give either months or --all, not both"));
-    if (!arguments.all && !arguments.changed && arguments.months.empty())
+    if (!arguments.all && !arguments.changed && !arguments.site && arguments.months.empty())
         return mistaken(std::move(arguments), QStringLiteral("no months given: name them (YYYYMM) or give --all"));
     return arguments;
 }
@@ -128,6 +132,7 @@ QString usageText(bool japanese)
                               "        vorendel-render セットのフォルダー --all\n"
                               "        vorendel-render セットのフォルダー --changed\n"
                               "        vorendel-render セットのフォルダー --history YYYYMMDD\n"
+                              "        vorendel-render セットのフォルダー --site\n"
                               "\n"
                               "日記のセットの月のページ（セットのフォルダー/YYYYMM.html）を、セットの\n"
                               "テンプレート（セットのフォルダー/QH.cfg）と日記から、日記ソフトと同じ\n"
@@ -135,12 +140,15 @@ QString usageText(bool japanese)
                               "使います。\n"
                               "\n"
                               "  YYYYMM     月。6 桁の数字で、175301 から 999912 まで\n"
-                              "  --all      セットの月のフォルダーすべて。古い順\n"
+                              "  --all      セットの月のフォルダーすべて。古い順。目次（index.html）と\n"
+                              "             フィード（atom.xml）も書き出す\n"
                               "  --changed  日記のある月すべて。前回アップロードしたものと違うページ\n"
-                              "             の名前だけを表示する（アップロードはしない）\n"
+                              "             の名前だけを表示する（アップロードはしない）。目次と\n"
+                              "             フィードも書き出し、違えば名前を表示する\n"
                               "  --history YYYYMMDD\n"
                               "             その日の日記の、セットの履歴に残る版を新しい順に表示する\n"
                               "             （日時と、何をしたか）\n"
+                              "  --site     日記のある月すべてと、目次とフィード\n"
                               "  --help     この説明を表示する\n"
                               "  --version  バージョンを表示する\n"
                               "\n"
@@ -152,18 +160,22 @@ QString usageText(bool japanese)
         "       vorendel-render SETFOLDER --all\n"
         "       vorendel-render SETFOLDER --changed\n"
         "       vorendel-render SETFOLDER --history YYYYMMDD\n"
+        "       vorendel-render SETFOLDER --site\n"
         "\n"
         "Writes the month pages of a diary set (SETFOLDER/YYYYMM.html) from the\n"
         "set's templates in SETFOLDER/QH.cfg and its entries, the same pages the\n"
         "diary writes, for example to rebuild them all after a template changed.\n"
         "\n"
         "  YYYYMM     a month, six digits, from 175301 to 999912\n"
-        "  --all      every month folder of the set, oldest first\n"
+        "  --all      every month folder of the set, oldest first, then the index\n"
+        "             (index.html) and the feed (atom.xml)\n"
         "  --changed  every month with entries; prints only the pages that differ\n"
-        "             from those last uploaded (nothing is uploaded)\n"
+        "             from those last uploaded (nothing is uploaded), the index and\n"
+        "             the feed included\n"
         "  --history YYYYMMDD\n"
         "             lists the versions of that day's entry kept in the set's\n"
         "             history, newest first: date, time and what was done\n"
+        "  --site     every month with entries, the index and the feed\n"
         "  --help     show this text\n"
         "  --version  show the version\n"
         "\n"

@@ -34,6 +34,8 @@ struct RenderArguments {
     // Every month with entries rendered, and the names printed only of the
     // pages that differ from the set's upload record; nothing is uploaded.
     bool changed = false;
+    // Every month with entries, the index and the feed.
+    bool site = false;
     std::filesystem::path SetFolder;
     std::vector<std::string> months;
     // --history DAY: the versions of one day's entry are listed, nothing is rendered.

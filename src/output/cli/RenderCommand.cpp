@@ -5,6 +5,7 @@
 #include "history/windows/HistoryWords.h"
 #include "output/EveryMonth.h"
 #include "output/MonthPageRenderer.h"
+#include "output/SitePages.h"
 #include "output/windows/RenderReasons.h"
 #include "settings/FormatSettings.h"
 #include "text/CodePage.h"
@@ -167,7 +168,8 @@ class PagePool {
 public:
     PagePool(const fs::path &setFolder, const settings::FormatSettings &settings, const std::vector<YearMonth> &months,
              const WeekdayNames &names)
-        : m_setFolder(setFolder), m_settings(settings), m_months(months), m_names(names), m_pages(months.size())
+        : m_setFolder(setFolder), m_settings(settings), m_months(months), m_names(names),
+          m_options(pageOptionsOf(setFolder)), m_pages(months.size())
     {
         (void)text::decode(QByteArray());  // the tables, before the threads
         const size_t workers = std::min<size_t>(months.size(), std::max(1u, std::thread::hardware_concurrency()));
@@ -195,7 +197,8 @@ private:
     void work()
     {
         for (size_t index = m_next++; index < m_months.size(); index = m_next++) {
-            Result<QString> page = RenderMonthPage(m_setFolder, m_settings, m_months[index].Year, m_months[index].Month, m_names);
+            Result<QString> page =
+                RenderMonthPage(m_setFolder, m_settings, m_months[index].Year, m_months[index].Month, m_names, m_options);
             {
                 const std::lock_guard lock(m_mutex);
                 m_pages[index].emplace(std::move(page));
@@ -208,6 +211,7 @@ private:
     const settings::FormatSettings &m_settings;
     const std::vector<YearMonth> &m_months;
     const WeekdayNames &m_names;
+    const RenderOptions m_options;
     std::vector<std::optional<Result<QString>>> m_pages;
     std::atomic<size_t> m_next = 0;
     std::mutex m_mutex;
@@ -215,10 +219,26 @@ private:
     std::vector<std::thread> m_workers;
 };
 
+// index.html and atom.xml, each named when it was written anew, or with
+// its failure; the pages that now stand (written or unchanged) are added
+// to `standing`.
+void reportSitePages(const SitePages &pages, Reporter &reporter, std::vector<QString> *standing = nullptr)
+{
+    for (const SitePage &page : {pages.index, pages.feed}) {
+        if (page.state == SitePageState::Failed)
+            reporter.error(QStringLiteral("%1 not written: %2").arg(page.pageName, sitePageFailureReason(page.outcome.failure())));
+        if (page.state == SitePageState::Written && !standing)
+            reporter.page(page.pageName);
+        if ((page.state == SitePageState::Written || page.state == SitePageState::Unchanged) && standing)
+            standing->push_back(page.pageName);
+    }
+}
+
 // Renders every month, whatever failed before it; true when all were written.
-// Pages and failures are reported in the order of the months.
+// Pages and failures are reported in the order of the months, then the
+// index and the feed when they are asked for too.
 bool renderMonths(const fs::path &setFolder, const settings::FormatSettings &settings,
-                  const std::vector<YearMonth> &months)
+                  const std::vector<YearMonth> &months, bool withSitePages)
 {
     const WeekdayNames names = pageWeekdayNames();
     Reporter reporter(months.size());
@@ -232,7 +252,23 @@ bool renderMonths(const fs::path &setFolder, const settings::FormatSettings &set
         else
             reporter.error(QStringLiteral("%1 not written: %2").arg(pageNames.pageName, renderFailureReason(months[i].Year, months[i].Month, page.failure())));
     }
+    if (withSitePages)
+        reportSitePages(writeSitePages(setFolder, settings, names), reporter);
     return !reporter.failed();
+}
+
+// Every month with entries, oldest first, as the changed-months upload finds them.
+std::vector<YearMonth> monthsWithEntriesOf(const fs::path &setFolder, Reporter &reporter)
+{
+    const Result<std::vector<SetMonth>> months = monthsWithEntries(setFolder);
+    if (!months) {
+        reporter.error(QStringLiteral("cannot list the set folder: %1").arg(text::failureReason(months.failure())));
+        return {};
+    }
+    std::vector<YearMonth> listed;
+    for (const SetMonth &month : months.value())
+        listed.push_back({month.Year, month.Month});
+    return listed;
 }
 
 // Renders every month with entries, as the changed-months upload does, and
@@ -250,6 +286,7 @@ bool printChangedPages(const fs::path &setFolder, const settings::FormatSettings
         if (!month.outcome)
             reporter.error(QStringLiteral("%1 not written: %2").arg(month.pageName, renderFailureReason(month.Month.Year, month.Month.Month, month.outcome.failure())));
     }
+    reportSitePages(writeSitePages(setFolder, settings, pageWeekdayNames()), reporter);
     const Result<upload::UploadRecord> record = upload::readUploadRecord(setFolder);
     if (!record) {
         reporter.error(QStringLiteral("cannot read the upload record: %1").arg(text::failureReason(record.failure())));
@@ -329,9 +366,11 @@ int runRenderCommand(const RenderArguments &arguments)
 
     if (arguments.changed)
         return !setup.failed() && printChangedPages(arguments.SetFolder, settings.value()) ? ExitSuccess : ExitFailure;
-    const std::vector<YearMonth> months = arguments.all ? monthFoldersOf(arguments.SetFolder, setup)
-                                                        : monthsFromArguments(arguments.months, setup);
-    const bool rendered = renderMonths(arguments.SetFolder, settings.value(), months);
+    const std::vector<YearMonth> months = arguments.site  ? monthsWithEntriesOf(arguments.SetFolder, setup)
+                                          : arguments.all ? monthFoldersOf(arguments.SetFolder, setup)
+                                                          : monthsFromArguments(arguments.months, setup);
+    const bool rendered =
+        renderMonths(arguments.SetFolder, settings.value(), months, arguments.site || arguments.all);
     return !setup.failed() && rendered ? ExitSuccess : ExitFailure;
 }
 

@@ -5,7 +5,9 @@
 #include "text/windows/FileReasons.h"
 #include "diary/windows/PicturePageCopies.h"
 #include "output/EveryMonth.h"
+#include "output/SitePages.h"
 #include "output/SitePublication.h"
+#include "output/windows/OutputCommand.h"
 #include "ui/Prompts.h"
 #include "upload/ChangedPages.h"
 #include "upload/windows/UploadCommand.h"
@@ -54,6 +56,8 @@ void ChangedMonthsCommand::run()
         return;
     }
     tellFailedMonths(months.value(), m_prompts, m_owner);
+    reportSitePageFailures(writeSitePages(m_state.SetFolder, m_state.FormatSettings, pageWeekdayNames()), m_prompts,
+                           m_owner);
     const Result<upload::UploadRecord> record = upload::readUploadRecord(m_state.SetFolder);
     const Result<SitePublication> run =
         record ? sitePublication(m_state.SetFolder, months.value(),

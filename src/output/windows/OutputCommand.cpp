@@ -3,6 +3,7 @@
 #include "diary/EntryEditor.h"
 #include "diary/windows/PicturePageCopies.h"
 #include "output/MonthPageRenderer.h"
+#include "output/SitePages.h"
 #include "output/SitePublication.h"
 #include "upload/ChangedPages.h"
 #include "output/windows/RenderReasons.h"
@@ -36,6 +37,17 @@ ui::Message renderFailedMessage(QDate month, const Failure &failure)
 
 }  // namespace
 
+void reportSitePageFailures(const SitePages &pages, ui::Prompts &prompts, QWidget &owner)
+{
+    QString failures;
+    for (const SitePage &page : {pages.index, pages.feed})
+        if (page.state == SitePageState::Failed)
+            failures += page.pageName + QStringLiteral("：") + sitePageFailureReason(page.outcome.failure()) +
+                        QStringLiteral("\r\n");
+    if (!failures.isEmpty())
+        prompts.message(&owner, ui::errorMessage(QStringLiteral("次のファイルを出力できませんでした。\r\n") + failures));
+}
+
 OutputCommand::OutputCommand(diary::EntryEditor &editor, CalendarDate calendarDate,
                              const workspace::ProgramState &state, ui::Prompts &prompts, upload::UploadCommand &upload,
                              QWidget &owner)
@@ -53,12 +65,16 @@ void OutputCommand::run()
     const QDate month = m_calendarDate();
     diary::ensurePageCopiesOfSet(m_state.SetFolder);
     const Result<QString> page =
-        RenderMonthPage(m_state.SetFolder, m_state.FormatSettings, month.year(), month.month(), pageWeekdayNames());
+        RenderMonthPage(m_state.SetFolder, m_state.FormatSettings, month.year(), month.month(), pageWeekdayNames(),
+                        pageOptionsOf(m_state.SetFolder));
     if (!page) {
         m_prompts.message(&m_owner,
                           renderFailedMessage(month, page.failure()));
         return;
     }
+    // The index lists the month and the feed its newest entries.
+    reportSitePageFailures(writeSitePages(m_state.SetFolder, m_state.FormatSettings, pageWeekdayNames()), m_prompts,
+                           m_owner);
     const QString &pageName = page.value();
     if (m_prompts.message(&m_owner, reportMessage(pageName)) == QMessageBox::Retry)
         m_openPage(m_state.SetFolder / pageName.toStdString());

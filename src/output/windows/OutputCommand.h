@@ -22,6 +22,12 @@ class UploadCommand;
 
 namespace vorendel::output {
 
+struct SitePages;
+
+// One box naming index.html or atom.xml when either could not be written;
+// nothing when both stand.
+void reportSitePageFailures(const SitePages &pages, ui::Prompts &prompts, QWidget &owner);
+
 // mnuFileOutput (Ctrl+H): saves the shown entry, writes the page of its
 // month, tells the person its name with the offer to open it, and, when
 // UseFTP and AutoUpload are both on, offers to upload it.

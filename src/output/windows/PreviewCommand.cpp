@@ -3,6 +3,7 @@
 #include "output/windows/RenderReasons.h"
 #include "output/MonthPageRenderer.h"
 #include "output/PreviewFolder.h"
+#include "output/SitePages.h"
 #include "output/StrayPlaceholders.h"
 #include "ui/Prompts.h"
 
@@ -53,13 +54,35 @@ void PreviewCommand::run(const settings::FormatSettings &unsaved, QWidget &owner
     const MonthPageNames names = monthPageNamesFor(month.year(), month.month());
     const std::filesystem::path page = std::filesystem::path(folder->path().toStdString()) / names.pageName.toStdString();
     const Result<QString> rendered =
-        renderMonthPageTo(m_setFolder, unsaved, month.year(), month.month(), pageWeekdayNames(), page);
+        renderMonthPageTo(m_setFolder, unsaved, month.year(), month.month(), pageWeekdayNames(), page,
+                          pageOptionsOf(m_setFolder));
     if (!rendered) {
         m_prompts.message(&owner, ui::errorMessage(names.pageName + QStringLiteral(" のプレビューを作れませんでした。\r\n") +
                                                    renderFailureReason(month.year(), month.month(), rendered.failure())));
         return;
     }
     linkSetFolderInto(m_setFolder, page.parent_path(), names.pageName);
+    m_folder = std::move(folder);
+    m_lastPage = page;
+    m_openPage(page);
+}
+
+void PreviewCommand::runIndex(const settings::FormatSettings &format, const settings::SiteSettings &unsaved,
+                              QWidget &owner)
+{
+    auto folder = std::make_unique<QTemporaryDir>();
+    if (!folder->isValid()) {
+        m_prompts.message(&owner, ui::errorMessage(QStringLiteral("プレビューを置く一時フォルダを作れませんでした。\r\n") +
+                                                   folder->errorString()));
+        return;
+    }
+    const std::filesystem::path page = std::filesystem::path(folder->path().toStdString()) / IndexPageName.toStdString();
+    if (const Status rendered = renderIndexPageTo(m_setFolder, format, unsaved, pageWeekdayNames(), page); !rendered) {
+        m_prompts.message(&owner, ui::errorMessage(IndexPageName + QStringLiteral(" のプレビューを作れませんでした。\r\n") +
+                                                   sitePageFailureReason(rendered.failure())));
+        return;
+    }
+    linkSetFolderInto(m_setFolder, page.parent_path(), IndexPageName);
     m_folder = std::move(folder);
     m_lastPage = page;
     m_openPage(page);

@@ -2,6 +2,7 @@
 
 #include "output/windows/OutputCommand.h"
 #include "settings/FormatSettings.h"
+#include "settings/SiteSettings.h"
 
 #include <QDate>
 
@@ -32,6 +33,12 @@ public:
 
     // The boxes stand over owner, the format settings window.
     void run(const settings::FormatSettings &unsaved, QWidget &owner);
+
+    // The index page through site settings not yet saved (the set's format
+    // settings giving its order), into a temporary folder of its own beside
+    // links to the set's files, so its links to the month pages lead there;
+    // handed to the browser like the month's preview.
+    void runIndex(const settings::FormatSettings &format, const settings::SiteSettings &unsaved, QWidget &owner);
 
     // The page of the last preview; empty before the first. It lives until
     // the next preview or the end of this command.

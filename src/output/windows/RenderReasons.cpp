@@ -72,4 +72,21 @@ QString renderFailureReason(int year, int month, const Failure &failure)
     }
 }
 
+QString sitePageFailureReason(const Failure &failure)
+{
+    if (failure.problem == Problem::IndexTooLarge)
+        return tooLarge(QStringLiteral("すべての月"), MaxPageLength) +
+               QStringLiteral("サイト設定の目次のループ部分が長すぎないか、%IF や %IL "
+                              "を繰り返し書いていないか確かめて下さい。");
+    if (failure.problem == Problem::MonthFolderUnreadable)
+        return renderFailureReason(0, 0, failure);
+    // An entry's failure names its file in its month folder, YYYYMM.
+    const QString monthKey = QString::fromStdString(failure.path.parent_path().filename().string());
+    bool isMonth = false;
+    const int key = monthKey.size() == 6 ? monthKey.toInt(&isMonth) : 0;
+    if (isMonth && failure.problem != Problem::System)
+        return renderFailureReason(key / 100, key % 100, failure);
+    return text::failureReason(failure);
+}
+
 }  // namespace vorendel::output

@@ -13,4 +13,8 @@ namespace vorendel::output {
 // for; the failure is what the renderer gave.
 QString renderFailureReason(int year, int month, const Failure &failure);
 
+// Why index.html or atom.xml was not written, in the same words: an entry
+// that could not be read is named by its day, as for its month page.
+QString sitePageFailureReason(const Failure &failure);
+
 }  // namespace vorendel::output
