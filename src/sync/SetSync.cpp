@@ -100,15 +100,16 @@ QByteArray trackingRefOf(const QByteArray &branch)
     return "refs/remotes/" + QByteArray(SyncRemoteName) + '/' + branch.mid(qsizetype(sizeof("refs/heads/") - 1));
 }
 
-Result<std::optional<git_oid>> refTarget(git_repository *repository, const QByteArray &name)
+Result<std::optional<git_oid>> advertised(git_remote *remote, const QByteArray &branch)
 {
-    git_oid id;
-    const int found = git_reference_name_to_id(&id, repository, name.constData());
-    if (found == GIT_ENOTFOUND)
-        return std::optional<git_oid>();
-    if (found != 0)
+    const git_remote_head **heads = nullptr;
+    size_t count = 0;
+    if (git_remote_ls(&heads, &count, remote) != 0)
         return syncGitFailure();
-    return std::optional<git_oid>(id);
+    for (size_t i = 0; i < count; ++i)
+        if (branch == heads[i]->name)
+            return std::optional<git_oid>(heads[i]->oid);
+    return std::optional<git_oid>();
 }
 
 Result<git_oid> commitTree(git_repository *repository, const git_oid &tree, const QString &message,
@@ -319,8 +320,11 @@ struct PushResult {
     bool rejected = false;
 };
 
-Result<PushResult> push(git_remote *remote, backup::RemoteAccess &access, const QString &url, const QByteArray &branch)
+Result<PushResult> push(git_remote *remote, const backup::BackupPeers &peers, const QString &url,
+                        const QByteArray &branch)
 {
+    // A connection of its own: the logins tried for the fetch start again.
+    backup::RemoteAccess access(url, peers);
     QByteArray spec = branch + ':' + branch;  // never "+": nothing is forced over
     char *specs[] = {spec.data()};
     const git_strarray specArray{specs, 1};
@@ -398,7 +402,10 @@ Result<SyncOutcome> syncSet(const fs::path &setFolder, const backup::BackupPeers
         fetchOptions.callbacks = access.callbacks();
         if (git_remote_fetch(remote.get(), &fetchArray, &fetchOptions, "vorendel: sync fetch") != 0)
             return connectionFailure(access, url);
-        Result<std::optional<git_oid>> remoteHead = refTarget(repository, tracking);
+        // What the remote holds, as it said during the fetch: a tracking ref
+        // left from elsewhere (a clone of another copy, a remote emptied)
+        // says nothing.
+        Result<std::optional<git_oid>> remoteHead = advertised(remote.get(), head.value().branch);
         if (!remoteHead)
             return remoteHead.failure();
         if (remoteHead.value())
@@ -412,7 +419,7 @@ Result<SyncOutcome> syncSet(const fs::path &setFolder, const backup::BackupPeers
         if (remoteHead.value() && git_oid_equal(&merged.value().commit, &*remoteHead.value()))
             break;  // in step: nothing to send
         holdForTest("before-push");
-        Result<PushResult> pushed = push(remote.get(), access, url, merged.value().branch);
+        Result<PushResult> pushed = push(remote.get(), peers, url, merged.value().branch);
         if (!pushed)
             return pushed.failure();
         if (pushed.value().rejected) {

@@ -68,8 +68,9 @@ protected:
         }
         Result<history::RepositoryHandle> opened = history::openRepository(set);
         ASSERT_TRUE(opened);
-        ASSERT_TRUE(history::commitPath(opened.value().get(), set, relative, bytes,
-                                        QString::fromStdString(relative) + QStringLiteral(" を保存")));
+        const Status committed = history::commitPath(opened.value().get(), set, relative, bytes,
+                                                     QString::fromStdString(relative) + QStringLiteral(" を保存"));
+        ASSERT_TRUE(committed) << failureText(committed.failure());
         ASSERT_TRUE(history::updateIndex(opened.value().get(), set, {relative}));
     }
 
