@@ -5,9 +5,10 @@
 // and things that are no entry (a day with a leading zero, day 32, a folder
 // named like an entry). The page the renderer writes must be, byte for
 // byte, what plain string replacement in the documented pass order gives:
-// the header ("%M", "%Y", "%B", "%N"), one loop block per day that has an
-// entry file, 1 to 31 or 31 to 1 ("%S", "%T", "%D", "%M", "%Y", "%W"), the
-// footer. A zero-byte entry file fails the rendering and the earlier page
+// the header ("%M", "%Y", "%B", "%N", then the era "%G", "%E" of the
+// month's first day), one loop block per day that has an entry file, 1 to
+// 31 or 31 to 1 ("%S", "%T", "%D", "%M", "%Y", "%W", "%G", "%E" of that
+// day), the footer as the header. A zero-byte entry file fails the rendering and the earlier page
 // stays as it was.
 #include "output/MonthPageRenderer.h"
 #include "support/FuzzSupport.h"
@@ -73,6 +74,24 @@ QString pageNameOf(int year, int month)
     return QString::number(year * 100 + month).rightJustified(6, u'0') + QStringLiteral(".html");
 }
 
+// The eras from their first days, written out here as the calendar gives
+// them: before 明治 no era, and an era's first year is 元年.
+std::pair<QString, QString> eraOf(QDate date)
+{
+    static const struct {
+        QDate first;
+        const char *name;
+    } eras[] = {{QDate(2019, 5, 1), "令和"}, {QDate(1989, 1, 8), "平成"}, {QDate(1926, 12, 25), "昭和"},
+                {QDate(1912, 7, 30), "大正"}, {QDate(1868, 1, 25), "明治"}};
+    for (const auto &era : eras) {
+        if (date >= era.first) {
+            const int year = date.year() - era.first.year() + 1;
+            return {QString::fromUtf8(era.name), year == 1 ? QStringLiteral("元年") : QString::number(year)};
+        }
+    }
+    return {};
+}
+
 struct Month {
     int year;
     int month;
@@ -104,11 +123,11 @@ std::optional<Expected> expectedPage(const settings::FormatSettings &s, const Mo
 {
     const QString year = QString::number(m.year);
     const QString month = QString::number(m.month);
+    const auto [monthEra, monthEraYear] = eraOf(QDate(m.year, m.month, 1));
     const std::vector<std::pair<QString, QString>> frame = {
-        {QStringLiteral("%M"), month},
-        {QStringLiteral("%Y"), year},
-        {QStringLiteral("%B"), m.previousPage()},
-        {QStringLiteral("%N"), m.nextPage()},
+        {QStringLiteral("%M"), month},        {QStringLiteral("%Y"), year},
+        {QStringLiteral("%B"), m.previousPage()}, {QStringLiteral("%N"), m.nextPage()},
+        {QStringLiteral("%G"), monthEra},     {QStringLiteral("%E"), monthEraYear},
     };
     std::optional<QString> page = expanded(s.Header, frame);
     if (!page)
@@ -131,6 +150,8 @@ std::optional<Expected> expectedPage(const settings::FormatSettings &s, const Mo
                 return std::nullopt;
             body = *withBreaks;
         }
+        // A day the month does not have counts on into the next month.
+        const auto [dayEra, dayEraYear] = eraOf(QDate(m.year, m.month, 1).addDays(day - 1));
         const std::optional<QString> block = expanded(s.Loop, {
                                                                   {QStringLiteral("%S"), body},
                                                                   {QStringLiteral("%T"), read.Title},
@@ -138,6 +159,8 @@ std::optional<Expected> expectedPage(const settings::FormatSettings &s, const Mo
                                                                   {QStringLiteral("%M"), month},
                                                                   {QStringLiteral("%Y"), year},
                                                                   {QStringLiteral("%W"), m.weekdayOf(day)},
+                                                                  {QStringLiteral("%G"), dayEra},
+                                                                  {QStringLiteral("%E"), dayEraYear},
                                                               });
         if (!block || page->size() + block->size() > LargestPage)
             return std::nullopt;

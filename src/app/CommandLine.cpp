@@ -75,6 +75,11 @@ ParsedCommandLine parseCommandLine(int argc, const char *const *argv)
                 problems.add(QStringLiteral("one --backup or --restore-backup at a time"));
             else
                 line.backup.backupSet = argumentText(argv[++i]);
+        } else if (argument == "--sync") {
+            if (i + 1 >= argc)
+                problems.add(QStringLiteral("--sync needs a set"));
+            else
+                line.syncSet = argumentText(argv[++i]);
         } else if (argument == "--restore-backup") {
             if (i + 2 >= argc) {
                 problems.add(QStringLiteral("--restore-backup needs a backup and a set name"));

@@ -28,6 +28,9 @@ struct CommandLine {
     // --folder DIR: the program folder of this run, as typed.
     std::optional<std::filesystem::path> folder;
     BackupCommand backup;
+    // --sync SET: the set (a name or a set folder's path) brought in step
+    // with its remote, with no window.
+    std::optional<QString> syncSet;
     bool operator==(const CommandLine &) const = default;
 };
 

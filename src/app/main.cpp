@@ -1,4 +1,5 @@
 #include "app/BackupCommands.h"
+#include "app/SyncCommand.h"
 #include "app/ClosingRequest.h"
 #include "app/CommandLine.h"
 #include "app/GuardedApplication.h"
@@ -38,6 +39,10 @@ int main(int argc, char *argv[])
     if (commandLine.line.backup.any()) {
         const QCoreApplication terminal(qtArgumentCount, argv);
         return *vorendel::app::runBackupCommand(commandLine.line);
+    }
+    if (commandLine.line.syncSet) {
+        const QCoreApplication terminal(qtArgumentCount, argv);
+        return *vorendel::app::runSyncCommand(commandLine.line);
     }
     vorendel::app::GuardedApplication application(qtArgumentCount, argv);
     // Told to end from outside, the program closes its window as the person would.

@@ -57,6 +57,11 @@ enum class Problem {
     BackupFailed,               // git could not back up or restore: libgit2's words in `peerText`
     SetExists,                  // a set or a folder of that name (`path`) is in the program folder already
     SizeOnServerDiffers,        // a file landed, but the server tells another size for it than was sent (`path`: its name)
+    // A sync of a set with its remote "origin" (another machine's copy of the diary).
+    SyncRemoteNotSet,           // the set has no sync remote
+    SyncRemoteGone,             // the remote (`path`: the folder or address as set) cannot be found
+    SyncFailed,                 // git could not fetch, merge or push: libgit2's words in `peerText`
+    SyncKeptRejected,           // the remote (`path`) refused the push each time, another machine pushing in between
 };
 
 // Why an operation failed, as data: the problem and the values it concerns.

@@ -39,20 +39,21 @@ TEST_P(AcceptedCommandLine, saysWhatItAsksFor)
 INSTANTIATE_TEST_SUITE_P(
     Cases, AcceptedCommandLine,
     ::testing::Values(AcceptedCase{"nothing", {}, {}},
-                      AcceptedCase{"folder", {"--folder", "/media/stick/日記"}, {false, false, "/media/stick/日記", {}}},
-                      AcceptedCase{"folderWithEquals", {"--folder=rel/dir"}, {false, false, "rel/dir", {}}},
-                      AcceptedCase{"folderStartingWithADash", {"--folder", "-odd"}, {false, false, "-odd", {}}},
-                      AcceptedCase{"help", {"--help"}, {true, false, std::nullopt, {}}},
-                      AcceptedCase{"shortHelp", {"-h"}, {true, false, std::nullopt, {}}},
-                      AcceptedCase{"version", {"--version"}, {false, true, std::nullopt, {}}},
+                      AcceptedCase{"folder", {"--folder", "/media/stick/日記"}, {false, false, "/media/stick/日記", {}, {}}},
+                      AcceptedCase{"folderWithEquals", {"--folder=rel/dir"}, {false, false, "rel/dir", {}, {}}},
+                      AcceptedCase{"folderStartingWithADash", {"--folder", "-odd"}, {false, false, "-odd", {}, {}}},
+                      AcceptedCase{"help", {"--help"}, {true, false, std::nullopt, {}, {}}},
+                      AcceptedCase{"shortHelp", {"-h"}, {true, false, std::nullopt, {}, {}}},
+                      AcceptedCase{"version", {"--version"}, {false, true, std::nullopt, {}, {}}},
                       // Help and the version are answered whatever else the line holds.
-                      AcceptedCase{"helpOverAWrongLine", {"--frobnicate", "--help"}, {true, false, std::nullopt, {}}},
-                      AcceptedCase{"versionOverAWrongLine", {"stray", "--version"}, {false, true, std::nullopt, {}}},
-                      AcceptedCase{"backup", {"--backup", "日記"}, {false, false, std::nullopt, {QStringLiteral("日記"), std::nullopt, {}}}},
+                      AcceptedCase{"helpOverAWrongLine", {"--frobnicate", "--help"}, {true, false, std::nullopt, {}, {}}},
+                      AcceptedCase{"versionOverAWrongLine", {"stray", "--version"}, {false, true, std::nullopt, {}, {}}},
+                      AcceptedCase{"backup", {"--backup", "日記"}, {false, false, std::nullopt, {QStringLiteral("日記"), std::nullopt, {}}, {}}},
                       AcceptedCase{"backupOfAFolder", {"--folder", "/f", "--backup", "/f/日記"},
-                                   {false, false, "/f", {QStringLiteral("/f/日記"), std::nullopt, {}}}},
+                                   {false, false, "/f", {QStringLiteral("/f/日記"), std::nullopt, {}}, {}}},
                       AcceptedCase{"restore", {"--restore-backup", "/media/stick/日記.git", "日記"},
-                                   {false, false, std::nullopt, {std::nullopt, QStringLiteral("/media/stick/日記.git"), QStringLiteral("日記")}}}),
+                                   {false, false, std::nullopt, {std::nullopt, QStringLiteral("/media/stick/日記.git"), QStringLiteral("日記")}, {}}},
+                      AcceptedCase{"sync", {"--sync", "日記"}, {false, false, std::nullopt, {}, QStringLiteral("日記")}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct RefusedCase {
