@@ -56,6 +56,7 @@ struct TransferControl::Session {
     void configureSsh(bool isCd);
     void configureSendStep();
     bool tookNextSendStep(CURLcode result);
+    void noteSftpSize();
     void noteReply(const QByteArray &line);
     bool retriedWithAnotherKey(CURLcode result);
     bool startedCleanUp(CURLcode result);
@@ -96,8 +97,10 @@ struct TransferControl::Session {
     // An FTP SEND first asks the server about the page it replaces, on the
     // same connection and within the same states, so that the new page can
     // be given the old one's mode: the features (does it offer MLST?), then
-    // the page's facts by MLST or its LIST line, then the page itself.
-    enum class SendStep { Features, Facts, Listing, Page };
+    // the page's facts by MLST or its LIST line, then the page itself. An
+    // SFTP SEND asks the server, once the page is renamed, for its size
+    // (FTP's SIZE follows the rename among its commands).
+    enum class SendStep { Features, Facts, Listing, Page, Size };
     SendStep sendStep = SendStep::Page;
     bool offeredMlst = false;
     bool pageListed = false;          // the server knows a page of that name
@@ -106,7 +109,7 @@ struct TransferControl::Session {
     QByteArray listing;               // a LIST of the page; SFTP: the listing of the last CD
     bool modeNotKept = false;         // the page landed with the server's mode for new files
     qint64 sentSize = 0;              // the bytes of the file a SEND stores
-    std::optional<qint64> sizeOnServer;  // what FTP's SIZE told of the page once it landed
+    std::optional<qint64> sizeOnServer;  // what FTP's SIZE or SFTP's stat told of the page once it landed
     QString requestedDirectory;
     QFile localFile;
     qint64 bytesRead = 0;
@@ -417,10 +420,12 @@ Status TransferControl::Session::configure(const Server &server, const TransferO
         offeredMlst = false;
         modeNotKept = false;
         if (server.transport == Transport::Sftp) {
+            // A file in a folder of the directory (a picture in its month
+            // folder) is looked for in that folder's listing first.
             const ListedPage listed = listedPage(listing, sentName);
             pageListed = listed.listed;
             replacedMode = listed.mode;
-            sendStep = SendStep::Page;
+            sendStep = sentName.contains(QLatin1Char('/')) ? SendStep::Listing : SendStep::Page;
         } else {
             pageListed = false;
             replacedMode.reset();
@@ -477,6 +482,17 @@ void TransferControl::Session::configureSendStep()
         return;
     case SendStep::Listing:
         listing.clear();
+        if (isSftp) {
+            // The listing of the file's folder; a folder still missing is refused, and the file is new.
+            const QString folder = sentName.left(sentName.lastIndexOf(QLatin1Char('/')) + 1);
+            curl_easy_setopt(easy, CURLOPT_URL, resourceUrl(server, selectedDirectory, folder).constData());
+            curl_easy_setopt(easy, CURLOPT_UPLOAD, 0L);
+            curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
+            curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 0L);
+            curl_easy_setopt(easy, CURLOPT_FTP_CREATE_MISSING_DIRS, 0L);
+            setPostTransferCommands({});
+            return;
+        }
         curl_easy_setopt(easy, CURLOPT_URL, directoryUrl.constData());
         curl_easy_setopt(easy, CURLOPT_UPLOAD, 0L);
         curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
@@ -506,9 +522,29 @@ void TransferControl::Session::configureSendStep()
         curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(localFile.size()));
         // The upload ends the session: the next one starts with its own CD.
+        // SFTP keeps it for the question about the size.
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, isSftp ? 0L : 1L);
+        return;
+    case SendStep::Size:
+        // A request without a body for the page: libcurl stats the file and
+        // tells its size as the length of the download.
+        curl_easy_setopt(easy, CURLOPT_URL, resourceUrl(server, selectedDirectory, sentName).constData());
+        setPostTransferCommands({});
+        curl_easy_setopt(easy, CURLOPT_FTP_CREATE_MISSING_DIRS, 0L);
+        curl_easy_setopt(easy, CURLOPT_UPLOAD, 0L);
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
         return;
     }
+}
+
+void TransferControl::Session::noteSftpSize()
+{
+    curl_off_t length = -1;
+    // libcurl tells a file of no bytes as of unknown length, so an empty
+    // page is not checked.
+    if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0)
+        sizeOnServer = static_cast<qint64>(length);
 }
 
 // After a question about the page replaced, the next step, on the same
@@ -516,10 +552,19 @@ void TransferControl::Session::configureSendStep()
 // gone) ends the SEND as the page's own transfer would have.
 bool TransferControl::Session::tookNextSendStep(CURLcode result)
 {
-    if (!isSend || isSftp || cleaningUp || sendStep == SendStep::Page || gaveUp || hostKeys.refusal())
+    if (!isSend || cleaningUp || gaveUp || hostKeys.refusal())
         return false;
-    if (result != CURLE_OK && !states.connectionOpen())
+    if (isSftp) {
+        // The listing of a file's folder is followed by the file, whatever
+        // it told; once the file landed, its size is asked on the same connection.
+        if (!states.connectionOpen() || (sendStep == SendStep::Page && result != CURLE_OK) ||
+            sendStep == SendStep::Size)
+            return false;
+    } else if (sendStep == SendStep::Page || sendStep == SendStep::Size) {
         return false;
+    } else if (result != CURLE_OK && !states.connectionOpen()) {
+        return false;
+    }
     switch (sendStep) {
     case SendStep::Features:
         sendStep = offeredMlst ? SendStep::Facts : SendStep::Listing;
@@ -528,13 +573,19 @@ bool TransferControl::Session::tookNextSendStep(CURLcode result)
         sendStep = pageListed && !replacedMode ? SendStep::Listing : SendStep::Page;
         break;
     case SendStep::Listing: {
-        const ListedPage listed = listedPage(listing, sentName);
+        // A server lists a file of another folder by its whole name or by its own.
+        ListedPage listed = listedPage(listing, sentName);
+        if (!listed.listed)
+            listed = listedPage(listing, remoteFileName(sentName));
         pageListed = pageListed || listed.listed;
         replacedMode = listed.mode;
         sendStep = SendStep::Page;
         break;
     }
     case SendStep::Page:
+        sendStep = SendStep::Size;
+        break;
+    case SendStep::Size:
         return false;
     }
     curl_multi_remove_handle(driver->multi(), easy);
@@ -647,7 +698,12 @@ void TransferControl::Session::afterCurlWork()
         const CURLcode result = message->data.result;
         if (cleaningUp)
             finish(cleaningUp->result);  // whatever the clean-up's outcome, the SEND's failure stands
-        else if (!retriedWithAnotherKey(result) && !tookNextSendStep(result) && !startedCleanUp(result))
+        else if (isSend && sendStep == SendStep::Size) {
+            // The page is in place: a server that does not tell its size leaves it unchecked.
+            if (result == CURLE_OK)
+                noteSftpSize();
+            finish(CURLE_OK);
+        } else if (!retriedWithAnotherKey(result) && !tookNextSendStep(result) && !startedCleanUp(result))
             finish(result);
     }
     emitQueued();
@@ -833,7 +889,10 @@ size_t TransferControl::Session::onWrite(char *data, size_t size, size_t count, 
 {
     auto *self = static_cast<Session *>(session);
     self->watch.activity(StallWatch::Clock::now());
-    // The listing of an SFTP CD, or an FTP SEND's LIST of the page.
+    // The listing of an SFTP CD, or an FTP SEND's LIST of the page; the
+    // question about a page's size has no body to keep.
+    if (self->isSend && self->sendStep == SendStep::Size)
+        return size * count;
     if (self->listing.size() < MaxListing)
         self->listing.append(data,
                              static_cast<qsizetype>(std::min<size_t>(size * count, MaxListing - self->listing.size())));

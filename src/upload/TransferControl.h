@@ -59,9 +59,14 @@ class TrustQuestions;
 // The temporary file is given the mode of the page it replaces before the
 // rename (FTP: read from MLST's UNIX.mode fact when FEAT offers MLST, else
 // from the page's LIST line, and set by SITE CHMOD; SFTP: read from the CD's
-// listing, set by chmod); these questions add no states, and a page that
+// listing, or for a file in a folder of the directory, such as a picture in
+// its month folder, from that folder's listing, set by chmod); these
+// questions add no states, and a page that
 // landed without that mode is told by pageModeNotKept. A new page keeps the
-// server's mode. A PASV reply's address is never used: the data connection
+// server's mode. Once renamed, the page's size on the server (FTP: SIZE;
+// SFTP: a stat on the same connection, within the same states) is checked
+// against what was sent; another size ends the SEND with 11 (code -6), the
+// page in place. A PASV reply's address is never used: the data connection
 // goes to the host of the control connection.
 //
 // A SendFile that fails once part of the page is on the server (a transfer

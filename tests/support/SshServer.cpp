@@ -22,7 +22,8 @@ QByteArray readAll(const QString &path)
 
 }  // namespace
 
-SshServer::SshServer(qint64 fileSizeLimit, SshService service) : m_fileSizeLimit(fileSizeLimit), m_service(service)
+SshServer::SshServer(qint64 fileSizeLimit, SshService service, SftpSizes sizes)
+    : m_fileSizeLimit(fileSizeLimit), m_service(service), m_sizes(sizes)
 {
     if (!m_work.isValid())
         throw std::runtime_error("cannot make the SSH server's folder");
@@ -80,9 +81,20 @@ void SshServer::start()
         config += "UsePAM no\nPasswordAuthentication yes\nKbdInteractiveAuthentication no\n"
                   "PubkeyAuthentication yes\nAuthorizedKeysFile " + dir + "/authorized_keys\n"
                   "StrictModes no\nPermitRootLogin no\nAllowUsers " + user().toUtf8() + '\n';
-        config += "Subsystem sftp internal-sftp\n";
+        QByteArray sftp = "internal-sftp";
+        if (m_sizes == SftpSizes::OneByteMore) {
+            // Run as the user, from a folder it can read.
+            const QString liar = m_work.filePath(QStringLiteral("sftp_wrong_size.py"));
+            QFile::remove(liar);
+            QFile::copy(QString::fromStdString(
+                            (std::filesystem::path(__FILE__).parent_path() / "sftp_wrong_size.py").string()),
+                        liar);
+            QFile::setPermissions(liar, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+            sftp = "/usr/bin/python3 " + liar.toUtf8();
+        }
+        config += "Subsystem sftp " + sftp + '\n';
         if (m_service == SshService::Sftp)
-            config += "ForceCommand internal-sftp\n";
+            config += "ForceCommand " + sftp + '\n';
         config += "AllowTcpForwarding no\nX11Forwarding no\nLogLevel VERBOSE\n";
         writeTextFile(m_work.filePath(QStringLiteral("sshd_config")), config);
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -18,6 +18,12 @@ enum class SshService {
     Git,   // commands too, such as git-receive-pack and git-upload-pack: git over SSH
 };
 
+// What the SFTP server tells of a file's size.
+enum class SftpSizes {
+    True,
+    OneByteMore,  // every stat of a file tells one byte more than it holds (sftp_wrong_size.py)
+};
+
 // A real OpenSSH sshd on 127.0.0.1 and a free port, with a configuration
 // and an ed25519 host key of its own, serving SFTP only (internal-sftp), or
 // git's commands as well, to a local user of its own (made with useradd, removed when the object goes)
@@ -28,7 +34,8 @@ class SshServer {
 public:
     // fileSizeLimit: the largest file the server's sessions can write (as a
     // full disk or a quota would end them), or 0 for no limit of the test's.
-    explicit SshServer(qint64 fileSizeLimit = 0, SshService service = SshService::Sftp);
+    explicit SshServer(qint64 fileSizeLimit = 0, SshService service = SshService::Sftp,
+                       SftpSizes sizes = SftpSizes::True);
     ~SshServer();
     SshServer(const SshServer &) = delete;
     SshServer &operator=(const SshServer &) = delete;
@@ -55,6 +62,7 @@ private:
     int m_port = 0;
     qint64 m_fileSizeLimit = 0;
     SshService m_service = SshService::Sftp;
+    SftpSizes m_sizes = SftpSizes::True;
 };
 
 }  // namespace vorendel::tests

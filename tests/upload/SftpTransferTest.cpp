@@ -89,6 +89,7 @@ protected:
     }
     QString send(const QString &name, const QByteArray &bytes)
     {
+        fs::create_directories((local / name.toStdString()).parent_path());
         tests::writeFileBytes(local / name.toStdString(), bytes);
         return QStringLiteral("SEND ") + QString::fromStdString((local / name.toStdString()).string()) + QLatin1Char(' ') + name;
     }
@@ -231,6 +232,65 @@ TEST(SftpFailedTransfer, removesThePartOfThePageAndKeepsTheEarlierOne)
     EXPECT_EQ(SftpUpload::namesIn(server.home()), QStringList{QStringLiteral("p.html")});
     EXPECT_EQ(server.log().count("Accepted password"), 2) << "the upload's login and the clean-up's";
     qputenv("HOME", home);
+}
+
+// Once renamed, the page's size on the server is asked (a stat, on the
+// upload's connection) and checked against what was sent; the server here
+// tells every file one byte larger than it is. The page is in place, but the
+// SEND fails and names it.
+TEST(SftpSizeCheck, aPageTheServerTellsOfAnotherSizeFailsAndNamesIt)
+{
+    tests::TempFolder userHome;
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(userHome.path().string()));
+    SshServer server(0, tests::SshService::Sftp, tests::SftpSizes::OneByteMore);
+    fs::create_directory(userHome / ".ssh");
+    tests::writeFileBytes(userHome / ".ssh/known_hosts",
+                          "[127.0.0.1]:" + QByteArray::number(server.port()) + ' ' + server.hostKey() + '\n');
+    tests::TempFolder local;
+    tests::writeFileBytes(local / "p.html", "new page");
+    tests::RequestDriver control;
+    control.setURL(server.url());
+    control.setUserName(server.user());
+    control.setPassword(server.password());
+    States states;
+    QObject::connect(&control, &tests::RequestDriver::stateNumber, [&](int state) { states.push_back(state); });
+
+    for (const QString &operation :
+         {QStringLiteral("CD "), QStringLiteral("SEND ") + QString::fromStdString((local / "p.html").string()) +
+                                     QStringLiteral(" p.html")}) {
+        ASSERT_TRUE(control.execute(control.URL(), operation));
+        control.waitForEnd();
+    }
+
+    EXPECT_EQ(states, (States{1, 2, 3, 4, 5, 6, 7, 8, 12, 5, 6, 7, 8, 9, 10, 11}));
+    ASSERT_FALSE(control.lastOutcome());
+    EXPECT_EQ(control.lastOutcome().failure().problem, Problem::SizeOnServerDiffers);
+    EXPECT_EQ(control.lastOutcome().failure().path, "p.html");
+    EXPECT_EQ(tests::readFileBytes(server.home() / "p.html"), QByteArray("new page"));
+    qputenv("HOME", home);
+}
+
+// A picture goes into its month folder, made when missing; re-sent, it
+// keeps the mode of the one it replaces, as a page does.
+TEST_F(SftpUpload, aPictureGoesIntoItsMonthFolderAndKeepsItsModeWhenReplaced)
+{
+    knowTheServer();
+    serverFolder("www");
+
+    EXPECT_EQ(upload(QStringLiteral("www"), QStringLiteral("200404/3-1.png"), "first picture"),
+              (States{1, 2, 3, 4, 5, 6, 7, 8, 12, 5, 6, 7, 8, 9, 10, 12}))
+        << outcome();
+    const fs::path picture = server.home() / "www/200404/3-1.png";
+    EXPECT_EQ(tests::readFileBytes(picture), QByteArray("first picture"));
+
+    fs::permissions(picture, static_cast<fs::perms>(0644));
+    EXPECT_EQ(upload(QStringLiteral("www"), QStringLiteral("200404/3-1.png"), "changed picture").back(), 12)
+        << outcome();
+
+    EXPECT_EQ(tests::readFileBytes(picture), QByteArray("changed picture"));
+    EXPECT_EQ(static_cast<int>(fs::status(picture).permissions() & fs::perms::mask), 0644);
+    EXPECT_EQ(namesIn(server.home() / "www/200404"), QStringList{QStringLiteral("3-1.png")});
 }
 
 TEST_F(SftpUpload, aWrongPasswordIsRefusedAndNeverShown)
