@@ -233,6 +233,27 @@ private slots:
         QVERIFY(!statusText().contains(QStringLiteral("!!!")));
     }
 
+    // A picture changed after it was published is sent again and keeps the
+    // mode it has on the server, as a replaced page does.
+    void aPictureSentAgainKeepsItsModeOnTheServer()
+    {
+        startServer({});
+        prepareSite();
+        openWindow();
+        uploadChanged();
+        const fs::path published = m_server->root() / "www" / "200404" / "3-1.png";
+        fs::permissions(published, static_cast<fs::perms>(0604));
+        const QByteArray changed = pictureBytes(30, 10, "PNG");
+        tests::writeFileBytes(m_state.SetFolder / "200404" / "3-1.png", changed);
+
+        uploadChanged();
+
+        QCOMPARE(readFileBytes(published), changed);
+        QCOMPARE(static_cast<int>(fs::status(published).permissions() & fs::perms::mask), 0604);
+        QVERIFY(m_server->commands().contains(QStringLiteral("SITE CHMOD 604 .3-1.png.vorendel-part")));
+        QVERIFY(record().contains(recordLine(m_state.SetFolder, "200404/3-1.png")));
+    }
+
     // Every upload cut half way: nothing lands, and the page with the
     // picture, the index and the feed are not even tried.
     void aRunCutOffLeavesNoPageThatLinksToAMissingPicture()
