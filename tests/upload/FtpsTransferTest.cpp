@@ -296,6 +296,54 @@ TEST_P(ModeKeepingUpload, aReplacedPageKeepsItsModeAndANewOneTakesTheServers)
     EXPECT_TRUE(log.contains("\"SITE CHMOD 644 .p.html.vorendel-part\"")) << log.toStdString();
 }
 
+// A whole site in the order of a publication: the picture into its month
+// folder (made by MKD), the month pages, the index, the feed last, as
+// vsftpd's own log shows them; a picture sent again keeps its mode, read
+// from the LIST line of the file in its folder.
+TEST_P(ModeKeepingUpload, aWholeSiteLandsInOrderAndAPictureSentAgainKeepsItsMode)
+{
+    using std::filesystem::perms;
+    VsftpdServer server(GetParam(), VsftpdServer::Certificate::FromTestAuthority);
+    use(server);
+    std::filesystem::create_directory(server.root() / "www");
+    std::filesystem::permissions(server.root() / "www", perms::all);
+    std::filesystem::create_directory(local / "200404");
+    const std::vector<std::pair<QString, QByteArray>> site{
+        {QStringLiteral("200404/3-1.png"), QByteArray("\x89PNG\r\n\x1a\n picture", 17)},
+        {QStringLiteral("200403.html"), "<p>March</p>\r\n"},
+        {QStringLiteral("200404.html"), "<img src=\"200404/3-1.png\">\r\n"},
+        {QStringLiteral("index.html"), "<a href=\"200404.html\">4</a>\r\n"},
+        {QStringLiteral("atom.xml"), "<feed/>\n"}};
+    for (const auto &[name, bytes] : site) {
+        EXPECT_EQ(run(QStringLiteral("CD www")).back(), 12);
+        EXPECT_EQ(run(send(name, bytes)).back(), 12) << name.toStdString() << ' '
+                                                     << vorendel::failureText(control.lastOutcome().failure());
+    }
+    for (const auto &[name, bytes] : site)
+        EXPECT_EQ(tests::readFileBytes(server.root() / "www" / name.toStdString()), bytes) << name.toStdString();
+    QByteArrayList order;
+    const QByteArray log = server.protocolLog();
+    for (qsizetype at = log.indexOf("\"RNTO "); at >= 0; at = log.indexOf("\"RNTO ", at + 1))
+        order.append(log.mid(at + 1, log.indexOf('"', at + 1) - at - 1));
+    EXPECT_EQ(order, (QByteArrayList{"RNTO 3-1.png", "RNTO 200403.html", "RNTO 200404.html", "RNTO index.html",
+                                     "RNTO atom.xml"}));
+    qsizetype made = -1;  // vsftpd logs a folder made as "OK MKDIR: Client …, "<path>""
+    for (qsizetype at = log.indexOf("OK MKDIR: "); at >= 0 && made < 0; at = log.indexOf("OK MKDIR: ", at + 1))
+        if (log.mid(at, log.indexOf('\n', at) - at).endsWith("/www/200404\""))
+            made = at;
+    ASSERT_GE(made, 0) << log.toStdString();
+    EXPECT_LT(made, log.indexOf("\"RNTO 3-1.png\""));
+
+    const std::filesystem::path picture = server.root() / "www/200404/3-1.png";
+    std::filesystem::permissions(picture, static_cast<perms>(0644));
+    EXPECT_EQ(run(QStringLiteral("CD www")).back(), 12);
+    EXPECT_EQ(run(send(QStringLiteral("200404/3-1.png"), "changed picture")).back(), 12)
+        << vorendel::failureText(control.lastOutcome().failure());
+    EXPECT_EQ(tests::readFileBytes(picture), QByteArray("changed picture"));
+    EXPECT_EQ(modeOf(picture), static_cast<perms>(0644));
+    EXPECT_TRUE(server.protocolLog().contains("\"SITE CHMOD 644 .3-1.png.vorendel-part\""));
+}
+
 INSTANTIATE_TEST_SUITE_P(Tls, ModeKeepingUpload,
                          ::testing::Values(VsftpdServer::Tls::None, VsftpdServer::Tls::Explicit),
                          [](const auto &info) {
