@@ -228,6 +228,8 @@ void MainWindowWiring::openSiteSettingsWindow()
         if (const Status saved = settings::saveSiteSettings(m_state.SetFolder, edited); !saved)
             m_prompts.message(&m_window, ui::errorMessage(QStringLiteral("サイト設定を保存できませんでした。\r\n") +
                                                           text::failureReason(saved.failure())));
+        else
+            m_history.recordSave({text::SavedChange::Kind::SiteSettings, {}, settings::SiteSettingsFileName});
     });
     window->setPreview([this](const settings::SiteSettings &shown, QWidget &over) {
         m_preview.runIndex(m_state.FormatSettings, shown, over);

@@ -16,7 +16,7 @@ bool allDigits(std::string_view text)
 
 const std::vector<std::string> &keptTopFiles()
 {
-    static const std::vector<std::string> files{"QH.cfg", "FTP.cfg", std::string(GitAttributesFileName),
+    static const std::vector<std::string> files{"QH.cfg", "FTP.cfg", "Site.cfg", std::string(GitAttributesFileName),
                                                 std::string(GitIgnoreFileName), std::string(PinsFileName)};
     return files;
 }
@@ -98,6 +98,7 @@ QByteArray gitIgnoreText()
     return QByteArrayLiteral("/*\n"
                              "!/QH.cfg\n"
                              "!/FTP.cfg\n"
+                             "!/Site.cfg\n"
                              "!/.gitattributes\n"
                              "!/.gitignore\n"
                              "!/.vorendel-pins\n"

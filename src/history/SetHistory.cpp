@@ -12,13 +12,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// An entry, QH.cfg or FTP.cfg: the history's own files and the pins go
+// An entry, a picture, QH.cfg, FTP.cfg or Site.cfg: the history's own files and the pins go
 // along with any version and stand for none of their own.
 bool standsForASavePoint(const fs::path &relative)
 {
     if (!isDiaryPath(relative))
         return false;
-    return relative.has_parent_path() || relative == "QH.cfg" || relative == "FTP.cfg";
+    return relative.has_parent_path() || relative == "QH.cfg" || relative == "FTP.cfg" || relative == "Site.cfg";
 }
 
 // The save point that a file differing from HEAD stands for.
@@ -31,6 +31,8 @@ text::SavedChange changeOf(const fs::path &setFolder, const fs::path &relative)
         return {Kind::FormatSettings, {}, relative};
     if (relative == "FTP.cfg")
         return {Kind::FtpSettings, {}, relative};
+    if (relative == "Site.cfg")
+        return {Kind::SiteSettings, {}, relative};
     const std::string month = relative.begin()->string();
     const std::string name = relative.filename().string();
     // "3.qhs" or a picture "3-1.jpg": the day comes first.

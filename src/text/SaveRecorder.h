@@ -17,6 +17,7 @@ struct SavedChange {
         FormatSettings,  // QH.cfg written
         FtpSettings,     // FTP.cfg written or removed
         PictureAdded,    // a picture copied into the set for the day's entry
+        SiteSettings,    // Site.cfg written (サイト設定)
     };
     Kind kind = Kind::EntryWritten;
     // The entry's day; invalid for the settings files.

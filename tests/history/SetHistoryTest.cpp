@@ -162,6 +162,23 @@ TEST_F(SetHistoryTest, aPictureOfTheDayIsAVersionAndItsPageCopyStaysOut)
               QByteArray("!! 200404/3-1.page.jpg\n!! 200404/summer.png\n"));
 }
 
+// The サイト設定 (the site's address and its index templates) are the set's
+// own like QH.cfg: kept in the history, a version each time they are saved.
+TEST_F(SetHistoryTest, theSiteSettingsAreAVersionOfTheirOwn)
+{
+    set.writeEntry(April3, entryBytes("一", "日記"));
+    startHistory();
+    const QByteArray site = cp932("SiteURL = https://example.jp/diary/\r\nSiteTitle = 散歩日記\r\n");
+    set.writeFile("Site.cfg", site);
+    history->recordSave({Kind::SiteSettings, {}, "Site.cfg"});
+    history->waitForBackground();
+
+    EXPECT_EQ(messages(), QByteArray("サイト設定を変更\n日記の履歴を開始\n"));
+    EXPECT_EQ(git(set.setFolder(), {QStringLiteral("cat-file"), QStringLiteral("-p"), QStringLiteral("HEAD:Site.cfg")}),
+              site);
+    EXPECT_EQ(git(set.setFolder(), {QStringLiteral("status"), QStringLiteral("--porcelain")}), QByteArray());
+}
+
 TEST_F(SetHistoryTest, savesWhileTheFirstCommitRunsAreCommittedAfterIt)
 {
     // Enough entries that the first commit is still running when start() returns.

@@ -28,6 +28,8 @@ QString changeWords(const text::SavedChange &change)
         return QStringLiteral("HTML書式設定を変更");
     case Kind::FtpSettings:
         return QStringLiteral("FTP設定を変更");
+    case Kind::SiteSettings:
+        return QStringLiteral("サイト設定を変更");
     case Kind::PictureAdded:
         return dayName(change.date) + QStringLiteral("の画像を追加");
     }

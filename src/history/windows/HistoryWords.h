@@ -8,7 +8,7 @@
 namespace vorendel::history {
 
 // The message of the version a save point makes: "2004年4月3日の日記を変更",
-// "…を削除", "…を復元", "HTML書式設定を変更", "FTP設定を変更", "…の画像を追加".
+// "…を削除", "…を復元", "HTML書式設定を変更", "FTP設定を変更", "サイト設定を変更", "…の画像を追加".
 QString changeWords(const text::SavedChange &change);
 
 // The message of a set's first version.
