@@ -3,6 +3,7 @@
 #include "workspace/ProgramState.h"
 #include "diary/EntryDays.h"
 #include "diary/EntryFiles.h"
+#include "diary/windows/SameDayList.h"
 #include "diary/windows/frmMain.h"
 #include "Figures.h"
 #include "support/ScriptedPrompts.h"
@@ -11,6 +12,10 @@
 #include "text/TextFile.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QTableView>
+#include <QTest>
+#include <QListWidget>
 #include <QPlainTextEdit>
 
 #include <benchmark/benchmark.h>
@@ -125,6 +130,125 @@ void BM_FigureSelectDateCpu(benchmark::State &state)
                        bench::median(work), bench::median(floor), "≤ 1 ms");
 }
 BENCHMARK(BM_FigureSelectDateCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The centre of the day's cell in a calendar showing its month.
+QPoint dayCell(QCalendarWidget &calendar, int day)
+{
+    auto *grid = calendar.findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+    QAbstractItemModel *model = grid->model();
+    for (int row = 1; row < model->rowCount(); ++row)
+        for (int column = 0; column < model->columnCount(); ++column)
+            if (model->index(row, column).data(Qt::DisplayRole).toInt() == day)
+                return grid->visualRect(model->index(row, column)).center();
+    return {};
+}
+
+// A click on a day, as the person makes it, and the events it leaves behind
+// (the repaint among them), on the calendar's day grid.
+void clickDay(QCalendarWidget &calendar, int day)
+{
+    QTest::mouseClick(calendar.findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"))->viewport(),
+                      Qt::LeftButton, {}, dayCell(calendar, day));
+    QCoreApplication::processEvents();
+}
+
+// A day clicked on the main window's calendar (the entry shown, the marks,
+// the same-day list, the count, whatever a click runs) beside a plain
+// QCalendarWidget of the same look whose click loads the same 2 KB entry
+// file into a QPlainTextEdit. Both clicks go between days 5 and 20, both
+// with entries, and nothing is edited, so no save is part of it.
+void BM_FigureDayClickedOnTheCalendar(benchmark::State &state)
+{
+    BenchSet set;
+    workspace::ProgramState &program = set.program;
+    const QString text = repeatedLine(QString::fromUtf8("今日は朝から晴れ。川沿いを歩いて、昼は蕎麦を食べた。\r\n"), 2048);
+    for (int day = 1; day <= 31; ++day)
+        (void)diary::SaveEntry(program.SetFolder, QDate(Year, Month, day), {QStringLiteral("%1日の日記").arg(day), text});
+    tests::ScriptedPrompts prompts;
+    diary::frmMain window(program, prompts);
+    window.show();
+    auto *calendar = window.findChild<QCalendarWidget *>(QStringLiteral("mvDate"));
+    window.editor().SelectDate(QDate(Year, Month, 5));
+    QCoreApplication::processEvents();
+
+    QWidget plain;
+    plain.resize(window.size());
+    QCalendarWidget plainCalendar(&plain);
+    plainCalendar.setGeometry(calendar->geometry());
+    plainCalendar.setDateRange(QDate(1753, 1, 1), QDate(9999, 12, 31));
+    plainCalendar.setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    plainCalendar.setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    plainCalendar.setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    plainCalendar.setSelectedDate(QDate(Year, Month, 5));
+    QPlainTextEdit plainBody(&plain);
+    auto *body = window.findChild<QPlainTextEdit *>(QStringLiteral("txtDiary"));
+    plainBody.setGeometry(body->geometry());
+    plainBody.setFont(body->font());
+    QObject::connect(&plainCalendar, &QCalendarWidget::clicked, &plainBody, [&](QDate date) {
+        const Result<QByteArray> bytes = text::readBytes(diary::EntryPath(program.SetFolder, date));
+        plainBody.setPlainText(text::decode(bytes.value()));
+    });
+    plain.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        int next = 0;
+        const int days[] = {20, 5};
+        const bench::Medians m = bench::measureInTurn(
+            41, bench::Clock::ThreadCpu, [&] { clickDay(*calendar, days[next]); },
+            [&] {
+                clickDay(plainCalendar, days[next]);
+                next = 1 - next;
+            });
+        if (window.editor().CurrentDate() != QDate(Year, Month, days[1 - next]))
+            state.SkipWithError("the click did not select the day");
+        bench::printFigure("a day clicked on the calendar (2 KB entries), CPU / a QCalendarWidget whose click loads "
+                           "the same 2 KB text into a QPlainTextEdit",
+                           m.work, m.floor, "≤ 1.2×");
+    }
+}
+BENCHMARK(BM_FigureDayClickedOnTheCalendar)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same-day list (連用日記) filled for a day of a set of 100 years, each
+// with an entry of 4 KB on that day, beside what SelectDate does on its own
+// for a click between two days of a set that has no earlier years: the
+// list must add no more than a millisecond to the click.
+void BM_FigureSameDayListOf100Years(benchmark::State &state)
+{
+    BenchSet hundredYears;
+    const QString body = bodyOfFourKilobytes();
+    const int lastYear = 2099;
+    for (int year = lastYear - 99; year <= lastYear; ++year)
+        for (int day : {5, 20})
+            (void)diary::SaveEntry(hundredYears.program.SetFolder, QDate(year, Month, day),
+                                   {QStringLiteral("%1年の日記").arg(year), body});
+    const QDate days[] = {QDate(lastYear, Month, 5), QDate(lastYear, Month, 20)};
+    QListWidget list;
+    diary::SameDayList sameDay(&list, hundredYears.program.SetFolder);
+
+    BenchSet oneMonth;
+    fillMonth(oneMonth.program.SetFolder);
+    tests::ScriptedPrompts prompts;
+    diary::frmMain window(oneMonth.program, prompts);
+    window.show();
+    QCoreApplication::processEvents();
+    const QDate shown[] = {QDate(Year, Month, 5), QDate(Year, Month, 20)};
+    for (auto _ : state) {
+        int next = 0;
+        const bench::Medians m = bench::measureInTurn(
+            41, bench::Clock::ThreadCpu, [&] { sameDay.show(days[next], false); },
+            [&] {
+                if (!window.editor().SelectDate(shown[next]).ok())
+                    state.SkipWithError("SelectDate failed");
+                next = 1 - next;
+            });
+        if (list.count() != 99)
+            state.SkipWithError("the same-day list does not hold the 99 earlier years");
+        bench::printFigure("the same-day list filled on a 100-year set (99 entries of 4 KB), CPU / SelectDate's own "
+                           "work (a click between two entries, no earlier years)",
+                           m.work, m.floor, "≤ 1 ms beside it");
+    }
+}
+BENCHMARK(BM_FigureSameDayListOf100Years)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One keystroke at the end of a long entry: every change hands the body's
 // text to the entry editor, so the cost grows with the body.

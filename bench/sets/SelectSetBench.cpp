@@ -4,6 +4,8 @@
 #include "support/MemoryCredentialStore.h"
 #include "support/ScriptedPrompts.h"
 #include "Figures.h"
+#include "IconvDecoding.h"
+#include "text/CodePage.h"
 #include "support/TempFolder.h"
 #include "text/TextFile.h"
 
@@ -32,16 +34,31 @@ void BM_ReadSetList1000(benchmark::State &state)
 }
 BENCHMARK(BM_ReadSetList1000)->Unit(benchmark::kMicrosecond);
 
-// The read beside its floor: reading the file's bytes.
+// The read beside its floor: reading the file's bytes and decoding them
+// from CP932 with the system's converter, one string per name, since the
+// list cannot be had without. The same with the program's own decoder is
+// shown beside, for information.
 void BM_FigureReadSetList(benchmark::State &state)
 {
     tests::TempFolder folder;
     writeThousandSets(folder.path());
+    bench::IconvDecoder iconv;
     for (auto _ : state) {
-        const bench::Medians m = bench::measureInTurn(
-            51, bench::Clock::Wall, [&] { benchmark::DoNotOptimize(sets::readSetList(folder.path()).ok()); },
-            [&] { benchmark::DoNotOptimize(text::readBytes(folder / "SetList.txt").ok()); });
-        bench::printFigure("SetList.txt of 1,000 sets, read / reading its bytes", m.work, m.floor, "≤ 5×");
+        const auto read = [&] { benchmark::DoNotOptimize(sets::readSetList(folder.path()).ok()); };
+        const bench::Medians m = bench::measureInTurn(51, bench::Clock::Wall, read, [&] {
+            const Result<QByteArray> bytes = text::readBytes(folder / "SetList.txt");
+            benchmark::DoNotOptimize(iconv.decodeLines(bytes.value()).size());
+        });
+        bench::printFigure("SetList.txt of 1,000 sets, read / reading its bytes and decoding them from CP932 (iconv), "
+                           "one string per name",
+                           m.work, m.floor, "≤ 1.3×");
+        const bench::Medians own = bench::measureInTurn(51, bench::Clock::Wall, read, [&] {
+            const Result<QByteArray> bytes = text::readBytes(folder / "SetList.txt");
+            benchmark::DoNotOptimize(text::decodeLines(bytes.value()).size());
+        });
+        bench::printFigure("SetList.txt of 1,000 sets, read / reading its bytes and decoding them (text::decodeLines), "
+                           "one string per name",
+                           own.work, own.floor, "(information)");
     }
 }
 BENCHMARK(BM_FigureReadSetList)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,8 @@
 // QH.cfg with templates of 1 MB in all: the largest file a set reads at start.
 #include "settings/FormatSettings.h"
 #include "Figures.h"
+#include "IconvDecoding.h"
+#include "text/CodePage.h"
 #include "support/TempFolder.h"
 #include "text/TextFile.h"
 
@@ -52,17 +54,30 @@ void BM_LoadFormatSettings1MB(benchmark::State &state)
 }
 BENCHMARK(BM_LoadFormatSettings1MB)->Unit(benchmark::kMillisecond);
 
-// The load beside its floor: reading the file's bytes.
+// The load beside its floor: reading the file's bytes and decoding them
+// from CP932 with the system's converter, since the load cannot skip the
+// decoding. The same read with the program's own decoder is shown beside,
+// for information.
 void BM_FigureLoadFormatSettings(benchmark::State &state)
 {
     tests::TempFolder folder;
     (void)settings::SaveFormatSettings(folder / "QH.cfg", largeSettings());
+    bench::IconvDecoder iconv;
     for (auto _ : state) {
-        const bench::Medians m = bench::measureInTurn(
-            21, bench::Clock::Wall,
-            [&] { benchmark::DoNotOptimize(settings::LoadFormatSettings(folder / "QH.cfg").ok()); },
-            [&] { benchmark::DoNotOptimize(text::readBytes(folder / "QH.cfg").ok()); });
-        bench::printFigure("QH.cfg of 1 MB, load / reading its bytes", m.work, m.floor, "≤ 5×");
+        const auto load = [&] { benchmark::DoNotOptimize(settings::LoadFormatSettings(folder / "QH.cfg").ok()); };
+        const bench::Medians m = bench::measureInTurn(21, bench::Clock::Wall, load, [&] {
+            const Result<QByteArray> bytes = text::readBytes(folder / "QH.cfg");
+            benchmark::DoNotOptimize(iconv.decode(bytes.value()).size());
+        });
+        bench::printFigure("QH.cfg of 1 MB, load / reading its bytes and decoding them from CP932 (iconv; the load "
+                           "must decode too)",
+                           m.work, m.floor, "≤ 1.3×");
+        const bench::Medians own = bench::measureInTurn(21, bench::Clock::Wall, load, [&] {
+            const Result<QByteArray> bytes = text::readBytes(folder / "QH.cfg");
+            benchmark::DoNotOptimize(text::decode(bytes.value()).size());
+        });
+        bench::printFigure("QH.cfg of 1 MB, load / reading its bytes and decoding them whole (text::decode)", own.work,
+                           own.floor, "(information)");
     }
 }
 BENCHMARK(BM_FigureLoadFormatSettings)->Iterations(1)->Unit(benchmark::kMillisecond);

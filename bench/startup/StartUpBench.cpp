@@ -369,11 +369,12 @@ int main()
     const std::vector<std::string> oneSet{VORENDEL_PROGRAM, "--folder", oneSetFolder.string()};
     const std::vector<std::string> mainFloor{VORENDEL_MAIN_WINDOW_FLOOR};
     const std::vector<std::string> japaneseFloor{VORENDEL_MAIN_WINDOW_FLOOR, "japanese"};
+    const std::vector<std::string> sameControlsFloor{VORENDEL_MAIN_WINDOW_FLOOR, "same-controls"};
     const std::vector<std::string> opened{VORENDEL_PROGRAM, "--folder", openedFolder.string()};
     const std::vector<std::string> uploading{VORENDEL_PROGRAM, "--folder", uploadingFolder.string()};
     const std::vector<std::string> century{VORENDEL_PROGRAM, "--folder", centuryFolder.string()};
     const std::vector<std::string> oneMonth{VORENDEL_PROGRAM, "--folder", monthFolder.string()};
-    enum Side { Floor, SetListFloor, Empty, OneSet, MainFloor, JapaneseFloor, Opened, Uploading, Century, OneMonth, Sides };
+    enum Side { Floor, SetListFloor, Empty, OneSet, MainFloor, JapaneseFloor, SameControlsFloor, Opened, Uploading, Century, OneMonth, Sides };
     std::vector<double> times[Sides];
     std::vector<double> peaks[Sides];
     std::vector<double> afterKeys;
@@ -387,6 +388,7 @@ int main()
         starts[OneSet] = startToFirstWindow(x, display.name(), oneSet);
         starts[MainFloor] = startToFirstWindow(x, display.name(), mainFloor);
         starts[JapaneseFloor] = startToFirstWindow(x, display.name(), japaneseFloor);
+        starts[SameControlsFloor] = startToFirstWindow(x, display.name(), sameControlsFloor);
         starts[Opened] = startToMainWindow(x, screen->root, keys, display.name(), opened, "Vorendel - diary");
         starts[Uploading] = startToMainWindow(x, screen->root, keys, display.name(), uploading, "Vorendel - diary");
         starts[Century] = startToMainWindow(x, screen->root, keys, display.name(), century, "Vorendel - diary");
@@ -419,7 +421,7 @@ int main()
     // The set list's own controls in a plain Qt window: the share of the
     // controls and their Japanese captions themselves.
     bench::printFigure("start → set list mapped, one set in the list / a Qt window of the same controls",
-                       bench::median(times[OneSet]), bench::median(times[SetListFloor]), "(information)");
+                       bench::median(times[OneSet]), bench::median(times[SetListFloor]), "≤ 1.05×");
     printPeakFigure("peak memory at the set list, one set in the list / that Qt window of the same controls",
                     peaks[OneSet], peaks[SetListFloor], "(information)");
     printPeakFigure("peak memory with the main window open / that Qt main window", peaks[Opened], peaks[MainFloor],
@@ -430,6 +432,12 @@ int main()
                        bench::median(times[JapaneseFloor]), "(information)");
     printPeakFigure("peak memory with the main window open / that Qt main window in Japanese", peaks[Opened],
                     peaks[JapaneseFloor], "(information)");
+    // The same window with every control, caption, font and menu of the
+    // program's main window: what the program adds beyond the window itself.
+    bench::printFigure("start → main window mapped / a Qt main window in Japanese with the same controls and fonts",
+                       bench::median(times[Opened]), bench::median(times[SameControlsFloor]), "≤ 1.1×");
+    printPeakFigure("peak memory with the main window open / that Qt main window with the same controls",
+                    peaks[Opened], peaks[SameControlsFloor], "≤ 1.05×");
     bench::printFigure("start → main window mapped, a set of 100 years (1,200 month folders) / a set of one month",
                        bench::median(times[Century]), bench::median(times[OneMonth]), "≤ 1.05×");
     xcb_disconnect(x);

@@ -40,14 +40,48 @@ QString MonthKey(int year, int month)
     return key < 0 ? QLatin1Char('-') + digits : digits;
 }
 
+namespace {
+
+// The set folder's path with a separator after it, as `/` would join a
+// name to it: none after an empty path or one that ends in a separator.
+std::string folderPrefix(const fs::path &setFolder)
+{
+    std::string prefix = setFolder.native();
+    if (!prefix.empty() && prefix.back() != '/')
+        prefix += '/';
+    return prefix;
+}
+
+// MonthKey's digits, without going through a QString: the paths are made
+// for every day the calendar and the same-day list look at.
+void appendMonthKey(std::string &to, int year, int month)
+{
+    const long long key = static_cast<long long>(year) * 100 + month;
+    const std::string digits = std::to_string(key < 0 ? -key : key);
+    if (key < 0)
+        to += '-';
+    if (digits.size() < 6)
+        to.append(6 - digits.size(), '0');
+    to += digits;
+}
+
+}  // namespace
+
 fs::path monthFolderPath(const fs::path &setFolder, QDate date)
 {
-    return setFolder / MonthKey(date.year(), date.month()).toStdString();
+    std::string path = folderPrefix(setFolder);
+    appendMonthKey(path, date.year(), date.month());
+    return fs::path(std::move(path));
 }
 
 fs::path EntryPath(const fs::path &setFolder, QDate date)
 {
-    return monthFolderPath(setFolder, date) / (std::to_string(date.day()) + ".qhs");
+    std::string path = folderPrefix(setFolder);
+    appendMonthKey(path, date.year(), date.month());
+    path += '/';
+    path += std::to_string(date.day());
+    path += ".qhs";
+    return fs::path(std::move(path));
 }
 
 bool EntryExists(const fs::path &setFolder, QDate date)

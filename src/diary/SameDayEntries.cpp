@@ -1,5 +1,7 @@
 #include "SameDayEntries.h"
 
+#include "text/TextFile.h"
+
 #include <algorithm>
 #include <charconv>
 #include <string>
@@ -54,10 +56,16 @@ std::vector<SameDayEntry> earlierSameDayEntries(const fs::path &setFolder, QDate
     for (int year : folders.earlierYears(date.year(), date.month())) {
         const QDate sameDay(year, date.month(), date.day());
         // 29 February of a common year is no day.
-        if (!sameDay.isValid() || !EntryExists(setFolder, sameDay))
+        if (!sameDay.isValid())
             continue;
-        if (Result<Entry> entry = LoadEntry(setFolder, sameDay))
-            entries.push_back({sameDay, std::move(entry).value()});
+        // Opened straight away: a day without an entry file (or with no
+        // regular file in its place) fails the open, as it would a check.
+        // The title and the body's first line are those of the whole
+        // file: both end at or before the second line end.
+        if (Result<QByteArray> start = text::readLeadingLines(EntryPath(setFolder, sameDay), 2)) {
+            const Entry texts = entryFromFileBytes(start.value());
+            entries.push_back({sameDay, texts.Title, firstBodyLine(texts.Body)});
+        }
     }
     return entries;
 }

@@ -29,15 +29,18 @@ private:
     std::array<std::vector<int>, 13> m_years;
 };
 
-// An entry of an earlier year on the same month and day.
+// An entry of an earlier year on the same month and day: its title and the
+// first line of its body, all the list shows of it.
 struct SameDayEntry {
     QDate date;
-    Entry texts;
+    QString title;
+    QString firstBodyLine;
     bool operator==(const SameDayEntry &) const = default;
 };
 
 // The entries on date's month and day in the years before it, newest first:
-// only YYYYMM/D.qhs of each year whose month folder is there is looked at.
+// only YYYYMM/D.qhs of each year whose month folder is there is looked at,
+// and of it only its first two lines are read.
 // 29 February finds the entries of leap years. An entry that cannot be read
 // is left out; the calendar still shows its day, and selecting it says why.
 std::vector<SameDayEntry> earlierSameDayEntries(const std::filesystem::path &setFolder, QDate date,

@@ -355,6 +355,46 @@ Result<QByteArray> readBytes(const fs::path &path)
     return bytes;
 }
 
+Result<QByteArray> readLeadingLines(const fs::path &path, int lines)
+{
+    Result<OpenFile> opened = openRegularFile(path, O_RDONLY);
+    if (!opened)
+        return opened.failure();
+    const OpenFile fd = std::move(opened).value();
+    // A line is seldom longer than a kilobyte: most starts take one read.
+    QByteArray bytes(1024, Qt::Uninitialized);
+    qsizetype size = 0;
+    qsizetype searched = 0;
+    int found = 0;
+    for (;;) {
+        if (size == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t got = ::read(fd.get(), bytes.data() + size, static_cast<size_t>(bytes.size() - size));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return systemFailure(path, errno);
+        }
+        if (got == 0)
+            break;
+        size += got;
+        for (;;) {
+            const qsizetype lf = QByteArrayView(bytes.constData(), size).indexOf('\n', searched);
+            if (lf < 0) {
+                searched = size;
+                break;
+            }
+            searched = lf + 1;
+            if (++found == lines) {
+                bytes.truncate(searched);
+                return bytes;
+            }
+        }
+    }
+    bytes.truncate(size);
+    return bytes;
+}
+
 Result<QString> readText(const fs::path &path)
 {
     Result<QByteArray> bytes = readBytes(path);

@@ -56,6 +56,10 @@ Result<OpenFile> openRegularFile(const std::filesystem::path &path, int flags, u
 // The whole file, opened by openRegularFile.
 Result<QByteArray> readBytes(const std::filesystem::path &path);
 
+// The file's bytes up to and with its `lines`-th LF, or the whole file when
+// it has fewer line ends: the start of a file, read without the rest.
+Result<QByteArray> readLeadingLines(const std::filesystem::path &path, int lines);
+
 // The whole file decoded from CP932.
 Result<QString> readText(const std::filesystem::path &path);
 

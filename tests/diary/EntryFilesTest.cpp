@@ -37,6 +37,11 @@ TEST_P(EntryPaths, sixDigitMonthFolderAndDayWithoutLeadingZero)
     const PathCase &sample = GetParam();
     EXPECT_EQ(MonthKey(sample.date.year(), sample.date.month()), QString::fromLatin1(sample.monthKey));
     EXPECT_EQ(EntryPath("/sets/A", sample.date), fs::path("/sets/A") / sample.relativePath);
+    // Joined as `/` joins them, whatever the set folder's path looks like.
+    for (const fs::path &setFolder : {fs::path("/sets/A/"), fs::path("sets"), fs::path()}) {
+        EXPECT_EQ(EntryPath(setFolder, sample.date).native(), (setFolder / sample.relativePath).native());
+        EXPECT_EQ(monthFolderPath(setFolder, sample.date).native(), (setFolder / sample.monthKey).native());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,7 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"january23rd2005", QDate(2005, 1, 23), "200501", "200501/23.qhs"},
                       PathCase{"april2004", QDate(2004, 4, 30), "200404", "200404/30.qhs"},
                       PathCase{"firstDayOfTheCalendar", QDate(1753, 1, 1), "175301", "175301/1.qhs"},
-                      PathCase{"lastDayOfTheCalendar", QDate(9999, 12, 31), "999912", "999912/31.qhs"}),
+                      PathCase{"lastDayOfTheCalendar", QDate(9999, 12, 31), "999912", "999912/31.qhs"},
+                      PathCase{"yearTwelve", QDate(12, 3, 4), "001203", "001203/4.qhs"},
+                      PathCase{"yearBeforeOne", QDate(-5, 3, 4), "-000497", "-000497/4.qhs"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(MonthKey, padsShortKeysToSixDigits)

@@ -18,6 +18,7 @@
 #include <QTextCharFormat>
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <memory>
 
 using namespace vorendel;
@@ -85,6 +86,29 @@ private slots:
         QCOMPARE(rows(), (QStringList{QString::fromUtf8("2019年（平成31年）　平年　28日")}));
         m_main->window->editor().SelectDate(QDate(2020, 3, 1));
         QCOMPARE(rows(), QStringList());
+    }
+
+    // A row is the title and the body's first line however long they are;
+    // an empty entry file is a day with nothing written, and what is no
+    // regular file in an entry's place is left out.
+    void rowsOfLongLinesEmptyEntriesAndWhatIsNoEntryFile()
+    {
+        std::string longTitle;
+        std::string longLine;
+        for (int i = 0; i < 1000; ++i) {
+            longTitle += "題";
+            longLine += "行";
+        }
+        m_set->writeEntry(QDate(2015, 5, 5), entryBytes(longTitle.c_str(), (longLine + "\r\n二行目").c_str()));
+        m_set->writeEntry(QDate(2014, 5, 5), "");
+        m_set->writeEntry(QDate(2013, 5, 5), entryBytes("本文なし", ""));
+        std::filesystem::create_directories(*m_set / "201205/5.qhs");  // a folder in the entry's place
+        std::filesystem::create_directory(*m_set / "201105");
+        QCOMPARE(::mkfifo((*m_set / "201105/5.qhs").c_str(), 0600), 0);
+        show(QDate(2020, 5, 5));
+        QCOMPARE(rows(), (QStringList{QString::fromUtf8("2015年（平成27年）　" + longTitle + "　" + longLine),
+                                      QString::fromUtf8("2014年（平成26年）　　"),
+                                      QString::fromUtf8("2013年（平成25年）　本文なし　")}));
     }
 
     void enterAndDoubleClickGoThereSavingTheShownEntryFirst()

@@ -77,6 +77,34 @@ TEST(DecodeLines, giveTheLinesOfTheDecodedText)
         EXPECT_EQ(text::decodeLines(bytes), text::splitLines(text::decode(bytes))) << bytes.toHex().data();
 }
 
+// The start of a file up to its second line end, wherever the reads end:
+// a first line longer than one read, line ends of either kind, fewer lines.
+TEST(ReadLeadingLines, givesTheBytesUpToTheLineEndAsked)
+{
+    TempFolder folder;
+    const QByteArray longLine(5000, 'x');
+    const struct {
+        QByteArray file;
+        QByteArray start;
+    } cases[] = {
+        {"", ""},
+        {"title", "title"},
+        {"title\r\n", "title\r\n"},
+        {"title\r\nbody", "title\r\nbody"},
+        {"title\r\nbody\r\nmore\r\n", "title\r\nbody\r\n"},
+        {"title\nbody\nmore", "title\nbody\n"},
+        {"\r\n\r\n\r\n", "\r\n\r\n"},
+        {longLine + "\r\n" + longLine + "\r\n" + longLine, longLine + "\r\n" + longLine + "\r\n"},
+        {"\x93\xfa\x8b\x4c\r\n\x83\x5a\r\n\x83\x62", "\x93\xfa\x8b\x4c\r\n\x83\x5a\r\n"},
+    };
+    for (const auto &c : cases) {
+        writeFileBytes(folder / "a.txt", c.file);
+        Result<QByteArray> start = text::readLeadingLines(folder / "a.txt", 2);
+        ASSERT_TRUE(start) << c.file.left(40).toHex().data();
+        EXPECT_EQ(start.value(), c.start) << c.file.left(40).toHex().data();
+    }
+}
+
 TEST(TextFile, writesCp932BytesExactly)
 {
     TempFolder folder;
@@ -164,6 +192,8 @@ TEST(TextFile, readingAMissingFileOrAFolderFails)
     TempFolder folder;
     EXPECT_FALSE(text::readLines(folder / "missing.txt"));
     EXPECT_FALSE(text::readLines(folder.path()));
+    EXPECT_EQ(text::readLeadingLines(folder / "missing.txt", 2).failure().systemError, ENOENT);
+    EXPECT_EQ(text::readLeadingLines(folder.path(), 2).failure().systemError, EISDIR);
 }
 
 class UnreadableTarget : public ::testing::TestWithParam<UnreadableFile> {};
@@ -194,6 +224,7 @@ TEST_P(UnreadableSource, failsAtOnceWithTheReasonAndIsLeftAsItWas)
     EXPECT_EQ(text::readBytes(folder / "a.txt").failure(), GetParam().failureAt(folder / "a.txt"));
     EXPECT_EQ(text::readLines(folder / "a.txt").failure(), GetParam().failureAt(folder / "a.txt"));
     EXPECT_EQ(text::readText(folder / "a.txt").failure(), GetParam().failureAt(folder / "a.txt"));
+    EXPECT_EQ(text::readLeadingLines(folder / "a.txt", 2).failure(), GetParam().failureAt(folder / "a.txt"));
     EXPECT_TRUE(GetParam().isAsMade(folder / "a.txt", "what the person had"));
 }
 

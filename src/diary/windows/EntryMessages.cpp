@@ -33,6 +33,9 @@ QString entryDayName(QDate date)
 
 QString shownTitle(const QString &title, QDate date)
 {
+    // Every mark starts with a percent sign: a title without one is shown as it is.
+    if (!title.contains(u'%'))
+        return title;
     static const output::WeekdayNames names = output::pageWeekdayNames();
     return output::titleAsPageShows(title, date, names);
 }

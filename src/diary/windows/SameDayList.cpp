@@ -28,7 +28,7 @@ void SameDayList::show(QDate date, bool filesWritten)
     m_shown = date;
     m_list->clear();
     for (const SameDayEntry &entry : earlierSameDayEntries(m_setFolder, date, m_folders)) {
-        auto *item = new QListWidgetItem(sameDayRow(entry.date, entry.texts.Title, firstBodyLine(entry.texts.Body)));
+        auto *item = new QListWidgetItem(sameDayRow(entry.date, entry.title, entry.firstBodyLine));
         item->setData(Qt::UserRole, entry.date);
         m_list->addItem(item);
     }

@@ -15,9 +15,9 @@ namespace vorendel::diary {
 // Fills the main window's list of the same day in earlier years (連用日記)
 // for the shown day, newest first, and says which day the person chose
 // there with Enter or a double-click. The set folder is listed once, when
-// the list is made; after that each day shown costs one check of
+// the list is made; after that each day shown costs one open of
 // YYYYMM/D.qhs for each earlier year that has that month's folder, and a
-// read of the entries found.
+// read of the first two lines of the entries found.
 class SameDayList final : public QObject {
     Q_OBJECT
 public:
