@@ -116,6 +116,8 @@ private slots:
     void conflictWindowClosedWithoutAChoiceAsksAgainAtTheNextOpening();
     void firstOpeningAsksOnceWhetherToSyncAtOpeningAndClosing_data();
     void firstOpeningAsksOnceWhetherToSyncAtOpeningAndClosing();
+    void settingsFileOnBothMachinesIsOneTextOrTheOther();
+    void dayRemovedHereAndChangedThereIsKeptAndSaidOnce();
     void syncAtClosingHoldsTheCloseUntilItEnds();
     void unreachableRemoteIsToldAndLeavesTheSetAsItWas();
     void backupWindowKeepsTheRemoteWithItsTokenInTheKeyring();
@@ -381,6 +383,69 @@ void SyncWindowTest::firstOpeningAsksOnceWhetherToSyncAtOpeningAndClosing()
     waitForSync();
     QCOMPARE(m_prompts->messages.size(), 1);
     QCOMPARE(choiceOf(m_set->setFolder()), kept);
+}
+
+void SyncWindowTest::settingsFileOnBothMachinesIsOneTextOrTheOther()
+{
+    // As the closing writes QH.cfg, so that writing it back changes no byte.
+    const QByteArray remoteTemplates =
+        cp932("<html>別のパソコンの書式\r\n<!--- Header End --->\r\n\r\n<!--- Loop End --->\r\n"
+              "\r\n<!--- Footer End --->\r\nReverse = OFF\r\nAutoCreate = OFF\r\n"
+              "ReturnToBR = OFF");
+    conflictOnBothMachines();
+    saveAndCommit(m_b, "QH.cfg", remoteTemplates);
+    syncB();
+    saveAndCommit(m_set->setFolder(), "QH.cfg", cp932("<html>このパソコンの書式\r\n"));
+    openWindow();
+    QStringList named;
+    QList<bool> bothEnabled;
+    const auto decide = [&](QWidget *modal) {
+        named.append(tests::childNamed<QLabel>(modal, "lblDay")->text());
+        bothEnabled.append(tests::childNamed<QPushButton>(modal, "btnKeepBoth")->isEnabled());
+        tests::childNamed<QPushButton>(modal, "btnKeepRemote")->click();
+    };
+    whenModal(this, [&, decide](QWidget *modal) {
+        decide(modal);
+        whenModal(this, decide);
+    });
+    syncFromMenu();
+    waitForSync();
+    QTRY_COMPARE(named, (QStringList{QString::fromUtf8("2004年4月3日"), QStringLiteral("QH.cfg")}));
+    QCOMPARE(bothEnabled, (QList<bool>{true, false}));
+    QCOMPARE(m_set->fileBytes("QH.cfg"), remoteTemplates);
+    // The run's record holds it too, so closing writes it back unchanged.
+    m_window->window->close();
+    QCOMPARE(m_set->fileBytes("QH.cfg"), remoteTemplates);
+}
+
+void SyncWindowTest::dayRemovedHereAndChangedThereIsKeptAndSaidOnce()
+{
+    conflictOnBothMachines();
+    // A removes the day it had changed; B's text was changed there.
+    std::filesystem::remove(m_set->setFolder() / ConflictFile);
+    {
+        const history::GitLibrary library;
+        Result<history::RepositoryHandle> opened = history::openRepository(m_set->setFolder());
+        QVERIFY(opened);
+        QVERIFY(history::commitPath(opened.value().get(), m_set->setFolder(), ConflictFile, std::nullopt,
+                                    QStringLiteral("削除")));
+        QVERIFY(history::updateIndex(opened.value().get(), m_set->setFolder(), {ConflictFile}));
+    }
+    openWindow();
+    whenModal(this, [](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
+    syncFromMenu();
+    waitForSync();
+    QCOMPARE(readFileBytes(m_set->setFolder() / ConflictFile), RemoteText);
+    QCOMPARE(m_prompts->messages.size(), 1);
+    QCOMPARE(m_prompts->messages.first().title, QStringLiteral("QH"));
+    QCOMPARE(m_prompts->messages.first().text,
+             QString::fromUtf8(
+                 "次の日記は一方のパソコンで削除され、もう一方で変更されていたので、変更された日記を残しました。\n"
+                 "2004年4月3日"));
+    // Said once: the next sync has nothing more to say.
+    syncFromMenu();
+    waitForSync();
+    QCOMPARE(m_prompts->messages.size(), 1);
 }
 
 void SyncWindowTest::syncAtClosingHoldsTheCloseUntilItEnds()
