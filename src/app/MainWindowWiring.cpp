@@ -6,6 +6,7 @@
 #include "app/HelpMessages.h"
 #include "app/InstalledFolders.h"
 #include "app/ManualPage.h"
+#include "app/WindowSync.h"
 #include "backup/windows/BackupRun.h"
 #include "backup/windows/ClosingBackup.h"
 #include "backup/windows/frmBackup.h"
@@ -20,9 +21,10 @@
 #include "history/windows/frmHistory.h"
 #include "settings/UploadMenu.h"
 #include "settings/windows/frmConfig.h"
-#include "settings/windows/frmSite.h"
-#include "text/windows/FileReasons.h"
 #include "settings/windows/frmFTP.h"
+#include "settings/windows/frmSite.h"
+#include "sync/windows/SyncRun.h"
+#include "text/windows/FileReasons.h"
 #include "ui/Placement.h"
 #include "ui/Prompts.h"
 #include "upload/CertificatePins.h"
@@ -77,9 +79,17 @@ MainWindowWiring::MainWindowWiring(diary::frmMain &window, workspace::ProgramSta
       m_store(store ? *store : *m_keyring), m_inetFTP(newUploader(state.SetFolder, window)),
       m_trustQuestions(prompts, &window),
       m_backupRun(new backup::BackupRun(state.SetFolder, m_trustQuestions, &m_store, &window)),
+      m_syncRun(std::make_unique<sync::SyncRun>(
+          state.SetFolder, [this](std::function<void()> job) { m_history.runBetweenCommits(std::move(job)); },
+          m_trustQuestions, &m_store)),
+      m_windowSync(new WindowSync(
+          window, state.SetFolder, m_history, *m_syncRun, prompts,
+          [this](const std::filesystem::path &relative) { rereadSettingsFile(relative); },
+          [this] { saveForClosingBackup(); })),
       m_closingBackup(new backup::ClosingBackup(window, state.SetFolder, *m_backupRun, prompts,
                                                 [this] { saveForClosingBackup(); })),
-      m_heldClose(new HeldClose(window, [this] { return m_inetFTP->busy() || m_backupRun->running(); })),
+      m_heldClose(new HeldClose(
+          window, [this] { return m_inetFTP->busy() || m_backupRun->running() || m_syncRun->running(); })),
       m_ftpKeeper(state.SetFolder, m_store), m_upload(state, *m_inetFTP, window),
       m_output(
           window.editor(), [&window] { return window.calendarDate(); }, state, prompts, m_upload, window),
@@ -105,6 +115,9 @@ MainWindowWiring::~MainWindowWiring()
     if (m_editor)
         m_editor->setSaveRecorder(nullptr);
     m_state.saveRecorder = nullptr;
+    // The history ends after this, running what it was given: a sync among
+    // that asks nothing any more.
+    m_syncRun->abandonQuestions();
     // The window is going: what the history still does as it ends shows no box.
     QObject::disconnect(&m_history, nullptr, nullptr, nullptr);
 }
@@ -143,6 +156,8 @@ void MainWindowWiring::connectIntents()
             [this] { m_heldClose->run([this] { openSiteSettingsWindow(); }); });
     connect(&m_window, &diary::frmMain::backupSettingsRequested, this,
             [this] { m_heldClose->run([this] { openBackupWindow(); }); });
+    // A close held during a sync comes now.
+    connect(m_syncRun.get(), &sync::SyncRun::finished, m_heldClose, &HeldClose::commandEnded);
     // A close held during a backup comes now.
     connect(m_backupRun, &backup::BackupRun::finished, m_heldClose, &HeldClose::commandEnded);
     connect(&m_window, &diary::frmMain::historyRequested, this,
@@ -193,6 +208,20 @@ void MainWindowWiring::saveForClosingBackup()
     if (m_window.editor().EntryChanged())
         (void)m_window.editor().saveAtClosing();
     m_history.waitForBackground();
+}
+
+void MainWindowWiring::rereadSettingsFile(const std::filesystem::path &relative)
+{
+    if (relative == "QH.cfg") {
+        if (const Result<settings::FormatSettings> read = settings::LoadFormatSettings(m_state.SetFolder / "QH.cfg")) {
+            // AutoCreate is the main window's switch and stays as the person left it.
+            const bool autoCreate = m_state.FormatSettings.AutoCreate;
+            m_state.FormatSettings = read.value();
+            m_state.FormatSettings.AutoCreate = autoCreate;
+        }
+    } else if (relative == "FTP.cfg") {
+        loadFtpSettingsAtOpening();
+    }
 }
 
 // The settings windows live on the heap, watched, in case the main window
@@ -272,6 +301,8 @@ void MainWindowWiring::openBackupWindow()
     ui::placeBelowRightOfOwner(*window, m_window);
     window->exec();
     delete window.data();
+    // 同期 follows the remote kept there.
+    m_windowSync->refreshMenuItem();
 }
 
 // One search window at a time, beside the main window, which stays usable

@@ -17,6 +17,9 @@ namespace vorendel::backup {
 class BackupRun;
 class ClosingBackup;
 }
+namespace vorendel::sync {
+class SyncRun;
+}
 namespace vorendel::credentials {
 class CredentialStore;
 class KeychainCredentialStore;
@@ -39,6 +42,7 @@ struct ProgramState;
 namespace vorendel::app {
 
 class HeldClose;
+class WindowSync;
 
 // Connects the main window to what its menus lead to in other subsystems:
 // the uploader inetFTP (a child of the window, as its hidden transfer
@@ -68,6 +72,8 @@ public:
     // The set's backup, from the window バックアップと同期 or at closing.
     backup::BackupRun &backupRun() const { return *m_backupRun; }
     history::SetHistory &history() { return m_history; }
+    // The set's sync, from 同期, at opening and at closing.
+    sync::SyncRun &syncRun() const { return *m_syncRun; }
 
 private:
     MainWindowWiring(diary::frmMain &window, workspace::ProgramState &state, ui::Prompts &prompts,
@@ -82,6 +88,8 @@ private:
     // The last closing step: FTP.cfg and the password.
     void keepFtpSettingsAtClosing();
     void saveForClosingBackup();
+    // QH.cfg or FTP.cfg written by a sync or a conflict's choice: the run's record reads it again.
+    void rereadSettingsFile(const std::filesystem::path &relative);
     void tellFtpKeepingProblems(const settings::FtpKeepingReport &report);
     void openFormatSettingsWindow();
     void openFtpSettingsWindow();
@@ -105,6 +113,10 @@ private:
     upload::Uploader *m_inetFTP;
     upload::PromptedTrustQuestions m_trustQuestions;
     backup::BackupRun *m_backupRun;
+    // Its jobs run on the history's thread; it goes before the history does.
+    std::unique_ptr<sync::SyncRun> m_syncRun;
+    // Watching the closes before the closing backup does: the backup is offered first, the sync follows.
+    WindowSync *m_windowSync;
     // Before the held close, which so sees each close first.
     backup::ClosingBackup *m_closingBackup;
     HeldClose *m_heldClose;

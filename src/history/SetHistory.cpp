@@ -260,6 +260,15 @@ void SetHistory::tell(const Failure &failure)
         this, [this, failure] { emit recordFailed(failure); }, Qt::QueuedConnection);
 }
 
+void SetHistory::runBetweenCommits(std::function<void()> job)
+{
+    m_background->post([this, job = std::move(job)] {
+        commitPending();
+        m_repository.reset();
+        job();
+    });
+}
+
 void SetHistory::waitForBackground()
 {
     // A job may hand a result over that starts another job (what an earlier

@@ -61,6 +61,13 @@ public:
     // tests and benchmarks.
     void waitForBackground();
 
+    // Runs job on the history's thread, after every save point handed over
+    // so far is committed and before any later one: git work of another
+    // kind on the set repository (a sync) that must not meet a commit. The
+    // repository is opened again afterwards, as the job may have moved its
+    // branch.
+    void runBetweenCommits(std::function<void()> job);
+
 signals:
     void firstCommitStarted();
     void firstCommitProgress(int done, int total);

@@ -93,6 +93,9 @@ TEST(ProgramCommandLine, helpIsInJapaneseWhereTheLocaleIsJapanese)
              "\n  --restore-backup バックアップ元 名前\n"
              "                       バックアップ（フォルダー、ssh://、https://）から、\n"
              "                       プログラムフォルダーに「名前」のセットとして戻す\n",
+             "\n        vorendel [--folder フォルダー] --sync セット\n",
+             "\n  --sync セット        セットを画面を出さずに同期先（origin）と同期する\n"
+             "                       （そろえば終了コード 0、そうでなければ理由を表示）\n",
          })
         EXPECT_TRUE(run.out.contains(QString::fromUtf8(line))) << line;
     // The version is a name and a number in every language.

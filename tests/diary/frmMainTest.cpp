@@ -285,6 +285,7 @@ void MainWindowTest::controlsAndMenusAreLaidOutAsDesigned()
          {"mnuFileDelete", QString::fromUtf8("現在の文章を削除(&D)"), QKeySequence(Qt::CTRL | Qt::Key_D)},
          {"mnuFileSearch", QString::fromUtf8("検索(&S)..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
          {"mnuFileHistory", QString::fromUtf8("履歴(&I)..."), {}},
+         {"mnuFileSync", QString::fromUtf8("同期(&Y)"), {}},
          {"mnuFilePicture", QString::fromUtf8("画像を挿入(&P)..."), {}},
          {"mnuSeparate1", QString(), {}},
          {"mnuFileOutput", QString::fromUtf8("HTML出力(&O)"), QKeySequence(Qt::CTRL | Qt::Key_H)},

@@ -104,4 +104,9 @@ ui::Message backupSettingsNotKeptMessage(const Failure &failure)
     return ui::errorMessage(QStringLiteral("バックアップの設定を保存できませんでした。\n") + reasonText(failure));
 }
 
+ui::Message syncSettingsNotKeptMessage(const Failure &failure)
+{
+    return ui::errorMessage(QStringLiteral("同期の設定を保存できませんでした。\n") + reasonText(failure));
+}
+
 }  // namespace vorendel::backup

@@ -27,5 +27,6 @@ ui::Message closingBackupQuestion(int days);
 ui::Message closingBackupFailedMessage(const Failure &failure);
 // A destination that cannot be kept, from the window's OK.
 ui::Message backupSettingsNotKeptMessage(const Failure &failure);
+ui::Message syncSettingsNotKeptMessage(const Failure &failure);
 
 }  // namespace vorendel::backup

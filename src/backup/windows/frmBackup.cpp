@@ -4,8 +4,10 @@
 #include "backup/windows/BackupMessages.h"
 #include "backup/windows/BackupRun.h"
 #include "credentials/CredentialStore.h"
+#include "sync/SyncSettings.h"
 #include "ui/Prompts.h"
 
+#include <QCheckBox>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -68,6 +70,17 @@ void frmBackup::buildControls()
     lblBackupResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
     grid->addWidget(lblBackupResult, 3, 0, 1, 3);
 
+    txtSyncRemote = new QLineEdit(this);
+    txtSyncRemote->setObjectName(QStringLiteral("txtSyncRemote"));
+    auto *syncLabel = new QLabel(QStringLiteral("同期先(&S)"), this);
+    syncLabel->setBuddy(txtSyncRemote);
+    grid->addWidget(syncLabel, 4, 0);
+    grid->addWidget(txtSyncRemote, 4, 1, 1, 2);
+    chkSyncAtOpenClose = new QCheckBox(QStringLiteral("開くときと閉じるときに同期する(&O)"), this);
+    chkSyncAtOpenClose->setObjectName(QStringLiteral("chkSyncAtOpenClose"));
+    grid->addWidget(chkSyncAtOpenClose, 5, 1, 1, 2);
+    connect(chkSyncAtOpenClose, &QCheckBox::toggled, this, [this] { m_syncChoiceMade = true; });
+
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
@@ -77,7 +90,7 @@ void frmBackup::buildControls()
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
-    grid->addLayout(buttons, 4, 0, 1, 3);
+    grid->addLayout(buttons, 6, 0, 1, 3);
 }
 
 void frmBackup::Form_Load()
@@ -91,11 +104,18 @@ void frmBackup::Form_Load()
         btnBrowse->setEnabled(false);
         spnBackupDays->setEnabled(false);
         btnBackup->setEnabled(false);
+        txtSyncRemote->setEnabled(false);
+        chkSyncAtOpenClose->setEnabled(false);
         return;
     }
     txtBackupDestination->setText(settings.value().destination);
     spnBackupDays->setValue(settings.value().backupDays);
     lblLastBackup->setText(lastBackupText(settings.value().lastBackup));
+    if (const Result<sync::SyncSettings> syncSettings = sync::readSyncSettings(m_setFolder)) {
+        txtSyncRemote->setText(syncSettings.value().remote);
+        chkSyncAtOpenClose->setChecked(syncSettings.value().atOpenClose == sync::SyncAtOpenClose::Always);
+        m_syncChoiceMade = syncSettings.value().atOpenClose != sync::SyncAtOpenClose::Ask;
+    }
     if (m_run.running()) {
         btnBackup->setEnabled(false);
         lblBackupResult->setText(backupRunningText());
@@ -132,6 +152,31 @@ Status frmBackup::keepSettings()
     return writeBackupSettings(m_setFolder, destination, spnBackupDays->value(), QDateTime::currentDateTimeUtc());
 }
 
+Status frmBackup::keepSyncSettings()
+{
+    const QString typed = txtSyncRemote->text().trimmed();
+    std::optional<Destination> remote;
+    if (!typed.isEmpty()) {
+        Result<Destination> parsed = parseDestination(typed);
+        if (!parsed)
+            return parsed.failure();
+        remote = parsed.value();
+    }
+    if (remote && remote->token) {
+        // As for the backup: the token goes to the keyring, never into the git config.
+        if (!m_store)
+            return problemFailure(Problem::Keyring);
+        if (Status kept = m_store->write(sync::syncTokenKey(m_setFolder), *remote->token); !kept)
+            return kept;
+        remote->token.reset();
+        txtSyncRemote->setText(remote->url);
+    }
+    sync::SyncAtOpenClose choice = sync::SyncAtOpenClose::Ask;
+    if (m_syncChoiceMade)
+        choice = chkSyncAtOpenClose->isChecked() ? sync::SyncAtOpenClose::Always : sync::SyncAtOpenClose::Never;
+    return sync::writeSyncSettings(m_setFolder, remote, choice);
+}
+
 void frmBackup::btnBackup_Click()
 {
     if (Status kept = keepSettings(); !kept) {
@@ -161,6 +206,10 @@ void frmBackup::btnOK_Click()
     if (txtBackupDestination->isEnabled()) {
         if (Status kept = keepSettings(); !kept) {
             m_prompts.message(this, backupSettingsNotKeptMessage(kept.failure()));
+            return;
+        }
+        if (Status kept = keepSyncSettings(); !kept) {
+            m_prompts.message(this, syncSettingsNotKeptMessage(kept.failure()));
             return;
         }
     }

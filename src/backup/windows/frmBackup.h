@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,7 +24,9 @@ namespace vorendel::backup {
 class BackupRun;
 
 // The window バックアップと同期: the set's backup destination, how often
-// closing offers a backup, the last backup's time, and a backup made now.
+// closing offers a backup, the last backup's time, and a backup made now;
+// the sync's remote and whether the set is synchronised at its opening and
+// closing.
 // The settings live in the set repository and are kept there on OK, or
 // before a backup the window starts; Cancel keeps nothing more. The backup
 // runs on the BackupRun given, off the window thread; the window shows that
@@ -43,6 +46,8 @@ private:
     void backupEnded(const Status &outcome);
     // The destination and interval as typed, into the set repository.
     Status keepSettings();
+    // The sync's remote and choice as typed, into the set repository.
+    Status keepSyncSettings();
     void showLastBackup();
 
     std::filesystem::path m_setFolder;
@@ -56,6 +61,10 @@ private:
     QLabel *lblLastBackup = nullptr;
     QPushButton *btnBackup = nullptr;
     QLabel *lblBackupResult = nullptr;
+    QLineEdit *txtSyncRemote = nullptr;
+    QCheckBox *chkSyncAtOpenClose = nullptr;
+    // Kept as read while the person leaves the box alone: an unset choice stays "ask".
+    bool m_syncChoiceMade = false;
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;
 };

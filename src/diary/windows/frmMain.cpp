@@ -22,13 +22,14 @@
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QHeaderView>
+#include <QStatusBar>
 #include <QTableView>
 
 #include <utility>
@@ -165,6 +166,11 @@ void frmMain::buildControls()
     lblSameDay->setBuddy(lstSameDay);
     m_sameDay = new SameDayList(lstSameDay, m_state.SetFolder);
 
+    // Under the client area; empty until a sync tells how it stands.
+    sbrStatus = statusBar();
+    sbrStatus->setObjectName(QStringLiteral("sbrStatus"));
+    sbrStatus->setSizeGripEnabled(false);
+
     // Until a day is shown, neither view: nothing can be created over an
     // entry that could not be read.
     txtTitle->setEnabled(false);
@@ -180,6 +186,8 @@ void frmMain::buildMenus()
     mnuFileDelete = addMenuItem(mnuFile, "mnuFileDelete", QStringLiteral("現在の文章を削除(&D)"), Qt::CTRL | Qt::Key_D);
     mnuFileSearch = addMenuItem(mnuFile, "mnuFileSearch", QStringLiteral("検索(&S)..."), Qt::CTRL | Qt::SHIFT | Qt::Key_F);
     mnuFileHistory = addMenuItem(mnuFile, "mnuFileHistory", QStringLiteral("履歴(&I)..."));
+    mnuFileSync = addMenuItem(mnuFile, "mnuFileSync", QStringLiteral("同期(&Y)"));
+    mnuFileSync->setEnabled(false);
     mnuFilePicture = addMenuItem(mnuFile, "mnuFilePicture", QStringLiteral("画像を挿入(&P)..."));
     addSeparator(mnuFile, "mnuSeparate1");
     mnuFileOutput = addMenuItem(mnuFile, "mnuFileOutput", QStringLiteral("HTML出力(&O)"), Qt::CTRL | Qt::Key_H);
@@ -229,6 +237,7 @@ void frmMain::connectEvents()
     connect(mnuFileDelete, &QAction::triggered, this, &frmMain::deleteClicked);
     connect(mnuFileSearch, &QAction::triggered, this, &frmMain::searchRequested);
     connect(mnuFileHistory, &QAction::triggered, this, &frmMain::historyRequested);
+    connect(mnuFileSync, &QAction::triggered, this, &frmMain::syncRequested);
     connect(mnuFilePicture, &QAction::triggered, this, &frmMain::pictureClicked);
     connect(new PictureDrop(txtDiary), &PictureDrop::pictureDropped, this, [this](const QString &path, QPoint at) {
         txtDiary->setTextCursor(txtDiary->cursorForPosition(at));
@@ -261,6 +270,27 @@ void frmMain::showUploadMenuItem(const settings::UploadMenuItem &item)
 void frmMain::enableUploadChangedMenuItem(bool enabled)
 {
     mnuFileUploadChanged->setEnabled(enabled);
+}
+
+void frmMain::enableSyncMenuItem(bool enabled)
+{
+    mnuFileSync->setEnabled(enabled);
+}
+
+void frmMain::showStatusText(const QString &text)
+{
+    sbrStatus->showMessage(text);
+}
+
+QString frmMain::statusText() const
+{
+    return sbrStatus->currentMessage();
+}
+
+void frmMain::showEntryFilesChanged()
+{
+    m_marks->refresh();
+    m_sameDay->show(m_editor->CurrentDate(), true);
 }
 
 QRect frmMain::calendarOnScreen() const

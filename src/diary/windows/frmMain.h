@@ -13,6 +13,7 @@ class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QStatusBar;
 
 namespace vorendel::workspace {
 struct ProgramState;
@@ -55,6 +56,14 @@ public:
     QAction *uploadMenuItem() const { return mnuFileUpload; }
     // The changed-months upload goes wherever the upload is used, AutoUpload or not.
     void enableUploadChangedMenuItem(bool enabled);
+    // 同期 is there to use once the set has a remote to synchronise with.
+    void enableSyncMenuItem(bool enabled);
+    // The status line under the window: how a sync stands or ended.
+    void showStatusText(const QString &text);
+    QString statusText() const;
+    // Entry files were written behind the editor (a sync): the calendar's
+    // marks and the same day in earlier years are read again.
+    void showEntryFilesChanged();
 
     // Where the calendar stands on the screen, which a window opened beside
     // this one must leave in sight.
@@ -67,6 +76,7 @@ signals:
     // The person's commands that other subsystems carry out.
     void searchRequested();
     void historyRequested();
+    void syncRequested();
     void outputRequested();
     void uploadRequested();
     void uploadChangedRequested();
@@ -138,12 +148,14 @@ private:
     QPushButton *btnDelete = nullptr;
     // The same day in earlier years, under the window's first controls.
     QListWidget *lstSameDay = nullptr;
+    QStatusBar *sbrStatus = nullptr;
 
     QMenu *mnuFile = nullptr;
     QAction *mnuFileCreate = nullptr;
     QAction *mnuFileDelete = nullptr;
     QAction *mnuFileSearch = nullptr;
     QAction *mnuFileHistory = nullptr;
+    QAction *mnuFileSync = nullptr;
     QAction *mnuFilePicture = nullptr;
     QAction *mnuFileOutput = nullptr;
     QAction *mnuFileUpload = nullptr;

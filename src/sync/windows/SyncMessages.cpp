@@ -52,6 +52,38 @@ QString syncFailureText(const Failure &failure)
     }
 }
 
+ui::Message syncAtOpenCloseQuestion()
+{
+    return {ui::ProgramShortName, QStringLiteral("このセットを開くときと閉じるときに同期しますか？"),
+            QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No};
+}
+
+ui::Message closingSyncFailedMessage(const Failure &failure)
+{
+    return ui::errorMessage(syncFailureText(failure));
+}
+
+ui::Message keptAgainstRemovalMessage(const std::vector<std::filesystem::path> &paths)
+{
+    return {ui::ProgramShortName, keptAgainstRemovalText(paths), QMessageBox::Information, QMessageBox::Ok,
+            QMessageBox::Ok};
+}
+
+ui::Message conflictNotSettledMessage(const Failure &failure)
+{
+    return ui::errorMessage(QStringLiteral("選んだ日記を残せませんでした。\n") + text::failureReason(failure));
+}
+
+QString conflictWindowTitle()
+{
+    return QStringLiteral("同期の競合");
+}
+
+QString conflictText()
+{
+    return QStringLiteral("この日の日記は別のパソコンでも変更されています");
+}
+
 QString conflictFileName(const std::filesystem::path &relative)
 {
     if (!relative.has_parent_path())

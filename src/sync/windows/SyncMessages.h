@@ -2,6 +2,7 @@
 
 #include "base/Result.h"
 #include "sync/SetSync.h"
+#include "ui/Prompts.h"
 
 #include <QString>
 
@@ -23,6 +24,19 @@ QString syncFailureText(const Failure &failure);
 QString syncConflictsText(const std::vector<std::filesystem::path> &conflicts);
 // Removed on one machine and changed on the other: the text was kept.
 QString keptAgainstRemovalText(const std::vector<std::filesystem::path> &paths);
+
+// Asked once, at the first opening of a set that has a remote and no choice yet.
+ui::Message syncAtOpenCloseQuestion();
+// The sync at closing failed: told before the close goes on.
+ui::Message closingSyncFailedMessage(const Failure &failure);
+// After a sync in the window: the days kept against their removal.
+ui::Message keptAgainstRemovalMessage(const std::vector<std::filesystem::path> &paths);
+// A choice of the conflict window that could not be written or kept.
+ui::Message conflictNotSettledMessage(const Failure &failure);
+
+// The conflict window's words.
+QString conflictWindowTitle();
+QString conflictText();
 
 // "2024年4月3日" for an entry, the file's name for a settings file.
 QString conflictFileName(const std::filesystem::path &relative);
