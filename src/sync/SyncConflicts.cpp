@@ -112,7 +112,9 @@ Result<ConflictTexts> conflictTexts(const fs::path &setFolder, const fs::path &r
 
 bool canKeepBoth(const fs::path &relative)
 {
-    return relative.has_parent_path();
+    // Only an entry's texts can stand one under the other: the settings
+    // files and a day's pictures are one or the other.
+    return relative.has_parent_path() && relative.extension() == ".qhs";
 }
 
 std::optional<QByteArray> chosenText(const ConflictTexts &texts, ConflictChoice choice)

@@ -70,6 +70,8 @@ TEST_F(SyncConflict, settingsFilesAreOneTextOrTheOther)
     EXPECT_FALSE(canKeepBoth("QH.cfg"));
     EXPECT_FALSE(canKeepBoth("FTP.cfg"));
     EXPECT_TRUE(canKeepBoth("202404/1.qhs"));
+    EXPECT_FALSE(canKeepBoth("Site.cfg"));
+    EXPECT_FALSE(canKeepBoth("202404/1-1.jpg")) << "a picture is one or the other";
     const ConflictTexts texts{"QH.cfg", QByteArray("here\r\n"), QByteArray("there\r\n")};
     EXPECT_EQ(chosenText(texts, ConflictChoice::KeepBoth), QByteArray("here\r\n"));
 }

@@ -69,7 +69,7 @@ void frmSyncConflict::buildControls(const ConflictTexts &texts)
     btnKeepLocal = choiceButton("btnKeepLocal", QStringLiteral("このパソコンの日記(&L)"), this);
     btnKeepRemote = choiceButton("btnKeepRemote", QStringLiteral("別のパソコンの日記(&R)"), this);
     btnKeepBoth = choiceButton("btnKeepBoth", QStringLiteral("両方を残す(&B)"), this);
-    // QH.cfg and FTP.cfg are one text or the other.
+    // The settings files and pictures are one or the other.
     btnKeepBoth->setEnabled(canKeepBoth(texts.path));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
