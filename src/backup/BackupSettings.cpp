@@ -1,6 +1,5 @@
 #include "backup/BackupSettings.h"
 
-#include "backup/GitLibrary.h"
 #include "backup/SetRepository.h"
 #include "credentials/CredentialStore.h"
 
@@ -36,19 +35,19 @@ QByteArray timeText(const QDateTime &time)
 
 Result<BackupSettings> readBackupSettings(const std::filesystem::path &setFolder)
 {
-    const GitLibrary git;
-    Result<GitPointer<git_repository>> opened = openSetRepository(setFolder);
+    const history::GitLibrary git;
+    Result<history::RepositoryHandle> opened = openSetRepository(setFolder);
     if (!opened)
         return opened.failure();
-    const GitPointer<git_repository> repository = std::move(opened).value();
-    Result<GitPointer<git_config>> configured = localConfig(*repository);
+    const history::RepositoryHandle repository = std::move(opened).value();
+    Result<history::ConfigHandle> configured = localConfig(*repository);
     if (!configured)
         return configured.failure();
-    const GitPointer<git_config> config = std::move(configured).value();
+    const history::ConfigHandle config = std::move(configured).value();
     BackupSettings settings;
     git_remote *remote = nullptr;
     if (git_remote_lookup(&remote, repository.get(), BackupRemoteName) == 0) {
-        const GitPointer<git_remote> kept(remote);
+        const history::RemoteHandle kept(remote);
         settings.destination = QString::fromUtf8(git_remote_url(remote));
     }
     int32_t days = 0;
@@ -62,19 +61,19 @@ Result<BackupSettings> readBackupSettings(const std::filesystem::path &setFolder
 Status writeBackupSettings(const std::filesystem::path &setFolder, const std::optional<Destination> &destination,
                            int backupDays, const QDateTime &now)
 {
-    const GitLibrary git;
-    Result<GitPointer<git_repository>> opened = openSetRepository(setFolder);
+    const history::GitLibrary git;
+    Result<history::RepositoryHandle> opened = openSetRepository(setFolder);
     if (!opened)
         return opened.failure();
-    const GitPointer<git_repository> repository = std::move(opened).value();
-    Result<GitPointer<git_config>> configured = localConfig(*repository);
+    const history::RepositoryHandle repository = std::move(opened).value();
+    Result<history::ConfigHandle> configured = localConfig(*repository);
     if (!configured)
         return configured.failure();
-    const GitPointer<git_config> config = std::move(configured).value();
+    const history::ConfigHandle config = std::move(configured).value();
     git_repository *repo = repository.get();
     git_remote *found = nullptr;
     const bool hadRemote = git_remote_lookup(&found, repo, BackupRemoteName) == 0;
-    const GitPointer<git_remote> kept(found);
+    const history::RemoteHandle kept(found);
     const QByteArray oldUrl = hadRemote ? QByteArray(git_remote_url(found)) : QByteArray();
     if (!destination) {
         if (hadRemote && git_remote_delete(repo, BackupRemoteName) != 0)
@@ -96,15 +95,15 @@ Status writeBackupSettings(const std::filesystem::path &setFolder, const std::op
 
 Status recordBackupTime(const std::filesystem::path &setFolder, const QDateTime &when)
 {
-    const GitLibrary git;
-    Result<GitPointer<git_repository>> opened = openSetRepository(setFolder);
+    const history::GitLibrary git;
+    Result<history::RepositoryHandle> opened = openSetRepository(setFolder);
     if (!opened)
         return opened.failure();
-    const GitPointer<git_repository> repository = std::move(opened).value();
-    Result<GitPointer<git_config>> configured = localConfig(*repository);
+    const history::RepositoryHandle repository = std::move(opened).value();
+    Result<history::ConfigHandle> configured = localConfig(*repository);
     if (!configured)
         return configured.failure();
-    const GitPointer<git_config> config = std::move(configured).value();
+    const history::ConfigHandle config = std::move(configured).value();
     if (git_config_set_string(config.get(), LastBackupKey, timeText(when).constData()) != 0)
         return gitFailure();
     return Status::success();

@@ -1,6 +1,5 @@
 #include "sync/SyncSettings.h"
 
-#include "backup/GitLibrary.h"
 #include "backup/SetRepository.h"
 #include "credentials/CredentialStore.h"
 
@@ -9,25 +8,23 @@ namespace {
 
 constexpr char AtOpenCloseKey[] = "vorendel.syncAtOpenClose";
 
-using backup::GitPointer;
-
 }  // namespace
 
 Result<SyncSettings> readSyncSettings(const std::filesystem::path &setFolder)
 {
-    const backup::GitLibrary git;
-    Result<GitPointer<git_repository>> opened = backup::openSetRepository(setFolder);
+    const history::GitLibrary git;
+    Result<history::RepositoryHandle> opened = backup::openSetRepository(setFolder);
     if (!opened)
         return opened.failure();
-    const GitPointer<git_repository> repository = std::move(opened).value();
-    Result<GitPointer<git_config>> configured = backup::localConfig(*repository);
+    const history::RepositoryHandle repository = std::move(opened).value();
+    Result<history::ConfigHandle> configured = backup::localConfig(*repository);
     if (!configured)
         return configured.failure();
-    const GitPointer<git_config> config = std::move(configured).value();
+    const history::ConfigHandle config = std::move(configured).value();
     SyncSettings settings;
     git_remote *remote = nullptr;
     if (git_remote_lookup(&remote, repository.get(), SyncRemoteName) == 0) {
-        const GitPointer<git_remote> kept(remote);
+        const history::RemoteHandle kept(remote);
         settings.remote = QString::fromUtf8(git_remote_url(remote));
     }
     int always = 0;
@@ -39,19 +36,19 @@ Result<SyncSettings> readSyncSettings(const std::filesystem::path &setFolder)
 Status writeSyncSettings(const std::filesystem::path &setFolder, const std::optional<backup::Destination> &remote,
                          SyncAtOpenClose atOpenClose)
 {
-    const backup::GitLibrary git;
-    Result<GitPointer<git_repository>> opened = backup::openSetRepository(setFolder);
+    const history::GitLibrary git;
+    Result<history::RepositoryHandle> opened = backup::openSetRepository(setFolder);
     if (!opened)
         return opened.failure();
-    const GitPointer<git_repository> repository = std::move(opened).value();
-    Result<GitPointer<git_config>> configured = backup::localConfig(*repository);
+    const history::RepositoryHandle repository = std::move(opened).value();
+    Result<history::ConfigHandle> configured = backup::localConfig(*repository);
     if (!configured)
         return configured.failure();
-    const GitPointer<git_config> config = std::move(configured).value();
+    const history::ConfigHandle config = std::move(configured).value();
     git_repository *repo = repository.get();
     git_remote *found = nullptr;
     const bool hadRemote = git_remote_lookup(&found, repo, SyncRemoteName) == 0;
-    const GitPointer<git_remote> kept(found);
+    const history::RemoteHandle kept(found);
     const QByteArray oldUrl = hadRemote ? QByteArray(git_remote_url(found)) : QByteArray();
     if (!remote) {
         if (hadRemote && git_remote_delete(repo, SyncRemoteName) != 0)
