@@ -1,35 +1,18 @@
 #include "app/BackupCommands.h"
 
-#include "app/ProgramFolderAtStart.h"
 #include "app/StartUpMessages.h"
+#include "app/TerminalCommands.h"
 #include "backup/BackupSettings.h"
 #include "backup/SetBackup.h"
 #include "backup/SetRestore.h"
 #include "backup/windows/BackupMessages.h"
 #include "credentials/KeychainCredentialStore.h"
-#include "sets/SetFolders.h"
+#include "workspace/ProgramFolder.h"
 
 #include <QDateTime>
 
-#include <cstdio>
-
 namespace vorendel::app {
 namespace {
-
-int tell(FILE *stream, const QString &text, int exitCode)
-{
-    const QByteArray bytes = (text + QLatin1Char('\n')).toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-    return exitCode;
-}
-
-// A set folder's path as given, or the folder of the set of that name.
-std::filesystem::path setFolderOf(const QString &set, const std::filesystem::path &programFolder)
-{
-    if (set.contains(QLatin1Char('/')))
-        return std::filesystem::absolute(std::filesystem::path(set.toStdString()));
-    return sets::setFolderPath(programFolder, set);
-}
 
 int backUp(const QString &set, const std::filesystem::path &programFolder)
 {
@@ -63,14 +46,14 @@ std::optional<int> runBackupCommand(const CommandLine &line)
 {
     if (!line.backup.backupSet && !line.backup.restoreSource)
         return std::nullopt;
-    const Result<workspace::ProgramFolderChoice> folder = workspace::chooseProgramFolder(factsOfThisRun(line.folder));
+    const std::optional<std::filesystem::path> folder = commandProgramFolder(line);
     if (!folder)
-        return tell(stderr, programFolderReason(folder.failure()), 1);
+        return 1;
     if (line.backup.backupSet)
-        return backUp(*line.backup.backupSet, folder.value().folder);
-    if (Status made = workspace::makeProgramFolder(folder.value().folder); !made)
+        return backUp(*line.backup.backupSet, *folder);
+    if (Status made = workspace::makeProgramFolder(*folder); !made)
         return tell(stderr, programFolderReason(made.failure()), 1);
-    return restore(*line.backup.restoreSource, line.backup.restoreName, folder.value().folder);
+    return restore(*line.backup.restoreSource, line.backup.restoreName, *folder);
 }
 
 }  // namespace vorendel::app

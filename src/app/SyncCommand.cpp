@@ -1,32 +1,14 @@
 #include "app/SyncCommand.h"
 
-#include "app/ProgramFolderAtStart.h"
-#include "app/StartUpMessages.h"
+#include "app/TerminalCommands.h"
 #include "credentials/KeychainCredentialStore.h"
-#include "sets/SetFolders.h"
 #include "sets/SetLock.h"
 #include "sync/SetSync.h"
 #include "sync/SyncSettings.h"
 #include "sync/windows/SyncMessages.h"
 
-#include <cstdio>
-
 namespace vorendel::app {
 namespace {
-
-int tell(FILE *stream, const QString &text, int exitCode)
-{
-    const QByteArray bytes = (text + QLatin1Char('\n')).toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-    return exitCode;
-}
-
-std::filesystem::path setFolderOf(const QString &set, const std::filesystem::path &programFolder)
-{
-    if (set.contains(QLatin1Char('/')))
-        return std::filesystem::absolute(std::filesystem::path(set.toStdString()));
-    return sets::setFolderPath(programFolder, set);
-}
 
 int synchronise(const std::filesystem::path &setFolder)
 {
@@ -60,10 +42,10 @@ std::optional<int> runSyncCommand(const CommandLine &line)
 {
     if (!line.syncSet)
         return std::nullopt;
-    const Result<workspace::ProgramFolderChoice> folder = workspace::chooseProgramFolder(factsOfThisRun(line.folder));
+    const std::optional<std::filesystem::path> folder = commandProgramFolder(line);
     if (!folder)
-        return tell(stderr, programFolderReason(folder.failure()), 1);
-    return synchronise(setFolderOf(*line.syncSet, folder.value().folder));
+        return 1;
+    return synchronise(setFolderOf(*line.syncSet, *folder));
 }
 
 }  // namespace vorendel::app

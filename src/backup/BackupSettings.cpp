@@ -1,6 +1,5 @@
 #include "backup/BackupSettings.h"
 
-#include "backup/GitLibrary.h"
 #include "backup/SetRepository.h"
 #include "credentials/CredentialStore.h"
 
@@ -36,76 +35,51 @@ QByteArray timeText(const QDateTime &time)
 
 Result<BackupSettings> readBackupSettings(const std::filesystem::path &setFolder)
 {
-    const GitLibrary git;
-    Result<GitPointer<git_repository>> opened = openSetRepository(setFolder);
+    const history::GitLibrary git;
+    Result<SetConfig> opened = openSetConfig(setFolder);
     if (!opened)
         return opened.failure();
-    const GitPointer<git_repository> repository = std::move(opened).value();
-    Result<GitPointer<git_config>> configured = localConfig(*repository);
-    if (!configured)
-        return configured.failure();
-    const GitPointer<git_config> config = std::move(configured).value();
+    const SetConfig set = std::move(opened).value();
+    git_config *const config = set.config.get();
     BackupSettings settings;
-    git_remote *remote = nullptr;
-    if (git_remote_lookup(&remote, repository.get(), BackupRemoteName) == 0) {
-        const GitPointer<git_remote> kept(remote);
-        settings.destination = QString::fromUtf8(git_remote_url(remote));
-    }
+    settings.destination = remoteUrl(*set.repository, BackupRemoteName);
     int32_t days = 0;
-    if (git_config_get_int32(&days, config.get(), DaysKey) == 0 && days >= 0)
+    if (git_config_get_int32(&days, config, DaysKey) == 0 && days >= 0)
         settings.backupDays = std::min<int32_t>(days, MaxBackupDays);
-    settings.lastBackup = timeIn(config.get(), LastBackupKey);
-    settings.destinationSince = timeIn(config.get(), SinceKey);
+    settings.lastBackup = timeIn(config, LastBackupKey);
+    settings.destinationSince = timeIn(config, SinceKey);
     return settings;
 }
 
 Status writeBackupSettings(const std::filesystem::path &setFolder, const std::optional<Destination> &destination,
                            int backupDays, const QDateTime &now)
 {
-    const GitLibrary git;
-    Result<GitPointer<git_repository>> opened = openSetRepository(setFolder);
+    const history::GitLibrary git;
+    Result<SetConfig> opened = openSetConfig(setFolder);
     if (!opened)
         return opened.failure();
-    const GitPointer<git_repository> repository = std::move(opened).value();
-    Result<GitPointer<git_config>> configured = localConfig(*repository);
-    if (!configured)
-        return configured.failure();
-    const GitPointer<git_config> config = std::move(configured).value();
-    git_repository *repo = repository.get();
-    git_remote *found = nullptr;
-    const bool hadRemote = git_remote_lookup(&found, repo, BackupRemoteName) == 0;
-    const GitPointer<git_remote> kept(found);
-    const QByteArray oldUrl = hadRemote ? QByteArray(git_remote_url(found)) : QByteArray();
-    if (!destination) {
-        if (hadRemote && git_remote_delete(repo, BackupRemoteName) != 0)
-            return gitFailure();
-    } else if (destination->url.toUtf8() != oldUrl) {
-        const QByteArray url = destination->url.toUtf8();
-        git_remote *made = nullptr;
-        if (hadRemote ? git_remote_set_url(repo, BackupRemoteName, url.constData()) != 0
-                      : git_remote_create(&made, repo, BackupRemoteName, url.constData()) != 0)
-            return gitFailure();
-        git_remote_free(made);
-        if (git_config_set_string(config.get(), SinceKey, timeText(now).constData()) != 0)
-            return gitFailure();
-    }
-    if (git_config_set_int32(config.get(), DaysKey, std::clamp(backupDays, 0, MaxBackupDays)) != 0)
+    const SetConfig set = std::move(opened).value();
+    git_config *const config = set.config.get();
+    const std::optional<QString> url = destination ? std::optional<QString>(destination->url) : std::nullopt;
+    Result<bool> placed = placeRemote(*set.repository, BackupRemoteName, url);
+    if (!placed)
+        return placed.failure();
+    if (placed.value() && git_config_set_string(config, SinceKey, timeText(now).constData()) != 0)
+        return gitFailure();
+    if (git_config_set_int32(config, DaysKey, std::clamp(backupDays, 0, MaxBackupDays)) != 0)
         return gitFailure();
     return Status::success();
 }
 
 Status recordBackupTime(const std::filesystem::path &setFolder, const QDateTime &when)
 {
-    const GitLibrary git;
-    Result<GitPointer<git_repository>> opened = openSetRepository(setFolder);
+    const history::GitLibrary git;
+    Result<SetConfig> opened = openSetConfig(setFolder);
     if (!opened)
         return opened.failure();
-    const GitPointer<git_repository> repository = std::move(opened).value();
-    Result<GitPointer<git_config>> configured = localConfig(*repository);
-    if (!configured)
-        return configured.failure();
-    const GitPointer<git_config> config = std::move(configured).value();
-    if (git_config_set_string(config.get(), LastBackupKey, timeText(when).constData()) != 0)
+    const SetConfig set = std::move(opened).value();
+    git_config *const config = set.config.get();
+    if (git_config_set_string(config, LastBackupKey, timeText(when).constData()) != 0)
         return gitFailure();
     return Status::success();
 }

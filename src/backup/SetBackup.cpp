@@ -1,7 +1,6 @@
 #include "backup/SetBackup.h"
 
 #include "backup/BackupSettings.h"
-#include "backup/GitLibrary.h"
 #include "backup/SetRepository.h"
 
 #include <QByteArrayList>
@@ -23,11 +22,11 @@ Result<std::vector<LocalRef>> refsToBackUp(git_repository &repository)
     git_reference_iterator *iterator = nullptr;
     if (git_reference_iterator_glob_new(&iterator, &repository, "refs/*") != 0)
         return gitFailure();
-    const GitPointer<git_reference_iterator> kept(iterator);
+    const history::ReferenceIteratorHandle kept(iterator);
     std::vector<LocalRef> refs;
     git_reference *reference = nullptr;
     while (git_reference_next(&reference, iterator) == 0) {
-        const GitPointer<git_reference> held(reference);
+        const history::ReferenceHandle held(reference);
         const QByteArray name = git_reference_name(reference);
         if (git_reference_type(reference) != GIT_REFERENCE_DIRECT ||
             !(name.startsWith("refs/heads/") || name.startsWith("refs/tags/")))
@@ -58,11 +57,11 @@ Status prepareFolder(const QString &url, bool backedUpBefore, git_repository &se
     git_repository *made = nullptr;
     if (git_repository_init(&made, folder.c_str(), 1) != 0)
         return gitFailure();
-    const GitPointer<git_repository> bare(made);
+    const history::RepositoryHandle bare(made);
     // A clone of the backup checks out the set's own branch.
     git_reference *head = nullptr;
     if (git_reference_lookup(&head, &set, "HEAD") == 0) {
-        const GitPointer<git_reference> kept(head);
+        const history::ReferenceHandle kept(head);
         if (const char *branch = git_reference_symbolic_target(head))
             git_repository_set_head(bare.get(), branch);
     }
@@ -83,7 +82,7 @@ bool setHasAll(git_repository &repository, const git_oid &remote, const std::vec
     git_odb *odb = nullptr;
     if (git_repository_odb(&odb, &repository) != 0)
         return false;
-    const GitPointer<git_odb> kept(odb);
+    const history::OdbHandle kept(odb);
     return git_odb_exists(odb, &remote) == 1;
 }
 
@@ -96,11 +95,11 @@ Failure connectionFailure(const RemoteAccess &access)
 
 Status backUpSet(const std::filesystem::path &setFolder, const BackupPeers &peers, const QDateTime &now)
 {
-    const GitLibrary git;
-    Result<GitPointer<git_repository>> opened = openSetRepository(setFolder);
+    const history::GitLibrary git;
+    Result<history::RepositoryHandle> opened = openSetRepository(setFolder);
     if (!opened)
         return opened.failure();
-    const GitPointer<git_repository> held = std::move(opened).value();
+    const history::RepositoryHandle held = std::move(opened).value();
     git_repository &repository = *held;
     const Result<std::vector<LocalRef>> refs = refsToBackUp(repository);
     if (!refs)
@@ -121,7 +120,7 @@ Status backUpSet(const std::filesystem::path &setFolder, const BackupPeers &peer
     git_remote *found = nullptr;
     if (git_remote_lookup(&found, &repository, BackupRemoteName) != 0)
         return gitFailure();
-    const GitPointer<git_remote> remote(found);
+    const history::RemoteHandle remote(found);
     RemoteAccess access(url, peers);
     const git_remote_callbacks callbacks = access.callbacks();
     if (git_remote_connect(remote.get(), GIT_DIRECTION_PUSH, &callbacks, nullptr, nullptr) != 0)

@@ -2,7 +2,7 @@
 
 #include "backup/BackupDestination.h"
 #include "backup/BackupSettings.h"
-#include "backup/GitLibrary.h"
+#include "backup/SetRepository.h"
 #include "sets/SetFolders.h"
 #include "sets/SetList.h"
 #include "sets/SetName.h"
@@ -21,7 +21,7 @@ Status cloneInto(const Destination &source, const std::filesystem::path &setFold
     const QByteArray url = source.url.toUtf8();
     if (git_clone(&cloned, url.constData(), setFolder.c_str(), &options) != 0)
         return access.refusal() ? *access.refusal() : gitFailure();
-    const GitPointer<git_repository> repository(cloned);
+    const history::RepositoryHandle repository(cloned);
     // Its next backups go back where it came from.
     git_strarray problems{nullptr, 0};
     if (git_remote_rename(&problems, repository.get(), "origin", BackupRemoteName) != 0)
@@ -54,7 +54,7 @@ Status restoreSet(const QString &source, const std::filesystem::path &programFol
         !std::filesystem::is_directory(std::filesystem::path(parsed.value().url.toStdString()), error))
         return fileFailure(Problem::BackupDestinationGone, parsed.value().url.toStdString());
 
-    const GitLibrary git;
+    const history::GitLibrary git;
     if (Status cloned = cloneInto(parsed.value(), setFolder, peers); !cloned) {
         std::filesystem::remove_all(setFolder, error);
         return cloned;

@@ -138,40 +138,6 @@ Result<std::optional<git_oid>> blobOfFile(git_repository *repository, const fs::
 
 }  // namespace
 
-namespace {
-
-// libgit2 ends the words of a refused system call with the system's own
-// ("...: No space left on device"), while errno itself may be gone by the
-// time it returns: the error that those words name.
-int systemErrorIn(const QByteArray &words, int lastError)
-{
-    const auto named = [&](int error) { return error != 0 && words.endsWith(std::strerror(error)); };
-    if (named(lastError))
-        return lastError;
-    for (int error : {ENOSPC, EDQUOT, EACCES, EPERM, EROFS, EIO, ENOENT, ENOTDIR, EMFILE, ENOMEM})
-        if (named(error))
-            return error;
-    return 0;
-}
-
-}  // namespace
-
-Failure gitFailure(const fs::path &gitFolder)
-{
-    const int lastError = errno;
-    const git_error *error = git_error_last();
-    // libgit2 names its folder with a closing "/".
-    Failure failure =
-        fileFailure(Problem::HistoryFailed, gitFolder.has_filename() ? gitFolder : gitFolder.parent_path());
-    if (error) {
-        const QByteArray words(error->message);
-        failure.peerText = QString::fromUtf8(words);
-        if (error->klass == GIT_ERROR_OS)
-            failure.systemError = systemErrorIn(words, lastError);
-    }
-    return failure;
-}
-
 fs::path gitFolderPath(const fs::path &setFolder)
 {
     return setFolder / ".git";
@@ -188,7 +154,7 @@ Status writeObjectsFast(git_repository *repository, const fs::path &setFolder)
     git_odb *rawOdb = nullptr;
     if (git_repository_odb(&rawOdb, repository) != 0)
         return gitFailure(gitFolderPath(setFolder));
-    const std::unique_ptr<git_odb, GitFree<git_odb, git_odb_free>> odb(rawOdb);
+    const OdbHandle odb(rawOdb);
     git_odb_backend *fast = nullptr;
     const std::string objects = (gitFolderPath(setFolder) / "objects").string();
     if (git_odb_backend_loose(&fast, objects.c_str(), 1, 0, 0, 0) != 0)
@@ -295,33 +261,12 @@ Status commitEverything(git_repository *repository, const fs::path &setFolder, c
 
 namespace {
 
-// A tree object as git stores it: entries "<mode> <name>\0" and 20 id bytes.
-struct RawEntry {
-    qsizetype idAt = -1;  // where the entry's id starts, or -1 for no such entry
-    bool folder = false;
-};
-
-RawEntry rawEntry(const QByteArray &tree, const std::string &name)
+RawTreeEntry rawEntry(const QByteArray &tree, const std::string &name)
 {
-    const char *const start = tree.constData();
-    const char *at = start;
-    const char *const end = start + tree.size();
-    while (at < end) {
-        const char *space = static_cast<const char *>(std::memchr(at, ' ', static_cast<size_t>(end - at)));
-        if (!space)
-            break;
-        const char *nul = static_cast<const char *>(std::memchr(space, '\0', static_cast<size_t>(end - space)));
-        if (!nul || end - nul < 1 + GIT_OID_RAWSZ)
-            break;
-        if (static_cast<size_t>(nul - space - 1) == name.size() &&
-            std::memcmp(space + 1, name.data(), name.size()) == 0)
-            return {nul + 1 - start, space - at == 5 && std::memcmp(at, "40000", 5) == 0};
-        at = nul + 1 + GIT_OID_RAWSZ;
-    }
-    return {};
+    return rawTreeEntry(tree.constData(), static_cast<std::size_t>(tree.size()), name);
 }
 
-std::optional<git_oid> rawEntryId(const QByteArray &tree, const RawEntry &entry)
+std::optional<git_oid> rawEntryId(const QByteArray &tree, const RawTreeEntry &entry)
 {
     if (entry.idAt < 0)
         return std::nullopt;
@@ -372,7 +317,7 @@ Status commitPath(git_repository *repository, const fs::path &setFolder, const f
     git_odb *rawOdb = nullptr;
     if (git_repository_odb(&rawOdb, repository) != 0)
         return gitFailure(gitFolder);
-    const std::unique_ptr<git_odb, GitFree<git_odb, git_odb_free>> odb(rawOdb);
+    const OdbHandle odb(rawOdb);
     // HEAD's root tree as its bytes: a hundred years of it is some 1,200
     // months, which a save reads and writes but need not take apart.
     QByteArray root;
@@ -380,7 +325,7 @@ Status commitPath(git_repository *repository, const fs::path &setFolder, const f
         git_odb_object *rawObject = nullptr;
         if (git_odb_read(&rawObject, odb.get(), &rootId) != 0)
             return gitFailure(gitFolder);
-        const std::unique_ptr<git_odb_object, GitFree<git_odb_object, git_odb_object_free>> object(rawObject);
+        const OdbObjectHandle object(rawObject);
         root = QByteArray(static_cast<const char *>(git_odb_object_data(object.get())),
                           static_cast<qsizetype>(git_odb_object_size(object.get())));
     }
@@ -397,7 +342,7 @@ Status commitPath(git_repository *repository, const fs::path &setFolder, const f
         parts.push_back(part.string());
     const bool inMonth = parts.size() == 2;
     const std::string &topName = parts.front();
-    const RawEntry top = rawEntry(root, topName);
+    const RawTreeEntry top = rawEntry(root, topName);
 
     // The entry at the top that changes: the month's tree, built again from
     // HEAD's with the file placed or taken out, or the file itself.

@@ -4,12 +4,15 @@
 
 #include <git2.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace vorendel::history {
 
 // libgit2's objects, each freed by its own function when the handle goes.
+// The history, the backups and the sync all hold their objects in these.
 template <typename T, void (*Free)(T *)>
 struct GitFree {
     void operator()(T *object) const { Free(object); }
@@ -25,8 +28,15 @@ using ConfigHandle = std::unique_ptr<git_config, GitFree<git_config, git_config_
 using RevwalkHandle = std::unique_ptr<git_revwalk, GitFree<git_revwalk, git_revwalk_free>>;
 using BlobHandle = std::unique_ptr<git_blob, GitFree<git_blob, git_blob_free>>;
 using ReferenceHandle = std::unique_ptr<git_reference, GitFree<git_reference, git_reference_free>>;
+using ReferenceIteratorHandle =
+    std::unique_ptr<git_reference_iterator, GitFree<git_reference_iterator, git_reference_iterator_free>>;
+using RemoteHandle = std::unique_ptr<git_remote, GitFree<git_remote, git_remote_free>>;
+using OdbHandle = std::unique_ptr<git_odb, GitFree<git_odb, git_odb_free>>;
+using OdbObjectHandle = std::unique_ptr<git_odb_object, GitFree<git_odb_object, git_odb_object_free>>;
+using DiffHandle = std::unique_ptr<git_diff, GitFree<git_diff, git_diff_free>>;
 
-// libgit2 is set up while one lives (it counts its users).
+// libgit2 is set up while one lives (it counts its users, so every
+// operation holds one of its own).
 class GitLibrary {
 public:
     GitLibrary() { git_libgit2_init(); }
@@ -38,5 +48,17 @@ public:
 // What libgit2 said about its last failure on this thread, as the failure
 // of the history at gitFolder: its words, and errno when the system refused.
 Failure gitFailure(const std::filesystem::path &gitFolder);
+
+// What libgit2 said of its last failure on this thread, as a failure of a
+// peer (a backup's or a sync's remote) with that problem: its words alone.
+Failure gitPeerFailure(Problem problem);
+
+// One entry of a tree object as git stores it ("<mode> <name>\0" and the
+// 20 bytes of its id), found by scanning the raw bytes for its name.
+struct RawTreeEntry {
+    std::ptrdiff_t idAt = -1;  // where the entry's id starts, or -1 for no such entry
+    bool folder = false;
+};
+RawTreeEntry rawTreeEntry(const char *tree, std::size_t size, const std::string &name);
 
 }  // namespace vorendel::history

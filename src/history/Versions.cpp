@@ -79,26 +79,15 @@ private:
         git_odb_object *raw = nullptr;
         if (git_odb_read(&raw, m_odb, &tree) != 0)
             return gitFailure(git_repository_path(m_repository));
-        std::unique_ptr<git_odb_object, GitFree<git_odb_object, git_odb_object_free>> object(raw);
+        const OdbObjectHandle object(raw);
         if (git_odb_object_type(object.get()) != GIT_OBJECT_TREE)
             return std::optional<git_oid>();
-        // Each entry: "<mode> <name>\0" and the 20 bytes of its id.
-        const char *at = static_cast<const char *>(git_odb_object_data(object.get()));
-        const char *const end = at + git_odb_object_size(object.get());
-        while (at < end) {
-            const char *space = static_cast<const char *>(std::memchr(at, ' ', static_cast<size_t>(end - at)));
-            if (!space)
-                break;
-            const char *nul = static_cast<const char *>(std::memchr(space, '\0', static_cast<size_t>(end - space)));
-            if (!nul || end - nul < 1 + GIT_OID_RAWSZ)
-                break;
-            if (static_cast<size_t>(nul - space - 1) == name.size() &&
-                std::memcmp(space + 1, name.data(), name.size()) == 0) {
-                git_oid id;
-                git_oid_fromraw(&id, reinterpret_cast<const unsigned char *>(nul + 1));
-                return std::optional<git_oid>(id);
-            }
-            at = nul + 1 + GIT_OID_RAWSZ;
+        const char *const data = static_cast<const char *>(git_odb_object_data(object.get()));
+        const RawTreeEntry entry = rawTreeEntry(data, git_odb_object_size(object.get()), name);
+        if (entry.idAt >= 0) {
+            git_oid id;
+            git_oid_fromraw(&id, reinterpret_cast<const unsigned char *>(data + entry.idAt));
+            return std::optional<git_oid>(id);
         }
         return std::optional<git_oid>();
     }

@@ -15,7 +15,7 @@ namespace {
 using history::TreeBuilderHandle;
 using history::TreeEntryHandle;
 using history::TreeHandle;
-using DiffHandle = std::unique_ptr<git_diff, history::GitFree<git_diff, git_diff_free>>;
+using history::DiffHandle;
 
 bool sameVersion(const FileVersion &a, const FileVersion &b)
 {

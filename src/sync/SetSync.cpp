@@ -24,10 +24,10 @@ namespace {
 
 using history::CommitHandle;
 using history::ReferenceHandle;
+using history::RemoteHandle;
 using history::RepositoryHandle;
 using history::SignatureHandle;
 using history::TreeHandle;
-using RemoteHandle = std::unique_ptr<git_remote, history::GitFree<git_remote, git_remote_free>>;
 
 // Only for the tests that kill a sync half-way or push from the other
 // machine in between: VORENDEL_SYNC_HOLD="<step>:<file>" makes the sync, on

@@ -69,9 +69,7 @@ Result<std::vector<fs::path>> pendingConflicts(const fs::path &setFolder)
     git_reference_iterator *raw = nullptr;
     if (git_reference_iterator_new(&raw, repository.value().get()) != 0)
         return syncGitFailure();
-    const std::unique_ptr<git_reference_iterator,
-                          history::GitFree<git_reference_iterator, git_reference_iterator_free>>
-        iterator(raw);
+    const history::ReferenceIteratorHandle iterator(raw);
     std::vector<fs::path> paths;
     const char *name = nullptr;
     while (git_reference_next_name(&name, iterator.get()) == 0) {

@@ -1,14 +1,12 @@
 #include "sync/SyncGit.h"
 
-#include <git2.h>
+#include "history/GitHandles.h"
 
 namespace vorendel::sync {
 
 Failure syncGitFailure()
 {
-    const git_error *error = git_error_last();
-    return peerFailure(Problem::SyncFailed,
-                       error && error->message ? QString::fromUtf8(error->message).trimmed() : QString());
+    return history::gitPeerFailure(Problem::SyncFailed);
 }
 
 }  // namespace vorendel::sync

@@ -1,6 +1,5 @@
 #include "sync/SyncSettings.h"
 
-#include "backup/GitLibrary.h"
 #include "backup/SetRepository.h"
 #include "credentials/CredentialStore.h"
 
@@ -9,29 +8,20 @@ namespace {
 
 constexpr char AtOpenCloseKey[] = "vorendel.syncAtOpenClose";
 
-using backup::GitPointer;
-
 }  // namespace
 
 Result<SyncSettings> readSyncSettings(const std::filesystem::path &setFolder)
 {
-    const backup::GitLibrary git;
-    Result<GitPointer<git_repository>> opened = backup::openSetRepository(setFolder);
+    const history::GitLibrary git;
+    Result<backup::SetConfig> opened = backup::openSetConfig(setFolder);
     if (!opened)
         return opened.failure();
-    const GitPointer<git_repository> repository = std::move(opened).value();
-    Result<GitPointer<git_config>> configured = backup::localConfig(*repository);
-    if (!configured)
-        return configured.failure();
-    const GitPointer<git_config> config = std::move(configured).value();
+    const backup::SetConfig set = std::move(opened).value();
+    git_config *const config = set.config.get();
     SyncSettings settings;
-    git_remote *remote = nullptr;
-    if (git_remote_lookup(&remote, repository.get(), SyncRemoteName) == 0) {
-        const GitPointer<git_remote> kept(remote);
-        settings.remote = QString::fromUtf8(git_remote_url(remote));
-    }
+    settings.remote = backup::remoteUrl(*set.repository, SyncRemoteName);
     int always = 0;
-    if (git_config_get_bool(&always, config.get(), AtOpenCloseKey) == 0)
+    if (git_config_get_bool(&always, config, AtOpenCloseKey) == 0)
         settings.atOpenClose = always ? SyncAtOpenClose::Always : SyncAtOpenClose::Never;
     return settings;
 }
@@ -39,36 +29,20 @@ Result<SyncSettings> readSyncSettings(const std::filesystem::path &setFolder)
 Status writeSyncSettings(const std::filesystem::path &setFolder, const std::optional<backup::Destination> &remote,
                          SyncAtOpenClose atOpenClose)
 {
-    const backup::GitLibrary git;
-    Result<GitPointer<git_repository>> opened = backup::openSetRepository(setFolder);
+    const history::GitLibrary git;
+    Result<backup::SetConfig> opened = backup::openSetConfig(setFolder);
     if (!opened)
         return opened.failure();
-    const GitPointer<git_repository> repository = std::move(opened).value();
-    Result<GitPointer<git_config>> configured = backup::localConfig(*repository);
-    if (!configured)
-        return configured.failure();
-    const GitPointer<git_config> config = std::move(configured).value();
-    git_repository *repo = repository.get();
-    git_remote *found = nullptr;
-    const bool hadRemote = git_remote_lookup(&found, repo, SyncRemoteName) == 0;
-    const GitPointer<git_remote> kept(found);
-    const QByteArray oldUrl = hadRemote ? QByteArray(git_remote_url(found)) : QByteArray();
-    if (!remote) {
-        if (hadRemote && git_remote_delete(repo, SyncRemoteName) != 0)
-            return backup::gitFailure();
-    } else if (remote->url.toUtf8() != oldUrl) {
-        const QByteArray url = remote->url.toUtf8();
-        git_remote *made = nullptr;
-        if (hadRemote ? git_remote_set_url(repo, SyncRemoteName, url.constData()) != 0
-                      : git_remote_create(&made, repo, SyncRemoteName, url.constData()) != 0)
-            return backup::gitFailure();
-        git_remote_free(made);
-    }
+    const backup::SetConfig set = std::move(opened).value();
+    git_config *const config = set.config.get();
+    const std::optional<QString> url = remote ? std::optional<QString>(remote->url) : std::nullopt;
+    if (Result<bool> placed = backup::placeRemote(*set.repository, SyncRemoteName, url); !placed)
+        return placed.failure();
     if (atOpenClose == SyncAtOpenClose::Ask) {
-        if (const int removed = git_config_delete_entry(config.get(), AtOpenCloseKey);
+        if (const int removed = git_config_delete_entry(config, AtOpenCloseKey);
             removed != 0 && removed != GIT_ENOTFOUND)
             return backup::gitFailure();
-    } else if (git_config_set_bool(config.get(), AtOpenCloseKey, atOpenClose == SyncAtOpenClose::Always) != 0) {
+    } else if (git_config_set_bool(config, AtOpenCloseKey, atOpenClose == SyncAtOpenClose::Always) != 0) {
         return backup::gitFailure();
     }
     return Status::success();

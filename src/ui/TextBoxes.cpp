@@ -174,6 +174,16 @@ private:
 
 }  // namespace
 
+QPlainTextEdit *templateBox(QWidget *parent, const QString &accessibleName)
+{
+    auto *box = new QPlainTextEdit(parent);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->setAccessibleName(accessibleName);
+    passTabToNextControl(box);
+    return box;
+}
+
 void passTabToNextControl(QPlainTextEdit *box)
 {
     box->setTabChangesFocus(true);

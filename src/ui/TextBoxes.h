@@ -8,6 +8,7 @@
 
 class QLineEdit;
 class QPlainTextEdit;
+class QWidget;
 
 namespace vorendel::ui {
 
@@ -81,6 +82,12 @@ private:
 // keyboard. Ctrl+Tab types a tab character into an editable box, as in a
 // multi-line box of a Windows dialog; tabs in the text stay as they are.
 void passTabToNextControl(QPlainTextEdit *box);
+
+// A box for a part of a page template (the format settings' header, loop
+// and footer, the site settings' index): a child of the parent, lines
+// never wrapped, its vertical scroll bar always shown, Tab leaving it as
+// passTabToNextControl says, and the name it is read out by.
+QPlainTextEdit *templateBox(QWidget *parent, const QString &accessibleName);
 
 // The title box: one line, whatever its length. A file's title is shown
 // whole (a line edit cuts at 32,767 characters by default, and the cut title

@@ -5,7 +5,7 @@
 #include "support/FailureText.h"
 #include "support/GitRepositories.h"
 #include "support/LocalServers.h"
-#include "support/SshServer.h"
+#include "support/SshGitServer.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -25,54 +25,25 @@ class SshBackup : public ::testing::Test {
 protected:
     SshBackup()
     {
-        m_home = qgetenv("HOME");
-        m_agent = qgetenv("SSH_AUTH_SOCK");
-        qputenv("HOME", QByteArray::fromStdString(userHome.path().string()));
-        qunsetenv("SSH_AUTH_SOCK");
-        fs::create_directory(userHome / ".ssh");
-        tests::runProgram(QStringLiteral("ssh-keygen"),
-                          {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"), QStringLiteral("-N"),
-                           QString(), QStringLiteral("-f"), QString::fromStdString((userHome / ".ssh/id_ed25519").string())});
-        server.authorize(QString::fromStdString((userHome / ".ssh/id_ed25519.pub").string()));
-        tests::bareGit(remote, {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("--bare")});
-        tests::runProgram(QStringLiteral("chown"),
-                          {QStringLiteral("-R"), server.user(), QString::fromStdString(remote.string())});
-
         tests::makeSetRepository(set);
         tests::commitFiles(set, {{"202404/1.qhs", tests::cp932("一日目\r\n")}}, QStringLiteral("2024/04/01"));
         tests::commitFiles(set, {{"202404/2.qhs", tests::cp932("二日目\r\n")}}, QStringLiteral("2024/04/02"));
-        const QString url = QStringLiteral("ssh://%1@127.0.0.1:%2%3")
-                                .arg(server.user())
-                                .arg(server.port())
-                                .arg(QString::fromStdString(remote.string()));
-        EXPECT_TRUE(writeBackupSettings(set, parseDestination(url).value(), 7, Now));
-    }
-    ~SshBackup() override
-    {
-        qputenv("HOME", m_home);
-        if (!m_agent.isEmpty())
-            qputenv("SSH_AUTH_SOCK", m_agent);
+        EXPECT_TRUE(writeBackupSettings(set, parseDestination(ssh.url()).value(), 7, Now));
     }
 
-    fs::path knownHosts() const { return userHome / ".ssh/known_hosts"; }
-    QByteArray knownHostsLine() const
-    {
-        return "[127.0.0.1]:" + QByteArray::number(server.port()) + ' ' + server.hostKey() + '\n';
-    }
+    fs::path knownHosts() const { return ssh.knownHosts(); }
+    QByteArray knownHostsLine() const { return ssh.knownHostsLine(); }
     QByteArray remoteIds() const
     {
         return tests::bareGit(remote, {QStringLiteral("log"), QStringLiteral("--all"), QStringLiteral("--format=%H")});
     }
 
-    tests::SshServer server{0, tests::SshService::Git};
-    tests::TempFolder userHome;
+    tests::SshGitServer ssh;
+    tests::SshServer &server = ssh.server;
+    tests::TempFolder &userHome = ssh.userHome;
+    const fs::path &remote = ssh.repository;
     tests::TempFolder work;
-    fs::path remote = server.home() / "日記.git";
     fs::path set = work / "日記";
-
-private:
-    QByteArray m_home;
-    QByteArray m_agent;
 };
 
 TEST_F(SshBackup, aKnownServerReceivesEveryVersion)

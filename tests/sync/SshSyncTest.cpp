@@ -1,6 +1,6 @@
 #include "SyncFixture.h"
 #include "support/LocalServers.h"
-#include "support/SshServer.h"
+#include "support/SshGitServer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,47 +17,15 @@ class SshSync : public tests::TwoMachines {
 protected:
     SshSync()
     {
-        m_home = qgetenv("HOME");
-        m_agent = qgetenv("SSH_AUTH_SOCK");
-        qputenv("HOME", QByteArray::fromStdString(userHome.path().string()));
-        qunsetenv("SSH_AUTH_SOCK");
-        fs::create_directory(userHome / ".ssh");
-        tests::runProgram(QStringLiteral("ssh-keygen"),
-                          {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"), QStringLiteral("-N"),
-                           QString(), QStringLiteral("-f"), QString::fromStdString((userHome / ".ssh/id_ed25519").string())});
-        server.authorize(QString::fromStdString((userHome / ".ssh/id_ed25519.pub").string()));
-        tests::bareGit(serverRepository, {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("--bare"),
-                                          QStringLiteral("--initial-branch=master")});
-        tests::runProgram(QStringLiteral("chown"),
-                          {QStringLiteral("-R"), server.user(), QString::fromStdString(serverRepository.string())});
         setRemote(a, sshUrl());
     }
-    ~SshSync() override
-    {
-        qputenv("HOME", m_home);
-        if (!m_agent.isEmpty())
-            qputenv("SSH_AUTH_SOCK", m_agent);
-    }
-    QString sshUrl() const
-    {
-        return QStringLiteral("ssh://%1@127.0.0.1:%2%3")
-            .arg(server.user())
-            .arg(server.port())
-            .arg(QString::fromStdString(serverRepository.string()));
-    }
-    void trustServer() const
-    {
-        tests::writeFileBytes(userHome / ".ssh/known_hosts",
-                              "[127.0.0.1]:" + QByteArray::number(server.port()) + ' ' + server.hostKey() + '\n');
-    }
+    QString sshUrl() const { return ssh.url(); }
+    void trustServer() const { tests::writeFileBytes(ssh.knownHosts(), ssh.knownHostsLine()); }
 
-    tests::SshServer server{0, tests::SshService::Git};
-    tests::TempFolder userHome;
-    fs::path serverRepository = server.home() / "日記.git";
-
-private:
-    QByteArray m_home;
-    QByteArray m_agent;
+    tests::SshGitServer ssh{QStringList{QStringLiteral("--initial-branch=master")}};
+    tests::SshServer &server = ssh.server;
+    tests::TempFolder &userHome = ssh.userHome;
+    const fs::path &serverRepository = ssh.repository;
 };
 
 TEST_F(SshSync, daysWrittenOnEachMachineTravelBothWaysOverSsh)

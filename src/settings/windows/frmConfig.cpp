@@ -21,15 +21,6 @@ namespace {
 constexpr int InnerWidth = 9000;
 constexpr int InnerHeight = 7095;
 
-QPlainTextEdit *templateBox(QWidget *parent)
-{
-    auto *box = new QPlainTextEdit(parent);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    box->setLineWrapMode(QPlainTextEdit::NoWrap);
-    ui::passTabToNextControl(box);
-    return box;
-}
-
 QLabel *placeholderList(const QString &text, QWidget *frame)
 {
     auto *label = new QLabel(text, frame);
@@ -60,14 +51,11 @@ void frmConfig::buildControls()
 {
     setFixedSize(ui::twipsSize(InnerWidth, InnerHeight, this));
     Label1 = ui::place(new QLabel(QStringLiteral("ヘッダ："), this), "Label1", 120, 120, 1200, 255);
-    txtHeader = ui::place(templateBox(this), "txtHeader", 1320, 120, 7560, 1335);
+    txtHeader = ui::place(ui::templateBox(this, QStringLiteral("ヘッダ")), "txtHeader", 1320, 120, 7560, 1335);
     Label2 = ui::place(new QLabel(QStringLiteral("ループ部分："), this), "Label2", 120, 1560, 1200, 255);
-    txtLoop = ui::place(templateBox(this), "txtLoop", 1320, 1560, 7560, 1815);
+    txtLoop = ui::place(ui::templateBox(this, QStringLiteral("ループ部分")), "txtLoop", 1320, 1560, 7560, 1815);
     Label3 = ui::place(new QLabel(QStringLiteral("フッタ："), this), "Label3", 120, 3480, 1200, 255);
-    txtFooter = ui::place(templateBox(this), "txtFooter", 1320, 3480, 7560, 1335);
-    txtHeader->setAccessibleName(QStringLiteral("ヘッダ"));
-    txtLoop->setAccessibleName(QStringLiteral("ループ部分"));
-    txtFooter->setAccessibleName(QStringLiteral("フッタ"));
+    txtFooter = ui::place(ui::templateBox(this, QStringLiteral("フッタ")), "txtFooter", 1320, 3480, 7560, 1335);
     m_headerText = new ui::KeptLineBreaks(txtHeader);
     m_loopText = new ui::KeptLineBreaks(txtLoop);
     m_footerText = new ui::KeptLineBreaks(txtFooter);

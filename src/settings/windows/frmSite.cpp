@@ -19,16 +19,6 @@ namespace {
 constexpr int InnerWidth = 9000;
 constexpr int InnerHeight = 8295;
 
-QPlainTextEdit *templateBox(QWidget *parent, const QString &accessibleName)
-{
-    auto *box = new QPlainTextEdit(parent);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    box->setLineWrapMode(QPlainTextEdit::NoWrap);
-    box->setAccessibleName(accessibleName);
-    ui::passTabToNextControl(box);
-    return box;
-}
-
 QLineEdit *lineBox(QWidget *parent, const QString &accessibleName)
 {
     auto *box = new QLineEdit(parent);
@@ -68,11 +58,11 @@ void frmSite::buildControls()
     optRuby = ui::place(new QCheckBox(QStringLiteral("ルビ記法を変換(&U)"), this), "optRuby", 1920, 1620, 3000, 255);
     optRuby->setAccessibleName(QStringLiteral("ルビ記法を変換"));
 
-    txtIndexHeader = ui::place(templateBox(this, QStringLiteral("目次のヘッダ")), "txtIndexHeader", 1920, 2040, 6960, 1335);
+    txtIndexHeader = ui::place(ui::templateBox(this, QStringLiteral("目次のヘッダ")), "txtIndexHeader", 1920, 2040, 6960, 1335);
     ui::place(labelFor(QStringLiteral("目次のヘッダ(&H)："), txtIndexHeader, this), "lblIndexHeader", 120, 2040, 1800, 255);
-    txtIndexLoop = ui::place(templateBox(this, QStringLiteral("目次のループ部分")), "txtIndexLoop", 1920, 3480, 6960, 1335);
+    txtIndexLoop = ui::place(ui::templateBox(this, QStringLiteral("目次のループ部分")), "txtIndexLoop", 1920, 3480, 6960, 1335);
     ui::place(labelFor(QStringLiteral("目次のループ部分(&L)："), txtIndexLoop, this), "lblIndexLoop", 120, 3480, 1800, 255);
-    txtIndexFooter = ui::place(templateBox(this, QStringLiteral("目次のフッタ")), "txtIndexFooter", 1920, 4920, 6960, 1335);
+    txtIndexFooter = ui::place(ui::templateBox(this, QStringLiteral("目次のフッタ")), "txtIndexFooter", 1920, 4920, 6960, 1335);
     ui::place(labelFor(QStringLiteral("目次のフッタ(&F)："), txtIndexFooter, this), "lblIndexFooter", 120, 4920, 1800, 255);
     m_headerText = new ui::KeptLineBreaks(txtIndexHeader);
     m_loopText = new ui::KeptLineBreaks(txtIndexLoop);
