@@ -98,6 +98,26 @@ private slots:
         QCOMPARE(m_set->fileBytes("Site.cfg"), QByteArray("SiteURL = https://example.jp/\r\n"));
     }
 
+    // As in any settings window: Enter in a one-line box is OK, Esc is
+    // キャンセル, and Enter in a template box is a line break there.
+    void enterInALineIsOk_enterInATemplateIsALineBreak_escIsCancel()
+    {
+        inSiteWindow([](QWidget &window) {
+            const qsizetype breaks = box(window, "txtIndexFooter")->toPlainText().count(u'\n');
+            QTest::keyClick(box(window, "txtIndexFooter"), Qt::Key_Return);
+            QCOMPARE(box(window, "txtIndexFooter")->toPlainText().count(u'\n'), breaks + 1);
+            QVERIFY(window.isVisible());
+            line(window, "txtSiteTitle")->setText(QString::fromUtf8("旅日記"));
+            QTest::keyClick(line(window, "txtSiteTitle"), Qt::Key_Return);
+        });
+        QVERIFY(m_set->fileBytes("Site.cfg").startsWith(cp932("SiteURL = \r\nSiteTitle = 旅日記\r\n")));
+        inSiteWindow([](QWidget &window) {
+            line(window, "txtSiteTitle")->setText(QString::fromUtf8("別の名前"));
+            QTest::keyClick(line(window, "txtSiteTitle"), Qt::Key_Escape);
+        });
+        QVERIFY(m_set->fileBytes("Site.cfg").startsWith(cp932("SiteURL = \r\nSiteTitle = 旅日記\r\n")));
+    }
+
     void anAddressThatIsNoWebAddressIsRefusedAndTheWindowStays()
     {
         m_prompts->answerMessage(QMessageBox::Ok);

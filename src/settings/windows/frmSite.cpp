@@ -6,7 +6,6 @@
 #include "ui/Twips.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -69,8 +68,8 @@ void frmSite::buildControls()
     m_footerText = new ui::KeptLineBreaks(txtIndexFooter);
 
     auto *legend = ui::place(new QLabel(QStringLiteral("目次の特殊文字　どの部分でも：[%IT : サイト名] [%IA : 著者] "
-                                                       "[%IU : 公開アドレス]　ループ部分（日記のある月ごと）で：[%IY : 年] "
-                                                       "[%IM : 月] [%IP : 月のページのファイル名] [%IC : 日記の数] "
+                                                       "[%IU : 公開アドレス]\nループ部分（日記のある月ごと）で：[%IY : 年] "
+                                                       "[%IM : 月] [%IP : 月のページのファイル名] [%IC : 日記の数]\n"
                                                        "[%IF : 最初の日のタイトル] [%IL : 最後の日のタイトル]"),
                                          this),
                              "lblIndexLegend", 120, 6360, 8760, 1095);
@@ -80,11 +79,12 @@ void frmSite::buildControls()
     btnPreview = ui::place(new QPushButton(QStringLiteral("プレビュー(&P)"), this), "btnPreview", 120, 7800, 1335, 375);
     btnOK = ui::place(new QPushButton(QStringLiteral("OK"), this), "btnOK", 6120, 7800, 1335, 375);
     btnCancel = ui::place(new QPushButton(QStringLiteral("キャンセル"), this), "btnCancel", 7560, 7800, 1335, 375);
-    // No default button: Enter in a template box is a line break.
-    for (QPushButton *button : {btnPreview, btnOK, btnCancel}) {
+    // Enter in an address, title or author box is OK, as in any settings
+    // window; in a template box it stays a line break, which the box keeps.
+    // Esc is キャンセル.
+    for (QPushButton *button : {btnPreview, btnOK, btnCancel})
         button->setAutoDefault(false);
-        button->setDefault(false);
-    }
+    btnOK->setDefault(true);
     const QList<QWidget *> order = {txtSiteUrl,   txtSiteTitle,   txtSiteAuthor, optRuby, txtIndexHeader,
                                     txtIndexLoop, txtIndexFooter, btnPreview,    btnOK,   btnCancel};
     for (qsizetype i = 1; i < order.size(); ++i)
@@ -146,19 +146,6 @@ void frmSite::btnPreview_Click()
 {
     if (m_preview)
         m_preview(shownSettings(), *this);
-}
-
-void frmSite::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
 }
 
 }  // namespace vorendel::settings

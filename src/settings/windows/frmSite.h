@@ -37,10 +37,6 @@ public:
 signals:
     void siteSettingsAccepted(const vorendel::settings::SiteSettings &edited);
 
-protected:
-    // Neither Enter nor Esc closes the window: Enter belongs to the template boxes.
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void buildControls();
     void Form_Load();
