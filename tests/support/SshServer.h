@@ -58,9 +58,10 @@ public:
     void authorize(const QString &publicKeyFile) const;
     // What sshd logged: logins accepted and refused.
     QByteArray log() const;
-    // With SftpLog::Requests, what sftp-server logged, one request a line in
-    // the order served, such as `mkdir name "<path>" mode 0777` and
-    // `rename old "<path>" new "<path>"`, paths as the client sent them.
+    // With SftpLog::Requests (and true sizes), what sftp-server logged, one
+    // request a line (CR LF) in the order served, such as
+    // `mkdir name "<path>" mode 0755` and `rename old "<path>" new "<path>"`,
+    // each path as the client sent it: absolute, or relative to the home.
     QByteArray sftpLog() const;
 
 private:
