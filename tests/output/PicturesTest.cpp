@@ -5,9 +5,11 @@
 #include "diary/windows/frmMain.h"
 #include "output/MonthPageRenderer.h"
 #include "output/PagePictures.h"
+#include "settings/SiteSettings.h"
 #include "support/FtpServer.h"
 #include "support/ScriptedPrompts.h"
 #include "support/ScriptedUploader.h"
+#include "support/SshServer.h"
 #include "support/TempFolder.h"
 #include "upload/Uploader.h"
 #include "upload/windows/UploadCommand.h"
@@ -29,6 +31,7 @@ using namespace vorendel;
 using vorendel::diary::frmMain;
 using vorendel::tests::FtpServer;
 using vorendel::tests::ScriptedPrompts;
+using vorendel::tests::SshServer;
 using vorendel::tests::TempFolder;
 using vorendel::tests::cp932;
 using vorendel::tests::readFileBytes;
@@ -73,6 +76,24 @@ QStringList commandsStarting(const QStringList &commands, const QString &word)
     return found;
 }
 
+// Where each request of sftp-server's log that begins with word went: the
+// text between the last pair of quotes of the line, the folder prefix
+// (the server user's home) taken off.
+QStringList sftpTargets(const QByteArray &log, const QByteArray &word, const QByteArray &prefix)
+{
+    QStringList found;
+    for (const QByteArray &line : log.split('\n')) {
+        if (!line.startsWith(word))
+            continue;
+        const QByteArray quoted = line.left(line.lastIndexOf('"'));
+        QByteArray target = quoted.mid(quoted.lastIndexOf('"') + 1);
+        if (target.startsWith(prefix))
+            target.remove(0, prefix.size());
+        found.append(QString::fromUtf8(target));
+    }
+    return found;
+}
+
 }  // namespace
 
 class PicturesTest : public QObject {
@@ -96,6 +117,11 @@ private slots:
     {
         m_window.reset();
         m_server.reset();
+        m_sshServer.reset();
+        if (m_userHome) {
+            qputenv("HOME", m_home);
+            m_userHome.reset();
+        }
         m_folder.reset();
     }
 
@@ -233,6 +259,54 @@ private slots:
         QVERIFY(!statusText().contains(QStringLiteral("!!!")));
     }
 
+    // The same run over SFTP on OpenSSH: sftp-server's own log shows the
+    // month folder made, then each file put in place by its rename in the
+    // order of a publication; index.html and atom.xml are the ones that
+    // Site.cfg (with an address) has the run write.
+    void theSiteIsPublishedInOrderOverSftp()
+    {
+        m_sshServer = std::make_unique<SshServer>(0, tests::SshService::Sftp, tests::SftpSizes::True,
+                                                  tests::SftpLog::Requests);
+        const fs::path www = m_sshServer->home() / "www";
+        fs::create_directory(www);
+        fs::permissions(www, fs::perms::all);
+        // The host key is known already, so no box asks for it.
+        m_home = qgetenv("HOME");
+        m_userHome = std::make_unique<TempFolder>();
+        qputenv("HOME", QByteArray::fromStdString(m_userHome->path().string()));
+        fs::create_directories(m_userHome->path() / ".ssh");
+        tests::writeFileBytes(m_userHome->path() / ".ssh" / "known_hosts",
+                              "[127.0.0.1]:" + QByteArray::number(m_sshServer->port()) + ' ' +
+                                  m_sshServer->hostKey() + '\n');
+        prepareSite();
+        settings::SiteSettings site = settings::shippedSiteSettings();
+        site.url = QStringLiteral("https://example.jp/diary/");
+        QVERIFY(settings::saveSiteSettings(m_state.SetFolder, site).ok());
+        openWindow();
+        uploadChanged();
+
+        const QByteArray log = m_sshServer->sftpLog();
+        const QByteArray home = QByteArray::fromStdString(m_sshServer->home().string()) + '/';
+        QCOMPARE(sftpTargets(log, "rename ", home),
+                 texts({"www/200404/3-1.png", "www/200403.html", "www/200404.html", "www/index.html", "www/atom.xml"}));
+        QCOMPARE(sftpTargets(log, "mkdir ", home).filter(QStringLiteral("200404")), texts({"www/200404"}));
+        const qsizetype made = log.indexOf("mkdir name \"" + home + "www/200404\"");
+        QVERIFY2(made >= 0, log.constData());
+        QVERIFY2(made < log.indexOf("rename "), log.constData());
+        for (const char *name : {"200404/3-1.png", "200403.html", "200404.html", "index.html", "atom.xml"})
+            QCOMPARE(readFileBytes(www / name), readFileBytes(m_state.SetFolder / name));
+        QVERIFY(readFileBytes(m_state.SetFolder / "index.html") != "<a href=\"200404.html\">4</a>");
+        QVERIFY(readFileBytes(m_state.SetFolder / "atom.xml").contains("https://example.jp/diary/200404.html"));
+        QVERIFY(!fs::exists(www / ".3-1.png.vorendel-part") && !fs::exists(www / "200404" / ".3-1.png.vorendel-part"));
+        QCOMPARE(record(), recordLine(m_state.SetFolder, "200403.html") + recordLine(m_state.SetFolder, "200404.html") +
+                               recordLine(m_state.SetFolder, "200404/3-1.png") +
+                               recordLine(m_state.SetFolder, "atom.xml") + recordLine(m_state.SetFolder, "index.html"));
+        QVERIFY2(statusText().startsWith(QStringLiteral("1 / 5: 200404/3-1.png\r\n")), qPrintable(statusText()));
+        QVERIFY(statusText().contains(QStringLiteral("\r\n5 / 5: atom.xml\r\n")));
+        QVERIFY(!statusText().contains(QStringLiteral("!!!")));
+        QVERIFY(m_prompts->messages.empty());
+    }
+
     // A picture changed after it was published is sent again and keeps the
     // mode it has on the server, as a replaced page does.
     void aPictureSentAgainKeepsItsModeOnTheServer()
@@ -310,13 +384,15 @@ private:
     {
         m_window = std::make_unique<frmMain>(m_state, *m_prompts);
         m_wiring = new app::MainWindowWiring(*m_window, m_state, *m_prompts);
-        if (m_server) {
-            m_state.FtpSettings = {true, m_server->url(), QStringLiteral("www"), m_server->user(),
-                                   m_server->password(), false};
+        if (m_server || m_sshServer) {
+            const QString url = m_server ? m_server->url() : m_sshServer->url();
+            const QString user = m_server ? m_server->user() : m_sshServer->user();
+            const QString password = m_server ? m_server->password() : m_sshServer->password();
+            m_state.FtpSettings = {true, url, QStringLiteral("www"), user, password, false};
             upload::Uploader &control = m_wiring->transferControl();
-            control.setURL(m_server->url());
-            control.setUserName(m_server->user());
-            control.setPassword(m_server->password());
+            control.setURL(url);
+            control.setUserName(user);
+            control.setPassword(password);
             m_window->enableUploadChangedMenuItem(true);
             m_wiring->uploadCommand().setBeep([] {});
         }
@@ -339,6 +415,9 @@ private:
 
     std::unique_ptr<TempFolder> m_folder;
     std::unique_ptr<FtpServer> m_server;
+    std::unique_ptr<SshServer> m_sshServer;
+    QByteArray m_home;                      // HOME before a test gave it a folder of its own
+    std::unique_ptr<TempFolder> m_userHome;  // with .ssh/known_hosts
     workspace::ProgramState m_state;
     std::unique_ptr<ScriptedPrompts> m_prompts;
     std::unique_ptr<frmMain> m_window;

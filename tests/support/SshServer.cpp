@@ -22,8 +22,8 @@ QByteArray readAll(const QString &path)
 
 }  // namespace
 
-SshServer::SshServer(qint64 fileSizeLimit, SshService service, SftpSizes sizes)
-    : m_fileSizeLimit(fileSizeLimit), m_service(service), m_sizes(sizes)
+SshServer::SshServer(qint64 fileSizeLimit, SshService service, SftpSizes sizes, SftpLog requests)
+    : m_fileSizeLimit(fileSizeLimit), m_service(service), m_sizes(sizes), m_requests(requests)
 {
     if (!m_work.isValid())
         throw std::runtime_error("cannot make the SSH server's folder");
@@ -52,6 +52,7 @@ std::filesystem::path SshServer::home() const { return m_work.filePath(QStringLi
 QString SshServer::url() const { return QStringLiteral("sftp://127.0.0.1:%1").arg(m_port); }
 QString SshServer::hostKeyFile() const { return m_work.filePath(QStringLiteral("host_key.pub")); }
 QByteArray SshServer::log() const { return readAll(m_work.filePath(QStringLiteral("sshd.log"))); }
+QByteArray SshServer::sftpLog() const { return readAll(m_work.filePath(QStringLiteral("sftp.log"))); }
 
 QByteArray SshServer::hostKey() const
 {
@@ -91,6 +92,16 @@ void SshServer::start()
                         liar);
             QFile::setPermissions(liar, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
             sftp = "/usr/bin/python3 " + liar.toUtf8();
+        } else if (m_requests == SftpLog::Requests) {
+            // internal-sftp logs only to syslog, which a test machine may
+            // not have; sftp-server logs to its standard error (-e), which
+            // the user's shell (sshd runs an outside subsystem through it)
+            // appends to a file the user may write.
+            const QString requestLog = m_work.filePath(QStringLiteral("sftp.log"));
+            writeTextFile(requestLog, {});
+            QFile::setPermissions(requestLog, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                  QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther);
+            sftp = "/usr/lib/openssh/sftp-server -l INFO -e 2>>" + requestLog.toUtf8();
         }
         config += "Subsystem sftp " + sftp + '\n';
         if (m_service == SshService::Sftp)

@@ -24,6 +24,12 @@ enum class SftpSizes {
     OneByteMore,  // every stat of a file tells one byte more than it holds (sftp_wrong_size.py)
 };
 
+// Whether the SFTP server keeps a log of the requests it serves.
+enum class SftpLog {
+    None,      // internal-sftp, as sshd serves SFTP by itself
+    Requests,  // OpenSSH's sftp-server, its log (-l INFO) in a file of its own: sftpLog()
+};
+
 // A real OpenSSH sshd on 127.0.0.1 and a free port, with a configuration
 // and an ed25519 host key of its own, serving SFTP only (internal-sftp), or
 // git's commands as well, to a local user of its own (made with useradd, removed when the object goes)
@@ -35,7 +41,7 @@ public:
     // fileSizeLimit: the largest file the server's sessions can write (as a
     // full disk or a quota would end them), or 0 for no limit of the test's.
     explicit SshServer(qint64 fileSizeLimit = 0, SshService service = SshService::Sftp,
-                       SftpSizes sizes = SftpSizes::True);
+                       SftpSizes sizes = SftpSizes::True, SftpLog requests = SftpLog::None);
     ~SshServer();
     SshServer(const SshServer &) = delete;
     SshServer &operator=(const SshServer &) = delete;
@@ -52,6 +58,11 @@ public:
     void authorize(const QString &publicKeyFile) const;
     // What sshd logged: logins accepted and refused.
     QByteArray log() const;
+    // With SftpLog::Requests (and true sizes), what sftp-server logged, one
+    // request a line (CR LF) in the order served, such as
+    // `mkdir name "<path>" mode 0755` and `rename old "<path>" new "<path>"`,
+    // each path as the client sent it: absolute, or relative to the home.
+    QByteArray sftpLog() const;
 
 private:
     void start();
@@ -63,6 +74,7 @@ private:
     qint64 m_fileSizeLimit = 0;
     SshService m_service = SshService::Sftp;
     SftpSizes m_sizes = SftpSizes::True;
+    SftpLog m_requests = SftpLog::None;
 };
 
 }  // namespace vorendel::tests
