@@ -27,7 +27,7 @@ const PublishedHoliday *tableEnd()
 std::vector<Holiday> holidaysOfYear(int year)
 {
     if (year < FirstPublishedYear)
-        return {};
+        return earlyHolidaysOfYear(year);
     if (year > LastPublishedYear) {
         std::vector<Holiday> days = ruleHolidaysOfYear(year);
         for (Holiday &day : days)
@@ -44,9 +44,9 @@ std::vector<Holiday> holidaysOfYear(int year)
 
 std::optional<Holiday> holidayOn(QDate date)
 {
-    if (!date.isValid() || date.year() < FirstPublishedYear)
+    if (!date.isValid() || date.year() < FirstHolidayYear)
         return std::nullopt;
-    if (date.year() <= LastPublishedYear) {
+    if (date.year() >= FirstPublishedYear && date.year() <= LastPublishedYear) {
         const int number = dateNumber(date);
         const auto day = std::lower_bound(PublishedHolidays, tableEnd(), number,
                                           [](const PublishedHoliday &day, int number) { return day.date < number; });

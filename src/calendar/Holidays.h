@@ -18,9 +18,13 @@ struct Holiday {
     bool operator==(const Holiday &) const = default;
 };
 
+// The first year of the Cabinet Office's list; before it no day is taken for
+// a holiday.
+constexpr int FirstHolidayYear = 1955;
+
 // The holiday on the date, or nothing: from the published list for its
-// years (HolidayTable), by the rules for the later ones; before the list's
-// first year (1970) no day is taken for a holiday.
+// years (the law of 1948 for 1955 to 1969, HolidayTable from 1970), by the
+// rules for the later ones.
 std::optional<Holiday> holidayOn(QDate date);
 
 // Every holiday of one year, in date order, as holidayOn gives them.
@@ -35,6 +39,11 @@ std::vector<Holiday> holidaysOfYear(int year);
 // days of special laws (2019's, the Olympic moves of 2020 and 2021) are in
 // the published list only.
 std::vector<Holiday> ruleHolidaysOfYear(int year);
+
+// The published holidays of one year from 1955 to 1969, before the table
+// (nothing for any other year): the days of the law of 1948 with the changes
+// of 1966, the equinox days as the list has them, the one-off day of 1959.
+std::vector<Holiday> earlyHolidaysOfYear(int year);
 
 // The day of 春分 and 秋分 in March and September, by the formula that holds
 // from 1980 to 2099.

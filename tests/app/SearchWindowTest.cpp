@@ -61,6 +61,7 @@ private slots:
     void aTagFindsOnlyTheDaysThatCarryIt();
     void theTagListShowsTheSetsTagsWithTheirDaysMostFirst();
     void enterOrADoubleClickOnATagSearchesForIt();
+    void theTagListFollowsEachSaveOfTheMainWindowKeepingTheChosenTag();
 
 private:
     void writeEntry(QDate date, const char *utf8) const;
@@ -377,6 +378,45 @@ void SearchWindowTest::enterOrADoubleClickOnATagSearchesForIt()
     QVERIFY(ended.count() > 0 || ended.wait(10000));
     QCOMPARE(hitTexts(), (QStringList{u8("2004年5月10日　雑記\nC# と &#12354; と #読書")}));
     QCOMPARE(QApplication::focusWidget(), searchBox());
+}
+
+void SearchWindowTest::theTagListFollowsEachSaveOfTheMainWindowKeepingTheChosenTag()
+{
+    writeTaggedEntries();
+    QVERIFY(openSearch());
+    QTRY_COMPARE(tags()->count(), 4);
+    tags()->setCurrentRow(1);
+    QCOMPARE(tags()->currentItem()->text(), u8("#旅行 (2)"));
+    QSignalSpy listed(m_search, &frmSearch::tagsListed);
+    // Typing alone lists nothing again; the save of the day left does.
+    QVERIFY(m_main->window->editor().SelectDate(April3rd).ok());
+    body()->moveCursor(QTextCursor::End);
+    body()->insertPlainText(u8(" #散歩 #旅行"));
+    QVERIFY(m_main->window->editor().SelectDate(April21st).ok());
+    QCOMPARE(readFileBytes(m_set->entryFile(April3rd)),
+             cp932("川辺の散歩\r\n朝から晴れ。ｶﾞﾗｽ玉を拾った。 #散歩 #旅行"));
+    QVERIFY(listed.wait(10000));
+    QCOMPARE(tagTexts(),
+             (QStringList{u8("#旅行 (3)"), u8("#写真 (2)"), u8("#散歩 (1)"), u8("#旅行記 (1)"), u8("#読書 (1)")}));
+    QCOMPARE(tags()->currentItem()->text(), u8("#旅行 (3)"));
+    QVERIFY(m_search->isVisible());
+    // A chosen tag that is gone leaves the list standing on its first row.
+    tags()->setCurrentRow(2);
+    listed.clear();
+    QVERIFY(m_main->window->editor().SelectDate(April3rd).ok());
+    body()->setPlainText(u8("朝から晴れ。"));
+    QVERIFY(m_main->window->editor().SelectDate(April21st).ok());
+    QVERIFY(listed.wait(10000));
+    QCOMPARE(tagTexts(), (QStringList{u8("#写真 (2)"), u8("#旅行 (2)"), u8("#旅行記 (1)"), u8("#読書 (1)")}));
+    QCOMPARE(tags()->currentRow(), 0);
+    // A deleted day takes its tags away too.
+    listed.clear();
+    QVERIFY(m_main->window->editor().SelectDate(QDate(2004, 5, 10)).ok());
+    m_prompts->answerMessage(QMessageBox::Yes);
+    m_main->window->findChild<QAction *>(QStringLiteral("mnuFileDelete"))->trigger();
+    QVERIFY(!fs::exists(m_set->entryFile(QDate(2004, 5, 10))));
+    QVERIFY(listed.wait(10000));
+    QCOMPARE(tagTexts(), (QStringList{u8("#写真 (2)"), u8("#旅行 (2)"), u8("#旅行記 (1)")}));
 }
 
 QTEST_MAIN(SearchWindowTest)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -56,18 +57,22 @@ std::vector<std::string> listed(const std::vector<Holiday> &days)
 
 TEST(HolidaysTest, thePublishedYearsAgreeWithPythonHolidays)
 {
+    ASSERT_EQ(FirstHolidayYear, 1955);
     ASSERT_EQ(FirstPublishedYear, 1970);
     ASSERT_GE(LastPublishedYear, 2026);
-    const std::map<int, std::set<QDate>> python = pythonHolidays(FirstPublishedYear, LastPublishedYear);
+    const std::map<int, std::set<QDate>> python = pythonHolidays(FirstHolidayYear, LastPublishedYear);
     ASSERT_FALSE(python.empty()) << "python3-holidays (tools/packages.txt) did not answer";
     // Where python3-holidays 0.10 is known to be wrong: the one-off days of
     // their own laws and the Olympic moves of 2021 came after it or are
-    // missing there, as are two 振替休日 (1974-05-06, 2025-02-24).
-    const std::set<QDate> onlyOurs = {QDate(1974, 5, 6),  QDate(1989, 2, 24), QDate(1990, 11, 12),
-                                      QDate(1993, 6, 9),  QDate(2021, 7, 22), QDate(2021, 7, 23),
-                                      QDate(2021, 8, 8),  QDate(2021, 8, 9),  QDate(2025, 2, 24)};
-    const std::set<QDate> onlyPython = {QDate(2021, 7, 19), QDate(2021, 8, 11), QDate(2021, 10, 11)};
-    for (int year = FirstPublishedYear; year <= LastPublishedYear; ++year) {
+    // missing there, as are two 振替休日 (1974-05-06, 2025-02-24); it has
+    // 建国記念の日 before 1967, when the day was first kept.
+    const std::set<QDate> onlyOurs = {QDate(1959, 4, 10), QDate(1974, 5, 6),  QDate(1989, 2, 24), QDate(1990, 11, 12),
+                                      QDate(1993, 6, 9),  QDate(2021, 7, 22), QDate(2021, 7, 23), QDate(2021, 8, 8),
+                                      QDate(2021, 8, 9),  QDate(2025, 2, 24)};
+    std::set<QDate> onlyPython = {QDate(2021, 7, 19), QDate(2021, 8, 11), QDate(2021, 10, 11)};
+    for (int year = FirstHolidayYear; year < 1967; ++year)
+        onlyPython.insert(QDate(year, 2, 11));
+    for (int year = FirstHolidayYear; year <= LastPublishedYear; ++year) {
         std::set<QDate> ours = datesOf(holidaysOfYear(year));
         std::set<QDate> theirs = python.count(year) ? python.at(year) : std::set<QDate>();
         for (const QDate &date : onlyOurs)
@@ -102,7 +107,35 @@ TEST(HolidaysTest, knownDaysOfTheSubstituteAndCitizensRulesAndSpecialLaws)
     }
     EXPECT_FALSE(holidayOn(QDate(2020, 10, 12)).has_value());  // スポーツの日 was moved away
     EXPECT_FALSE(holidayOn(QDate(2019, 12, 23)).has_value());  // no 天皇誕生日 in 2019
-    EXPECT_FALSE(holidayOn(QDate(1969, 1, 1)).has_value());    // before the table
+}
+
+TEST(HolidaysTest, theYearsBeforeTheTableKeepTheLawOf1948)
+{
+    const char *const year1959[] = {
+        "1959-01-01 元日",       "1959-01-15 成人の日",     "1959-03-21 春分の日",   "1959-04-10 結婚の儀",
+        "1959-04-29 天皇誕生日", "1959-05-03 憲法記念日",   "1959-05-05 こどもの日", "1959-09-24 秋分の日",
+        "1959-11-03 文化の日",   "1959-11-23 勤労感謝の日",
+    };
+    const char *const year1967[] = {
+        "1967-01-01 元日",       "1967-01-15 成人の日",   "1967-02-11 建国記念の日", "1967-03-21 春分の日",
+        "1967-04-29 天皇誕生日", "1967-05-03 憲法記念日", "1967-05-05 こどもの日",   "1967-09-15 敬老の日",
+        "1967-09-24 秋分の日",   "1967-10-10 体育の日",   "1967-11-03 文化の日",     "1967-11-23 勤労感謝の日",
+    };
+    EXPECT_EQ(listed(holidaysOfYear(1959)), std::vector<std::string>(std::begin(year1959), std::end(year1959)));
+    EXPECT_EQ(listed(holidaysOfYear(1967)), std::vector<std::string>(std::begin(year1967), std::end(year1967)));
+    EXPECT_EQ(holidayOn(QDate(1960, 3, 20)), (Holiday{QDate(1960, 3, 20), QStringLiteral("春分の日"), false}));
+    EXPECT_EQ(holidayOn(QDate(1966, 9, 15)), (Holiday{QDate(1966, 9, 15), QStringLiteral("敬老の日"), false}));
+    EXPECT_EQ(holidayOn(QDate(1955, 1, 1)), (Holiday{QDate(1955, 1, 1), QStringLiteral("元日"), false}));
+    const QDate noHoliday[] = {
+        QDate(1965, 9, 15),   // 敬老の日 came in 1966
+        QDate(1966, 2, 11),   // 建国記念の日 in 1967
+        QDate(1969, 11, 24),  // 勤労感謝の日 was a Sunday: no 振替休日 before 1973
+        QDate(1954, 1, 1),    // before the published list
+        QDate(1959, 4, 11),
+    };
+    for (const QDate &date : noHoliday)
+        EXPECT_FALSE(holidayOn(date).has_value()) << date.toString(Qt::ISODate).toStdString();
+    EXPECT_TRUE(holidaysOfYear(1954).empty());
 }
 
 TEST(HolidaysTest, theRulesGiveThePublishedYearsBesideTheSpecialLaws)

@@ -180,7 +180,9 @@ private slots:
                             QTest::mouseClick(child<QPushButton>(window, "btnCancel"), Qt::LeftButton);
                         });
         QCOMPARE(m_set->state.FormatSettings, before);
-        QVERIFY(mainWindow()->findChildren<QDialog *>().isEmpty());
+        // Gone with its キャンセル (the history's progress of a slow first
+        // commit may stand beside the window: it is no window of this test).
+        QVERIFY(!mainWindow()->findChild<QDialog *>(QStringLiteral("frmConfig")));
     }
 
     // The FTP window's OK inside the format window is applied at once; the

@@ -75,35 +75,60 @@ frmSearch::frmSearch(std::filesystem::path setFolder, const EntryEditor &editor,
     });
     connect(lstHits, &QListWidget::itemActivated, this, &frmSearch::activateHit);
     connect(lstTags, &QListWidget::itemActivated, this, &frmSearch::pickTag);
+    // Each save point of the main window may bring tags or take them away.
+    connect(&m_editor, &EntryEditor::stepEnded, this, [this](const EntryOutcome &outcome) {
+        if (outcome.entryFilesChanged)
+            startTagList();
+    });
     startTagList();
 }
 
 frmSearch::~frmSearch()
 {
     stopSearch();
+    stopTagList();
+}
+
+// Reading every entry takes a while on a large set: the window opens at
+// once and the list fills when the worker is done. A gathering still under
+// way when the set changes again is cancelled and started afresh.
+void frmSearch::startTagList()
+{
+    stopTagList();
+    m_tagsCancelled.store(false);
+    const quint64 generation = ++m_tagGeneration;
+    m_tagWorker = std::thread([this, generation, shown = shownEntry()] {
+        std::optional<std::vector<TagCount>> tags = setTags(m_setFolder, shown, m_tagsCancelled);
+        if (tags)
+            QMetaObject::invokeMethod(
+                this, [this, generation, tags = std::move(*tags)] { showTags(generation, tags); },
+                Qt::QueuedConnection);
+    });
+}
+
+// Cancelling takes effect at the next entry file, so the wait is short.
+void frmSearch::stopTagList()
+{
     m_tagsCancelled.store(true);
     if (m_tagWorker.joinable())
         m_tagWorker.join();
 }
 
-// Reading every entry takes a while on a large set: the window opens at
-// once and the list fills when the worker is done.
-void frmSearch::startTagList()
+void frmSearch::showTags(quint64 generation, const std::vector<TagCount> &tags)
 {
-    m_tagWorker = std::thread([this, shown = shownEntry()] {
-        std::optional<std::vector<TagCount>> tags = setTags(m_setFolder, shown, m_tagsCancelled);
-        if (tags)
-            QMetaObject::invokeMethod(
-                this, [this, tags = std::move(*tags)] { showTags(tags); }, Qt::QueuedConnection);
-    });
-}
-
-void frmSearch::showTags(const std::vector<TagCount> &tags)
-{
-    for (const TagCount &tag : tags)
+    if (generation != m_tagGeneration)
+        return;
+    const QListWidgetItem *chosen = lstTags->currentItem();
+    const QString chosenTag = chosen ? chosen->data(Qt::UserRole).toString() : QString();
+    lstTags->clear();
+    int chosenRow = 0;
+    for (const TagCount &tag : tags) {
+        if (tag.tag == chosenTag)
+            chosenRow = lstTags->count();
         lstTags->addItem(tagItem(tag));
+    }
     if (lstTags->count() > 0)
-        lstTags->setCurrentRow(0);
+        lstTags->setCurrentRow(chosenRow);
     emit tagsListed();
 }
 

@@ -29,8 +29,11 @@ class EntryEditor;
 // hits so far ("3 件"), or "見つかりません" once a search found none. Enter
 // or a double-click on a hit asks the main window to show that day
 // (daySelected). Below, the set's tags with the days that carry them, most
-// first, gathered in a worker thread of their own as the window opens;
-// Enter or a double-click on one searches for it.
+// first, gathered in a worker thread of their own as the window opens and
+// again after each step of the editor that wrote or removed an entry file,
+// so a tag saved in the main window joins the list; the chosen tag stays
+// chosen while it is still there. Enter or a double-click on one searches
+// for it.
 class frmSearch final : public QDialog {
     Q_OBJECT
 public:
@@ -41,7 +44,7 @@ signals:
     void daySelected(QDate date);
     // Every hit of what is typed now is in the list.
     void searchEnded();
-    // The tag list is filled.
+    // The tag list is filled, as the window opens or again after a save.
     void tagsListed();
 
 private:
@@ -54,7 +57,8 @@ private:
     void activateHit(QListWidgetItem *item);
     std::optional<ShownEntry> shownEntry() const;
     void startTagList();
-    void showTags(const std::vector<TagCount> &tags);
+    void stopTagList();
+    void showTags(quint64 generation, const std::vector<TagCount> &tags);
     void pickTag(QListWidgetItem *item);
 
     std::filesystem::path m_setFolder;
@@ -71,6 +75,8 @@ private:
 
     std::thread m_tagWorker;
     std::atomic<bool> m_tagsCancelled = false;
+    // A list gathered before the latest save is dropped.
+    quint64 m_tagGeneration = 0;
 };
 
 }  // namespace vorendel::diary
