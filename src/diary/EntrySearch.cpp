@@ -2,6 +2,7 @@
 
 #include "EntryDays.h"
 #include "EntryTags.h"
+#include "base/UsableCores.h"
 
 #include <algorithm>
 #include <charconv>
@@ -237,7 +238,7 @@ bool searchSet(const fs::path &setFolder, const QStringList &words, const std::o
         const std::lock_guard<std::mutex> guard(lock);
         monthDone.notify_all();
     };
-    const unsigned threadCount = std::clamp(std::thread::hardware_concurrency(), 1u, MaxSearchThreads);
+    const unsigned threadCount = std::min(usableCores(), MaxSearchThreads);
     std::vector<std::thread> threads;
     for (unsigned n = 0; n < threadCount; ++n)
         threads.emplace_back(searchMonths);
