@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace vorendel::diary {
 namespace fs = std::filesystem;
@@ -117,29 +118,51 @@ char16_t simpleForm(char16_t c)
     return 0;
 }
 
+// simpleForm of every UTF-16 unit, looked up rather than worked out for
+// each character of every entry searched.
+const char16_t *simpleForms()
+{
+    static const std::vector<char16_t> table = [] {
+        std::vector<char16_t> forms(0x10000);
+        for (size_t c = 0; c < forms.size(); ++c)
+            forms[c] = simpleForm(static_cast<char16_t>(c));
+        return forms;
+    }();
+    return table.data();
+}
+
 // Only the stretches that hold a character whose form may change are
 // normalised, each with the character before it, which a combining mark
-// may join; every other character takes its simple form.
+// may join; every other character takes its simple form, written in place
+// of a form as long as the text.
 void appendSearchForm(QStringView text, std::u16string &form)
 {
-    const qsizetype size = text.size();
-    char16_t simple = size > 0 ? simpleForm(text[0].unicode()) : 0;
-    for (qsizetype at = 0; at < size;) {
-        const char16_t next = at + 1 < size ? simpleForm(text[at + 1].unicode()) : 0;
-        if (simple && (at + 1 == size || next)) {
-            form.push_back(simple);
-            simple = next;
+    const char16_t *const forms = simpleForms();
+    const char16_t *const in = text.utf16();
+    const size_t size = static_cast<size_t>(text.size());
+    size_t out = form.size();
+    form.resize(out + size);
+    for (size_t at = 0; at < size;) {
+        const char16_t simple = forms[in[at]];
+        if (simple && (at + 1 == size || forms[in[at + 1]])) {
+            form[out++] = simple;
             ++at;
             continue;
         }
-        qsizetype end = at + 1;
-        while (end < size && !simpleForm(text[end].unicode()))
+        size_t end = at + 1;
+        while (end < size && !forms[in[end]])
             ++end;
-        const QString folded = text.sliced(at, end - at).toString().normalized(QString::NormalizationForm_KC).toCaseFolded();
+        const QString folded = text.sliced(static_cast<qsizetype>(at), static_cast<qsizetype>(end - at))
+                                   .toString()
+                                   .normalized(QString::NormalizationForm_KC)
+                                   .toCaseFolded();
+        form.resize(out);
         form.append(reinterpret_cast<const char16_t *>(folded.utf16()), static_cast<size_t>(folded.size()));
+        out = form.size();
+        form.resize(out + size - end);
         at = end;
-        simple = at < size ? simpleForm(text[at].unicode()) : 0;
     }
+    form.resize(out);
 }
 
 // An entry file's title and body in their search forms, in buffers that
