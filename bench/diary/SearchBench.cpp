@@ -2,6 +2,7 @@
 // search core alone, and the search window from a keystroke to its first
 // hits and to its last; the set's tags, and the search window opening with
 // them. The floor is reading the same files' bytes.
+#include "base/UsableCores.h"
 #include "diary/EntryDays.h"
 #include "diary/EntryEditor.h"
 #include "diary/EntryFiles.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
 
 using namespace vorendel;
@@ -176,12 +178,36 @@ void readEveryEntryOnThreads(const std::filesystem::path &set)
                 bytes += text::readBytes(diary::EntryPath(set, months[index].addDays(day - 1))).value().size();
     };
     std::vector<std::thread> threads;
-    for (unsigned n = 0; n < std::clamp(std::thread::hardware_concurrency(), 1u, 8u); ++n)
+    for (unsigned n = 0; n < std::min(usableCores(), 8u); ++n)
         threads.emplace_back(read);
     for (std::thread &thread : threads)
         thread.join();
     benchmark::DoNotOptimize(bytes.load());
 }
+
+// The search of 100 years to its last hit, for each query, beside reading
+// every entry's bytes on as many threads as the search uses.
+void BM_FigureSearchSet(benchmark::State &state)
+{
+    const auto &set = hundredYears();
+    for (auto _ : state) {
+        for (const char *query : Queries) {
+            const QStringList words = diary::searchWords(QString::fromUtf8(query));
+            const bench::Medians medians = bench::measureInTurn(
+                7, bench::Clock::Wall,
+                [&] {
+                    std::atomic<bool> cancelled = false;
+                    diary::searchSet(set, words, std::nullopt, cancelled, [](std::vector<diary::SearchHit> hits) {
+                        benchmark::DoNotOptimize(hits.size());
+                    });
+                },
+                [&] { readEveryEntryOnThreads(set); });
+            bench::printFigure(std::string("search of 100 years, \"") + query + "\" / reading every entry", medians.work,
+                               medians.floor, "≤ 1.5×");
+        }
+    }
+}
+BENCHMARK(BM_FigureSearchSet)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The set's tags with their days, beside reading every entry's bytes on as
 // many threads.

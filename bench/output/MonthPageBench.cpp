@@ -2,12 +2,14 @@
 // that only reads the same 31 files and writes a page of the same size
 // through the same atomic write, on disk and in memory; and vorendel-render
 // --all over 50 and 100 years, the latter beside a floor that reads and
-// writes the same bytes.
+// writes the same bytes on as many workers as the render uses.
+#include "base/UsableCores.h"
 #include "output/MonthPageRenderer.h"
 #include "settings/FormatSettings.h"
 #include "settings/SiteSettings.h"
 #include "Figures.h"
 #include "support/TempFolder.h"
+#include "text/CodePage.h"
 #include "text/TextFile.h"
 
 #include <QDate>
@@ -19,10 +21,13 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace vorendel;
 namespace fs = std::filesystem;
@@ -71,21 +76,24 @@ struct FullMonth {
             throw std::runtime_error("rendering failed");
     }
 
-    // Reads the 31 entry files and writes as many bytes as the page holds.
-    void floor(const QByteArray &pageSizedBytes)
+    // Reads the 31 entry files and decodes them from CP932, then encodes
+    // the page's text into CP932 and writes it: the decoding and the
+    // encoding are part of every render, whatever its templates do.
+    void floor(const QString &pageText)
     {
         for (int day = 1; day <= 31; ++day) {
             Result<QByteArray> bytes = text::readBytes(set / ("200401/" + std::to_string(day) + ".qhs"));
-            benchmark::DoNotOptimize(bytes.value().constData());
+            benchmark::DoNotOptimize(text::decode(bytes.value()).constData());
         }
-        if (!text::writeBytes(set / "floor.html", pageSizedBytes))
+        if (!text::writeBytes(set / "floor.html", text::encode(pageText)))
             throw std::runtime_error("writing failed");
     }
 
-    QByteArray pageSizedBytes()
+    // The text of the rendered page, which the floor encodes and writes.
+    QString pageText()
     {
         render();
-        return QByteArray(static_cast<qsizetype>(fs::file_size(set / "200401.html")), 'x');
+        return text::decode(tests::readFileBytes(set / "200401.html"));
     }
 };
 
@@ -101,10 +109,10 @@ BENCHMARK(BM_RenderMonthPage31Entries)->Unit(benchmark::kMillisecond);
 void BM_IoFloor31Entries(benchmark::State &state)
 {
     FullMonth month;
-    const QByteArray page = month.pageSizedBytes();
+    const QString page = month.pageText();
     for (auto _ : state)
         month.floor(page);
-    state.SetBytesProcessed(state.iterations() * page.size());
+    state.SetBytesProcessed(state.iterations() * text::encode(page).size());
 }
 BENCHMARK(BM_IoFloor31Entries)->Unit(benchmark::kMillisecond);
 
@@ -114,7 +122,7 @@ void BM_RenderOverFloorRatio(benchmark::State &state)
 {
     using Clock = std::chrono::steady_clock;
     FullMonth month;
-    const QByteArray page = month.pageSizedBytes();
+    const QString page = month.pageText();
     Clock::duration renderTime{};
     Clock::duration floorTime{};
     for (auto _ : state) {
@@ -156,17 +164,17 @@ void BM_FigureRenderMonthCpu(benchmark::State &state)
     }
     FullMonth inMemory(*memory);
     FullMonth onDisk;
-    const QByteArray page = onDisk.pageSizedBytes();
-    (void)inMemory.pageSizedBytes();
+    const QString page = onDisk.pageText();
+    (void)inMemory.pageText();
     for (auto _ : state) {
         const bench::Medians withoutSync = bench::measureInTurn(
             41, bench::Clock::ThreadCpu, [&] { inMemory.render(); }, [&] { inMemory.floor(page); });
-        bench::printFigure("month render CPU / read 31 entries + write the page, in memory (fsync free)",
-                           withoutSync.work, withoutSync.floor, "≤ 1.3×");
+        bench::printFigure("month render CPU / read + decode 31 entries, encode + write the page, in memory (fsync free)",
+                           withoutSync.work, withoutSync.floor, "≤ 1.2×");
         const bench::Medians withSync = bench::measureInTurn(41, bench::Clock::ThreadCpu, [&] { onDisk.render(); },
                                                              [&] { onDisk.floor(page); });
-        bench::printFigure("month render CPU / read 31 entries + write the page, fsync", withSync.work, withSync.floor,
-                           "≤ 1.3×");
+        bench::printFigure("month render CPU / read + decode 31 entries, encode + write the page, fsync", withSync.work,
+                           withSync.floor, "≤ 1.2×");
     }
 }
 BENCHMARK(BM_FigureRenderMonthCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -209,20 +217,44 @@ void BM_FigureRenderCommandAll100Years(benchmark::State &state)
     tests::TempFolder floorFolder;
     fillYears(set.path(), 1950, 2050);
     runRender(set.path(), QStringLiteral("--all"));
-    std::vector<fs::path> entries;
-    std::vector<std::pair<fs::path, QByteArray>> pages;
-    for (const fs::directory_entry &item : fs::recursive_directory_iterator(set.path())) {
-        if (item.path().extension() == ".qhs")
-            entries.push_back(item.path());
-        else if (item.path().extension() == ".html")
-            pages.emplace_back(floorFolder / item.path().filename(), tests::readFileBytes(item.path()));
+    // Each month: its entries to read, and its page's bytes to write.
+    struct FloorMonth {
+        std::vector<fs::path> entries;
+        fs::path page;
+        QByteArray bytes;
+    };
+    std::vector<FloorMonth> months;
+    size_t entryCount = 0;
+    for (const fs::directory_entry &item : fs::directory_iterator(set.path())) {
+        if (item.path().extension() != ".html")
+            continue;
+        FloorMonth month{{}, floorFolder / item.path().filename(), tests::readFileBytes(item.path())};
+        for (const fs::directory_entry &entry : fs::directory_iterator(set / item.path().stem()))
+            if (entry.path().extension() == ".qhs")
+                month.entries.push_back(entry.path());
+        entryCount += month.entries.size();
+        months.push_back(std::move(month));
     }
+    // As many workers as the render starts, each taking the next month.
+    const size_t workers = std::min<size_t>(months.size(), usableCores());
     const auto floor = [&] {
-        for (const fs::path &entry : entries)
-            benchmark::DoNotOptimize(text::readBytes(entry).ok());
-        for (const auto &[path, bytes] : pages)
-            if (!text::writeBytes(path, bytes))
-                throw std::runtime_error("writing failed");
+        std::atomic<size_t> next = 0;
+        std::atomic<bool> failed = false;
+        const auto work = [&] {
+            for (size_t index; (index = next++) < months.size();) {
+                for (const fs::path &entry : months[index].entries)
+                    benchmark::DoNotOptimize(text::readBytes(entry).ok());
+                if (!text::writeBytes(months[index].page, months[index].bytes))
+                    failed = true;
+            }
+        };
+        std::vector<std::thread> threads;
+        for (size_t n = 0; n < workers; ++n)
+            threads.emplace_back(work);
+        for (std::thread &thread : threads)
+            thread.join();
+        if (failed)
+            throw std::runtime_error("writing failed");
     };
     std::vector<double> wall[2];
     std::vector<double> cpu[2];
@@ -239,12 +271,14 @@ void BM_FigureRenderCommandAll100Years(benchmark::State &state)
             }
         }
     }
-    bench::printFigure("vorendel-render --all, 100 years, wall / the floor, one fsync a page", bench::median(wall[0]),
-                       bench::median(wall[1]), "≤ 1.1×");
-    bench::printFigure("vorendel-render --all, 100 years, CPU (child's counted) / the floor's CPU",
-                       bench::median(cpu[0]), bench::median(cpu[1]), "(information)");
-    state.counters["pages"] = static_cast<double>(pages.size());
-    state.counters["entries"] = static_cast<double>(entries.size());
+    const std::string onWorkers = " (" + std::to_string(workers) + " workers)";
+    bench::printFigure("vorendel-render --all, 100 years, wall / the floor on as many workers, one fsync a page" +
+                           onWorkers,
+                       bench::median(wall[0]), bench::median(wall[1]), "≤ 1.1×");
+    bench::printFigure("vorendel-render --all, 100 years, CPU (child's counted) / the floor's CPU" + onWorkers,
+                       bench::median(cpu[0]), bench::median(cpu[1]), "≤ 1.1×");
+    state.counters["pages"] = static_cast<double>(months.size());
+    state.counters["entries"] = static_cast<double>(entryCount);
 }
 BENCHMARK(BM_FigureRenderCommandAll100Years)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

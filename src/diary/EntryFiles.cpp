@@ -16,19 +16,25 @@ namespace fs = std::filesystem;
 // not part of the body. Both are cut from the bytes and decoded on their
 // own, which gives the texts cut from the decoded file (see
 // text::decode) without copying them out of it.
-Entry entryFromFileBytes(QByteArrayView bytes)
+EntryFileParts entryFileParts(QByteArrayView bytes)
 {
     const qsizetype firstEnd = bytes.indexOf('\n');
     if (firstEnd < 0)
-        return Entry{text::decode(bytes), QString()};
+        return {bytes, QByteArrayView()};
     const bool crLf = firstEnd > 0 && bytes.at(firstEnd - 1) == '\r';
     QByteArrayView rest = bytes.sliced(firstEnd + 1);
     if (rest.endsWith("\r\n"))
         rest.chop(2);
     else if (rest.endsWith('\n'))
         rest.chop(1);
-    Entry entry{text::decode(bytes.first(crLf ? firstEnd - 1 : firstEnd)), text::decode(rest)};
-    if (!crLf)
+    return {bytes.first(crLf ? firstEnd - 1 : firstEnd), rest, !crLf};
+}
+
+Entry entryFromFileBytes(QByteArrayView bytes)
+{
+    const EntryFileParts parts = entryFileParts(bytes);
+    Entry entry{text::decode(parts.title), text::decode(parts.body)};
+    if (parts.titleEndsInLoneLf)
         entry.titleEnd = QStringLiteral("\n");
     return entry;
 }

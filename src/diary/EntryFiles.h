@@ -43,6 +43,15 @@ Result<Entry> readEntryFile(const std::filesystem::path &path);
 // The same rule over an entry file's bytes (an earlier version's, say).
 Entry entryFromFileBytes(QByteArrayView bytes);
 
+// The bytes of the title and of the body that the rule cuts from a file's
+// bytes, still in CP932; each decodes on its own to the entry's text.
+struct EntryFileParts {
+    QByteArrayView title;
+    QByteArrayView body;
+    bool titleEndsInLoneLf = false;
+};
+EntryFileParts entryFileParts(QByteArrayView bytes);
+
 // As readEntryFile, except that a zero-byte file, which only another program
 // can make, loads as an empty title and an empty body.
 Result<Entry> LoadEntry(const std::filesystem::path &setFolder, QDate date);

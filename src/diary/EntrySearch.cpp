@@ -2,6 +2,9 @@
 
 #include "EntryDays.h"
 #include "EntryTags.h"
+#include "base/UsableCores.h"
+#include "text/CodePage.h"
+#include "text/TextFile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace vorendel::diary {
 namespace fs = std::filesystem;
@@ -96,30 +100,106 @@ std::optional<int> monthKeyOf(const std::string &name)
     return key;
 }
 
-}  // namespace
+// The search form of a character that its form keeps one character long
+// and that never joins the character before it; 0 for any other.
+// Full-width ASCII is its ASCII form under NFKC, and the full-width blank
+// is a blank.
+char16_t simpleForm(char16_t c)
+{
+    const auto lower = [](char16_t a) { return a >= u'A' && a <= u'Z' ? char16_t(a + (u'a' - u'A')) : a; };
+    if (c < 0x80)
+        return lower(c);
+    if (keepsItsForm(c))
+        return c;
+    if (c >= 0xFF01 && c <= 0xFF5E)
+        return lower(char16_t(c - 0xFEE0));
+    if (c == 0x3000)
+        return u' ';
+    return 0;
+}
+
+// simpleForm of every UTF-16 unit, looked up rather than worked out for
+// each character of every entry searched.
+const char16_t *simpleForms()
+{
+    static const std::vector<char16_t> table = [] {
+        std::vector<char16_t> forms(0x10000);
+        for (size_t c = 0; c < forms.size(); ++c)
+            forms[c] = simpleForm(static_cast<char16_t>(c));
+        return forms;
+    }();
+    return table.data();
+}
 
 // Only the stretches that hold a character whose form may change are
 // normalised, each with the character before it, which a combining mark
-// may join; the rest is copied, ASCII letters in lower case.
-QString searchForm(const QString &text)
+// may join; every other character takes its simple form, written in place
+// of a form as long as the text.
+void appendSearchForm(QStringView text, std::u16string &form)
 {
-    const auto keeps = [&](qsizetype at) { return keepsItsForm(text.at(at).unicode()); };
-    QString form;
-    form.reserve(text.size());
-    for (qsizetype at = 0; at < text.size();) {
-        if (keeps(at) && (at + 1 == text.size() || keeps(at + 1))) {
-            const char16_t c = text.at(at).unicode();
-            form.append(QChar(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c));
+    const char16_t *const forms = simpleForms();
+    const char16_t *const in = text.utf16();
+    const size_t size = static_cast<size_t>(text.size());
+    size_t out = form.size();
+    form.resize(out + size);
+    for (size_t at = 0; at < size;) {
+        const char16_t simple = forms[in[at]];
+        if (simple && (at + 1 == size || forms[in[at + 1]])) {
+            form[out++] = simple;
             ++at;
             continue;
         }
-        qsizetype end = at + 1;
-        while (end < text.size() && !keeps(end))
+        size_t end = at + 1;
+        while (end < size && !forms[in[end]])
             ++end;
-        form.append(text.mid(at, end - at).normalized(QString::NormalizationForm_KC).toCaseFolded());
+        const QString folded = text.sliced(static_cast<qsizetype>(at), static_cast<qsizetype>(end - at))
+                                   .toString()
+                                   .normalized(QString::NormalizationForm_KC)
+                                   .toCaseFolded();
+        form.resize(out);
+        form.append(reinterpret_cast<const char16_t *>(folded.utf16()), static_cast<size_t>(folded.size()));
+        out = form.size();
+        form.resize(out + size - end);
         at = end;
     }
-    return form;
+    form.resize(out);
+}
+
+// An entry file's title and body in their search forms, in buffers that
+// a thread keeps from one entry to the next.
+struct EntryForms {
+    std::u16string decoded;
+    std::u16string title;
+    std::u16string body;
+
+    void formOf(QByteArrayView bytes, std::u16string &form)
+    {
+        decoded.resize(static_cast<size_t>(bytes.size()));
+        decoded.resize(static_cast<size_t>(text::decodeInto(bytes, decoded.data())));
+        form.clear();
+        appendSearchForm(QStringView(decoded), form);
+    }
+
+    // Whether every word (none a tag) stands in the title or the body.
+    bool match(QByteArrayView fileBytes, const QStringList &words)
+    {
+        const EntryFileParts parts = entryFileParts(fileBytes);
+        formOf(parts.title, title);
+        formOf(parts.body, body);
+        return std::all_of(words.cbegin(), words.cend(), [&](const QString &word) {
+            return QStringView(title).contains(word) || QStringView(body).contains(word);
+        });
+    }
+};
+
+}  // namespace
+
+QString searchForm(const QString &text)
+{
+    std::u16string form;
+    form.reserve(static_cast<size_t>(text.size()));
+    appendSearchForm(text, form);
+    return QString(reinterpret_cast<const QChar *>(form.data()), static_cast<qsizetype>(form.size()));
 }
 
 QStringList searchWords(const QString &typed)
@@ -192,17 +272,25 @@ std::vector<SearchHit> searchMonth(const fs::path &setFolder, QDate month, const
     if (shownHere && std::find(days.begin(), days.end(), shown->date.day()) == days.end())
         days.push_back(shown->date.day());
     std::sort(days.begin(), days.end(), std::greater<>());
+    // Without a tag among the words, an entry file is matched in its search
+    // form straight from its bytes; only a hit becomes an Entry.
+    const bool withTag = std::any_of(words.cbegin(), words.cend(), isTagWord);
+    thread_local EntryForms forms;
     std::vector<SearchHit> hits;
     for (int day : days) {
         if (cancelled && cancelled->load(std::memory_order_relaxed))
             break;
         const QDate date(month.year(), month.month(), day);
         std::optional<Entry> entry;
-        if (shownHere && shown->date == date)
-            entry = shown->texts;
-        else if (Result<Entry> read = readEntryFile(EntryPath(setFolder, date)))
-            entry = read.value();
-        if (entry && entryMatches(*entry, words))
+        if (shownHere && shown->date == date) {
+            if (entryMatches(shown->texts, words))
+                entry = shown->texts;
+        } else if (Result<QByteArray> bytes = text::readBytes(EntryPath(setFolder, date));
+                   bytes && !bytes.value().isEmpty() && !words.isEmpty()) {
+            if (withTag ? entryMatches(entryFromFileBytes(bytes.value()), words) : forms.match(bytes.value(), words))
+                entry = entryFromFileBytes(bytes.value());
+        }
+        if (entry)
             hits.push_back({date, entry->Title, searchExcerpt(entry->Body, words)});
     }
     return hits;
@@ -237,7 +325,7 @@ bool searchSet(const fs::path &setFolder, const QStringList &words, const std::o
         const std::lock_guard<std::mutex> guard(lock);
         monthDone.notify_all();
     };
-    const unsigned threadCount = std::clamp(std::thread::hardware_concurrency(), 1u, MaxSearchThreads);
+    const unsigned threadCount = std::min(usableCores(), MaxSearchThreads);
     std::vector<std::thread> threads;
     for (unsigned n = 0; n < threadCount; ++n)
         threads.emplace_back(searchMonths);

@@ -1,6 +1,7 @@
 #include "EntryTags.h"
 
 #include "EntryDays.h"
+#include "base/UsableCores.h"
 
 #include <QHash>
 
@@ -150,7 +151,7 @@ std::optional<std::vector<TagCount>> setTags(const fs::path &setFolder, const st
         const std::lock_guard<std::mutex> guard(lock);
         merge(tallies, own);
     };
-    const unsigned threadCount = std::clamp(std::thread::hardware_concurrency(), 1u, MaxTagThreads);
+    const unsigned threadCount = std::min(usableCores(), MaxTagThreads);
     std::vector<std::thread> threads;
     for (unsigned n = 0; n < threadCount; ++n)
         threads.emplace_back(tallyMonths);

@@ -1,5 +1,6 @@
 #include "RenderCommand.h"
 
+#include "base/UsableCores.h"
 #include "base/Version.h"
 #include "history/Versions.h"
 #include "history/windows/HistoryWords.h"
@@ -160,7 +161,7 @@ Result<settings::FormatSettings> loadSettings(const fs::path &setFolder, Reporte
     return settings::LoadFormatSettings(path);
 }
 
-// The months' pages rendered on the machine's cores: each worker takes the
+// The months' pages rendered on the cores the process may use: each worker takes the
 // next month not yet taken. Rendering only reads the set's files and writes
 // its own page, and the code page tables are built once before any thread
 // starts, so the workers share nothing else.
@@ -172,7 +173,7 @@ public:
           m_options(pageOptionsOf(setFolder)), m_pages(months.size())
     {
         (void)text::decode(QByteArray());  // the tables, before the threads
-        const size_t workers = std::min<size_t>(months.size(), std::max(1u, std::thread::hardware_concurrency()));
+        const size_t workers = std::min<size_t>(months.size(), usableCores());
         for (size_t i = 0; i < workers; ++i)
             m_workers.emplace_back([this] { work(); });
     }
