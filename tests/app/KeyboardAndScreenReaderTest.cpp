@@ -3,13 +3,17 @@
 // every control that takes the focus has a name to be read out.
 #include "diary/windows/frmMain.h"
 #include "diary/windows/frmSearch.h"
+#include "history/windows/frmHistory.h"
 #include "sets/windows/frmSelectSet.h"
+#include "settings/SiteSettings.h"
 #include "settings/windows/frmConfig.h"
 #include "settings/windows/frmFTP.h"
+#include "settings/windows/frmSite.h"
 #include "support/MainWindowFixture.h"
 #include "support/MemoryCredentialStore.h"
 #include "support/ScriptedPrompts.h"
 #include "support/SetFixture.h"
+#include "sync/windows/frmSyncConflict.h"
 #include "upload/windows/frmSelectFile.h"
 #include "upload/windows/frmSendState.h"
 
@@ -82,6 +86,16 @@ private slots:
             [this] { return keep(new upload::frmSendState()); });
         QTest::newRow("frmSelectFile") << std::function<QWidget *()>(
             [this] { return keep(new upload::frmSelectFile(m_set->setFolder())); });
+        QTest::newRow("frmHistory") << std::function<QWidget *()>([this] {
+            const history::Version version{QString(40, u'0'), QDateTime::currentDateTime(),
+                                           QString::fromUtf8("2004年4月3日の日記を変更"), false, "t\r\nb"};
+            return keep(new history::frmHistory(QDate(2004, 4, 3), {version}));
+        });
+        QTest::newRow("frmSite") << std::function<QWidget *()>(
+            [this] { return keep(new settings::frmSite(settings::shippedSiteSettings(), m_prompts)); });
+        QTest::newRow("frmSyncConflict") << std::function<QWidget *()>([this] {
+            return keep(new sync::frmSyncConflict({"200404/3.qhs", QByteArray("here\r\n"), QByteArray("there\r\n")}));
+        });
     }
 
     void everyControlThatTakesTheFocusHasAName()

@@ -32,8 +32,10 @@ frmHistory::frmHistory(QDate day, std::vector<Version> versions, QWidget *parent
     setWindowTitle(QStringLiteral("履歴"));
     lstVersions = new QListWidget(this);
     lstVersions->setObjectName(QStringLiteral("lstVersions"));
+    lstVersions->setAccessibleName(QStringLiteral("版"));
     txtVersion = new QPlainTextEdit(this);
     txtVersion->setObjectName(QStringLiteral("txtVersion"));
+    txtVersion->setAccessibleName(QStringLiteral("選んだ版"));
     txtVersion->setReadOnly(true);
     btnRestore = new QPushButton(QStringLiteral("この版に戻す(&R)"), this);
     btnRestore->setObjectName(QStringLiteral("btnRestore"));
