@@ -29,12 +29,27 @@ QString pictureMarker(const QString &picturePath)
     return MarkerStart + picturePath + MarkerEnd;
 }
 
+namespace {
+
+// The next marker start at or after `from`, or -1: a vectorised search for
+// its first character, checked there, is much cheaper than a general
+// substring search over a body that holds no marker at all.
+qsizetype nextMarkerStart(QStringView body, qsizetype from)
+{
+    for (qsizetype at = body.indexOf(MarkerStart.front(), from); at >= 0; at = body.indexOf(MarkerStart.front(), at + 1))
+        if (body.sliced(at).startsWith(MarkerStart))
+            return at;
+    return -1;
+}
+
+}  // namespace
+
 std::vector<PictureMarker> pictureMarkers(const QString &body)
 {
     std::vector<PictureMarker> markers;
     qsizetype from = 0;
     while (true) {
-        const qsizetype start = body.indexOf(MarkerStart, from);
+        const qsizetype start = nextMarkerStart(body, from);
         if (start < 0)
             break;
         const qsizetype inside = start + MarkerStart.size();

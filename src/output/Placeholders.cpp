@@ -147,11 +147,30 @@ std::optional<QString> pageBodyText(const QString &body, bool returnToBR, qsizet
     QString text = body;
     if (!returnToBR)
         return text.size() <= limit ? std::optional<QString>(text) : std::nullopt;
-    // A lone LF left after the CR LF pairs ends a line of a file made by another tool.
-    if (replaceEach(text, LineBreak, LineBreakMark, limit) &&
-        replaceEach(text, QStringLiteral("\n"), LineBreakMark, limit))
+    // A CR LF pair, and a lone LF (a line end of a file made by another
+    // tool), each become one mark, in one pass over the body: an LF belongs
+    // to the pair of the CR just before it, and the mark holds no LF.
+    const QStringView whole(body);
+    qsizetype pairs = 0;
+    qsizetype lone = 0;
+    for (qsizetype at = whole.indexOf(QLatin1Char('\n')); at >= 0; at = whole.indexOf(QLatin1Char('\n'), at + 1))
+        ++(at > 0 && whole[at - 1] == QLatin1Char('\r') ? pairs : lone);
+    const qsizetype markLength = LineBreakMark.size();
+    if (!fitsWithin(body.size(), pairs, LineBreak.size(), markLength, limit) ||
+        !fitsWithin(body.size() + pairs * (markLength - LineBreak.size()), lone, 1, markLength, limit))
+        return std::nullopt;
+    if (pairs + lone == 0)
         return text;
-    return std::nullopt;
+    QString result;
+    result.reserve(body.size() + pairs * (markLength - LineBreak.size()) + lone * (markLength - 1));
+    qsizetype from = 0;
+    for (qsizetype at = whole.indexOf(QLatin1Char('\n')); at >= 0; at = whole.indexOf(QLatin1Char('\n'), at + 1)) {
+        const qsizetype end = at > 0 && whole[at - 1] == QLatin1Char('\r') ? at - 1 : at;
+        result.append(whole.sliced(from, end - from)).append(LineBreakMark);
+        from = at + 1;
+    }
+    result.append(whole.sliced(from));
+    return result;
 }
 
 }  // namespace vorendel::output
