@@ -60,10 +60,13 @@ std::optional<QString> dayBlock(const DayExpansion &how, const diary::Entry &ent
     std::optional<QString> bodyText = how.loopShowsBody ? shownBody(how, entry.Body, room) : QString();
     if (!bodyText)
         return std::nullopt;
-    // Pictures of the day: each marker becomes the page's <img> line.
-    *bodyText = withPictureTags(*bodyText, how.setFolder);
-    if (bodyText->size() > room)
-        return std::nullopt;
+    // Pictures of the day: each marker becomes the page's <img> line. A
+    // marker opens with '[', so a body without one is left as it is.
+    if (bodyText->contains(QLatin1Char('['))) {
+        *bodyText = withPictureTags(*bodyText, how.setFolder);
+        if (bodyText->size() > room)
+            return std::nullopt;
+    }
     std::optional<QString> title = how.options.convertRuby ? rubyToHtml(entry.Title, room) : entry.Title;
     if (!title)
         return std::nullopt;

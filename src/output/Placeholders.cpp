@@ -3,6 +3,8 @@
 #include "MonthPageRenderer.h"
 #include "calendar/Eras.h"
 
+#include <bitset>
+
 namespace vorendel::output {
 namespace {
 
@@ -62,11 +64,49 @@ bool fitsWithin(qsizetype length, qsizetype count, qsizetype whatLength, qsizety
     return length <= limit && count <= (limit - length) / growth;
 }
 
+// Which ASCII characters follow a '%' somewhere in a text: a pass whose
+// mark's letter is not among them finds nothing and can be skipped. The set
+// may hold a letter whose mark a pass has since replaced, never lack one the
+// text holds; a pass that inserts text adds what it may have made.
+class MarkLetters {
+public:
+    explicit MarkLetters(QStringView text) { addPairsIn(text); }
+
+    bool mayHold(const QString &mark) const { return has(mark[1]); }
+
+    void addPairsIn(QStringView text)
+    {
+        for (qsizetype at = text.indexOf(QLatin1Char('%')); at >= 0 && at + 1 < text.size();
+             at = text.indexOf(QLatin1Char('%'), at + 1))
+            add(text[at + 1]);
+    }
+
+    // The pair that may have formed where the text was joined at `at`.
+    void addPairAt(QStringView text, qsizetype at)
+    {
+        if (at > 0 && at < text.size() && text[at - 1] == QLatin1Char('%'))
+            add(text[at]);
+    }
+
+private:
+    void add(QChar letter)
+    {
+        if (letter.unicode() < letters.size())
+            letters.set(letter.unicode());
+    }
+    bool has(QChar letter) const { return letter.unicode() < letters.size() && letters.test(letter.unicode()); }
+
+    std::bitset<128> letters;
+};
+
 // Every occurrence of `what` becomes `with`; the inserted text is not
 // searched again. The result's length is known before it is built, so a
 // result past the limit is refused without taking its memory, and one
 // within it is built at its exact length.
-bool replaceEach(QString &text, const QString &what, const QString &with, qsizetype limit)
+// With `letters`, the letters after a '%' that the result may newly hold are
+// added to them: those within `with`, and those where it meets its neighbours.
+bool replaceEach(QString &text, const QString &what, const QString &with, qsizetype limit,
+                 MarkLetters *letters = nullptr)
 {
     const QStringView whole(text);
     Occurrences occurrences;
@@ -91,9 +131,48 @@ bool replaceEach(QString &text, const QString &what, const QString &with, qsizet
             replaceAt(found);
     }
     result.append(whole.sliced(from));
+    if (letters) {
+        if (count <= Occurrences::Remembered) {
+            letters->addPairsIn(with);
+            const qsizetype growth = with.size() - what.size();
+            for (qsizetype i = 0; i < count; ++i) {
+                const qsizetype start = occurrences.first[i] + i * growth;
+                letters->addPairAt(result, start);
+                letters->addPairAt(result, start + with.size());
+            }
+        } else {
+            letters->addPairsIn(result);
+        }
+    }
     text = std::move(result);
     return true;
 }
+
+// The passes of one expansion, in order. A pass whose mark cannot occur in
+// the text as the earlier passes left it is skipped: it would neither change
+// the text nor refuse it, the text being within the limit from the start.
+class Expansion {
+public:
+    Expansion(const QString &templateText, qsizetype limit)
+        : text(templateText), letters(templateText), limit(limit), fits(templateText.size() <= limit)
+    {
+    }
+
+    Expansion &pass(const QString &mark, const QString &value)
+    {
+        if (fits && letters.mayHold(mark))
+            fits = replaceEach(text, mark, value, limit, &letters);
+        return *this;
+    }
+
+    std::optional<QString> result() { return fits ? std::optional<QString>(std::move(text)) : std::nullopt; }
+
+private:
+    QString text;
+    MarkLetters letters;
+    qsizetype limit;
+    bool fits;
+};
 
 }  // namespace
 
@@ -104,25 +183,29 @@ bool replacePlaceholder(QString &text, const QString &placeholder, const QString
 
 std::optional<QString> expandHeaderOrFooter(const QString &templateText, const MonthFields &month, qsizetype limit)
 {
-    QString text = templateText;
-    if (replaceEach(text, MonthMark, month.Month, limit) && replaceEach(text, YearMark, month.Year, limit) &&
-        replaceEach(text, PreviousMark, month.previousPageName, limit) &&
-        replaceEach(text, NextMark, month.nextPageName, limit) && replaceEach(text, EraMark, month.eraName, limit) &&
-        replaceEach(text, EraYearMark, month.eraYear, limit))
-        return text;
-    return std::nullopt;
+    return Expansion(templateText, limit)
+        .pass(MonthMark, month.Month)
+        .pass(YearMark, month.Year)
+        .pass(PreviousMark, month.previousPageName)
+        .pass(NextMark, month.nextPageName)
+        .pass(EraMark, month.eraName)
+        .pass(EraYearMark, month.eraYear)
+        .result();
 }
 
 std::optional<QString> expandLoop(const QString &loop, const DayFields &day, const MonthFields &month,
                                   qsizetype limit)
 {
-    QString text = loop;
-    if (replaceEach(text, BodyMark, day.bodyText, limit) && replaceEach(text, TitleMark, day.Title, limit) &&
-        replaceEach(text, DayMark, day.Day, limit) && replaceEach(text, MonthMark, month.Month, limit) &&
-        replaceEach(text, YearMark, month.Year, limit) && replaceEach(text, WeekdayMark, day.weekday, limit) &&
-        replaceEach(text, EraMark, day.eraName, limit) && replaceEach(text, EraYearMark, day.eraYear, limit))
-        return text;
-    return std::nullopt;
+    return Expansion(loop, limit)
+        .pass(BodyMark, day.bodyText)
+        .pass(TitleMark, day.Title)
+        .pass(DayMark, day.Day)
+        .pass(MonthMark, month.Month)
+        .pass(YearMark, month.Year)
+        .pass(WeekdayMark, day.weekday)
+        .pass(EraMark, day.eraName)
+        .pass(EraYearMark, day.eraYear)
+        .result();
 }
 
 QString titleAsPageShows(const QString &title, QDate date, const WeekdayNames &names)

@@ -80,6 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
                       return output::expandLoop(QStringLiteral("%S|%S"), april3("%T%T%S", "ab"), April2004, limit);
                   },
                   "abab%S|abab%S"},
+        LimitCase{"aLoopWithoutAnyMarkIsRefusedOverTheLimit",
+                  [](qsizetype limit) {
+                      return output::expandLoop(QStringLiteral("abc"), april3("", ""), April2004, limit);
+                  },
+                  "abc"},
         LimitCase{"theHeaderCountsEachPageName",
                   [](qsizetype limit) {
                       return output::expandHeaderOrFooter(QStringLiteral("%B %N %M"), April2004, limit);
@@ -90,6 +95,35 @@ INSTANTIATE_TEST_SUITE_P(
 }  // namespace
 
 namespace {
+
+// A mark that forms only where a pass joins the inserted text to its
+// neighbours, or inside the inserted text, is expanded by the later passes.
+struct JoinCase {
+    const char *loop;
+    const char *bodyText;
+    const char *title;
+    const char *expected;  // UTF-8
+};
+
+TEST(LoopExpansion, expandsMarksFormedWhereAnEarlierPassJoinedTheText)
+{
+    const JoinCase cases[] = {
+        {"%%SD", "", "t", "3"},                 // the empty body joins "%" and "D"
+        {"%SD|%T", "x%", "t", "x3|t"},          // the body ends in "%"
+        {"%%S", "Wx", "t", "土曜日x"},          // the body begins with a mark's letter
+        {"%S", "%D日 %T", "%M月", "3日 4月"},   // marks inside the body and the title
+        {"%%T%%S", "", "", "%%"},               // an empty title joins "%" and "%"
+        {"a%", "", "", "a%"},                   // a "%" at the end marks nothing
+    };
+    for (const JoinCase &c : cases) {
+        EXPECT_EQ(output::expandLoop(QString::fromUtf8(c.loop), april3(c.bodyText, c.title), April2004, 1000),
+                  QString::fromUtf8(c.expected))
+            << c.loop;
+    }
+    // More joins than the first pass keeps the places of.
+    EXPECT_EQ(output::expandLoop(QStringLiteral("%%SD ").repeated(100), april3("", ""), April2004, 1000),
+              QStringLiteral("3 ").repeated(100));
+}
 
 // A stored title outside a page reads as a loop block "%T" shows it.
 struct TitleCase {
