@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -133,19 +134,19 @@ const char16_t *simpleForms()
 
 // Only the stretches that hold a character whose form may change are
 // normalised, each with the character before it, which a combining mark
-// may join; every other character takes its simple form, written in place
-// of a form as long as the text.
+// may join; every other character takes its simple form. The form has room
+// for the text before it starts, and grows by appending: nothing is filled
+// in only to be written over.
 void appendSearchForm(QStringView text, std::u16string &form)
 {
     const char16_t *const forms = simpleForms();
     const char16_t *const in = text.utf16();
     const size_t size = static_cast<size_t>(text.size());
-    size_t out = form.size();
-    form.resize(out + size);
+    form.reserve(form.size() + size);
     for (size_t at = 0; at < size;) {
         const char16_t simple = forms[in[at]];
         if (simple && (at + 1 == size || forms[in[at + 1]])) {
-            form[out++] = simple;
+            form.push_back(simple);
             ++at;
             continue;
         }
@@ -156,28 +157,30 @@ void appendSearchForm(QStringView text, std::u16string &form)
                                    .toString()
                                    .normalized(QString::NormalizationForm_KC)
                                    .toCaseFolded();
-        form.resize(out);
         form.append(reinterpret_cast<const char16_t *>(folded.utf16()), static_cast<size_t>(folded.size()));
-        out = form.size();
-        form.resize(out + size - end);
         at = end;
     }
-    form.resize(out);
 }
 
 // An entry file's title and body in their search forms, in buffers that
-// a thread keeps from one entry to the next.
+// a thread keeps from one entry to the next. The decoding buffer only ever
+// grows, and is never cleared: the decoder writes every unit it gives.
 struct EntryForms {
-    std::u16string decoded;
+    std::unique_ptr<char16_t[]> decoded;
+    size_t decodedRoom = 0;
     std::u16string title;
     std::u16string body;
 
     void formOf(QByteArrayView bytes, std::u16string &form)
     {
-        decoded.resize(static_cast<size_t>(bytes.size()));
-        decoded.resize(static_cast<size_t>(text::decodeInto(bytes, decoded.data())));
+        const size_t needed = std::max<size_t>(static_cast<size_t>(bytes.size()), 1);
+        if (needed > decodedRoom) {
+            decoded = std::make_unique_for_overwrite<char16_t[]>(needed);
+            decodedRoom = needed;
+        }
+        const qsizetype length = text::decodeInto(bytes, decoded.get());
         form.clear();
-        appendSearchForm(QStringView(decoded), form);
+        appendSearchForm(QStringView(decoded.get(), length), form);
     }
 
     // Whether every word (none a tag) stands in the title or the body.
