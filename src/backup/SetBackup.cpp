@@ -136,16 +136,16 @@ Status backUpSet(const std::filesystem::path &setFolder, const BackupPeers &peer
             return destinationFailure(Problem::BackupDiverged, url);
     }
 
-    QByteArrayList specs;
+    QByteArrayList mappings;
     for (const LocalRef &ref : refs.value())
-        specs.append(ref.name + ':' + ref.name);  // never "+": nothing is forced over
-    std::vector<char *> specPointers;
-    for (QByteArray &spec : specs)
-        specPointers.push_back(spec.data());
-    const git_strarray specArray{specPointers.data(), specPointers.size()};
+        mappings.append(ref.name + ':' + ref.name);  // never "+": nothing is forced over
+    std::vector<char *> mappingPointers;
+    for (QByteArray &mapping : mappings)
+        mappingPointers.push_back(mapping.data());
+    const git_strarray mappingArray{mappingPointers.data(), mappingPointers.size()};
     git_push_options options = GIT_PUSH_OPTIONS_INIT;
     options.callbacks = callbacks;
-    if (git_remote_push(remote.get(), &specArray, &options) != 0)
+    if (git_remote_push(remote.get(), &mappingArray, &options) != 0)
         return connectionFailure(access);
     if (const QByteArray &rejection = access.rejection(); !rejection.isEmpty()) {
         // The destination moved on between the look and the push.

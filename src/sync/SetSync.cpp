@@ -325,12 +325,12 @@ Result<PushResult> push(git_remote *remote, const backup::BackupPeers &peers, co
 {
     // A connection of its own: the logins tried for the fetch start again.
     backup::RemoteAccess access(url, peers);
-    QByteArray spec = branch + ':' + branch;  // never "+": nothing is forced over
-    char *specs[] = {spec.data()};
-    const git_strarray specArray{specs, 1};
+    QByteArray mapping = branch + ':' + branch;  // never "+": nothing is forced over
+    char *mappings[] = {mapping.data()};
+    const git_strarray mappingArray{mappings, 1};
     git_push_options options = GIT_PUSH_OPTIONS_INIT;
     options.callbacks = access.callbacks();
-    if (git_remote_push(remote, &specArray, &options) != 0) {
+    if (git_remote_push(remote, &mappingArray, &options) != 0) {
         const git_error *error = git_error_last();
         const QByteArray words = error && error->message ? QByteArray(error->message) : QByteArray();
         // The local transport's words for it, and those of git's own receive-pack.
@@ -394,9 +394,9 @@ Result<SyncOutcome> syncSet(const fs::path &setFolder, const backup::BackupPeers
         if (!head)
             return head.failure();
         const QByteArray tracking = trackingRefOf(head.value().branch);
-        QByteArray fetchSpec = '+' + head.value().branch + ':' + tracking;
-        char *fetchSpecs[] = {fetchSpec.data()};
-        const git_strarray fetchArray{fetchSpecs, 1};
+        QByteArray fetchMapping = '+' + head.value().branch + ':' + tracking;
+        char *fetchMappings[] = {fetchMapping.data()};
+        const git_strarray fetchArray{fetchMappings, 1};
         backup::RemoteAccess access(url, peers);
         git_fetch_options fetchOptions = GIT_FETCH_OPTIONS_INIT;
         fetchOptions.callbacks = access.callbacks();

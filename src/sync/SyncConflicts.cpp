@@ -93,8 +93,8 @@ Result<ConflictTexts> conflictTexts(const fs::path &setFolder, const fs::path &r
         return local.failure();
     texts.local = std::move(local).value();
     git_object *found = nullptr;
-    const QByteArray spec = refNameOf(relative) + ":" + QByteArray::fromStdString(relative.generic_string());
-    const int looked = git_revparse_single(&found, repository.value().get(), spec.constData());
+    const QByteArray revision = refNameOf(relative) + ":" + QByteArray::fromStdString(relative.generic_string());
+    const int looked = git_revparse_single(&found, repository.value().get(), revision.constData());
     if (looked == 0) {
         const std::unique_ptr<git_object, history::GitFree<git_object, git_object_free>> object(found);
         if (git_object_type(found) == GIT_OBJECT_BLOB) {
