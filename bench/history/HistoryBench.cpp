@@ -1,6 +1,7 @@
 // The set's history: a save with its commit beside the save alone, on a
 // month of entries and on a hundred years of them; the first commit of a
 // hundred years; the versions of one day out of thousands of commits.
+#include "DaySets.h"
 #include "Figures.h"
 #include "diary/EntryFiles.h"
 #include "history/Commits.h"
@@ -15,31 +16,12 @@
 #include <QCoreApplication>
 
 #include <cstdio>
-#include <fstream>
 
 using namespace vorendel;
+using namespace vorendel::bench;
 namespace fs = std::filesystem;
 
 namespace {
-
-const QDate FirstDay(1925, 1, 1);
-const int HundredYearsOfDays = 36525;
-
-QByteArray entryBytes(QDate date, int edit)
-{
-    return QStringLiteral("%1の日記 %2\r\n").arg(date.toString(QStringLiteral("yyyy/MM/dd"))).arg(edit).toLocal8Bit() +
-           QByteArray(300, 'x') + "\r\n";
-}
-
-// The entries written plainly (the set as an earlier version left it).
-void fillDays(const fs::path &setFolder, int days)
-{
-    for (int i = 0; i < days; ++i) {
-        const QDate date = FirstDay.addDays(i);
-        fs::create_directories(diary::monthFolderPath(setFolder, date));
-        std::ofstream(diary::EntryPath(setFolder, date), std::ios::binary) << entryBytes(date, 0).toStdString();
-    }
-}
 
 fs::path entryPath(const fs::path &setFolder, QDate date)
 {

@@ -1,6 +1,7 @@
 // The sync of a set with its remote: with nothing to do and with one day
 // changed, on a month of entries and on a hundred years of them, beside
 // `git fetch` and `git push` of the same repository by the git command.
+#include "DaySets.h"
 #include "Figures.h"
 #include "diary/EntryFiles.h"
 #include "history/Commits.h"
@@ -15,31 +16,18 @@
 #include <QCoreApplication>
 
 #include <cstdio>
-#include <fstream>
 
 using namespace vorendel;
+using namespace vorendel::bench;
 namespace fs = std::filesystem;
 
 namespace {
-
-const QDate FirstDay(1925, 1, 1);
-const int HundredYearsOfDays = 36525;
-
-QByteArray entryBytes(QDate date, int edit)
-{
-    return QStringLiteral("%1の日記 %2\r\n").arg(date.toString(QStringLiteral("yyyy/MM/dd"))).arg(edit).toLocal8Bit() +
-           QByteArray(300, 'x') + "\r\n";
-}
 
 // A set of that many days with its first version, synchronised once with
 // a remote in a folder beside it.
 bool makeSyncedSet(const fs::path &set, const fs::path &remote, int days)
 {
-    for (int i = 0; i < days; ++i) {
-        const QDate date = FirstDay.addDays(i);
-        fs::create_directories(diary::monthFolderPath(set, date));
-        std::ofstream(diary::EntryPath(set, date), std::ios::binary) << entryBytes(date, 0).toStdString();
-    }
+    fillDays(set, days);
     const history::GitLibrary library;
     Result<history::RepositoryHandle> made = history::prepareRepository(set);
     if (!made || !history::commitEverything(made.value().get(), set, QStringLiteral("日記の履歴を開始")))
