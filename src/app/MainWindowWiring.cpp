@@ -339,9 +339,10 @@ void MainWindowWiring::openHistoryWindow()
     if (editor.EntryChanged() && !editor.SelectDate(editor.CurrentDate()).ok())
         return;
     const QDate day = editor.CurrentDate();
-    // The saves just made are committed in a moment; a first commit that
-    // still runs is not waited for, and the list holds what there is.
-    if (!m_history.firstCommitRunning())
+    // The saves just made are committed in a moment; a history that still
+    // opens (its first commit may take minutes) is not waited for, and the
+    // list holds what there is.
+    if (!m_history.stillOpening())
         m_history.waitForBackground();
     const Result<std::vector<history::Version>> versions = history::versionsOf(
         m_state.SetFolder, diary::EntryPath(m_state.SetFolder, day).lexically_relative(m_state.SetFolder));

@@ -52,12 +52,15 @@ WindowSync::WindowSync(diary::frmMain &window, std::filesystem::path setFolder, 
     m_window.installEventFilter(this);
     connect(&m_window, &diary::frmMain::syncRequested, this, &WindowSync::syncNow);
     connect(&m_run, &sync::SyncRun::finished, this, &WindowSync::syncEnded);
-    refreshMenuItem();
 }
 
 void WindowSync::refreshMenuItem()
 {
-    const Result<sync::SyncSettings> settings = sync::readSyncSettings(m_setFolder);
+    refreshMenuItem(sync::readSyncSettings(m_setFolder));
+}
+
+void WindowSync::refreshMenuItem(const Result<sync::SyncSettings> &settings)
+{
     m_window.enableSyncMenuItem(!m_run.running() && settings && !settings.value().remote.isEmpty());
 }
 
@@ -98,7 +101,10 @@ void WindowSync::syncNow()
 
 void WindowSync::atOpening()
 {
+    // Read once the window is in sight: reading the repository's config
+    // may wait for libgit2 to load.
     const Result<sync::SyncSettings> settings = sync::readSyncSettings(m_setFolder);
+    refreshMenuItem(settings);
     if (settings && !settings.value().remote.isEmpty()) {
         sync::SyncAtOpenClose choice = settings.value().atOpenClose;
         if (choice == sync::SyncAtOpenClose::Ask) {

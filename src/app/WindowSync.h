@@ -2,6 +2,7 @@
 
 #include "base/Result.h"
 #include "sync/SetSync.h"
+#include "sync/SyncSettings.h"
 
 #include <QObject>
 
@@ -43,6 +44,7 @@ public:
 
     // 同期 enabled while a remote is set and no sync runs.
     void refreshMenuItem();
+    void refreshMenuItem(const Result<sync::SyncSettings> &settings);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

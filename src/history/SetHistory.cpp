@@ -48,6 +48,7 @@ SetHistory::SetHistory(fs::path setFolder, ChangeWords words, QString firstMessa
     : QObject(parent), m_setFolder(std::move(setFolder)), m_words(std::move(words)),
       m_firstMessage(std::move(firstMessage)), m_background(std::make_unique<BackgroundQueue>())
 {
+    m_background->post([this] { m_library.emplace(); });
 }
 
 SetHistory::~SetHistory()
@@ -59,82 +60,79 @@ SetHistory::~SetHistory()
 
 void SetHistory::start()
 {
-    Result<RepositoryHandle> opened = prepareRepository(m_setFolder);
-    if (!opened) {
-        emit recordFailed(opened.failure());
-        return;
-    }
-    Result<bool> commits = hasCommits(opened.value().get());
-    if (!commits) {
-        emit recordFailed(commits.failure());
-        return;
-    }
-    if (!commits.value()) {
-        startFirstCommit();
-        return;
-    }
-    catchUp();
+    m_opening = true;
+    m_background->post([this] { open(); });
 }
 
-void SetHistory::startFirstCommit()
+void SetHistory::open()
 {
-    // Made here, in a moment: only the commit of every file takes long.
-    if (Result<RepositoryHandle> prepared = prepareRepository(m_setFolder); !prepared) {
-        emit recordFailed(prepared.failure());
-        return;
-    }
-    m_firstCommitRunning = true;
-    emit firstCommitStarted();
-    m_background->post([this, folder = m_setFolder, message = m_firstMessage] {
-        const auto progress = [this](int done, int total) {
-            QMetaObject::invokeMethod(
-                this, [this, done, total] { emit firstCommitProgress(done, total); }, Qt::QueuedConnection);
-        };
-        m_repository.reset();
-        Status committed = [&]() -> Status {
-            Result<RepositoryHandle> repository = openRepository(folder);
-            if (!repository)
-                return repository.failure();
-            if (Status free = clearStaleLocks(gitFolderPath(folder), LocksFor::Commit); !free)
-                return free;
-            if (Status free = clearStaleLocks(gitFolderPath(folder), LocksFor::Index); !free)
-                return free;
-            if (Status all = commitEverything(repository.value().get(), folder, message, progress); !all)
-                return all;
-            m_repository = std::move(repository).value();
-            return Status::success();
-        }();
+    const Result<bool> hasVersions = [this]() -> Result<bool> {
+        Result<RepositoryHandle> prepared = prepareRepository(m_setFolder);
+        if (!prepared)
+            return prepared.failure();
+        Result<bool> commits = hasCommits(prepared.value().get());
+        if (commits && commits.value())
+            catchUp(prepared.value().get());
+        return commits;
+    }();
+    if (hasVersions && !hasVersions.value())
+        return makeFirstCommit();
+    const Status opening = hasVersions ? Status::success() : Status(hasVersions.failure());
+    QMetaObject::invokeMethod(
+        this, [this, opening] { opened(opening); }, Qt::QueuedConnection);
+}
+
+void SetHistory::makeFirstCommit()
+{
+    QMetaObject::invokeMethod(
+        this, [this] { emit firstCommitStarted(); }, Qt::QueuedConnection);
+    const auto progress = [this](int done, int total) {
         QMetaObject::invokeMethod(
-            this, [this, committed] { firstCommitFinished(committed); }, Qt::QueuedConnection);
-    });
-}
-
-void SetHistory::firstCommitFinished(const Status &committed)
-{
-    m_firstCommitRunning = false;
-    if (!committed)
-        emit recordFailed(committed.failure());
-    emit firstCommitEnded();
-}
-
-void SetHistory::catchUp()
-{
-    m_background->post([this, folder = m_setFolder] {
-        Result<RepositoryHandle> repository = openRepository(folder);
+            this, [this, done, total] { emit firstCommitProgress(done, total); }, Qt::QueuedConnection);
+    };
+    m_repository.reset();
+    Status committed = [&]() -> Status {
+        Result<RepositoryHandle> repository = openRepository(m_setFolder);
         if (!repository)
-            return;
-        Result<std::vector<fs::path>> paths = uncommittedPaths(repository.value().get(), folder);
-        if (!paths || paths.value().empty())
-            return;
-        QMetaObject::invokeMethod(
-            this,
-            [this, folder, paths = std::move(paths).value()] {
-                for (const fs::path &path : paths)
-                    if (standsForASavePoint(path))
-                        recordSave(changeOf(folder, path));
-            },
-            Qt::QueuedConnection);
-    });
+            return repository.failure();
+        if (Status free = clearStaleLocks(gitFolderPath(m_setFolder), LocksFor::Commit); !free)
+            return free;
+        if (Status free = clearStaleLocks(gitFolderPath(m_setFolder), LocksFor::Index); !free)
+            return free;
+        if (Status all = commitEverything(repository.value().get(), m_setFolder, m_firstMessage, progress); !all)
+            return all;
+        m_repository = std::move(repository).value();
+        return Status::success();
+    }();
+    QMetaObject::invokeMethod(
+        this,
+        [this, committed] {
+            opened(committed);
+            emit firstCommitEnded();
+        },
+        Qt::QueuedConnection);
+}
+
+void SetHistory::opened(const Status &opening)
+{
+    m_opening = false;
+    if (!opening)
+        emit recordFailed(opening.failure());
+}
+
+void SetHistory::catchUp(git_repository *repository)
+{
+    Result<std::vector<fs::path>> paths = uncommittedPaths(repository, m_setFolder);
+    if (!paths || paths.value().empty())
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, paths = std::move(paths).value()] {
+            for (const fs::path &path : paths)
+                if (standsForASavePoint(path))
+                    recordSave(changeOf(m_setFolder, path));
+        },
+        Qt::QueuedConnection);
 }
 
 void SetHistory::recordSave(const text::SavedChange &change)

@@ -26,9 +26,11 @@ namespace vorendel::history {
 // which commits them (only the month's tree and the root tree are built
 // again, a few milliseconds whatever the set's size) and brings
 // .git/index in step, so that `git status` in the set folder finds it
-// clean. So a save never waits for git. The first commit of a set that has
-// none yet, with every file it holds, runs there too; saves made meanwhile
-// are committed after it, each as the version it was.
+// clean. So a save never waits for git. Opening the repository (making it
+// for a set that has none) and the first commit of a set that has no
+// version yet, with every file it holds, run there too, so the window
+// thread never waits for libgit2 to load; saves made meanwhile are
+// committed after them, each as the version it was.
 //
 // A commit that fails never touches the file: the save stands. The change
 // is kept and tried again, with every change not yet committed, at the
@@ -47,12 +49,14 @@ public:
     ~SetHistory() override;
 
     // Opens the set folder's repository, or makes it and starts the first
-    // commit when the set has no version yet.
+    // commit when the set has no version yet, on the history's thread.
     void start();
 
     void recordSave(const text::SavedChange &change) override;
 
-    bool firstCommitRunning() const { return m_firstCommitRunning; }
+    // From start() until the repository is open and its first version, if
+    // it had none, is made (firstCommitStarted tells when one is made).
+    bool stillOpening() const { return m_opening; }
     // The changes saved and not yet committed, oldest first.
     std::vector<text::SavedChange> pendingChanges() const;
 
@@ -84,25 +88,29 @@ private:
         bool readThere = false;
     };
 
-    void startFirstCommit();
-    void firstCommitFinished(const Status &committed);
+    // On the history's thread: what start() does.
+    void open();
+    void makeFirstCommit();
     // Finds what an earlier run saved and did not commit (it ended while a
-    // commit could not be made, or was killed in between), and commits it
-    // as the save points it was.
-    void catchUp();
+    // commit could not be made, or was killed in between), and hands it to
+    // the window thread, which records it as the save points it was.
+    void catchUp(git_repository *repository);
+    // On the window thread, when the history's thread has opened it.
+    void opened(const Status &opening);
     // On the history's thread: every pending change, one commit each.
     void commitPending();
     void keepIndexInStep(const std::vector<std::filesystem::path> &paths);
     void tell(const Failure &failure);
 
-    GitLibrary m_library;
     std::filesystem::path m_setFolder;
     ChangeWords m_words;
     QString m_firstMessage;
-    bool m_firstCommitRunning = false;
+    bool m_opening = false;
     mutable std::mutex m_pendingMutex;
     std::deque<Pending> m_pending;
-    // Only the history's thread touches these.
+    // Only the history's thread touches these; libgit2 is set up by its
+    // first job.
+    std::optional<GitLibrary> m_library;
     RepositoryHandle m_repository;
     std::set<std::filesystem::path> m_indexBehind;
     // Last, so that it ends first: its jobs use the members above.

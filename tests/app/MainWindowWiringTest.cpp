@@ -3,9 +3,10 @@
 #include "credentials/CredentialStore.h"
 #include "diary/EntryFiles.h"
 #include "diary/windows/frmMain.h"
-#include "support/ScriptedUploader.h"
 #include "support/FtpServer.h"
+#include "support/HistoryOpening.h"
 #include "support/ScriptedPrompts.h"
+#include "support/ScriptedUploader.h"
 #include "support/TempFolder.h"
 #include "upload/Uploader.h"
 #include "workspace/ProgramState.h"
@@ -112,6 +113,7 @@ private slots:
         QVERIFY(m_prompts->messages.isEmpty());
 
         m_wiring = new app::MainWindowWiring(*m_window, m_state, *m_prompts, *m_store);
+        tests::waitForTheHistoryToOpen(m_wiring->history());
 
         QCOMPARE(m_prompts->messages.size(), 1);
         QCOMPARE(m_prompts->messages.first().icon, QMessageBox::Warning);
@@ -184,6 +186,7 @@ private:
     {
         m_window = std::make_unique<frmMain>(m_state, *m_prompts);
         m_wiring = new app::MainWindowWiring(*m_window, m_state, *m_prompts, *m_store);
+        tests::waitForTheHistoryToOpen(m_wiring->history());
     }
 
     std::unique_ptr<TempFolder> m_folder;

@@ -235,7 +235,7 @@ void HistoryWindowTest::aLongFirstCommitShowsItsProgressWhileTheWindowStaysUsabl
     tests::MainWindowFixture main(large.state, *m_prompts);
     history::SetHistory &history = main.wire(m_store.get()).history();
     QVERIFY(main.show());
-    QVERIFY(history.firstCommitRunning());
+    QVERIFY(history.stillOpening());
     int progressShown = 0;
     bool progressModal = false;
     QObject::connect(&history, &history::SetHistory::firstCommitProgress, this, [&] {
@@ -249,7 +249,7 @@ void HistoryWindowTest::aLongFirstCommitShowsItsProgressWhileTheWindowStaysUsabl
     main.window->findChild<QLineEdit *>(QStringLiteral("txtTitle"))->setText(u8("待たずに書く"));
     QVERIFY(main.window->editor().EntryChanged());
     main.window->editor().SelectDate(QDate(1950, 1, 2));
-    QTRY_VERIFY_WITH_TIMEOUT(!history.firstCommitRunning(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!history.stillOpening(), 60000);
     history.waitForBackground();
     QVERIFY(progressShown > 0);
     QVERIFY(!progressModal);

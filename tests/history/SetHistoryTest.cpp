@@ -190,13 +190,13 @@ TEST_F(SetHistoryTest, savesWhileTheFirstCommitRunsAreCommittedAfterIt)
     QObject::connect(history.get(), &history::SetHistory::recordFailed,
                      [this](const Failure &failure) { failures.push_back(failure); });
     history->start();
-    EXPECT_TRUE(history->firstCommitRunning());
+    EXPECT_TRUE(history->stillOpening());
     set.writeEntry(April3, entryBytes("待つ間", "書いた"));
     history->recordSave({Kind::EntryWritten, April3, entryPath(April3)});
     history->waitForBackground();
 
     EXPECT_TRUE(failures.empty());
-    EXPECT_FALSE(history->firstCommitRunning());
+    EXPECT_FALSE(history->stillOpening());
     EXPECT_TRUE(history->pendingChanges().empty());
     EXPECT_EQ(headFile(QStringLiteral("200404/3.qhs")), entryBytes("待つ間", "書いた"));
     EXPECT_EQ(headFile(QStringLiteral("200012/28.qhs")), entryBytes("題", "本文"));

@@ -1,9 +1,10 @@
 #include "app/MainWindowWiring.h"
 #include "diary/EntryFiles.h"
 #include "diary/windows/frmMain.h"
-#include "support/ScriptedUploader.h"
 #include "support/FtpServer.h"
+#include "support/HistoryOpening.h"
 #include "support/ScriptedPrompts.h"
+#include "support/ScriptedUploader.h"
 #include "support/TempFolder.h"
 #include "upload/Uploader.h"
 #include "upload/windows/UploadCommand.h"
@@ -170,6 +171,7 @@ private:
     {
         m_window = std::make_unique<frmMain>(m_state, *m_prompts);
         m_wiring = new app::MainWindowWiring(*m_window, m_state, *m_prompts);
+        tests::waitForTheHistoryToOpen(m_wiring->history());
         // As the FTP settings would have set them up.
         m_state.FtpSettings = {true, m_server->url(), QStringLiteral("www"), m_server->user(), m_server->password(),
                                autoUpload};

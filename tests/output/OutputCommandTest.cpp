@@ -4,6 +4,7 @@
 #include "diary/EntryFiles.h"
 #include "diary/windows/frmMain.h"
 #include "support/FtpServer.h"
+#include "support/HistoryOpening.h"
 #include "support/OpenerOnPath.h"
 #include "support/ScriptedPrompts.h"
 #include "support/ScriptedUploader.h"
@@ -350,6 +351,7 @@ private:
     {
         m_window = std::make_unique<frmMain>(m_state, *m_prompts);
         m_wiring = new app::MainWindowWiring(*m_window, m_state, *m_prompts);
+        tests::waitForTheHistoryToOpen(m_wiring->history());
         // As the FTP settings would have set them up.
         m_state.FtpSettings = {useFtp,           m_server->url(),     QStringLiteral("www"),
                                m_server->user(), m_server->password(), autoUpload};

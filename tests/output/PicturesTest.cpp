@@ -7,6 +7,7 @@
 #include "output/PagePictures.h"
 #include "settings/SiteSettings.h"
 #include "support/FtpServer.h"
+#include "support/HistoryOpening.h"
 #include "support/ScriptedPrompts.h"
 #include "support/ScriptedUploader.h"
 #include "support/SshServer.h"
@@ -384,6 +385,7 @@ private:
     {
         m_window = std::make_unique<frmMain>(m_state, *m_prompts);
         m_wiring = new app::MainWindowWiring(*m_window, m_state, *m_prompts);
+        tests::waitForTheHistoryToOpen(m_wiring->history());
         if (m_server || m_sshServer) {
             const QString url = m_server ? m_server->url() : m_sshServer->url();
             const QString user = m_server ? m_server->user() : m_sshServer->user();

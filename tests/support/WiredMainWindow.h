@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainWindowWiring.h"
+#include "support/HistoryOpening.h"
 #include "support/MainWindowFixture.h"
 
 namespace vorendel::tests {
@@ -11,6 +12,7 @@ inline app::MainWindowWiring &MainWindowFixture::wire(const credentials::Credent
         make();
     wiring = store ? new app::MainWindowWiring(*window, m_state, m_prompts, *store)
                    : new app::MainWindowWiring(*window, m_state, m_prompts);
+    waitForTheHistoryToOpen(wiring->history());
     return *wiring;
 }
 
