@@ -1,6 +1,12 @@
 #include "MonthEntries.h"
 
-#include <string>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <memory>
+#include <string_view>
 
 namespace vorendel::output {
 namespace fs = std::filesystem;
@@ -9,7 +15,7 @@ namespace {
 
 // The day number of an entry file's name: "1.qhs" to "31.qhs", without a
 // leading zero; 0 for any other name.
-int entryDayOf(const std::string &name)
+int entryDayOf(std::string_view name)
 {
     if (name.size() < 5 || name.size() > 6 || !name.ends_with(".qhs") || name.front() == '0')
         return 0;
@@ -23,21 +29,45 @@ int entryDayOf(const std::string &name)
     return day <= 31 ? day : 0;
 }
 
+// A name's entry, as a file and not a folder (a link is followed, as any
+// read of it would).
+bool isRegularFileIn(DIR *folder, const dirent &entry)
+{
+    if (entry.d_type == DT_REG)
+        return true;
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
+        return false;
+    struct stat status {};
+    return ::fstatat(::dirfd(folder), entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
+}
+
+struct FolderCloser {
+    void operator()(DIR *folder) const { ::closedir(folder); }
+};
+
 }  // namespace
 
+// Listed through readdir itself: a month is listed for every page made,
+// and the names alone, with the kind the listing gives, tell the days.
 Result<std::bitset<32>> daysWithEntries(const fs::path &monthFolder)
 {
     std::bitset<32> days;
     std::error_code error;
     if (!fs::is_directory(monthFolder, error))
         return days;
-    for (fs::directory_iterator it(monthFolder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code kindError;
-        if (const int day = entryDayOf(it->path().filename().string()); day != 0 && it->is_regular_file(kindError))
+    const std::unique_ptr<DIR, FolderCloser> folder(::opendir(monthFolder.c_str()));
+    if (!folder)
+        return fileFailure(Problem::MonthFolderUnreadable, monthFolder, errno);
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(folder.get());
+        if (!entry)
+            break;
+        if (const int day = entryDayOf(entry->d_name); day != 0 && isRegularFileIn(folder.get(), *entry))
             days.set(static_cast<size_t>(day));
     }
-    if (error)
-        return fileFailure(Problem::MonthFolderUnreadable, monthFolder, error.value());
+    if (errno != 0)
+        return fileFailure(Problem::MonthFolderUnreadable, monthFolder, errno);
     return days;
 }
 

@@ -52,29 +52,31 @@ std::optional<QString> shownBody(const DayExpansion &how, const QString &body, q
     return pageBodyText(*marked, how.settings.ReturnToBR, room);
 }
 
-// One day's loop block, or nothing when it would not fit in `room`.
-std::optional<QString> dayBlock(const DayExpansion &how, const diary::Entry &entry, int day, QDate date,
-                                const QString &weekday, qsizetype room)
+// One day's loop block appended to the page; false, and the page as it
+// was, when it would not fit in the room left.
+bool appendDayBlock(QString &page, const DayExpansion &how, const diary::Entry &entry, int day, QDate date,
+                    const QString &weekday)
 {
+    const qsizetype room = roomLeft(page);
     const settings::FormatSettings &settings = how.settings;
     std::optional<QString> bodyText = how.loopShowsBody ? shownBody(how, entry.Body, room) : QString();
     if (!bodyText)
-        return std::nullopt;
+        return false;
     // Pictures of the day: each marker becomes the page's <img> line. A
     // marker opens with '[', so a body without one is left as it is.
     if (bodyText->contains(QLatin1Char('['))) {
         *bodyText = withPictureTags(*bodyText, how.setFolder);
         if (bodyText->size() > room)
-            return std::nullopt;
+            return false;
     }
     std::optional<QString> title = how.options.convertRuby ? rubyToHtml(entry.Title, room) : entry.Title;
     if (!title)
-        return std::nullopt;
+        return false;
     const EraFields era = eraFieldsOf(date);
-    return expandLoop(settings.Loop,
-                      DayFields{std::move(*bodyText), std::move(*title), QString::number(day), weekday, era.eraName,
-                                era.eraYear},
-                      how.month, room);
+    return appendExpandedLoop(page, settings.Loop,
+                              DayFields{std::move(*bodyText), std::move(*title), QString::number(day), weekday,
+                                        era.eraName, era.eraYear},
+                              how.month, room);
 }
 
 // Appends one loop block for every day number 1 to 31 (all of them, in every
@@ -100,10 +102,8 @@ Status appendDayBlocks(QString &page, const fs::path &setFolder, QDate firstOfMo
             return entry.failure();
         // A day the month does not have counts on into the next month.
         const QDate date = firstOfMonth.addDays(day - 1);
-        std::optional<QString> block = dayBlock(how, entry.value(), day, date, names.of(date), roomLeft(page));
-        if (!block)
+        if (!appendDayBlock(page, how, entry.value(), day, date, names.of(date)))
             return fileFailure(Problem::EntryTooLarge, entryPath);
-        page += *block;
     }
     return Status::success();
 }

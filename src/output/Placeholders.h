@@ -64,6 +64,10 @@ std::optional<QString> expandHeaderOrFooter(const QString &templateText, const M
 // expands as it did before they existed.
 std::optional<QString> expandLoop(const QString &loop, const DayFields &day, const MonthFields &month,
                                   qsizetype limit);
+// The same block appended to `page`, with no copy of its own: false, and
+// the page as it was, when the block would pass `limit`.
+[[nodiscard]] bool appendExpandedLoop(QString &page, const QString &loop, const DayFields &day,
+                                      const MonthFields &month, qsizetype limit);
 
 // A stored title as a loop block shows it on its day: what "%T" receives,
 // the title's own "%D", "%M", "%Y", "%W", "%G" and "%E" then expanded, as expandLoop

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <functional>
 #include <optional>
 
@@ -123,6 +125,22 @@ TEST(LoopExpansion, expandsMarksFormedWhereAnEarlierPassJoinedTheText)
     // More joins than the first pass keeps the places of.
     EXPECT_EQ(output::expandLoop(QStringLiteral("%%SD ").repeated(100), april3("", ""), April2004, 1000),
               QStringLiteral("3 ").repeated(100));
+}
+
+TEST(LoopExpansion, expandsATextThatHoldsAMarkTensOfThousandsOfTimes)
+{
+    // Marks in the body and in the title the body brings in, more than a
+    // pass keeps as pieces and more '%' than are remembered: such a pass
+    // gives the text as one string instead, and it reads the same.
+    std::string body;
+    for (int i = 0; i < 20000; ++i)
+        body += "%D%T|";
+    // The text is longest after "%T": 20,000 times "%Dt%M|".
+    const qsizetype longest = 120000;
+    EXPECT_EQ(output::expandLoop(QStringLiteral("%S"), april3(body.c_str(), "t%M"), April2004, longest),
+              QStringLiteral("3t4|").repeated(20000));
+    EXPECT_EQ(output::expandLoop(QStringLiteral("%S"), april3(body.c_str(), "t%M"), April2004, longest - 1),
+              std::nullopt);
 }
 
 // A stored title outside a page reads as a loop block "%T" shows it.
