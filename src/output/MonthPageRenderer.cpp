@@ -1,5 +1,6 @@
 #include "MonthPageRenderer.h"
 
+#include "LoopTemplate.h"
 #include "MonthEntries.h"
 #include "Placeholders.h"
 #include "PagePictures.h"
@@ -38,6 +39,7 @@ struct DayExpansion {
     const RenderOptions &options;
     bool loopShowsBody;
     const MonthFields &month;
+    const LoopTemplate &loop;
 };
 
 // Ruby is made before the line breaks become "<BR>", so a reading that
@@ -58,7 +60,6 @@ bool appendDayBlock(QString &page, const DayExpansion &how, const diary::Entry &
                     const QString &weekday)
 {
     const qsizetype room = roomLeft(page);
-    const settings::FormatSettings &settings = how.settings;
     std::optional<QString> bodyText = how.loopShowsBody ? shownBody(how, entry.Body, room) : QString();
     if (!bodyText)
         return false;
@@ -73,10 +74,9 @@ bool appendDayBlock(QString &page, const DayExpansion &how, const diary::Entry &
     if (!title)
         return false;
     const EraFields era = eraFieldsOf(date);
-    return appendExpandedLoop(page, settings.Loop,
-                              DayFields{std::move(*bodyText), std::move(*title), QString::number(day), weekday,
-                                        era.eraName, era.eraYear},
-                              how.month, room);
+    return how.loop.appendTo(
+        page, DayFields{std::move(*bodyText), std::move(*title), QString::number(day), weekday, era.eraName, era.eraYear},
+        how.month, room);
 }
 
 // Appends one loop block for every day number 1 to 31 (all of them, in every
@@ -89,7 +89,8 @@ Status appendDayBlocks(QString &page, const fs::path &setFolder, QDate firstOfMo
     Result<std::bitset<32>> days = daysWithEntries(monthFolder);
     if (!days)
         return days.failure();
-    const DayExpansion how{setFolder, settings, options, settings.Loop.contains(QStringLiteral("%S")), month};
+    const LoopTemplate loop(settings.Loop);
+    const DayExpansion how{setFolder, settings, options, settings.Loop.contains(QStringLiteral("%S")), month, loop};
     for (int step = 0; step < 31; ++step) {
         const int day = settings.Reverse ? 31 - step : step + 1;
         if (!days.value().test(static_cast<size_t>(day)))

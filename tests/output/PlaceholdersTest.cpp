@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include <functional>
 #include <optional>
+#include <string>
 
 using namespace vorendel;
 

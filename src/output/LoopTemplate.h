@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Placeholders.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+namespace vorendel::output {
+
+// A page's loop template, worked out once for all its day blocks: the
+// places its own placeholders give to each field, found by expanding it
+// once with a stand-in for every field. A day whose values can make no new
+// placeholder (no '%' in them, none left at the title's end) is then the
+// template's text with each field put in its place, and its title
+// expanded on its own, as the later passes would expand it in place; any
+// other day, or a template where a '%' stands right before a field, goes
+// through expandLoop. Either way the block is what expandLoop makes.
+class LoopTemplate {
+public:
+    explicit LoopTemplate(const QString &loop);
+
+    // The day's block appended to `page`; false, and the page as it was,
+    // when it would pass `limit` at some pass.
+    [[nodiscard]] bool appendTo(QString &page, const DayFields &day, const MonthFields &month, qsizetype limit) const;
+
+private:
+    enum Field { Body, Title, Day, Month, Year, Weekday, EraName, EraYear, Fields };
+    // A run of the template's own text, or a field's place.
+    struct Segment {
+        QStringView text;
+        int field = -1;
+    };
+
+    bool appendDirectly(QString &page, const DayFields &day, const MonthFields &month, qsizetype limit) const;
+
+    QString m_loop;
+    QString m_expanded;  // the loop expanded with the stand-ins; the segments lie in it
+    std::vector<Segment> m_segments;
+    int m_fieldCount = 0;
+    bool m_direct = false;
+};
+
+}  // namespace vorendel::output
