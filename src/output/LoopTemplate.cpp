@@ -1,5 +1,6 @@
 #include "LoopTemplate.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -9,15 +10,21 @@ namespace {
 // The stand-in of each field: a private-use character, which holds no '%'
 // and no letter a placeholder could be made of.
 constexpr char16_t FirstStandIn = u'\uE000';
+constexpr int StandIns = 8;  // one a field
 
 QString standIn(int field)
 {
     return QString(QChar(static_cast<char16_t>(FirstStandIn + field)));
 }
 
-bool isStandIn(QChar character, int fields)
+bool isStandIn(QChar character)
 {
-    return character.unicode() >= FirstStandIn && character.unicode() < FirstStandIn + fields;
+    return character.unicode() >= FirstStandIn && character.unicode() < FirstStandIn + StandIns;
+}
+
+bool holdsStandIn(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), isStandIn);
 }
 
 bool holdsPercent(const QString &text)
@@ -27,21 +34,25 @@ bool holdsPercent(const QString &text)
 
 }  // namespace
 
-LoopTemplate::LoopTemplate(const QString &loop) : m_loop(loop)
+LoopTemplate::LoopTemplate(const QString &loop) : LoopTemplate(loop, standIn(Title))
 {
-    for (const QChar character : loop)
-        if (isStandIn(character, Fields))
-            return;  // the template's own text would be taken for a field
-    const DayFields day{standIn(Body), standIn(Title), standIn(Day), standIn(Weekday), standIn(EraName),
-                        standIn(EraYear)};
+}
+
+LoopTemplate::LoopTemplate(const QString &loop, const QString &title) : m_loop(loop), m_title(title)
+{
+    static_assert(Fields == StandIns);
+    // Text of its own that holds a stand-in would be taken for a field.
+    if (holdsStandIn(loop) || (title != standIn(Title) && holdsStandIn(title)))
+        return;
+    const DayFields day{standIn(Body), title, standIn(Day), standIn(Weekday), standIn(EraName), standIn(EraYear)};
     const MonthFields month{standIn(Year), standIn(Month), {}, {}};
-    const std::optional<QString> expanded = expandLoop(loop, day, month, loop.size() * 2 + 16);
+    const std::optional<QString> expanded = expandLoop(loop, day, month, (loop.size() + title.size()) * 2 + 16);
     if (!expanded)
         return;
     m_expanded = *expanded;
     qsizetype from = 0;
     for (qsizetype at = 0; at < m_expanded.size(); ++at) {
-        if (!isStandIn(m_expanded[at], Fields))
+        if (!isStandIn(m_expanded[at]))
             continue;
         // An empty value there, or one that begins with a letter, could join
         // the '%' into a placeholder of its own.
@@ -50,6 +61,7 @@ LoopTemplate::LoopTemplate(const QString &loop) : m_loop(loop)
         if (at > from)
             m_segments.push_back({QStringView(m_expanded).sliced(from, at - from)});
         m_segments.push_back({{}, m_expanded[at].unicode() - FirstStandIn});
+        m_hasTitle = m_hasTitle || m_segments.back().field == Title;
         ++m_fieldCount;
         from = at + 1;
     }
@@ -58,7 +70,7 @@ LoopTemplate::LoopTemplate(const QString &loop) : m_loop(loop)
     m_direct = true;
 }
 
-bool LoopTemplate::appendTo(QString &page, const DayFields &day, const MonthFields &month, qsizetype limit) const
+bool LoopTemplate::appendTo(QString &page, const DayFields &day, const MonthFields &month, qsizetype limit)
 {
     const bool direct = m_direct && !holdsPercent(day.bodyText) && !day.Title.endsWith(QLatin1Char('%')) &&
                         !holdsPercent(day.Day) && !holdsPercent(day.weekday) && !holdsPercent(day.eraName) &&
@@ -68,12 +80,22 @@ bool LoopTemplate::appendTo(QString &page, const DayFields &day, const MonthFiel
     return appendExpandedLoop(page, m_loop, day, month, limit);
 }
 
-bool LoopTemplate::appendDirectly(QString &page, const DayFields &day, const MonthFields &month,
-                                  qsizetype limit) const
+std::optional<QString> LoopTemplate::expandedTitle(const DayFields &day, const MonthFields &month, qsizetype limit)
+{
+    if (!m_hasTitle || !holdsPercent(day.Title))
+        return day.Title;
+    if (!m_titleTemplate || m_titleTemplate->m_title != day.Title)
+        m_titleTemplate.reset(new LoopTemplate(QStringLiteral("%T"), day.Title));
+    QString title;
+    if (!m_titleTemplate->appendTo(title, day, month, limit))
+        return std::nullopt;
+    return title;
+}
+
+bool LoopTemplate::appendDirectly(QString &page, const DayFields &day, const MonthFields &month, qsizetype limit)
 {
     // The title's own placeholders, as the passes after "%T" expand them.
-    const std::optional<QString> title =
-        holdsPercent(day.Title) ? expandLoop(QStringLiteral("%T"), day, month, limit) : day.Title;
+    const std::optional<QString> title = expandedTitle(day, month, limit);
     if (!title)
         return false;
     const std::array<const QString *, Fields> values{&day.bodyText, &*title,  &day.Day,     &month.Month,
@@ -84,7 +106,8 @@ bool LoopTemplate::appendDirectly(QString &page, const DayFields &day, const Mon
     // Each placeholder replaced shortens the text by two characters at most,
     // so no pass made it longer than this; a block that may have passed the
     // limit on the way is left to expandLoop, which knows.
-    const qsizetype longestOnTheWay = length + 2 * (m_fieldCount + day.Title.count(QLatin1Char('%')));
+    const qsizetype titleMarks = m_hasTitle ? day.Title.count(QLatin1Char('%')) : 0;
+    const qsizetype longestOnTheWay = length + 2 * (m_fieldCount + titleMarks);
     if (longestOnTheWay > limit)
         return false;
     for (const Segment &segment : m_segments)

@@ -39,7 +39,7 @@ struct DayExpansion {
     const RenderOptions &options;
     bool loopShowsBody;
     const MonthFields &month;
-    const LoopTemplate &loop;
+    LoopTemplate &loop;
 };
 
 // Ruby is made before the line breaks become "<BR>", so a reading that
@@ -89,7 +89,7 @@ Status appendDayBlocks(QString &page, const fs::path &setFolder, QDate firstOfMo
     Result<std::bitset<32>> days = daysWithEntries(monthFolder);
     if (!days)
         return days.failure();
-    const LoopTemplate loop(settings.Loop);
+    LoopTemplate loop(settings.Loop);
     const DayExpansion how{setFolder, settings, options, settings.Loop.contains(QStringLiteral("%S")), month, loop};
     for (int step = 0; step < 31; ++step) {
         const int day = settings.Reverse ? 31 - step : step + 1;

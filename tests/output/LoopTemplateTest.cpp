@@ -43,11 +43,11 @@ TEST(LoopTemplate, givesEveryBlockAsExpandLoopDoesAtEveryLimit)
                                  "%T%%D%S",
                                  "\uE001%T"};
     const char *const bodies[] = {"", "本文", "a%Db", "%", "D", "x%", "W本文"};
-    const char *const titles[] = {"", "t", "%M月%D日(%W)の日記", "t%", "%S%T", "%%D", "D"};
+    const char *const titles[] = {"", "t", "%M月%D日(%W)の日記", "t%", "%S%T", "%%D", "D", "\uE002%D", "%D%W%G%E"};
     const char *const eras[][2] = {{"", ""}, {"平成", "16"}};
     for (const char *loop : loops) {
         const QString loopText = QString::fromUtf8(loop);
-        const output::LoopTemplate compiled(loopText);
+        output::LoopTemplate compiled(loopText);
         for (const char *body : bodies)
             for (const char *title : titles)
                 for (const auto &era : eras) {
