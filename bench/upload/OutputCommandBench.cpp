@@ -5,16 +5,22 @@
 // report box (saving and rendering) and the part after the question (the
 // transfer). The figure puts the whole command, to the end of the upload and
 // the paints it left, beside its floor measured in turn: the 31 entry files
-// read and as many bytes as the page holds written with the same fsync, then
-// the page stored by libcurl called directly (DirectLibcurlUpload).
+// read and decoded from CP932, the page's text encoded and written with the
+// same fsync (the decoding and the encoding are part of every render), then
+// the page stored by libcurl called directly (DirectLibcurlUpload), while a
+// Qt main window of the same controls is disabled and enabled again with
+// its repaints, as the program's is. The boxes are answered by the script
+// on the program's side and show nothing, so the floor shows none either.
 #include "app/MainWindowWiring.h"
 #include "DirectLibcurlUpload.h"
+#include "FloorMainWindow.h"
 #include "Figures.h"
 #include "diary/EntryFiles.h"
 #include "diary/windows/frmMain.h"
 #include "output/windows/OutputCommand.h"
 #include "support/FtpServer.h"
 #include "support/TempFolder.h"
+#include "text/CodePage.h"
 #include "text/TextFile.h"
 #include "ui/Prompts.h"
 #include "support/ScriptedUploader.h"
@@ -125,7 +131,11 @@ void BM_FigureOutputCommandToUploadEnd(benchmark::State &state)
         state.SkipWithError("the page did not reach the server");
         return;
     }
-    const QByteArray pageSized(static_cast<qsizetype>(std::filesystem::file_size(setting.page())), 'x');
+    const QString pageText = text::decode(text::readBytes(setting.page()).value());
+    QMainWindow floorWindow;
+    bench::buildFloorMainWindow(floorWindow, bench::FloorWindowKind::SameControls);
+    floorWindow.show();
+    QCoreApplication::processEvents();
     const std::filesystem::path month = setting.program.SetFolder / "200501";
     const bench::DirectLibcurlUpload transfer(setting.server.url(), setting.server.user(), setting.server.password(),
                                               QStringLiteral("www"), setting.page());
@@ -136,19 +146,24 @@ void BM_FigureOutputCommandToUploadEnd(benchmark::State &state)
         QCoreApplication::processEvents();
     };
     const auto floor = [&] {
+        floorWindow.setEnabled(false);
+        QCoreApplication::processEvents();
         for (int day = 1; day <= 31; ++day) {
             Result<QByteArray> bytes = text::readBytes(month / (std::to_string(day) + ".qhs"));
-            benchmark::DoNotOptimize(bytes.value().constData());
+            benchmark::DoNotOptimize(text::decode(bytes.value()).constData());
         }
-        if (!text::writeBytes(setting.program.SetFolder / "floor.html", pageSized))
+        if (!text::writeBytes(setting.program.SetFolder / "floor.html", text::encode(pageText)))
             throw std::runtime_error("writing failed");
         transfer.store();
+        floorWindow.setEnabled(true);
+        QCoreApplication::processEvents();
     };
     for (auto _ : state) {
         try {
             const bench::Medians medians = bench::measureInTurn(21, bench::Clock::Wall, command, floor);
-            bench::printFigure("Ctrl+H → upload end / rendering floor + bare transfer", medians.work, medians.floor,
-                               "≤ 1.5×");
+            bench::printFigure("Ctrl+H → upload end / rendering floor + bare transfer + the Qt main window of the "
+                               "same controls repainted disabled and enabled",
+                               medians.work, medians.floor, "≤ 1.3×");
         } catch (const std::exception &failure) {
             state.SkipWithError(failure.what());
             return;

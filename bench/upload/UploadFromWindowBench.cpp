@@ -1,11 +1,14 @@
 // UploadFile from the main window (offscreen, status window and all) beside
 // its floors on the same 10 KB page and the same local FTP server: the
-// transfer control alone (CD, then SEND), and libcurl called directly in
-// this process doing the same (DirectLibcurlUpload). Each repetition ends
+// transfer control alone (CD, then SEND) with one repaint of a Qt main
+// window of the same controls as it is disabled and enabled again, as the
+// program's is for the upload; the transfer control alone; and libcurl
+// called directly in this process doing the same (DirectLibcurlUpload). Each repetition ends
 // with the events the work left behind (the windows' paints), so an
 // upload's paints count in its own time, not in the next floor's wait.
 #include "app/MainWindowWiring.h"
 #include "DirectLibcurlUpload.h"
+#include "FloorMainWindow.h"
 #include "diary/windows/frmMain.h"
 #include "Figures.h"
 #include "support/FtpServer.h"
@@ -92,10 +95,26 @@ void BM_FigureUploadFileFromWindow(benchmark::State &state)
                                QLatin1Char(' ') + PageName);
         QCoreApplication::processEvents();
     };
+    QMainWindow floorWindow;
+    bench::buildFloorMainWindow(floorWindow, bench::FloorWindowKind::SameControls);
+    floorWindow.show();
+    QCoreApplication::processEvents();
+    const auto controlWithRepaint = [&] {
+        floorWindow.setEnabled(false);
+        QCoreApplication::processEvents();
+        controlAlone();
+        floorWindow.setEnabled(true);
+        QCoreApplication::processEvents();
+    };
     for (auto _ : state) {
+        const bench::Medians againstFloor =
+            bench::measureInTurn(21, bench::Clock::Wall, uploadFromWindow, controlWithRepaint);
+        bench::printFigure("UploadFile from the main window / the transfer control alone + a Qt main window of the "
+                           "same controls repainted disabled and enabled",
+                           againstFloor.work, againstFloor.floor, "≤ 1.2×");
         const bench::Medians againstControl = bench::measureInTurn(21, bench::Clock::Wall, uploadFromWindow, controlAlone);
         bench::printFigure("UploadFile from the main window / the transfer control alone", againstControl.work,
-                           againstControl.floor, "≤ 1.3×");
+                           againstControl.floor, "(information)");
         const bench::Medians againstCurl =
             bench::measureInTurn(21, bench::Clock::Wall, uploadFromWindow, [&] { direct.store(); });
         bench::printFigure("UploadFile from the main window / libcurl directly", againstCurl.work, againstCurl.floor,
