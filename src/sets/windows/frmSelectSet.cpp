@@ -46,13 +46,11 @@ void frmSelectSet::buildControls()
     ui::selectOnFirstArrowKey(lstSetList);
     // While there is no set yet (the first start), one line in the list's
     // own area says what to do; every control stays where it is.
-    const int margin = ui::twips(60, this);
     lblFirstStep = new QLabel(QStringLiteral("「新規」で日記を作ります。"), lstSetList->viewport());
     lblFirstStep->setObjectName(QStringLiteral("lblFirstStep"));
     lblFirstStep->setWordWrap(true);
     lblFirstStep->setAttribute(Qt::WA_TransparentForMouseEvents);
-    const int width = lstSetList->contentsRect().width() - 2 * margin;
-    lblFirstStep->setGeometry(margin, margin, width, lblFirstStep->heightForWidth(width));
+    lblFirstStep->hide();
 
     // Enter clicks the button that has the focus, as on any dialog, and
     // Open, the default button, everywhere else.
@@ -95,7 +93,20 @@ void frmSelectSet::Form_Load()
 
 void frmSelectSet::showFirstStepWhileEmpty()
 {
-    lblFirstStep->setVisible(lstSetList->count() == 0);
+    const bool empty = lstSetList->count() == 0;
+    // Laid out only when it is first shown: measuring the wrapped Japanese
+    // line costs a noticeable part of opening the list, which usually holds
+    // sets.
+    if (empty && lblFirstStep->width() != firstStepWidth()) {
+        const int margin = ui::twips(60, this);
+        lblFirstStep->setGeometry(margin, margin, firstStepWidth(), lblFirstStep->heightForWidth(firstStepWidth()));
+    }
+    lblFirstStep->setVisible(empty);
+}
+
+int frmSelectSet::firstStepWidth() const
+{
+    return lstSetList->contentsRect().width() - 2 * ui::twips(60, this);
 }
 
 void frmSelectSet::applyEnablingRule()

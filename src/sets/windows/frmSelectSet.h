@@ -47,6 +47,7 @@ private:
     void Form_Load();
     void applyEnablingRule();
     void showFirstStepWhileEmpty();
+    int firstStepWidth() const;
     void btnNew_Click();
     void btnRename_Click();
     void btnDelete_Click();
