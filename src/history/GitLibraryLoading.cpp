@@ -15,12 +15,14 @@ struct LoadedLibrary {
 
 // Loaded once, by whichever thread calls first (the others wait), and kept
 // for the life of the process: libgit2's own set-up and shutdown count
-// their users on top of it.
+// their users on top of it. Its functions are bound as each is first
+// called, as the program's own libraries are, so loading holds the
+// loader (and any plugin the window thread loads meanwhile) for less.
 const LoadedLibrary &library()
 {
     static const LoadedLibrary loaded = [] {
         LoadedLibrary library;
-        library.handle = ::dlopen(VORENDEL_LIBGIT2_SONAME, RTLD_NOW | RTLD_LOCAL);
+        library.handle = ::dlopen(VORENDEL_LIBGIT2_SONAME, RTLD_LAZY | RTLD_LOCAL);
         if (!library.handle) {
             const char *words = ::dlerror();
             library.failure = words ? words : VORENDEL_LIBGIT2_SONAME ": cannot be loaded";
