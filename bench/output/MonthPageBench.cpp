@@ -208,27 +208,41 @@ void BM_RenderCommandAll50Years(benchmark::State &state)
 }
 BENCHMARK(BM_RenderCommandAll50Years)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// 1,200 months (36,525 entries) rendered by the program, beside a floor in
-// this process that reads the same entries and writes the same pages' bytes,
-// one fsync a page. Wall time, and CPU time with the child's counted.
+// vorendel-render started and ended with nothing to render: the process
+// start the program's side pays, paid by its floor too.
+void startAndEndRenderProgram()
+{
+    QProcess process;
+    process.start(QStringLiteral(VORENDEL_RENDER_PROGRAM), {QStringLiteral("--version")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        throw std::runtime_error("vorendel-render --version failed");
+    benchmark::DoNotOptimize(process.readAllStandardOutput().size());
+}
+
+// 1,200 months (36,525 entries) rendered by the program, beside a floor
+// that starts the same program once (vorendel-render --version) and, in
+// this process, reads and decodes the same entries and encodes and writes
+// the same pages, one fsync a page: the decoding and the encoding are part
+// of every render, as in the month's figure. Wall time, and CPU time with
+// the child's counted.
 void BM_FigureRenderCommandAll100Years(benchmark::State &state)
 {
     tests::TempFolder set;
     tests::TempFolder floorFolder;
     fillYears(set.path(), 1950, 2050);
     runRender(set.path(), QStringLiteral("--all"));
-    // Each month: its entries to read, and its page's bytes to write.
+    // Each month: its entries to read, and its page's text to write.
     struct FloorMonth {
         std::vector<fs::path> entries;
         fs::path page;
-        QByteArray bytes;
+        QString text;
     };
     std::vector<FloorMonth> months;
     size_t entryCount = 0;
     for (const fs::directory_entry &item : fs::directory_iterator(set.path())) {
         if (item.path().extension() != ".html")
             continue;
-        FloorMonth month{{}, floorFolder / item.path().filename(), tests::readFileBytes(item.path())};
+        FloorMonth month{{}, floorFolder / item.path().filename(), text::decode(tests::readFileBytes(item.path()))};
         for (const fs::directory_entry &entry : fs::directory_iterator(set / item.path().stem()))
             if (entry.path().extension() == ".qhs")
                 month.entries.push_back(entry.path());
@@ -238,13 +252,14 @@ void BM_FigureRenderCommandAll100Years(benchmark::State &state)
     // As many workers as the render starts, each taking the next month.
     const size_t workers = std::min<size_t>(months.size(), usableCores());
     const auto floor = [&] {
+        startAndEndRenderProgram();
         std::atomic<size_t> next = 0;
         std::atomic<bool> failed = false;
         const auto work = [&] {
             for (size_t index; (index = next++) < months.size();) {
                 for (const fs::path &entry : months[index].entries)
-                    benchmark::DoNotOptimize(text::readBytes(entry).ok());
-                if (!text::writeBytes(months[index].page, months[index].bytes))
+                    benchmark::DoNotOptimize(text::decode(text::readBytes(entry).value()).constData());
+                if (!text::writeBytes(months[index].page, text::encode(months[index].text)))
                     failed = true;
             }
         };
@@ -272,7 +287,8 @@ void BM_FigureRenderCommandAll100Years(benchmark::State &state)
         }
     }
     const std::string onWorkers = " (" + std::to_string(workers) + " workers)";
-    bench::printFigure("vorendel-render --all, 100 years, wall / the floor on as many workers, one fsync a page" +
+    bench::printFigure("vorendel-render --all, 100 years, wall / the floor: the program started, then the pages' "
+                       "reading, decoding, encoding and writing on as many workers, one fsync a page" +
                            onWorkers,
                        bench::median(wall[0]), bench::median(wall[1]), "≤ 1.1×");
     bench::printFigure("vorendel-render --all, 100 years, CPU (child's counted) / the floor's CPU" + onWorkers,
