@@ -27,9 +27,13 @@ bool holdsStandIn(const QString &text)
     return std::any_of(text.begin(), text.end(), isStandIn);
 }
 
+// A field's value holds a few characters, a body thousands: a plain loop
+// for the one, the vectorised search for the other.
 bool holdsPercent(const QString &text)
 {
-    return text.contains(QLatin1Char('%'));
+    if (text.size() >= 32)
+        return text.contains(QLatin1Char('%'));
+    return std::find(text.begin(), text.end(), QLatin1Char('%')) != text.end();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "calendar/Eras.h"
 
 #include <algorithm>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -160,14 +161,19 @@ std::optional<QString> pageBodyText(const QString &body, bool returnToBR, qsizet
     // made at its exact length, or refused before it is made.
     const char16_t *const text = reinterpret_cast<const char16_t *>(body.utf16());
     const qsizetype size = body.size();
-    const auto endsAPair = [text](qsizetype lineFeed) { return lineFeed > 0 && text[lineFeed - 1] == u'\r'; };
+    // Where each line ends, found once: a body has one every few dozen
+    // characters, and their places are kept for the text's making.
+    std::vector<qsizetype> lineFeeds;
+    lineFeeds.reserve(static_cast<std::size_t>(size / 32 + 8));
     qsizetype pairs = 0;
-    qsizetype lone = 0;
-    for (qsizetype at = nextLineFeed(text, 0, size); at >= 0; at = nextLineFeed(text, at + 1, size))
-        ++(endsAPair(at) ? pairs : lone);
-    if (pairs + lone == 0)
+    for (qsizetype at = nextLineFeed(text, 0, size); at >= 0; at = nextLineFeed(text, at + 1, size)) {
+        lineFeeds.push_back(at);
+        pairs += at > 0 && text[at - 1] == u'\r';
+    }
+    if (lineFeeds.empty())
         return body;
     const qsizetype markLength = LineBreakMark.size();
+    const qsizetype lone = static_cast<qsizetype>(lineFeeds.size()) - pairs;
     if (!fitsWithin(size, pairs, LineBreak.size(), markLength, limit) ||
         !fitsWithin(size + pairs * (markLength - LineBreak.size()), lone, 1, markLength, limit))
         return std::nullopt;
@@ -175,8 +181,9 @@ std::optional<QString> pageBodyText(const QString &body, bool returnToBR, qsizet
     char16_t *out = reinterpret_cast<char16_t *>(result.data());
     const char16_t *const mark = reinterpret_cast<const char16_t *>(LineBreakMark.utf16());
     qsizetype from = 0;
-    for (qsizetype at = nextLineFeed(text, 0, size); at >= 0; at = nextLineFeed(text, at + 1, size)) {
-        out = std::copy(text + from, text + (endsAPair(at) ? at - 1 : at), out);
+    for (const qsizetype at : lineFeeds) {
+        const qsizetype lineEnd = at > 0 && text[at - 1] == u'\r' ? at - 1 : at;
+        out = std::copy(text + from, text + lineEnd, out);
         out = std::copy(mark, mark + markLength, out);
         from = at + 1;
     }
