@@ -76,7 +76,7 @@ LoopTemplate::LoopTemplate(const QString &loop, const QString &title) : m_loop(l
 
 bool LoopTemplate::appendTo(QString &page, const DayFields &day, const MonthFields &month, qsizetype limit)
 {
-    const bool direct = m_direct && !holdsPercent(day.bodyText) && !day.Title.endsWith(QLatin1Char('%')) &&
+    const bool direct = m_direct && !(day.bodyMayHoldPercent && holdsPercent(day.bodyText)) && !day.Title.endsWith(QLatin1Char('%')) &&
                         !holdsPercent(day.Day) && !holdsPercent(day.weekday) && !holdsPercent(day.eraName) &&
                         !holdsPercent(day.eraYear) && !holdsPercent(month.Month) && !holdsPercent(month.Year);
     if (direct && appendDirectly(page, day, month, limit))

@@ -44,14 +44,14 @@ struct DayExpansion {
 
 // Ruby is made before the line breaks become "<BR>", so a reading that
 // spans a line is seen as one; the markup is never built past the room.
-std::optional<QString> shownBody(const DayExpansion &how, const QString &body, qsizetype room)
+std::optional<PageBody> shownBody(const DayExpansion &how, const QString &body, qsizetype room)
 {
     if (!how.options.convertRuby)
-        return pageBodyText(body, how.settings.ReturnToBR, room);
+        return pageBody(body, how.settings.ReturnToBR, room);
     std::optional<QString> marked = rubyToHtml(body, room);
     if (!marked)
         return std::nullopt;
-    return pageBodyText(*marked, how.settings.ReturnToBR, room);
+    return pageBody(*marked, how.settings.ReturnToBR, room);
 }
 
 // One day's loop block appended to the page; false, and the page as it
@@ -60,23 +60,25 @@ bool appendDayBlock(QString &page, const DayExpansion &how, const diary::Entry &
                     const QString &weekday)
 {
     const qsizetype room = roomLeft(page);
-    std::optional<QString> bodyText = how.loopShowsBody ? shownBody(how, entry.Body, room) : QString();
-    if (!bodyText)
+    std::optional<PageBody> body =
+        how.loopShowsBody ? shownBody(how, entry.Body, room) : PageBody{QString(), false, false};
+    if (!body)
         return false;
     // Pictures of the day: each marker becomes the page's <img> line. A
     // marker opens with '[', so a body without one is left as it is.
-    if (bodyText->contains(QLatin1Char('['))) {
-        *bodyText = withPictureTags(*bodyText, how.setFolder);
-        if (bodyText->size() > room)
+    if (body->holdsBracket) {
+        body->text = withPictureTags(body->text, how.setFolder);
+        if (body->text.size() > room)
             return false;
     }
     std::optional<QString> title = how.options.convertRuby ? rubyToHtml(entry.Title, room) : entry.Title;
     if (!title)
         return false;
     const EraFields era = eraFieldsOf(date);
-    return how.loop.appendTo(
-        page, DayFields{std::move(*bodyText), std::move(*title), QString::number(day), weekday, era.eraName, era.eraYear},
-        how.month, room);
+    DayFields fields{std::move(body->text), std::move(*title), QString::number(day), weekday, era.eraName, era.eraYear};
+    // The picture lines hold no '%' of their own, but the body is looked at again then.
+    fields.bodyMayHoldPercent = body->holdsPercent || body->holdsBracket;
+    return how.loop.appendTo(page, fields, how.month, room);
 }
 
 // Appends one loop block for every day number 1 to 31 (all of them, in every
