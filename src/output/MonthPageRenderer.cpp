@@ -129,6 +129,9 @@ Result<QString> renderPage(const fs::path &setFolder, const settings::FormatSett
     const MonthFields fields{QString::number(firstOfMonth.year()), QString::number(firstOfMonth.month()),
                              pageNames.previousPageName, pageNames.nextPageName, era.eraName, era.eraYear};
     QString page;
+    // Room for a month of entries of a couple of thousand characters each,
+    // made once: growing the page block by block copied it again and again.
+    page.reserve(settings.Header.size() + settings.Footer.size() + 31 * (settings.Loop.size() + 2048));
     if (Status header = appendPart(page, Problem::HeaderTooLarge, settings.Header, fields); !header)
         return header;
     if (Status days = appendDayBlocks(page, setFolder, firstOfMonth, settings, options, fields, names); !days)
