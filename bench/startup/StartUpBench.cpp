@@ -242,6 +242,7 @@ void waitUntilIdle(pid_t pid)
 
 struct Start {
     double milliseconds = 0;
+    double cpuMilliseconds = 0;  // of the main thread, when the window mapped
     long peakKiB = 0;
     double afterKeysMilliseconds = 0;  // from the keys sent to the main window's map
 };
@@ -254,6 +255,7 @@ Start startToFirstWindow(xcb_connection_t *x, const std::string &display, const 
     waitForMap(x, command[0]);
     Start start;
     start.milliseconds = bench::nowMilliseconds(bench::Clock::Wall) - begin;
+    start.cpuMilliseconds = static_cast<double>(mainThreadCpuNanoseconds(pid)) / 1e6;
     waitUntilIdle(pid);
     start.peakKiB = peakMemoryKiB(pid);
     endProgram(x, pid);
@@ -274,6 +276,7 @@ Start startToMainWindow(xcb_connection_t *x, xcb_window_t root, const Keys &keys
     const xcb_window_t main = waitForMap(x, command[0], setList);
     Start start;
     const double end = bench::nowMilliseconds(bench::Clock::Wall);
+    start.cpuMilliseconds = static_cast<double>(mainThreadCpuNanoseconds(pid)) / 1e6;
     start.milliseconds = end - begin;
     start.afterKeysMilliseconds = end - keysSent;
     waitUntilIdle(pid);
@@ -376,6 +379,7 @@ int main()
     const std::vector<std::string> oneMonth{VORENDEL_PROGRAM, "--folder", monthFolder.string()};
     enum Side { Floor, SetListFloor, Empty, OneSet, MainFloor, JapaneseFloor, SameControlsFloor, Opened, Uploading, Century, OneMonth, Sides };
     std::vector<double> times[Sides];
+    std::vector<double> cpuTimes[Sides];
     std::vector<double> peaks[Sides];
     std::vector<double> afterKeys;
     // Other work on the machine spreads the times widely; 20 rounds keep
@@ -397,6 +401,7 @@ int main()
             continue;
         for (int side = 0; side < Sides; ++side) {
             times[side].push_back(starts[side].milliseconds);
+            cpuTimes[side].push_back(starts[side].cpuMilliseconds);
             peaks[side].push_back(static_cast<double>(starts[side].peakKiB));
         }
         afterKeys.push_back(starts[Opened].afterKeysMilliseconds);
@@ -436,6 +441,15 @@ int main()
     // program's main window: what the program adds beyond the window itself.
     bench::printFigure("start → main window mapped / a Qt main window in Japanese with the same controls and fonts",
                        bench::median(times[Opened]), bench::median(times[SameControlsFloor]), "≤ 1.1×");
+    // The window thread's CPU up to the same map: what the program computes
+    // on the way, without the waits the wall time holds (the set list's map
+    // and focus, the keys, the X server's replies).
+    bench::printFigure("start → main window mapped, CPU of the window thread / that of the Qt main window in "
+                       "Japanese with the same controls and fonts",
+                       bench::median(cpuTimes[Opened]), bench::median(cpuTimes[SameControlsFloor]), "≤ 1.1×");
+    bench::printFigure("start → set list mapped, one set in the list, CPU of the window thread / that of the Qt "
+                       "window of the same controls",
+                       bench::median(cpuTimes[OneSet]), bench::median(cpuTimes[SetListFloor]), "≤ 1.05×");
     printPeakFigure("peak memory with the main window open / that Qt main window with the same controls",
                     peaks[Opened], peaks[SameControlsFloor], "≤ 1.05×");
     bench::printFigure("start → main window mapped, a set of 100 years (1,200 month folders) / a set of one month",
