@@ -40,6 +40,9 @@ struct DayExpansion {
     bool loopShowsBody;
     const MonthFields &month;
     LoopTemplate &loop;
+    // The era of every day the page may show (day 1 to 31), when it is the
+    // same for all of them, as in all months but those an era begins in.
+    std::optional<EraFields> sameEra;
 };
 
 // Ruby is made before the line breaks become "<BR>", so a reading that
@@ -74,7 +77,7 @@ bool appendDayBlock(QString &page, const DayExpansion &how, const diary::Entry &
     std::optional<QString> title = how.options.convertRuby ? rubyToHtml(entry.Title, room) : entry.Title;
     if (!title)
         return false;
-    const EraFields era = eraFieldsOf(date);
+    const EraFields era = how.sameEra ? *how.sameEra : eraFieldsOf(date);
     DayFields fields{std::move(body->text), std::move(*title), QString::number(day), weekday, era.eraName, era.eraYear};
     // The picture lines hold no '%' of their own, but the body is looked at again then.
     fields.bodyMayHoldPercent = body->holdsPercent || body->holdsBracket;
@@ -92,7 +95,19 @@ Status appendDayBlocks(QString &page, const fs::path &setFolder, QDate firstOfMo
     if (!days)
         return days.failure();
     LoopTemplate loop(settings.Loop);
-    const DayExpansion how{setFolder, settings, options, settings.Loop.contains(QStringLiteral("%S")), month, loop};
+    // Eras begin on a day and never end before one that follows: the same
+    // era on day 1 and on day 31 (which a short month counts on into the
+    // next) is the era of every day between.
+    const EraFields firstEra = eraFieldsOf(firstOfMonth);
+    const EraFields lastEra = eraFieldsOf(firstOfMonth.addDays(30));
+    const bool oneEra = firstEra.eraName == lastEra.eraName && firstEra.eraYear == lastEra.eraYear;
+    const DayExpansion how{setFolder,
+                           settings,
+                           options,
+                           settings.Loop.contains(QStringLiteral("%S")),
+                           month,
+                           loop,
+                           oneEra ? std::optional<EraFields>(firstEra) : std::nullopt};
     for (int step = 0; step < 31; ++step) {
         const int day = settings.Reverse ? 31 - step : step + 1;
         if (!days.value().test(static_cast<size_t>(day)))

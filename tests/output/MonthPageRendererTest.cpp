@@ -253,7 +253,18 @@ INSTANTIATE_TEST_SUITE_P(
                    2004, 4, templates("", "%S", "", false, false),
                    {{"200404/3.qhs", cp932("東京《とうきょう》\r\n%T %D日")}},
                    "200404.html", "<ruby>東京<rt>とうきょう</rt></ruby> 3日",
-                   {.convertRuby = true}}),
+                   {.convertRuby = true}},
+        // Each day shows its own era in the months an era begins in: 平成
+        // began on 8 January 1989, and 令和 on 1 May 2019, the day a
+        // file for 31 April stands for.
+        RenderCase{"theDaysOfAMonthAnEraBeginsInShowTheirOwnEra",
+                   1989, 1, templates("%G%E|", "%D:%G%E ", ""),
+                   {{"198901/7.qhs", cp932("t\r\n")}, {"198901/8.qhs", cp932("t\r\n")}},
+                   "198901.html", "昭和64|7:昭和64 8:平成元年 "},
+        RenderCase{"aDayPastTheMonthsEndShowsTheEraOfTheDayItCountsAs",
+                   2019, 4, templates("", "%D:%G%E ", ""),
+                   {{"201904/30.qhs", cp932("t\r\n")}, {"201904/31.qhs", cp932("t\r\n")}},
+                   "201904.html", "30:平成31 31:令和元年 "}),
     [](const auto &info) { return std::string(info.param.name); });
 
 class RenderMonthPageFiles : public ::testing::Test {
