@@ -7,6 +7,7 @@
 #include "app/StartUp.h"
 #include "app/TerminationSignals.h"
 #include "text/CodePage.h"
+#include "text/CodePageTablesStart.h"
 #include "text/windows/FileReasons.h"
 #include "workspace/ProgramState.h"
 #include "ui/AppIcon.h"
@@ -33,6 +34,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(vorendel::text::failureReason(codePage.failure())));
         return 1;
     }
+    // Made behind the set list: the chosen set's QH.cfg is read with them.
+    const vorendel::text::CodePageTablesStart codePageTables;
 
     int qtArgumentCount = 1;  // Qt takes none of its own options: the command line is ours
     // A backup from the terminal needs no display.

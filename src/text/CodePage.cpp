@@ -399,6 +399,11 @@ qsizetype widenAscii(const unsigned char *in, qsizetype size, char16_t *out)
 
 }  // namespace
 
+void prepareTables()
+{
+    (void)EncodingTables::instance();  // made from the decoding tables, so both
+}
+
 Status available()
 {
     static const Status status = converterStatus();

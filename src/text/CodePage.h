@@ -17,6 +17,12 @@ namespace vorendel::text {
 // program rather than put wrong bytes into a diary.
 Status available();
 
+// Makes the tables decode() and encode() use for everything beyond ASCII
+// (tens of thousands of iconv calls, a few milliseconds), which the first
+// read or write of a Japanese file would otherwise wait for. Safe from any
+// thread; a call made while another makes them waits for that one.
+void prepareTables();
+
 // Decoding never fails and loses no byte. Each byte that starts no
 // character (a lead byte whose next byte does not complete a code, or a
 // lead byte at the very end) becomes the lone surrogate U+DC00 + byte, so
