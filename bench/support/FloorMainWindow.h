@@ -73,7 +73,6 @@ inline void addTheOtherControls(QMainWindow &window, QWidget *client)
 
 }  // namespace floorWindow
 
-
 inline void buildFloorMainWindow(QMainWindow &window, FloorWindowKind kind)
 {
     const bool sameControls = kind == FloorWindowKind::SameControls;

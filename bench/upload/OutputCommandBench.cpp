@@ -11,19 +11,19 @@
 // Qt main window of the same controls is disabled and enabled again with
 // its repaints, as the program's is. The boxes are answered by the script
 // on the program's side and show nothing, so the floor shows none either.
-#include "app/MainWindowWiring.h"
 #include "DirectLibcurlUpload.h"
-#include "FloorMainWindow.h"
 #include "Figures.h"
+#include "FloorMainWindow.h"
+#include "app/MainWindowWiring.h"
 #include "diary/EntryFiles.h"
 #include "diary/windows/frmMain.h"
 #include "output/windows/OutputCommand.h"
 #include "support/FtpServer.h"
+#include "support/ScriptedUploader.h"
 #include "support/TempFolder.h"
 #include "text/CodePage.h"
 #include "text/TextFile.h"
 #include "ui/Prompts.h"
-#include "support/ScriptedUploader.h"
 #include "upload/Uploader.h"
 #include "upload/windows/UploadCommand.h"
 #include "workspace/ProgramState.h"

@@ -6,19 +6,19 @@
 // called directly in this process doing the same (DirectLibcurlUpload). Each repetition ends
 // with the events the work left behind (the windows' paints), so an
 // upload's paints count in its own time, not in the next floor's wait.
-#include "app/MainWindowWiring.h"
 #include "DirectLibcurlUpload.h"
-#include "FloorMainWindow.h"
-#include "diary/windows/frmMain.h"
 #include "Figures.h"
+#include "FloorMainWindow.h"
+#include "app/MainWindowWiring.h"
+#include "diary/windows/frmMain.h"
 #include "support/FtpServer.h"
-#include "support/ScriptedPrompts.h"
-#include "support/TempFolder.h"
 #include "support/RequestDriver.h"
+#include "support/ScriptedPrompts.h"
 #include "support/ScriptedUploader.h"
-#include "upload/Uploader.h"
+#include "support/TempFolder.h"
 #include "upload/TransferControl.h"
 #include "upload/UploadSequence.h"
+#include "upload/Uploader.h"
 #include "upload/windows/UploadCommand.h"
 #include "workspace/ProgramState.h"
 

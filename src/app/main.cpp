@@ -1,18 +1,18 @@
 #include "app/BackupCommands.h"
-#include "app/SyncCommand.h"
 #include "app/ClosingRequest.h"
 #include "app/CommandLine.h"
 #include "app/GuardedApplication.h"
 #include "app/ProgramFolderAtStart.h"
 #include "app/StartUp.h"
+#include "app/SyncCommand.h"
 #include "app/TerminationSignals.h"
 #include "text/CodePage.h"
 #include "text/CodePageTablesStart.h"
 #include "text/windows/FileReasons.h"
-#include "workspace/ProgramState.h"
 #include "ui/AppIcon.h"
 #include "ui/FocusReturn.h"
 #include "ui/Prompts.h"
+#include "workspace/ProgramState.h"
 
 #include <QApplication>
 #include <QCoreApplication>

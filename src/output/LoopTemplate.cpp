@@ -38,9 +38,7 @@ bool holdsPercent(const QString &text)
 
 }  // namespace
 
-LoopTemplate::LoopTemplate(const QString &loop) : LoopTemplate(loop, standIn(Title))
-{
-}
+LoopTemplate::LoopTemplate(const QString &loop) : LoopTemplate(loop, standIn(Title)) {}
 
 LoopTemplate::LoopTemplate(const QString &loop, const QString &title) : m_loop(loop), m_title(title)
 {
@@ -76,9 +74,10 @@ LoopTemplate::LoopTemplate(const QString &loop, const QString &title) : m_loop(l
 
 bool LoopTemplate::appendTo(QString &page, const DayFields &day, const MonthFields &month, qsizetype limit)
 {
-    const bool direct = m_direct && !(day.bodyMayHoldPercent && holdsPercent(day.bodyText)) && !day.Title.endsWith(QLatin1Char('%')) &&
-                        !holdsPercent(day.Day) && !holdsPercent(day.weekday) && !holdsPercent(day.eraName) &&
-                        !holdsPercent(day.eraYear) && !holdsPercent(month.Month) && !holdsPercent(month.Year);
+    const bool direct = m_direct && !(day.bodyMayHoldPercent && holdsPercent(day.bodyText)) &&
+                        !day.Title.endsWith(QLatin1Char('%')) && !holdsPercent(day.Day) && !holdsPercent(day.weekday) &&
+                        !holdsPercent(day.eraName) && !holdsPercent(day.eraYear) && !holdsPercent(month.Month) &&
+                        !holdsPercent(month.Year);
     if (direct && appendDirectly(page, day, month, limit))
         return true;
     return appendExpandedLoop(page, m_loop, day, month, limit);
@@ -102,7 +101,7 @@ bool LoopTemplate::appendDirectly(QString &page, const DayFields &day, const Mon
     const std::optional<QString> title = expandedTitle(day, month, limit);
     if (!title)
         return false;
-    const std::array<const QString *, Fields> values{&day.bodyText, &*title,  &day.Day,     &month.Month,
+    const std::array<const QString *, Fields> values{&day.bodyText, &*title,      &day.Day,     &month.Month,
                                                      &month.Year,   &day.weekday, &day.eraName, &day.eraYear};
     qsizetype length = 0;
     for (const Segment &segment : m_segments)

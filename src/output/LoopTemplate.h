@@ -45,7 +45,7 @@ private:
     std::optional<QString> expandedTitle(const DayFields &day, const MonthFields &month, qsizetype limit);
 
     QString m_loop;
-    QString m_title;  // of a title's template
+    QString m_title;     // of a title's template
     QString m_expanded;  // the loop expanded with the stand-ins; the segments lie in it
     std::vector<Segment> m_segments;
     int m_fieldCount = 0;

@@ -2,8 +2,8 @@
 
 #include "LoopTemplate.h"
 #include "MonthEntries.h"
-#include "Placeholders.h"
 #include "PagePictures.h"
+#include "Placeholders.h"
 #include "Ruby.h"
 #include "diary/EntryFiles.h"
 #include "text/TextFile.h"

@@ -50,7 +50,8 @@ void PieceText::forEachPercent(const Piece &piece, QStringView text, Found found
     }
     const qsizetype offset = text.data() - source.text.data();
     const auto first = m_percents.begin() + source.firstPercent;
-    std::size_t at = static_cast<std::size_t>(std::lower_bound(first, first + source.percentCount, offset) - m_percents.begin());
+    std::size_t at =
+        static_cast<std::size_t>(std::lower_bound(first, first + source.percentCount, offset) - m_percents.begin());
     for (const std::size_t last = source.firstPercent + source.percentCount; at < last; ++at) {
         const qsizetype place = m_percents[at] - offset;
         if (place >= text.size() || !found(place))
@@ -116,8 +117,8 @@ bool PieceText::replace(const QString &mark, const QString &value, qsizetype lim
         if (tooManyPieces)
             return replaceInOneString(mark, value, limit);
         // A '%' that ends the piece, and the mark's letter beginning the next.
-        const bool acrossTheJoin = from < text.size() && text.back() == QLatin1Char('%') &&
-                                   i + 1 < m_pieces.size() && m_pieces[i + 1].text.front() == letter;
+        const bool acrossTheJoin = from < text.size() && text.back() == QLatin1Char('%') && i + 1 < m_pieces.size() &&
+                                   m_pieces[i + 1].text.front() == letter;
         if (acrossTheJoin) {
             keep(text.sliced(from, text.size() - 1 - from), piece.source);
             if (!putValue())
