@@ -1,12 +1,18 @@
 #include "history/Versions.h"
 
+#include "base/UsableCores.h"
 #include "history/Commits.h"
 #include "history/GitHandles.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace vorendel::history {
 namespace fs = std::filesystem;
@@ -51,6 +57,10 @@ public:
     FileWalk &operator=(const FileWalk &) = delete;
 
     bool inFolder() const { return m_parts.size() == 2; }
+
+    // A commit's folder id found elsewhere (by another walk over the same
+    // repository), so that it is not looked up again.
+    void know(const git_oid &commit, const std::optional<git_oid> &folder) { m_folders.emplace(commit, folder); }
 
     Result<std::optional<git_oid>> folderId(const git_oid &commit)
     {
@@ -108,6 +118,74 @@ Result<QByteArray> blobBytes(git_repository *repository, const git_oid &id)
                       static_cast<qsizetype>(git_blob_rawsize(blob.get())));
 }
 
+// Every commit from HEAD back, newest first, in the order the versions
+// are listed.
+Result<std::vector<git_oid>> commitsFromHead(git_repository *repository, const fs::path &gitFolder)
+{
+    git_revwalk *rawWalk = nullptr;
+    if (git_revwalk_new(&rawWalk, repository) != 0)
+        return gitFailure(gitFolder);
+    RevwalkHandle walk(rawWalk);
+    git_revwalk_sorting(walk.get(), GIT_SORT_TOPOLOGICAL | GIT_SORT_TIME);
+    if (git_revwalk_push_head(walk.get()) != 0)
+        return gitFailure(gitFolder);
+    std::vector<git_oid> commits;
+    for (git_oid id; git_revwalk_next(&id, walk.get()) == 0;)
+        commits.push_back(id);
+    return commits;
+}
+
+// The folder id of every commit, found by as many workers as the process
+// may use, each with a repository of its own (libgit2 shares none between
+// threads): reading each commit's root tree is nearly all a listing's
+// time, a hundred years' root tree being some 40 KB to inflate.
+Status findFolderIds(const fs::path &setFolder, const fs::path &relative, const std::vector<git_oid> &commits,
+                     FileWalk &into)
+{
+    const std::size_t workers = std::min<std::size_t>(usableCores(), (commits.size() + 63) / 64);
+    if (workers < 2)
+        return Status::success();  // the walk finds them as it goes
+    std::vector<std::optional<git_oid>> folders(commits.size());
+    std::mutex failureMutex;
+    std::optional<Failure> failure;
+    const auto work = [&](std::size_t first) {
+        const GitLibrary library;
+        Result<RepositoryHandle> opened = openRepository(setFolder);
+        if (!opened) {
+            const std::lock_guard lock(failureMutex);
+            failure = opened.failure();
+            return;
+        }
+        FileWalk walk(opened.value().get(), relative);
+        for (std::size_t index = first; index < commits.size(); index += workers) {
+            Result<std::optional<git_oid>> folder = walk.folderId(commits[index]);
+            if (!folder) {
+                const std::lock_guard lock(failureMutex);
+                failure = folder.failure();
+                return;
+            }
+            folders[index] = folder.value();
+        }
+    };
+    std::vector<std::thread> threads;
+    try {
+        for (std::size_t worker = 1; worker < workers; ++worker)
+            threads.emplace_back(work, worker);
+    } catch (const std::system_error &) {
+        // Fewer threads: the walk finds what they would have.
+    }
+    work(0);
+    for (std::thread &thread : threads)
+        thread.join();
+    if (failure)
+        return *failure;
+    if (threads.size() + 1 < workers)
+        return Status::success();
+    for (std::size_t index = 0; index < commits.size(); ++index)
+        into.know(commits[index], folders[index]);
+    return Status::success();
+}
+
 Version versionFrom(const git_commit *commit)
 {
     Version version;
@@ -137,18 +215,14 @@ Result<std::vector<Version>> versionsOf(const fs::path &setFolder, const fs::pat
     if (!commits.value())
         return fileFailure(Problem::NoHistory, setFolder);
 
-    git_revwalk *rawWalk = nullptr;
-    if (git_revwalk_new(&rawWalk, repository) != 0)
-        return gitFailure(gitFolderPath(setFolder));
-    RevwalkHandle walk(rawWalk);
-    git_revwalk_sorting(walk.get(), GIT_SORT_TOPOLOGICAL | GIT_SORT_TIME);
-    if (git_revwalk_push_head(walk.get()) != 0)
-        return gitFailure(gitFolderPath(setFolder));
-
+    Result<std::vector<git_oid>> walked = commitsFromHead(repository, gitFolderPath(setFolder));
+    if (!walked)
+        return walked.failure();
     FileWalk files(repository, relative);
+    if (Status found = findFolderIds(setFolder, relative, walked.value(), files); !found)
+        return found.failure();
     std::vector<Version> versions;
-    git_oid id;
-    while (git_revwalk_next(&id, walk.get()) == 0) {
+    for (const git_oid &id : walked.value()) {
         git_commit *rawCommit = nullptr;
         if (git_commit_lookup(&rawCommit, repository, &id) != 0)
             return gitFailure(gitFolderPath(setFolder));

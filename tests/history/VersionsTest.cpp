@@ -57,6 +57,27 @@ TEST_F(VersionsTest, everyVersionOfTheDayNewestFirstWithItsBytes)
     EXPECT_EQ(versions.value()[0].time, QDateTime::fromSecsSinceEpoch(committed).toLocalTime());
 }
 
+// A long history is read by several workers at once: every version is
+// still found, in order, as the walk over the commits finds them.
+TEST_F(VersionsTest, aLongHistoryReadOnSeveralWorkersListsEveryVersionInOrder)
+{
+    set.writeEntry(April3, QByteArrayLiteral("0\r\n"));
+    startHistory();
+    std::vector<QByteArray> written{QByteArrayLiteral("0\r\n")};
+    for (int round = 1; round <= 150; ++round) {
+        saveEntry(round % 2 ? April4 : May3, QByteArray::number(round) + "\r\n");
+        if (round % 7 == 0) {
+            written.push_back(QByteArray::number(round) + " on April 3\r\n");
+            saveEntry(April3, written.back());
+        }
+    }
+    const Result<std::vector<history::Version>> versions = history::versionsOf(set.setFolder(), entryPath(April3));
+    ASSERT_TRUE(versions);
+    ASSERT_EQ(versions.value().size(), written.size());
+    for (std::size_t i = 0; i < written.size(); ++i)
+        EXPECT_EQ(versions.value()[i].bytes, written[written.size() - 1 - i]) << i;
+}
+
 TEST_F(VersionsTest, aDayThatNeverHadAnEntryHasNoVersions)
 {
     startHistory();
