@@ -6,8 +6,8 @@
 #include "app/StartUp.h"
 #include "app/SyncCommand.h"
 #include "app/TerminationSignals.h"
+#include "base/StartedThread.h"
 #include "text/CodePage.h"
-#include "text/CodePageTablesStart.h"
 #include "text/windows/FileReasons.h"
 #include "ui/AppIcon.h"
 #include "ui/FocusReturn.h"
@@ -34,8 +34,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(vorendel::text::failureReason(codePage.failure())));
         return 1;
     }
-    // Made behind the set list: the chosen set's QH.cfg is read with them.
-    const vorendel::text::CodePageTablesStart codePageTables;
+    // The code page's tables, made behind the set list: the chosen set's
+    // QH.cfg, with its Japanese templates, is read with them.
+    const vorendel::StartedThread codePageTables(vorendel::text::prepareTables);
 
     int qtArgumentCount = 1;  // Qt takes none of its own options: the command line is ours
     // A backup from the terminal needs no display.

@@ -2,25 +2,15 @@
 
 #include "history/GitHandles.h"
 
-#include <system_error>
-
 namespace vorendel::history {
 
-GitLibraryStart::GitLibraryStart()
-{
-    try {
-        m_thread = std::thread([] { git_libgit2_init(); });
-    } catch (const std::system_error &) {
-        // No thread: the history sets libgit2 up itself when it opens.
-    }
-}
+GitLibraryStart::GitLibraryStart() : m_setUp([] { git_libgit2_init(); }) {}
 
 GitLibraryStart::~GitLibraryStart()
 {
-    if (!m_thread.joinable())
-        return;
-    m_thread.join();
-    git_libgit2_shutdown();
+    // Without a thread the history sets libgit2 up itself when it opens.
+    if (m_setUp.join())
+        git_libgit2_shutdown();
 }
 
 }  // namespace vorendel::history
