@@ -35,53 +35,43 @@ QByteArray timeText(const QDateTime &time)
 
 Result<BackupSettings> readBackupSettings(const std::filesystem::path &setFolder)
 {
-    const history::GitLibrary git;
-    Result<SetConfig> opened = openSetConfig(setFolder);
-    if (!opened)
-        return opened.failure();
-    const SetConfig set = std::move(opened).value();
-    git_config *const config = set.config.get();
-    BackupSettings settings;
-    settings.destination = remoteUrl(*set.repository, BackupRemoteName);
-    int32_t days = 0;
-    if (git_config_get_int32(&days, config, DaysKey) == 0 && days >= 0)
-        settings.backupDays = std::min<int32_t>(days, MaxBackupDays);
-    settings.lastBackup = timeIn(config, LastBackupKey);
-    settings.destinationSince = timeIn(config, SinceKey);
-    return settings;
+    return withSetConfig(setFolder, [](const SetConfig &set) -> Result<BackupSettings> {
+        git_config *const config = set.config.get();
+        BackupSettings settings;
+        settings.destination = remoteUrl(*set.repository, BackupRemoteName);
+        int32_t days = 0;
+        if (git_config_get_int32(&days, config, DaysKey) == 0 && days >= 0)
+            settings.backupDays = std::min<int32_t>(days, MaxBackupDays);
+        settings.lastBackup = timeIn(config, LastBackupKey);
+        settings.destinationSince = timeIn(config, SinceKey);
+        return settings;
+    });
 }
 
 Status writeBackupSettings(const std::filesystem::path &setFolder, const std::optional<Destination> &destination,
                            int backupDays, const QDateTime &now)
 {
-    const history::GitLibrary git;
-    Result<SetConfig> opened = openSetConfig(setFolder);
-    if (!opened)
-        return opened.failure();
-    const SetConfig set = std::move(opened).value();
-    git_config *const config = set.config.get();
-    const std::optional<QString> url = destination ? std::optional<QString>(destination->url) : std::nullopt;
-    Result<bool> placed = placeRemote(*set.repository, BackupRemoteName, url);
-    if (!placed)
-        return placed.failure();
-    if (placed.value() && git_config_set_string(config, SinceKey, timeText(now).constData()) != 0)
-        return gitFailure();
-    if (git_config_set_int32(config, DaysKey, std::clamp(backupDays, 0, MaxBackupDays)) != 0)
-        return gitFailure();
-    return Status::success();
+    return withSetConfig(setFolder, [&](const SetConfig &set) -> Status {
+        git_config *const config = set.config.get();
+        const std::optional<QString> url = destination ? std::optional<QString>(destination->url) : std::nullopt;
+        Result<bool> placed = placeRemote(*set.repository, BackupRemoteName, url);
+        if (!placed)
+            return placed.failure();
+        if (placed.value() && git_config_set_string(config, SinceKey, timeText(now).constData()) != 0)
+            return gitFailure();
+        if (git_config_set_int32(config, DaysKey, std::clamp(backupDays, 0, MaxBackupDays)) != 0)
+            return gitFailure();
+        return Status::success();
+    });
 }
 
 Status recordBackupTime(const std::filesystem::path &setFolder, const QDateTime &when)
 {
-    const history::GitLibrary git;
-    Result<SetConfig> opened = openSetConfig(setFolder);
-    if (!opened)
-        return opened.failure();
-    const SetConfig set = std::move(opened).value();
-    git_config *const config = set.config.get();
-    if (git_config_set_string(config, LastBackupKey, timeText(when).constData()) != 0)
-        return gitFailure();
-    return Status::success();
+    return withSetConfig(setFolder, [&](const SetConfig &set) -> Status {
+        if (git_config_set_string(set.config.get(), LastBackupKey, timeText(when).constData()) != 0)
+            return gitFailure();
+        return Status::success();
+    });
 }
 
 std::optional<int> daysOverdue(const BackupSettings &settings, const QDateTime &now)

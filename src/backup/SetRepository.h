@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 namespace vorendel::backup {
 
@@ -26,6 +27,20 @@ struct SetConfig {
     history::ConfigHandle config;
 };
 Result<SetConfig> openSetConfig(const std::filesystem::path &setFolder);
+
+// Hands the set's repository and config to `use`, with libgit2 set up for
+// as long, and gives what `use` gives (a Result or a Status); a repository
+// that cannot be opened gives its failure.
+template <typename Use>
+auto withSetConfig(const std::filesystem::path &setFolder, Use use)
+    -> decltype(use(std::declval<const SetConfig &>()))
+{
+    const history::GitLibrary git;
+    const Result<SetConfig> opened = openSetConfig(setFolder);
+    if (!opened)
+        return opened.failure();
+    return use(opened.value());
+}
 
 // The URL of the set repository's remote of that name; empty when it has
 // none.

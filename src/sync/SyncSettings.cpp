@@ -12,40 +12,33 @@ constexpr char AtOpenCloseKey[] = "vorendel.syncAtOpenClose";
 
 Result<SyncSettings> readSyncSettings(const std::filesystem::path &setFolder)
 {
-    const history::GitLibrary git;
-    Result<backup::SetConfig> opened = backup::openSetConfig(setFolder);
-    if (!opened)
-        return opened.failure();
-    const backup::SetConfig set = std::move(opened).value();
-    git_config *const config = set.config.get();
-    SyncSettings settings;
-    settings.remote = backup::remoteUrl(*set.repository, SyncRemoteName);
-    int always = 0;
-    if (git_config_get_bool(&always, config, AtOpenCloseKey) == 0)
-        settings.atOpenClose = always ? SyncAtOpenClose::Always : SyncAtOpenClose::Never;
-    return settings;
+    return backup::withSetConfig(setFolder, [](const backup::SetConfig &set) -> Result<SyncSettings> {
+        SyncSettings settings;
+        settings.remote = backup::remoteUrl(*set.repository, SyncRemoteName);
+        int always = 0;
+        if (git_config_get_bool(&always, set.config.get(), AtOpenCloseKey) == 0)
+            settings.atOpenClose = always ? SyncAtOpenClose::Always : SyncAtOpenClose::Never;
+        return settings;
+    });
 }
 
 Status writeSyncSettings(const std::filesystem::path &setFolder, const std::optional<backup::Destination> &remote,
                          SyncAtOpenClose atOpenClose)
 {
-    const history::GitLibrary git;
-    Result<backup::SetConfig> opened = backup::openSetConfig(setFolder);
-    if (!opened)
-        return opened.failure();
-    const backup::SetConfig set = std::move(opened).value();
-    git_config *const config = set.config.get();
-    const std::optional<QString> url = remote ? std::optional<QString>(remote->url) : std::nullopt;
-    if (Result<bool> placed = backup::placeRemote(*set.repository, SyncRemoteName, url); !placed)
-        return placed.failure();
-    if (atOpenClose == SyncAtOpenClose::Ask) {
-        if (const int removed = git_config_delete_entry(config, AtOpenCloseKey);
-            removed != 0 && removed != GIT_ENOTFOUND)
+    return backup::withSetConfig(setFolder, [&](const backup::SetConfig &set) -> Status {
+        git_config *const config = set.config.get();
+        const std::optional<QString> url = remote ? std::optional<QString>(remote->url) : std::nullopt;
+        if (Result<bool> placed = backup::placeRemote(*set.repository, SyncRemoteName, url); !placed)
+            return placed.failure();
+        if (atOpenClose == SyncAtOpenClose::Ask) {
+            if (const int removed = git_config_delete_entry(config, AtOpenCloseKey);
+                removed != 0 && removed != GIT_ENOTFOUND)
+                return backup::gitFailure();
+        } else if (git_config_set_bool(config, AtOpenCloseKey, atOpenClose == SyncAtOpenClose::Always) != 0) {
             return backup::gitFailure();
-    } else if (git_config_set_bool(config, AtOpenCloseKey, atOpenClose == SyncAtOpenClose::Always) != 0) {
-        return backup::gitFailure();
-    }
-    return Status::success();
+        }
+        return Status::success();
+    });
 }
 
 QString syncTokenKey(const std::filesystem::path &setFolder)
