@@ -260,6 +260,24 @@ mode_t modeForNewFile()
     return 0666 & ~mask;
 }
 
+// Reads what the file gives next into `bytes` from `size` on, first
+// growing a full array to twice its size (and at least `smallestGrowth`):
+// the count read, 0 at the end, or the system's refusal. An interrupted
+// read is tried again.
+Result<qsizetype> readNext(const OpenFile &fd, const fs::path &path, QByteArray &bytes, qsizetype size,
+                           qsizetype smallestGrowth)
+{
+    if (size == bytes.size())
+        bytes.resize(std::max<qsizetype>(bytes.size() * 2, smallestGrowth));
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), bytes.data() + size, static_cast<size_t>(bytes.size() - size));
+        if (got >= 0)
+            return static_cast<qsizetype>(got);
+        if (errno != EINTR)
+            return systemFailure(path, errno);
+    }
+}
+
 }  // namespace
 
 QStringList splitLines(const QString &text)
@@ -339,17 +357,12 @@ Result<QByteArray> readBytes(const fs::path &path)
     QByteArray bytes(static_cast<qsizetype>(fd.sizeAtOpen()) + 1, Qt::Uninitialized);
     qsizetype size = 0;
     for (;;) {
-        if (size == bytes.size())
-            bytes.resize(std::max<qsizetype>(bytes.size() * 2, 65536));
-        const ssize_t got = ::read(fd.get(), bytes.data() + size, static_cast<size_t>(bytes.size() - size));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return systemFailure(path, errno);
-        }
-        if (got == 0)
+        const Result<qsizetype> got = readNext(fd, path, bytes, size, 65536);
+        if (!got)
+            return got.failure();
+        if (got.value() == 0)
             break;
-        size += got;
+        size += got.value();
     }
     bytes.truncate(size);
     return bytes;
@@ -367,17 +380,12 @@ Result<QByteArray> readLeadingLines(const fs::path &path, int lines)
     qsizetype searched = 0;
     int found = 0;
     for (;;) {
-        if (size == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const ssize_t got = ::read(fd.get(), bytes.data() + size, static_cast<size_t>(bytes.size() - size));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return systemFailure(path, errno);
-        }
-        if (got == 0)
+        const Result<qsizetype> got = readNext(fd, path, bytes, size, 0);
+        if (!got)
+            return got.failure();
+        if (got.value() == 0)
             break;
-        size += got;
+        size += got.value();
         for (;;) {
             const qsizetype lf = QByteArrayView(bytes.constData(), size).indexOf('\n', searched);
             if (lf < 0) {
