@@ -1,6 +1,7 @@
 #include "output/MonthPageRenderer.h"
 #include "output/windows/RenderReasons.h"
 #include "support/FailureText.h"
+#include "support/JapaneseWeekdays.h"
 #include "diary/EntryFiles.h"
 
 #include "support/TempFolder.h"
@@ -30,13 +31,6 @@ using vorendel::tests::expectSaveFailsCleanly;
 namespace fs = std::filesystem;
 
 namespace {
-
-output::WeekdayNames japaneseNames()
-{
-    return output::WeekdayNames{{QString::fromUtf8("日曜日"), QString::fromUtf8("月曜日"), QString::fromUtf8("火曜日"),
-                                 QString::fromUtf8("水曜日"), QString::fromUtf8("木曜日"), QString::fromUtf8("金曜日"),
-                                 QString::fromUtf8("土曜日")}};
-}
 
 settings::FormatSettings templates(const char *header, const char *loop, const char *footer, bool reverse = false,
                                    bool returnToBR = false)
@@ -135,7 +129,7 @@ TEST_P(RenderMonthPageBytes, writesExactlyTheExpandedTemplatesAndNothingElse)
     makeFiles(set.path(), c.files);
     std::set<std::string> before = everythingIn(set.path());
 
-    Result<QString> result = output::RenderMonthPage(set.path(), c.settings, c.year, c.month, japaneseNames(), c.options);
+    Result<QString> result = output::RenderMonthPage(set.path(), c.settings, c.year, c.month, tests::japaneseWeekdayNames(), c.options);
 
     ASSERT_TRUE(result) << vorendel::failureText(result.failure());
     EXPECT_EQ(result.value(), QString::fromUtf8(c.pageName));
@@ -269,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class RenderMonthPageFiles : public ::testing::Test {
 protected:
-    Result<QString> render() { return output::RenderMonthPage(set.path(), settings, 2004, 4, japaneseNames()); }
+    Result<QString> render() { return output::RenderMonthPage(set.path(), settings, 2004, 4, tests::japaneseWeekdayNames()); }
 
     TempFolder set;
     settings::FormatSettings settings = templates("H", "[%D %T]", "F");
@@ -353,7 +347,7 @@ TEST_P(RenderMonthPageWriteFailure, givesThePagesPathAndTheReasonAndLeavesTheEar
     TempFolder set;
     makeFiles(set.path(), {{"200404/3.qhs", cp932("t\r\n")}, {"200404.html", QByteArray("the earlier page")}});
     expectSaveFailsCleanly(GetParam(), set / "200404.html", [&] {
-        return Status(output::RenderMonthPage(set.path(), templates("H", "[%D]", "F"), 2004, 4, japaneseNames()));
+        return Status(output::RenderMonthPage(set.path(), templates("H", "[%D]", "F"), 2004, 4, tests::japaneseWeekdayNames()));
     });
 }
 
@@ -364,7 +358,7 @@ TEST(RenderMonthPage, aMissingSetFolderIsAFailureAndCreatesNothing)
 {
     TempFolder parent;
     Result<QString> result =
-        output::RenderMonthPage(parent / "gone", templates("H", "", "F"), 2004, 4, japaneseNames());
+        output::RenderMonthPage(parent / "gone", templates("H", "", "F"), 2004, 4, tests::japaneseWeekdayNames());
     EXPECT_FALSE(result);
     EXPECT_FALSE(fs::exists(parent / "gone"));
 }
@@ -372,7 +366,7 @@ TEST(RenderMonthPage, aMissingSetFolderIsAFailureAndCreatesNothing)
 TEST(RenderMonthPage, aMonthOutsideTheCalendarIsAFailure)
 {
     TempFolder set;
-    Result<QString> result = output::RenderMonthPage(set.path(), templates("H", "", "F"), 2004, 13, japaneseNames());
+    Result<QString> result = output::RenderMonthPage(set.path(), templates("H", "", "F"), 2004, 13, tests::japaneseWeekdayNames());
     EXPECT_EQ(result.failure(), problemFailure(Problem::MonthNotInCalendar));
     EXPECT_EQ(output::renderFailureReason(2004, 13, result.failure()), QString::fromUtf8("2004年13月という月は暦にありません"));
     EXPECT_TRUE(everythingIn(set.path()).empty());
@@ -448,7 +442,7 @@ TEST_P(RenderMonthPageTooLarge, failsNamingWhereItGrewAndLeavesTheEarlierPage)
     settings.ReturnToBR = c.returnToBR;
 
     Result<QString> result =
-        output::RenderMonthPage(set.path(), settings, 2004, 4, japaneseNames(), {.convertRuby = c.convertRuby});
+        output::RenderMonthPage(set.path(), settings, 2004, 4, tests::japaneseWeekdayNames(), {.convertRuby = c.convertRuby});
 
     ASSERT_FALSE(result);
     EXPECT_EQ(result.failure(), c.tooLargeAtDay != 0
@@ -500,7 +494,7 @@ TEST(RenderMonthPageTooLarge, theReproductionTakesNoMoreMemoryThanItsEntry)
     };
     const long before = peakKilobytes();
 
-    EXPECT_FALSE(output::RenderMonthPage(set.path(), templates("", "%S", ""), 2004, 4, japaneseNames()));
+    EXPECT_FALSE(output::RenderMonthPage(set.path(), templates("", "%S", ""), 2004, 4, tests::japaneseWeekdayNames()));
 
     EXPECT_LT(peakKilobytes() - before, 32 * 1024);
 }
@@ -522,13 +516,13 @@ protected:
 TEST_F(RenderMonthPageAtTheLimit, aPageOf64MbIsWrittenWholeAndOneCharacterMoreIsNot)
 {
     ASSERT_EQ(output::MaxPageLength, 64 * 1024 * 1024);
-    Result<QString> atLimit = output::RenderMonthPage(set.path(), settings, 2004, 4, japaneseNames());
+    Result<QString> atLimit = output::RenderMonthPage(set.path(), settings, 2004, 4, tests::japaneseWeekdayNames());
     ASSERT_TRUE(atLimit) << vorendel::failureText(atLimit.failure());
     const QByteArray page(output::MaxPageLength, 'a');
     EXPECT_TRUE(readFileBytes(set / "200404.html") == page);
 
     settings.Footer = QStringLiteral("!");
-    Result<QString> beyond = output::RenderMonthPage(set.path(), settings, 2004, 4, japaneseNames());
+    Result<QString> beyond = output::RenderMonthPage(set.path(), settings, 2004, 4, tests::japaneseWeekdayNames());
     EXPECT_EQ(beyond.failure(), problemFailure(Problem::FooterTooLarge));
     EXPECT_EQ(output::renderFailureReason(2004, 4, beyond.failure()), partTooLarge(TemplatePart::Footer));
     EXPECT_TRUE(readFileBytes(set / "200404.html") == page);
@@ -547,7 +541,7 @@ TEST_F(RenderMonthPageAtTheLimit, memoryRunningOutIsAFailureAndLeavesTheEarlierP
     Result<QString> result = Status::success();
     {
         const AddressSpaceLimit limit(64 * 1024 * 1024);
-        result = output::RenderMonthPage(set.path(), settings, 2004, 4, japaneseNames());
+        result = output::RenderMonthPage(set.path(), settings, 2004, 4, tests::japaneseWeekdayNames());
     }
     EXPECT_EQ(result.failure(), fileFailure(Problem::OutOfMemory, set / "200404.html"));
     EXPECT_EQ(output::renderFailureReason(2004, 4, result.failure()),
@@ -562,13 +556,13 @@ TEST(WeekdayNames, ofAPageAreTheJapaneseLocalesLongNames)
 {
     EXPECT_EQ(output::pageWeekdayNames().sundayFirst,
               output::weekdayNamesOf(QLocale(QLocale::Japanese, QLocale::Japan)).sundayFirst);
-    EXPECT_EQ(output::pageWeekdayNames().sundayFirst, japaneseNames().sundayFirst);
+    EXPECT_EQ(output::pageWeekdayNames().sundayFirst, tests::japaneseWeekdayNames().sundayFirst);
 }
 
 TEST(WeekdayNames, comeFromTheLocaleSundayFirstInFullForm)
 {
     EXPECT_EQ(output::weekdayNamesOf(QLocale(QLocale::Japanese, QLocale::Japan)).sundayFirst,
-              japaneseNames().sundayFirst);
+              tests::japaneseWeekdayNames().sundayFirst);
     const output::WeekdayNames english = output::weekdayNamesOf(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(english.sundayFirst.front(), QStringLiteral("Sunday"));
     EXPECT_EQ(english.of(QDate(2004, 4, 3)), QStringLiteral("Saturday"));

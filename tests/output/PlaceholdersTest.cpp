@@ -1,5 +1,7 @@
 #include "output/Placeholders.h"
 
+#include "support/JapaneseWeekdays.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -149,9 +151,7 @@ struct TitleCase {
     const char *shown;  // UTF-8
 };
 
-const output::WeekdayNames JapaneseDays{
-    {QString::fromUtf8("日曜日"), QString::fromUtf8("月曜日"), QString::fromUtf8("火曜日"), QString::fromUtf8("水曜日"),
-     QString::fromUtf8("木曜日"), QString::fromUtf8("金曜日"), QString::fromUtf8("土曜日")}};
+const output::WeekdayNames JapaneseDays = tests::japaneseWeekdayNames();
 
 TEST(TitleAsPageShows, expandsTheTitlesOwnPlaceholdersAsTheLoopDoes)
 {

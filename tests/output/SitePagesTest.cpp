@@ -1,6 +1,7 @@
 #include "output/SitePages.h"
 #include "output/windows/RenderReasons.h"
 
+#include "support/JapaneseWeekdays.h"
 #include "support/TempFolder.h"
 #include "text/TextFile.h"
 
@@ -23,13 +24,6 @@ using vorendel::tests::writeFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
-
-output::WeekdayNames japaneseNames()
-{
-    return output::WeekdayNames{{QString::fromUtf8("日曜日"), QString::fromUtf8("月曜日"), QString::fromUtf8("火曜日"),
-                                 QString::fromUtf8("水曜日"), QString::fromUtf8("木曜日"), QString::fromUtf8("金曜日"),
-                                 QString::fromUtf8("土曜日")}};
-}
 
 struct EntryFile {
     const char *path;  // "200404/3.qhs"
@@ -100,7 +94,7 @@ TEST_P(IndexPage, isTheTemplatesExpandedForEveryMonthWithEntries)
     settings::FormatSettings format;
     format.Reverse = c.reverse;
 
-    const output::SitePages pages = output::writeSitePages(set.path(), format, japaneseNames());
+    const output::SitePages pages = output::writeSitePages(set.path(), format, tests::japaneseWeekdayNames());
 
     EXPECT_EQ(pages.index.state, output::SitePageState::Written);
     EXPECT_EQ(readFileBytes(set / "index.html"), cp932(c.expected));
@@ -113,7 +107,7 @@ TEST(IndexPageTitles, areTheTitlesOfTheFirstAndLastDayAsThePageShowsThem)
     settings::SiteSettings site;
     site.indexLoop = QStringLiteral("%IF / %IL");
     saveSite(set.path(), site);
-    (void)output::writeSitePages(set.path(), {}, japaneseNames());
+    (void)output::writeSitePages(set.path(), {}, tests::japaneseWeekdayNames());
     // 31 April counts on into May for its weekday, as on the month page.
     EXPECT_EQ(readFileBytes(set / "index.html"), cp932("4月3日(土曜日)の日記 / 31日(土曜日)"));
 }
@@ -124,7 +118,7 @@ TEST(IndexPageDefaults, aSetWithoutSiteCfgGetsNeitherIndexNorFeed)
 {
     TempFolder set;
     writeEntries(set.path(), ThreeMonths);
-    const output::SitePages pages = output::writeSitePages(set.path(), {}, japaneseNames());
+    const output::SitePages pages = output::writeSitePages(set.path(), {}, tests::japaneseWeekdayNames());
     EXPECT_EQ(pages.index.state, output::SitePageState::NotMade);
     EXPECT_EQ(pages.feed.state, output::SitePageState::NotMade);
     EXPECT_FALSE(fs::exists(set / "index.html"));
@@ -136,7 +130,7 @@ TEST(IndexPageDefaults, theShippedSiteSettingsGiveAnIndexLinkingEachMonth)
     TempFolder set;
     writeEntries(set.path(), ThreeMonths);
     saveSite(set.path(), settings::shippedSiteSettings());
-    const output::SitePages pages = output::writeSitePages(set.path(), {}, japaneseNames());
+    const output::SitePages pages = output::writeSitePages(set.path(), {}, tests::japaneseWeekdayNames());
     ASSERT_EQ(pages.index.state, output::SitePageState::Written);
     const QByteArray index = readFileBytes(set / "index.html");
     EXPECT_TRUE(index.startsWith("<!DOCTYPE html>\r\n"));
@@ -156,12 +150,12 @@ TEST(IndexPageWrites, aSecondRunWithTheSameBytesLeavesTheFilesUntouched)
     settings::SiteSettings site = settings::shippedSiteSettings();
     site.url = QStringLiteral("https://example.jp/d/");
     saveSite(set.path(), site);
-    const output::SitePages first = output::writeSitePages(set.path(), {}, japaneseNames());
+    const output::SitePages first = output::writeSitePages(set.path(), {}, tests::japaneseWeekdayNames());
     ASSERT_EQ(first.index.state, output::SitePageState::Written);
     ASSERT_EQ(first.feed.state, output::SitePageState::Written);
     const auto indexTime = fs::last_write_time(set / "index.html");
     const auto feedTime = fs::last_write_time(set / "atom.xml");
-    const output::SitePages second = output::writeSitePages(set.path(), {}, japaneseNames());
+    const output::SitePages second = output::writeSitePages(set.path(), {}, tests::japaneseWeekdayNames());
     EXPECT_EQ(second.index.state, output::SitePageState::Unchanged);
     EXPECT_EQ(second.feed.state, output::SitePageState::Unchanged);
     EXPECT_EQ(fs::last_write_time(set / "index.html"), indexTime);
@@ -175,7 +169,7 @@ TEST(IndexPageFailures, anEntryWithoutTitleLineIsNamedWithItsDay)
     writeFileBytes(set / "200404/5.qhs", QByteArray());
     writeFileBytes(set / "index.html", "the earlier index");
     saveSite(set.path(), settings::shippedSiteSettings());
-    const output::SitePages pages = output::writeSitePages(set.path(), {}, japaneseNames());
+    const output::SitePages pages = output::writeSitePages(set.path(), {}, tests::japaneseWeekdayNames());
     ASSERT_EQ(pages.index.state, output::SitePageState::Failed);
     EXPECT_EQ(readFileBytes(set / "index.html"), QByteArray("the earlier index"));
     EXPECT_TRUE(output::sitePageFailureReason(pages.index.outcome.failure()).contains(QString::fromUtf8("2004年4月5日の日記")));
@@ -232,7 +226,7 @@ TEST_F(Feed, isUtf8AtomThatAFeedReaderTakesWithTitlesLinksAndDays)
                               {"200403/31.qhs", "年度末 %T\r\n本文は%Tを含む"},
                               {"200312/1.qhs", "師走\r\n"}});
     settings::FormatSettings format;  // ReturnToBR off: the body as text
-    const output::SitePages pages = output::writeSitePages(set.path(), format, japaneseNames());
+    const output::SitePages pages = output::writeSitePages(set.path(), format, tests::japaneseWeekdayNames());
     ASSERT_EQ(pages.feed.state, output::SitePageState::Written);
     const fs::path feed = set / "atom.xml";
     expectWellFormed(feed);
@@ -277,7 +271,7 @@ TEST_F(Feed, withReturnToBRCarriesTheBodyAsHtmlWithThePagesLineBreaks)
     writeEntries(set.path(), {{"200404/3.qhs", "t\r\n<b>a</b>\r\nb"}});
     settings::FormatSettings format;
     format.ReturnToBR = true;
-    (void)output::writeSitePages(set.path(), format, japaneseNames());
+    (void)output::writeSitePages(set.path(), format, tests::japaneseWeekdayNames());
     expectWellFormed(set / "atom.xml");
     EXPECT_TRUE(readFileBytes(set / "atom.xml").contains("<content type=\"html\">&lt;b&gt;a&lt;/b&gt;&lt;BR&gt;b</content>"));
     const QJsonObject entry = parsedFeed(set / "atom.xml")[QStringLiteral("entries")].toArray()[0].toObject();
@@ -291,7 +285,7 @@ TEST_F(Feed, carriesTheNewestThirtyEntriesNewestFirst)
         const std::string april = "200404/" + std::to_string(day) + ".qhs";
         writeEntries(set.path(), {{march.c_str(), "%M/%D\r\n"}, {april.c_str(), "%M/%D\r\n"}});
     }
-    (void)output::writeSitePages(set.path(), {}, japaneseNames());
+    (void)output::writeSitePages(set.path(), {}, tests::japaneseWeekdayNames());
     const QJsonArray entries = parsedFeed(set / "atom.xml")[QStringLiteral("entries")].toArray();
     ASSERT_EQ(entries.size(), 30);
     EXPECT_EQ(entries.first().toObject()[QStringLiteral("title")].toString(), QStringLiteral("4/20"));
@@ -303,7 +297,7 @@ TEST_F(Feed, isNotMadeWithoutAnAddress)
     writeEntries(set.path(), {{"200404/3.qhs", "t\r\n"}});
     site.url.clear();
     saveSite(set.path(), site);
-    const output::SitePages pages = output::writeSitePages(set.path(), {}, japaneseNames());
+    const output::SitePages pages = output::writeSitePages(set.path(), {}, tests::japaneseWeekdayNames());
     EXPECT_EQ(pages.feed.state, output::SitePageState::NotMade);
     EXPECT_EQ(pages.index.state, output::SitePageState::Written);
     EXPECT_FALSE(fs::exists(set / "atom.xml"));
