@@ -1,40 +1,27 @@
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
+using vorendel::tests::ProgramRun;
 using vorendel::tests::TempFolder;
 
 namespace {
-
-struct ProgramRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
 
 // Runs the built program from a terminal without any display: what it
 // answers there must not need one.
 // The locale is English unless the variables given say otherwise.
 ProgramRun runVorendel(const QStringList &arguments, const QList<std::pair<QString, QString>> &locale = {})
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = vorendel::tests::environmentWithoutDisplay();
     for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     for (const auto &[name, value] : locale)
         environment.insert(name, value);
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    process.setProcessEnvironment(environment);
-    process.start(QString::fromUtf8(VORENDEL_PROGRAM), arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return ProgramRun{};
-    return ProgramRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                      QString::fromUtf8(process.readAllStandardError())};
+    return vorendel::tests::runProgram(QString::fromUtf8(VORENDEL_PROGRAM), arguments, environment);
 }
 
 TEST(ProgramCommandLine, versionIsTheProjectsOne)

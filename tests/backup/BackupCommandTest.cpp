@@ -1,5 +1,6 @@
 #include "backup/BackupSettings.h"
 #include "support/GitRepositories.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 #include <QProcess>
@@ -13,25 +14,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using tests::ProgramRun;
 
 ProgramRun runVorendel(const QStringList &arguments)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    process.setProcessEnvironment(environment);
-    process.start(QString::fromUtf8(VORENDEL_PROGRAM), arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return ProgramRun{};
-    return ProgramRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                      QString::fromUtf8(process.readAllStandardError())};
+    return tests::runProgram(QString::fromUtf8(VORENDEL_PROGRAM), arguments, tests::environmentWithoutDisplay());
 }
 
 QString text(const fs::path &path)

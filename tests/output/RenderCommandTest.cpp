@@ -1,6 +1,7 @@
 #include "settings/FormatSettings.h"
 #include "settings/SiteSettings.h"
 
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 #include "support/UnreadableFiles.h"
 
@@ -22,11 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ProgramRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using vorendel::tests::ProgramRun;
 
 QString pathText(const fs::path &path)
 {
@@ -37,15 +34,9 @@ QString pathText(const fs::path &path)
 // another is given.
 ProgramRun runRender(const QStringList &arguments, const QString &locale = QStringLiteral("ja_JP.UTF-8"))
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), locale);
-    process.setProcessEnvironment(environment);
-    process.start(QString::fromUtf8(VORENDEL_RENDER_PROGRAM), arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return ProgramRun{};
-    return ProgramRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-               QString::fromUtf8(process.readAllStandardError())};
+    return vorendel::tests::runProgram(QString::fromUtf8(VORENDEL_RENDER_PROGRAM), arguments, environment);
 }
 
 void writeEntry(const fs::path &setFolder, const std::string &relativePath, const char *utf8)
