@@ -74,13 +74,20 @@ LoopTemplate::LoopTemplate(const QString &loop, const QString &title) : m_loop(l
 
 bool LoopTemplate::appendTo(QString &page, const DayFields &day, const MonthFields &month, qsizetype limit)
 {
-    const bool direct = m_direct && !(day.bodyMayHoldPercent && holdsPercent(day.bodyText)) &&
-                        !day.Title.endsWith(QLatin1Char('%')) && !holdsPercent(day.Day) && !holdsPercent(day.weekday) &&
-                        !holdsPercent(day.eraName) && !holdsPercent(day.eraYear) && !holdsPercent(month.Month) &&
-                        !holdsPercent(month.Year);
-    if (direct && appendDirectly(page, day, month, limit))
+    return appendTo(page, day, ShownBody::asItStands(day.bodyText), month, limit);
+}
+
+bool LoopTemplate::appendTo(QString &page, const DayFields &day, const ShownBody &body, const MonthFields &month,
+                            qsizetype limit)
+{
+    const bool direct = m_direct && !body.holdsPercent() && !day.Title.endsWith(QLatin1Char('%')) &&
+                        !holdsPercent(day.Day) && !holdsPercent(day.weekday) && !holdsPercent(day.eraName) &&
+                        !holdsPercent(day.eraYear) && !holdsPercent(month.Month) && !holdsPercent(month.Year);
+    if (direct && appendDirectly(page, day, body, month, limit))
         return true;
-    return appendExpandedLoop(page, m_loop, day, month, limit);
+    DayFields shown = day;
+    shown.bodyText = body.text();
+    return appendExpandedLoop(page, m_loop, shown, month, limit);
 }
 
 std::optional<QString> LoopTemplate::expandedTitle(const DayFields &day, const MonthFields &month, qsizetype limit)
@@ -95,17 +102,24 @@ std::optional<QString> LoopTemplate::expandedTitle(const DayFields &day, const M
     return title;
 }
 
-bool LoopTemplate::appendDirectly(QString &page, const DayFields &day, const MonthFields &month, qsizetype limit)
+bool LoopTemplate::appendDirectly(QString &page, const DayFields &day, const ShownBody &body,
+                                  const MonthFields &month, qsizetype limit)
 {
     // The title's own placeholders, as the passes after "%T" expand them.
     const std::optional<QString> title = expandedTitle(day, month, limit);
     if (!title)
         return false;
-    const std::array<const QString *, Fields> values{&day.bodyText, &*title,      &day.Day,     &month.Month,
-                                                     &month.Year,   &day.weekday, &day.eraName, &day.eraYear};
+    // The body's place is filled by the body as shown.
+    const std::array<const QString *, Fields> values{nullptr,     &*title,      &day.Day,     &month.Month,
+                                                     &month.Year, &day.weekday, &day.eraName, &day.eraYear};
+    const auto sizeOf = [&](const Segment &segment) {
+        if (segment.field < 0)
+            return segment.text.size();
+        return segment.field == Body ? body.size() : values[segment.field]->size();
+    };
     qsizetype length = 0;
     for (const Segment &segment : m_segments)
-        length += segment.field < 0 ? segment.text.size() : values[segment.field]->size();
+        length += sizeOf(segment);
     // Each placeholder replaced shortens the text by two characters at most,
     // so no pass made it longer than this; a block that may have passed the
     // limit on the way is left to expandLoop, which knows.
@@ -113,8 +127,15 @@ bool LoopTemplate::appendDirectly(QString &page, const DayFields &day, const Mon
     const qsizetype longestOnTheWay = length + 2 * (m_fieldCount + titleMarks);
     if (longestOnTheWay > limit)
         return false;
-    for (const Segment &segment : m_segments)
-        page.append(segment.field < 0 ? segment.text : QStringView(*values[segment.field]));
+    // A title's text starts empty: given its room at once, not grown piece by piece.
+    if (page.capacity() - page.size() < length)
+        page.reserve(std::max(page.size() + length, 2 * page.capacity()));
+    for (const Segment &segment : m_segments) {
+        if (segment.field == Body)
+            body.appendTo(page);
+        else
+            page.append(segment.field < 0 ? segment.text : QStringView(*values[segment.field]));
+    }
     return true;
 }
 

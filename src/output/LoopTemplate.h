@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Placeholders.h"
+#include "ShownBody.h"
 
 #include <QString>
 #include <QStringView>
@@ -27,6 +28,11 @@ public:
     // The day's block appended to `page`; false, and the page as it was,
     // when it would pass `limit` at some pass.
     [[nodiscard]] bool appendTo(QString &page, const DayFields &day, const MonthFields &month, qsizetype limit);
+    // The same with the day's body as shown, in place of day.bodyText: a
+    // block put together directly appends the body as it is shown, which
+    // copies it once.
+    [[nodiscard]] bool appendTo(QString &page, const DayFields &day, const ShownBody &body, const MonthFields &month,
+                                qsizetype limit);
 
 private:
     enum Field { Body, Title, Day, Month, Year, Weekday, EraName, EraYear, Fields };
@@ -40,7 +46,8 @@ private:
     // "%T" expanding the title's own placeholders.
     LoopTemplate(const QString &loop, const QString &title);
 
-    bool appendDirectly(QString &page, const DayFields &day, const MonthFields &month, qsizetype limit);
+    bool appendDirectly(QString &page, const DayFields &day, const ShownBody &body, const MonthFields &month,
+                        qsizetype limit);
     // The day's title as the passes after "%T" leave it.
     std::optional<QString> expandedTitle(const DayFields &day, const MonthFields &month, qsizetype limit);
 

@@ -5,6 +5,7 @@
 #include "PagePictures.h"
 #include "Placeholders.h"
 #include "Ruby.h"
+#include "ShownBody.h"
 #include "diary/EntryFiles.h"
 #include "text/TextFile.h"
 
@@ -40,48 +41,66 @@ struct DayExpansion {
     bool loopShowsBody;
     const MonthFields &month;
     LoopTemplate &loop;
-    // The era of every day the page may show (day 1 to 31), when it is the
-    // same for all of them, as in all months but those an era begins in.
-    std::optional<EraFields> sameEra;
+    // Whether every day the page may show (day 1 to 31) has the same era,
+    // as in all months but those an era begins in.
+    bool oneEra;
 };
 
 // Ruby is made before the line breaks become "<BR>", so a reading that
 // spans a line is seen as one; the markup is never built past the room.
-std::optional<PageBody> shownBody(const DayExpansion &how, const QString &body, qsizetype room)
+std::optional<ShownBody> shownBody(const DayExpansion &how, const QString &body, qsizetype room)
 {
     if (!how.options.convertRuby)
-        return pageBody(body, how.settings.ReturnToBR, room);
+        return ShownBody::of(body, how.settings.ReturnToBR, room);
     std::optional<QString> marked = rubyToHtml(body, room);
     if (!marked)
         return std::nullopt;
-    return pageBody(*marked, how.settings.ReturnToBR, room);
+    return ShownBody::of(*marked, how.settings.ReturnToBR, room);
+}
+
+// "1" to "31", made once: a block's day number is then no new string.
+const QString &dayNumberText(int day)
+{
+    static const QString numbers[] = {
+        QString(),          QStringLiteral("1"),  QStringLiteral("2"),  QStringLiteral("3"),  QStringLiteral("4"),
+        QStringLiteral("5"),  QStringLiteral("6"),  QStringLiteral("7"),  QStringLiteral("8"),  QStringLiteral("9"),
+        QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("14"),
+        QStringLiteral("15"), QStringLiteral("16"), QStringLiteral("17"), QStringLiteral("18"), QStringLiteral("19"),
+        QStringLiteral("20"), QStringLiteral("21"), QStringLiteral("22"), QStringLiteral("23"), QStringLiteral("24"),
+        QStringLiteral("25"), QStringLiteral("26"), QStringLiteral("27"), QStringLiteral("28"), QStringLiteral("29"),
+        QStringLiteral("30"), QStringLiteral("31")};
+    return numbers[day];
 }
 
 // One day's loop block appended to the page; false, and the page as it
-// was, when it would not fit in the room left.
+// was, when it would not fit in the room left. `fields` holds what the
+// month's days share (their era, when it is one) and is given the day's own.
 bool appendDayBlock(QString &page, const DayExpansion &how, const diary::Entry &entry, int day, QDate date,
-                    const QString &weekday)
+                    const QString &weekday, DayFields &fields)
 {
     const qsizetype room = roomLeft(page);
-    std::optional<PageBody> body =
-        how.loopShowsBody ? shownBody(how, entry.Body, room) : PageBody{QString(), false, false};
+    std::optional<ShownBody> body = how.loopShowsBody ? shownBody(how, entry.Body, room) : ShownBody();
     if (!body)
         return false;
     // Pictures of the day: each marker becomes the page's <img> line. A
     // marker opens with '[', so a body without one is left as it is.
-    if (body->holdsBracket) {
-        body->text = withPictureTags(body->text, how.setFolder);
-        if (body->text.size() > room)
+    if (body->holdsBracket()) {
+        body = ShownBody::asItStands(withPictureTags(body->text(), how.setFolder));
+        if (body->size() > room)
             return false;
     }
     std::optional<QString> title = how.options.convertRuby ? rubyToHtml(entry.Title, room) : entry.Title;
     if (!title)
         return false;
-    const EraFields era = how.sameEra ? *how.sameEra : eraFieldsOf(date);
-    DayFields fields{std::move(body->text), std::move(*title), QString::number(day), weekday, era.eraName, era.eraYear};
-    // The picture lines hold no '%' of their own, but the body is looked at again then.
-    fields.bodyMayHoldPercent = body->holdsPercent || body->holdsBracket;
-    return how.loop.appendTo(page, fields, how.month, room);
+    fields.Title = std::move(*title);
+    fields.Day = dayNumberText(day);
+    fields.weekday = weekday;
+    if (!how.oneEra) {
+        EraFields era = eraFieldsOf(date);
+        fields.eraName = std::move(era.eraName);
+        fields.eraYear = std::move(era.eraYear);
+    }
+    return how.loop.appendTo(page, fields, *body, how.month, room);
 }
 
 // Appends one loop block for every day number 1 to 31 (all of them, in every
@@ -107,7 +126,12 @@ Status appendDayBlocks(QString &page, const fs::path &setFolder, QDate firstOfMo
                            settings.Loop.contains(QStringLiteral("%S")),
                            month,
                            loop,
-                           oneEra ? std::optional<EraFields>(firstEra) : std::nullopt};
+                           oneEra};
+    DayFields fields;
+    if (oneEra) {
+        fields.eraName = firstEra.eraName;
+        fields.eraYear = firstEra.eraYear;
+    }
     for (int step = 0; step < 31; ++step) {
         const int day = settings.Reverse ? 31 - step : step + 1;
         if (!days.value().test(static_cast<size_t>(day)))
@@ -120,7 +144,7 @@ Status appendDayBlocks(QString &page, const fs::path &setFolder, QDate firstOfMo
             return entry.failure();
         // A day the month does not have counts on into the next month.
         const QDate date = firstOfMonth.addDays(day - 1);
-        if (!appendDayBlock(page, how, entry.value(), day, date, names.of(date)))
+        if (!appendDayBlock(page, how, entry.value(), day, date, names.of(date), fields))
             return fileFailure(Problem::EntryTooLarge, entryPath);
     }
     return Status::success();

@@ -3,14 +3,9 @@
 #include "MarkReplacement.h"
 #include "MonthPageRenderer.h"
 #include "PieceText.h"
+#include "ShownBody.h"
 #include "calendar/Eras.h"
 
-#include <algorithm>
-#include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace vorendel::output {
 namespace {
@@ -25,49 +20,6 @@ const QString TitleMark = QStringLiteral("%T");
 const QString BodyMark = QStringLiteral("%S");
 const QString EraMark = QStringLiteral("%G");
 const QString EraYearMark = QStringLiteral("%E");
-const QString LineBreak = QStringLiteral("\r\n");
-const QString LineBreakMark = QStringLiteral("<BR>");
-
-// What a body holds, found in one pass over it, eight characters at a time
-// where the machine can: where its lines end, and whether a '%' or a '['
-// is in it.
-struct BodyCharacters {
-    std::vector<qsizetype> lineFeeds;
-    bool percent = false;
-    bool bracket = false;
-};
-
-BodyCharacters charactersOf(const char16_t *text, qsizetype size)
-{
-    BodyCharacters found;
-    found.lineFeeds.reserve(static_cast<std::size_t>(size / 32 + 8));
-    qsizetype at = 0;
-#if defined(__SSE2__)
-    const __m128i lineFeed = _mm_set1_epi16(u'\n');
-    const __m128i percent = _mm_set1_epi16(u'%');
-    const __m128i bracket = _mm_set1_epi16(u'[');
-    __m128i percents = _mm_setzero_si128();
-    __m128i brackets = _mm_setzero_si128();
-    for (; at + 8 <= size; at += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
-        percents = _mm_or_si128(percents, _mm_cmpeq_epi16(units, percent));
-        brackets = _mm_or_si128(brackets, _mm_cmpeq_epi16(units, bracket));
-        // Two bits of the mask a character: the lower one of each pair.
-        for (unsigned feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, lineFeed))) & 0x5555u;
-             feeds != 0; feeds &= feeds - 1)
-            found.lineFeeds.push_back(at + __builtin_ctz(feeds) / 2);
-    }
-    found.percent = _mm_movemask_epi8(percents) != 0;
-    found.bracket = _mm_movemask_epi8(brackets) != 0;
-#endif
-    for (; at < size; ++at) {
-        if (text[at] == u'\n')
-            found.lineFeeds.push_back(at);
-        found.percent = found.percent || text[at] == u'%';
-        found.bracket = found.bracket || text[at] == u'[';
-    }
-    return found;
-}
 
 // The passes of one expansion, in order, over the text as pieces. A text
 // over the limit from the start is refused.
@@ -172,46 +124,12 @@ EraFields eraFieldsOf(QDate date)
     return EraFields{era->era, calendar::eraYearNumber(era->year)};
 }
 
-std::optional<PageBody> pageBody(const QString &body, bool returnToBR, qsizetype limit)
-{
-    if (body.size() > limit)
-        return std::nullopt;
-    const char16_t *const text = reinterpret_cast<const char16_t *>(body.utf16());
-    const qsizetype size = body.size();
-    const BodyCharacters found = charactersOf(text, size);
-    if (!returnToBR || found.lineFeeds.empty())
-        return PageBody{body, found.percent, found.bracket};
-    // A CR LF pair, and a lone LF (a line end of a file made by another
-    // tool), each become one mark: an LF belongs to the pair of the CR just
-    // before it, and the mark holds no LF. Counted first, so the text is
-    // made at its exact length, or refused before it is made.
-    const auto endsAPair = [text](qsizetype lineFeed) { return lineFeed > 0 && text[lineFeed - 1] == u'\r'; };
-    const qsizetype pairs = std::count_if(found.lineFeeds.begin(), found.lineFeeds.end(), endsAPair);
-    const qsizetype lone = static_cast<qsizetype>(found.lineFeeds.size()) - pairs;
-    const qsizetype markLength = LineBreakMark.size();
-    if (!fitsWithin(size, pairs, LineBreak.size(), markLength, limit) ||
-        !fitsWithin(size + pairs * (markLength - LineBreak.size()), lone, 1, markLength, limit))
-        return std::nullopt;
-    QString result(size + pairs * (markLength - LineBreak.size()) + lone * (markLength - 1), Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(result.data());
-    const char16_t *const mark = reinterpret_cast<const char16_t *>(LineBreakMark.utf16());
-    qsizetype from = 0;
-    for (const qsizetype at : found.lineFeeds) {
-        out = std::copy(text + from, text + (endsAPair(at) ? at - 1 : at), out);
-        out = std::copy(mark, mark + markLength, out);
-        from = at + 1;
-    }
-    std::copy(text + from, text + size, out);
-    // "<BR>" holds neither '%' nor '['.
-    return PageBody{std::move(result), found.percent, found.bracket};
-}
-
 std::optional<QString> pageBodyText(const QString &body, bool returnToBR, qsizetype limit)
 {
-    std::optional<PageBody> made = pageBody(body, returnToBR, limit);
-    if (!made)
+    const std::optional<ShownBody> shown = ShownBody::of(body, returnToBR, limit);
+    if (!shown)
         return std::nullopt;
-    return std::move(made->text);
+    return shown->text();
 }
 
 }  // namespace vorendel::output

@@ -31,9 +31,6 @@ struct DayFields {
     // days of a month in which the era changed each show their own.
     QString eraName = {};
     QString eraYear = {};
-    // False when bodyText is known to hold no '%' (pageBody found none),
-    // which spares looking for one again.
-    bool bodyMayHoldPercent = true;
 };
 
 // The era fields of a date (calendar::eraYearOf): the era's name and its
@@ -78,17 +75,7 @@ std::optional<QString> expandLoop(const QString &loop, const DayFields &day, con
 // that show a title outside a page.
 QString titleAsPageShows(const QString &title, QDate date, const WeekdayNames &names);
 
-// The body as "%S" inserts it: with ReturnToBR each line break becomes
-// "<BR>", CR LF and the lone LF of a file made by another tool alike.
+// The body as "%S" inserts it (ShownBody), as a string of its own.
 std::optional<QString> pageBodyText(const QString &body, bool returnToBR, qsizetype limit);
-
-// The same, with what the body holds, found on the way in the same pass:
-// whether a '%' (a placeholder) or a '[' (a picture marker) is in it.
-struct PageBody {
-    QString text;
-    bool holdsPercent;
-    bool holdsBracket;
-};
-std::optional<PageBody> pageBody(const QString &body, bool returnToBR, qsizetype limit);
 
 }  // namespace vorendel::output
