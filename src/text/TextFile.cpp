@@ -8,10 +8,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <sys/file.h>
@@ -253,11 +255,26 @@ bool isRegularOrFolder(mode_t mode)
     return S_ISREG(mode) || S_ISDIR(mode);
 }
 
-mode_t modeForNewFile()
+// The process's umask as the kernel shows it, without setting it: setting
+// and putting it back would leave it 0, for a moment or for good, when two
+// threads made new files at once (the pages of vorendel-render --all, a save
+// beside the history's commit). Nullopt when /proc cannot tell.
+std::optional<mode_t> umaskShown()
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    OpenFile fd(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+    if (!fd.valid())
+        return std::nullopt;
+    char status[4096];
+    ssize_t size;
+    while ((size = ::read(fd.get(), status, sizeof status - 1)) < 0 && errno == EINTR) {
+    }
+    if (size <= 0)
+        return std::nullopt;
+    status[size] = '\0';
+    const char *line = std::strstr(status, "\nUmask:");
+    if (!line)
+        return std::nullopt;
+    return static_cast<mode_t>(std::strtoul(line + std::strlen("\nUmask:"), nullptr, 8));
 }
 
 // Reads what the file gives next into `bytes` from `size` on, first
@@ -279,6 +296,19 @@ Result<qsizetype> readNext(const OpenFile &fd, const fs::path &path, QByteArray 
 }
 
 }  // namespace
+
+mode_t newFileMode()
+{
+    if (const std::optional<mode_t> mask = umaskShown())
+        return 0666 & ~*mask;
+    // A kernel without the field: the umask is read by setting it, one
+    // thread at a time.
+    static std::mutex reading;
+    const std::lock_guard lock(reading);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
 
 QStringList splitLines(const QString &text)
 {
@@ -472,7 +502,7 @@ Status writeBytes(const fs::path &path, const QByteArray &bytes)
     OpenFile fd(makeTemporaryFile(folder, temporary));
     if (!fd.valid())
         return systemFailure(path, errno);
-    const mode_t mode = exists ? (target.st_mode & 07777) : modeForNewFile();
+    const mode_t mode = exists ? (target.st_mode & 07777) : newFileMode();
     const bool written = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), bytes) && syncToDisk(fd.get());
     if (!written || !renameOver(temporary, path)) {
         const int error = errno;

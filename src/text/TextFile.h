@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include <sys/types.h>
+
 namespace vorendel::text {
 
 inline const QString CrLf = QStringLiteral("\r\n");
@@ -68,6 +70,10 @@ QStringList decodeLines(QByteArrayView bytes);
 
 // The whole file decoded from CP932 and split by splitLines.
 Result<QStringList> readLines(const std::filesystem::path &path);
+
+// The mode writeBytes gives a file it makes: 0666 less the umask, read
+// without setting it, so threads that make files at once all see the same.
+mode_t newFileMode();
 
 // Replaces the file whole: the bytes go to a temporary file in the same
 // folder, reach the disk, and only then take the target's name; then the

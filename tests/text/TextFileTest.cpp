@@ -1,6 +1,7 @@
 #include "text/TextFile.h"
 
 #include "support/TempFolder.h"
+#include "support/Umask.h"
 #include "support/UnreadableFiles.h"
 #include "support/WriteFailures.h"
 #include "text/CodePage.h"
@@ -13,6 +14,10 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 using namespace vorendel;
 using vorendel::tests::TempFolder;
@@ -185,6 +190,29 @@ TEST(TextFile, keepsThePermissionsOfTheFileItReplaces)
     struct stat info {};
     ::stat((folder / "a.txt").c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+// Pages are made on several threads at once (vorendel-render --all): each
+// new file gets the mode the umask gives it, and the umask stays what it
+// was, however often the threads ask for it together.
+TEST(TextFile, newFilesMadeOnSeveralThreadsAtOnceAllGetTheUmasksMode)
+{
+    const tests::Umask umask(022);
+    std::atomic<int> wrongModes = 0;
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < 8; ++thread)
+        threads.emplace_back([&] {
+            for (int ask = 0; ask < 5000; ++ask)
+                wrongModes += text::newFileMode() != 0644;
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(wrongModes, 0);
+    EXPECT_EQ(::umask(022), 022u);
+
+    TempFolder folder;
+    ASSERT_TRUE(text::writeBytes(folder / "200404.html", QByteArray("page")));
+    EXPECT_EQ(tests::permissionsOf((folder / "200404.html").c_str()), 0644u);
 }
 
 TEST(TextFile, readingAMissingFileOrAFolderFails)
