@@ -1,6 +1,7 @@
 #include "history/Commits.h"
 
 #include "history/DiaryPaths.h"
+#include "history/WorkingTreeScan.h"
 #include "text/TextFile.h"
 
 #include <QByteArray>
@@ -429,27 +430,60 @@ Status commitPath(git_repository *repository, const fs::path &setFolder, const f
     return Status::success();
 }
 
+namespace {
+
+// Whether the index holds HEAD's files exactly: the tree it makes is HEAD's.
+// Made from the index's cache of its trees, that is the work of the months
+// saved to since (whose trees HEAD already has), where comparing the trees
+// themselves reads all of a hundred years' 1,200 months.
+bool indexMatchesHead(git_repository *repository)
+{
+    git_index *rawIndex = nullptr;
+    if (git_repository_index(&rawIndex, repository) != 0)
+        return false;
+    const IndexHandle index(rawIndex);
+    git_oid indexTree;
+    git_oid headCommit;
+    if (git_index_write_tree(&indexTree, index.get()) != 0 ||
+        git_reference_name_to_id(&headCommit, repository, "HEAD") != 0)
+        return false;
+    git_commit *rawHead = nullptr;
+    if (git_commit_lookup(&rawHead, repository, &headCommit) != 0)
+        return false;
+    const CommitHandle head(rawHead);
+    return git_oid_equal(&indexTree, git_commit_tree_id(head.get())) != 0;
+}
+
+}  // namespace
+
 Result<std::vector<fs::path>> uncommittedPaths(git_repository *repository, const fs::path &setFolder)
 {
+    Result<std::vector<fs::path>> inWorkingTree = filesDifferingFromIndex(repository, setFolder);
+    if (!inWorkingTree)
+        return inWorkingTree;
+    std::vector<fs::path> paths = std::move(inWorkingTree).value();
+    if (indexMatchesHead(repository))
+        return paths;
+    // HEAD against the index: git's own status, over every tree of HEAD.
     git_status_options options;
     git_status_options_init(&options, GIT_STATUS_OPTIONS_VERSION);
-    options.show = GIT_STATUS_SHOW_INDEX_AND_WORKDIR;
-    options.flags = GIT_STATUS_OPT_INCLUDE_UNTRACKED | GIT_STATUS_OPT_RECURSE_UNTRACKED_DIRS;
+    options.show = GIT_STATUS_SHOW_INDEX_ONLY;
+    options.flags = 0;
     git_status_list *rawList = nullptr;
     if (git_status_list_new(&rawList, repository, &options) != 0)
         return gitFailure(gitFolderPath(setFolder));
     const std::unique_ptr<git_status_list, GitFree<git_status_list, git_status_list_free>> list(rawList);
-    std::vector<fs::path> paths;
     const size_t count = git_status_list_entrycount(list.get());
     for (size_t i = 0; i < count; ++i) {
-        const git_status_entry *entry = git_status_byindex(list.get(), i);
-        const git_diff_delta *delta = entry->index_to_workdir ? entry->index_to_workdir : entry->head_to_index;
+        const git_diff_delta *delta = git_status_byindex(list.get(), i)->head_to_index;
         if (!delta)
             continue;
         const fs::path path(delta->new_file.path ? delta->new_file.path : delta->old_file.path);
-        if (isDiaryPath(path) && std::find(paths.begin(), paths.end(), path) == paths.end())
+        if (isDiaryPath(path))
             paths.push_back(path);
     }
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
     return paths;
 }
 

@@ -54,7 +54,8 @@ Status commitPath(git_repository *repository, const std::filesystem::path &setFo
 
 // The kept files that differ from HEAD (or from the index, which may lag
 // behind it), are new, or are gone: what an earlier run saved and could
-// not commit. git's own status, over the index's sizes and times.
+// not commit, in the order of their paths. git's own comparison, over the
+// index's sizes and times (WorkingTreeScan).
 Result<std::vector<std::filesystem::path>> uncommittedPaths(git_repository *repository,
                                                             const std::filesystem::path &setFolder);
 

@@ -1,0 +1,285 @@
+#include "history/WorkingTreeScan.h"
+
+#include "base/UsableCores.h"
+#include "history/Commits.h"
+#include "history/DiaryPaths.h"
+#include "history/GitHandles.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace vorendel::history {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Below this many month folders one thread scans them sooner than several start.
+constexpr std::size_t FoldersForWorkers = 64;
+
+// What the index recorded of a file.
+struct Recorded {
+    std::string name;  // within its folder
+    git_index_time mtime;
+    git_index_time ctime;
+    std::uint32_t ino;
+    std::uint32_t uid;
+    std::uint32_t gid;
+    std::uint32_t mode;
+    std::uint32_t fileSize;
+    git_oid id;
+};
+
+// The recorded files of one folder ("" for the set folder itself), by name.
+using FolderFiles = std::vector<Recorded>;
+
+// Whether a file of that name in that folder ("" for the set folder, else
+// a month's) is one of the diary's own.
+bool isDiaryFile(const std::string &folder, std::string_view name)
+{
+    if (folder.empty()) {
+        const std::vector<std::string> &top = keptTopFiles();
+        return std::find(top.begin(), top.end(), name) != top.end();
+    }
+    return isEntryFileName(name) || isPictureFileName(name);
+}
+
+struct FileDescriptor {
+    int fd = -1;
+    explicit FileDescriptor(int opened) : fd(opened) {}
+    ~FileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+};
+
+bool sameTime(const git_index_time &recorded, const struct timespec &now)
+{
+    return recorded.seconds == static_cast<std::int32_t>(now.tv_sec) &&
+           recorded.nanoseconds == static_cast<std::uint32_t>(now.tv_nsec);
+}
+
+// The blob id of the file as it is now: its bytes, or a link's target.
+bool currentId(const fs::path &path, const struct stat &status, git_oid *id)
+{
+    if (!S_ISLNK(status.st_mode))
+        return git_odb_hashfile(id, path.c_str(), GIT_OBJECT_BLOB) == 0;
+    std::string target(static_cast<std::size_t>(status.st_size) + 1, '\0');
+    const ssize_t size = ::readlink(path.c_str(), target.data(), target.size());
+    return size >= 0 && git_odb_hash(id, target.data(), static_cast<std::size_t>(size), GIT_OBJECT_BLOB) == 0;
+}
+
+// The mode git gives the file; its executable bit only where core.filemode
+// has git keep it, as it does by default.
+std::uint32_t gitModeOf(const struct stat &status, std::uint32_t recorded, bool keepsExecutableBit)
+{
+    if (S_ISLNK(status.st_mode))
+        return GIT_FILEMODE_LINK;
+    if (!keepsExecutableBit && recorded != GIT_FILEMODE_LINK)
+        return recorded;
+    return (status.st_mode & S_IXUSR) ? GIT_FILEMODE_BLOB_EXECUTABLE : GIT_FILEMODE_BLOB;
+}
+
+// Whether the file differs from what the index recorded of it.
+bool differs(const Recorded &recorded, const fs::path &path, const struct stat &status,
+             const struct timespec &indexTime, bool keepsExecutableBit)
+{
+    if (gitModeOf(status, recorded.mode, keepsExecutableBit) != recorded.mode)
+        return true;
+    // A size of 0 is what git records of a file it could not trust.
+    if (recorded.fileSize != static_cast<std::uint32_t>(status.st_size) && recorded.fileSize != 0)
+        return true;
+    const bool newerThanIndex =
+        status.st_mtim.tv_sec > indexTime.tv_sec ||
+        (status.st_mtim.tv_sec == indexTime.tv_sec && status.st_mtim.tv_nsec >= indexTime.tv_nsec);
+    const bool statSame = recorded.fileSize == static_cast<std::uint32_t>(status.st_size) &&
+                          sameTime(recorded.mtime, status.st_mtim) && sameTime(recorded.ctime, status.st_ctim) &&
+                          recorded.ino == static_cast<std::uint32_t>(status.st_ino) && recorded.uid == status.st_uid &&
+                          recorded.gid == status.st_gid;
+    if (statSame && !newerThanIndex)
+        return false;
+    git_oid now;
+    return !currentId(path, status, &now) || git_oid_cmp(&now, &recorded.id) != 0;
+}
+
+// What a scan of the folders found: the paths that differ from the index,
+// and the new files among them, which may yet be ignored.
+struct Found {
+    std::vector<std::string> changed;
+    std::vector<std::string> added;
+};
+
+class TreeScan {
+public:
+    TreeScan(const fs::path &setFolder, const struct timespec &indexTime, bool keepsExecutableBit)
+        : m_setFolder(setFolder), m_indexTime(indexTime), m_keepsExecutableBit(keepsExecutableBit)
+    {
+    }
+
+    // One folder ("" for the set folder, else a month) against its recorded files.
+    void scanFolder(const std::string &folder, const FolderFiles &recorded, Found &found) const
+    {
+        const fs::path folderPath = folder.empty() ? m_setFolder : m_setFolder / folder;
+        const std::string prefix = folder.empty() ? std::string() : folder + '/';
+        std::vector<bool> seen(recorded.size(), false);
+        const FileDescriptor fd(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        DIR *listing = fd.fd >= 0 ? ::fdopendir(::dup(fd.fd)) : nullptr;
+        for (const dirent *item; listing && (item = ::readdir(listing));) {
+            const std::string_view name = item->d_name;
+            if (!isDiaryFile(folder, name))
+                continue;
+            struct stat status {};
+            if (::fstatat(fd.fd, item->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(status.st_mode))
+                continue;
+            const auto at =
+                std::lower_bound(recorded.begin(), recorded.end(), name,
+                                 [](const Recorded &file, std::string_view wanted) { return file.name < wanted; });
+            if (at == recorded.end() || at->name != name) {
+                found.added.push_back(prefix + std::string(name));
+                continue;
+            }
+            seen[static_cast<std::size_t>(at - recorded.begin())] = true;
+            if (differs(*at, folderPath / item->d_name, status, m_indexTime, m_keepsExecutableBit))
+                found.changed.push_back(prefix + at->name);
+        }
+        if (listing)
+            ::closedir(listing);
+        // Recorded, and not there (or not as a file): gone.
+        for (std::size_t i = 0; i < recorded.size(); ++i)
+            if (!seen[i])
+                found.changed.push_back(prefix + recorded[i].name);
+    }
+
+private:
+    const fs::path &m_setFolder;
+    struct timespec m_indexTime;
+    bool m_keepsExecutableBit;
+};
+
+// The month folders of the set, as its listing gives them.
+std::vector<std::string> monthFoldersIn(const fs::path &setFolder)
+{
+    std::vector<std::string> months;
+    std::error_code error;
+    for (fs::directory_iterator it(setFolder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        std::error_code kindError;
+        if (isMonthFolderName(name) && it->is_directory(kindError) && !it->is_symlink(kindError))
+            months.push_back(name);
+    }
+    return months;
+}
+
+// The folder of an index path ("195001/3.qhs" is in "195001", "QH.cfg" in
+// ""), or nullopt for a path no diary file has.
+std::optional<std::pair<std::string, std::string>> folderAndName(std::string_view path)
+{
+    const std::size_t slash = path.find('/');
+    if (slash == std::string_view::npos)
+        return std::pair{std::string(), std::string(path)};
+    const std::string_view folder = path.substr(0, slash);
+    const std::string_view name = path.substr(slash + 1);
+    if (!isMonthFolderName(folder) || name.find('/') != std::string_view::npos)
+        return std::nullopt;
+    return std::pair{std::string(folder), std::string(name)};
+}
+
+// core.filemode, true unless the repository's configuration says otherwise.
+bool keepsExecutableBit(git_repository *repository)
+{
+    git_config *rawConfig = nullptr;
+    if (git_repository_config_snapshot(&rawConfig, repository) != 0)
+        return true;
+    const ConfigHandle config(rawConfig);
+    int keeps = 1;
+    if (git_config_get_bool(&keeps, config.get(), "core.filemode") != 0)
+        return true;
+    return keeps != 0;
+}
+
+}  // namespace
+
+Result<std::vector<fs::path>> filesDifferingFromIndex(git_repository *repository, const fs::path &setFolder)
+{
+    const fs::path gitFolder = gitFolderPath(setFolder);
+    git_index *rawIndex = nullptr;
+    if (git_repository_index(&rawIndex, repository) != 0)
+        return gitFailure(gitFolder);
+    const IndexHandle index(rawIndex);
+    if (git_index_read(index.get(), 0) != 0)
+        return gitFailure(gitFolder);
+    struct stat indexStatus {};
+    if (::stat((gitFolder / "index").c_str(), &indexStatus) != 0)
+        indexStatus.st_mtim = {0, 0};  // no index written yet: every entry is newer
+
+    std::map<std::string, FolderFiles> folders;
+    std::vector<std::string> conflicted;
+    const std::size_t entries = git_index_entrycount(index.get());
+    for (std::size_t i = 0; i < entries; ++i) {
+        const git_index_entry *entry = git_index_get_byindex(index.get(), i);
+        const std::optional<std::pair<std::string, std::string>> place = folderAndName(entry->path);
+        if (!place || !isDiaryFile(place->first, place->second))
+            continue;
+        if (GIT_INDEX_ENTRY_STAGE(entry) != 0) {
+            conflicted.emplace_back(entry->path);
+            continue;
+        }
+        folders[place->first].push_back({place->second, entry->mtime, entry->ctime, entry->ino, entry->uid, entry->gid,
+                                         entry->mode, entry->file_size, entry->id});
+    }
+    folders.try_emplace(std::string());
+    for (const std::string &month : monthFoldersIn(setFolder))
+        folders.try_emplace(month);
+    for (auto &[folder, files] : folders)
+        std::sort(files.begin(), files.end(), [](const Recorded &a, const Recorded &b) { return a.name < b.name; });
+
+    std::vector<const std::pair<const std::string, FolderFiles> *> work;
+    for (const auto &folder : folders)
+        work.push_back(&folder);
+    const TreeScan scan(setFolder, indexStatus.st_mtim, keepsExecutableBit(repository));
+    const std::size_t workers =
+        work.size() < FoldersForWorkers ? 1 : std::min<std::size_t>(usableCores(), work.size() / 16);
+    std::vector<Found> found(workers);
+    std::atomic<std::size_t> next = 0;
+    const auto scanFolders = [&](Found &into) {
+        for (std::size_t i; (i = next++) < work.size();)
+            scan.scanFolder(work[i]->first, work[i]->second, into);
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t n = 1; n < workers; ++n)
+        threads.emplace_back(scanFolders, std::ref(found[n]));
+    scanFolders(found[0]);
+    for (std::thread &thread : threads)
+        thread.join();
+
+    std::vector<std::string> paths = std::move(conflicted);
+    for (Found &part : found) {
+        paths.insert(paths.end(), part.changed.begin(), part.changed.end());
+        // A new file that the set's ignore rules leave out is no change.
+        for (const std::string &added : part.added) {
+            int ignored = 0;
+            if (git_ignore_path_is_ignored(&ignored, repository, added.c_str()) != 0)
+                return gitFailure(gitFolder);
+            if (!ignored)
+                paths.push_back(added);
+        }
+    }
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    return std::vector<fs::path>(paths.begin(), paths.end());
+}
+
+}  // namespace vorendel::history
