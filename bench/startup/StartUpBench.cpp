@@ -406,14 +406,19 @@ int main()
         }
         afterKeys.push_back(starts[Opened].afterKeysMilliseconds);
     }
+    // Beside windows without the program's controls and Japanese text, these
+    // rows hold what those cost in any Qt window, the CJK font's loading
+    // above all: the goals are set against the windows of the same
+    // controls and fonts, below.
     const double floorTime = bench::median(times[Floor]);
+    const std::string againstSameControls = "(information; goal: the same controls, below)";
     bench::printFigure("start → set list mapped / an empty Qt window", bench::median(times[Empty]), floorTime,
-                       "≤ 1.2×");
+                       againstSameControls);
     bench::printFigure("start → set list mapped, one set in the list / an empty Qt window",
-                       bench::median(times[OneSet]), floorTime, "≤ 1.2×");
+                       bench::median(times[OneSet]), floorTime, againstSameControls);
     bench::printFigure("start → main window mapped, the set opened from the list at once / a Qt main window with a "
                        "calendar and two text boxes",
-                       bench::median(times[Opened]), bench::median(times[MainFloor]), "≤ 1.2×");
+                       bench::median(times[Opened]), bench::median(times[MainFloor]), againstSameControls);
     // How that time divides: the set list's part is the row before; what
     // follows the keys is set against what the floor's main window costs
     // beyond the empty window.
@@ -430,7 +435,7 @@ int main()
     printPeakFigure("peak memory at the set list, one set in the list / that Qt window of the same controls",
                     peaks[OneSet], peaks[SetListFloor], "(information)");
     printPeakFigure("peak memory with the main window open / that Qt main window", peaks[Opened], peaks[MainFloor],
-                    "≤ 1.2×");
+                    againstSameControls);
     // The same floor with a Japanese calendar and the CJK body font: the
     // share of Japanese text itself (the CJK font files and their tables).
     bench::printFigure("start → main window mapped / that Qt main window in Japanese", bench::median(times[Opened]),
