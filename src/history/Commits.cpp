@@ -1,6 +1,7 @@
 #include "history/Commits.h"
 
 #include "history/DiaryPaths.h"
+#include "history/IndexFile.h"
 #include "history/WorkingTreeScan.h"
 #include "text/TextFile.h"
 
@@ -433,19 +434,25 @@ Status commitPath(git_repository *repository, const fs::path &setFolder, const f
 namespace {
 
 // Whether the index holds HEAD's files exactly: the tree it makes is HEAD's.
-// Made from the index's cache of its trees, that is the work of the months
-// saved to since (whose trees HEAD already has), where comparing the trees
-// themselves reads all of a hundred years' 1,200 months.
-bool indexMatchesHead(git_repository *repository)
+// That is the root of the index's cache of its trees, when the cache is
+// whole; else the tree made from the index, with the cache for all but the
+// months saved to since. Comparing the trees themselves reads all of a
+// hundred years' 1,200 months.
+bool indexMatchesHead(git_repository *repository, const std::optional<git_oid> &cachedRootTree)
 {
-    git_index *rawIndex = nullptr;
-    if (git_repository_index(&rawIndex, repository) != 0)
-        return false;
-    const IndexHandle index(rawIndex);
     git_oid indexTree;
+    if (cachedRootTree) {
+        indexTree = *cachedRootTree;
+    } else {
+        git_index *rawIndex = nullptr;
+        if (git_repository_index(&rawIndex, repository) != 0)
+            return false;
+        const IndexHandle index(rawIndex);
+        if (git_index_read(index.get(), 0) != 0 || git_index_write_tree(&indexTree, index.get()) != 0)
+            return false;
+    }
     git_oid headCommit;
-    if (git_index_write_tree(&indexTree, index.get()) != 0 ||
-        git_reference_name_to_id(&headCommit, repository, "HEAD") != 0)
+    if (git_reference_name_to_id(&headCommit, repository, "HEAD") != 0)
         return false;
     git_commit *rawHead = nullptr;
     if (git_commit_lookup(&rawHead, repository, &headCommit) != 0)
@@ -458,11 +465,14 @@ bool indexMatchesHead(git_repository *repository)
 
 Result<std::vector<fs::path>> uncommittedPaths(git_repository *repository, const fs::path &setFolder)
 {
-    Result<std::vector<fs::path>> inWorkingTree = filesDifferingFromIndex(repository, setFolder);
+    const Result<IndexFile> index = loadIndex(repository, gitFolderPath(setFolder));
+    if (!index)
+        return index.failure();
+    Result<std::vector<fs::path>> inWorkingTree = filesDifferingFromIndex(repository, setFolder, index.value());
     if (!inWorkingTree)
         return inWorkingTree;
     std::vector<fs::path> paths = std::move(inWorkingTree).value();
-    if (indexMatchesHead(repository))
+    if (indexMatchesHead(repository, index.value().cachedRootTree))
         return paths;
     // HEAD against the index: git's own status, over every tree of HEAD.
     git_status_options options;

@@ -212,33 +212,22 @@ bool keepsExecutableBit(git_repository *repository)
 
 }  // namespace
 
-Result<std::vector<fs::path>> filesDifferingFromIndex(git_repository *repository, const fs::path &setFolder)
+Result<std::vector<fs::path>> filesDifferingFromIndex(git_repository *repository, const fs::path &setFolder,
+                                                      const IndexFile &index)
 {
     const fs::path gitFolder = gitFolderPath(setFolder);
-    git_index *rawIndex = nullptr;
-    if (git_repository_index(&rawIndex, repository) != 0)
-        return gitFailure(gitFolder);
-    const IndexHandle index(rawIndex);
-    if (git_index_read(index.get(), 0) != 0)
-        return gitFailure(gitFolder);
-    struct stat indexStatus {};
-    if (::stat((gitFolder / "index").c_str(), &indexStatus) != 0)
-        indexStatus.st_mtim = {0, 0};  // no index written yet: every entry is newer
-
     std::map<std::string, FolderFiles> folders;
     std::vector<std::string> conflicted;
-    const std::size_t entries = git_index_entrycount(index.get());
-    for (std::size_t i = 0; i < entries; ++i) {
-        const git_index_entry *entry = git_index_get_byindex(index.get(), i);
-        const std::optional<std::pair<std::string, std::string>> place = folderAndName(entry->path);
+    for (const IndexFileEntry &entry : index.entries) {
+        const std::optional<std::pair<std::string, std::string>> place = folderAndName(entry.path);
         if (!place || !isDiaryFile(place->first, place->second))
             continue;
-        if (GIT_INDEX_ENTRY_STAGE(entry) != 0) {
-            conflicted.emplace_back(entry->path);
+        if (entry.stage != 0) {
+            conflicted.push_back(entry.path);
             continue;
         }
-        folders[place->first].push_back({place->second, entry->mtime, entry->ctime, entry->ino, entry->uid, entry->gid,
-                                         entry->mode, entry->file_size, entry->id});
+        folders[place->first].push_back({place->second, entry.mtime, entry.ctime, entry.ino, entry.uid, entry.gid,
+                                         entry.mode, entry.fileSize, entry.id});
     }
     folders.try_emplace(std::string());
     for (const std::string &month : monthFoldersIn(setFolder))
@@ -249,7 +238,7 @@ Result<std::vector<fs::path>> filesDifferingFromIndex(git_repository *repository
     std::vector<const std::pair<const std::string, FolderFiles> *> work;
     for (const auto &folder : folders)
         work.push_back(&folder);
-    const TreeScan scan(setFolder, indexStatus.st_mtim, keepsExecutableBit(repository));
+    const TreeScan scan(setFolder, index.modified, keepsExecutableBit(repository));
     const std::size_t workers =
         work.size() < FoldersForWorkers ? 1 : std::min<std::size_t>(usableCores(), work.size() / 16);
     std::vector<Found> found(workers);

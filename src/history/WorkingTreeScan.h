@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "history/IndexFile.h"
 
 #include <git2.h>
 
@@ -17,7 +18,7 @@ namespace vorendel::history {
 // any other is hashed and compared. The month folders are scanned on as
 // many workers as the process may use, each file looked at from its
 // folder, so a set of a hundred years is scanned in a few milliseconds.
-Result<std::vector<std::filesystem::path>> filesDifferingFromIndex(git_repository *repository,
-                                                                   const std::filesystem::path &setFolder);
+Result<std::vector<std::filesystem::path>>
+filesDifferingFromIndex(git_repository *repository, const std::filesystem::path &setFolder, const IndexFile &index);
 
 }  // namespace vorendel::history
