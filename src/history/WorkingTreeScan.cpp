@@ -120,7 +120,14 @@ bool differs(const Recorded &recorded, const fs::path &path, const struct stat &
 struct Found {
     std::vector<std::string> changed;
     std::vector<std::string> added;
+    std::optional<Failure> failure;  // the first folder or file that could not be looked at
 };
+
+void fail(Found &found, const fs::path &path, int error)
+{
+    if (!found.failure)
+        found.failure = systemFailure(path, error);
+}
 
 class TreeScan {
 public:
@@ -130,19 +137,44 @@ public:
     }
 
     // One folder ("" for the set folder, else a month) against its recorded files.
+    // A folder that cannot be listed fails the scan: taking its files for
+    // gone would commit their deletion, and a sync would send it on.
     void scanFolder(const std::string &folder, const FolderFiles &recorded, Found &found) const
     {
         const fs::path folderPath = folder.empty() ? m_setFolder : m_setFolder / folder;
         const std::string prefix = folder.empty() ? std::string() : folder + '/';
         std::vector<bool> seen(recorded.size(), false);
         const FileDescriptor fd(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        // A month folder that is gone, or is no folder any more (a file, a
+        // link), holds none of its files.
+        const bool gone = fd.fd < 0 && !folder.empty() && (errno == ENOENT || errno == ENOTDIR || errno == ELOOP);
+        if (fd.fd < 0 && !gone)
+            return fail(found, folderPath, errno);
         DIR *listing = fd.fd >= 0 ? ::fdopendir(::dup(fd.fd)) : nullptr;
-        for (const dirent *item; listing && (item = ::readdir(listing));) {
+        if (fd.fd >= 0 && !listing)
+            return fail(found, folderPath, errno);
+        for (;;) {
+            errno = 0;
+            const dirent *item = listing ? ::readdir(listing) : nullptr;
+            if (!item) {
+                const int error = errno;
+                if (listing)
+                    ::closedir(listing);
+                if (error != 0)
+                    return fail(found, folderPath, error);
+                break;
+            }
             const std::string_view name = item->d_name;
             if (!isDiaryFile(folder, name))
                 continue;
             struct stat status {};
-            if (::fstatat(fd.fd, item->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(status.st_mode))
+            if (::fstatat(fd.fd, item->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno == ENOENT)
+                    continue;  // removed since the listing: gone
+                ::closedir(listing);
+                return fail(found, folderPath / item->d_name, errno);
+            }
+            if (S_ISDIR(status.st_mode))
                 continue;
             const auto at =
                 std::lower_bound(recorded.begin(), recorded.end(), name,
@@ -155,8 +187,6 @@ public:
             if (differs(*at, folderPath / item->d_name, status, m_indexTime, m_keepsExecutableBit))
                 found.changed.push_back(prefix + at->name);
         }
-        if (listing)
-            ::closedir(listing);
         // Recorded, and not there (or not as a file): gone.
         for (std::size_t i = 0; i < recorded.size(); ++i)
             if (!seen[i])
@@ -170,7 +200,7 @@ private:
 };
 
 // The month folders of the set, as its listing gives them.
-std::vector<std::string> monthFoldersIn(const fs::path &setFolder)
+Result<std::vector<std::string>> monthFoldersIn(const fs::path &setFolder)
 {
     std::vector<std::string> months;
     std::error_code error;
@@ -180,6 +210,8 @@ std::vector<std::string> monthFoldersIn(const fs::path &setFolder)
         if (isMonthFolderName(name) && it->is_directory(kindError) && !it->is_symlink(kindError))
             months.push_back(name);
     }
+    if (error)
+        return systemFailure(setFolder, error.value());
     return months;
 }
 
@@ -230,7 +262,10 @@ Result<std::vector<fs::path>> filesDifferingFromIndex(git_repository *repository
                                          entry.mode, entry.fileSize, entry.id});
     }
     folders.try_emplace(std::string());
-    for (const std::string &month : monthFoldersIn(setFolder))
+    const Result<std::vector<std::string>> months = monthFoldersIn(setFolder);
+    if (!months)
+        return months.failure();
+    for (const std::string &month : months.value())
         folders.try_emplace(month);
     for (auto &[folder, files] : folders)
         std::sort(files.begin(), files.end(), [](const Recorded &a, const Recorded &b) { return a.name < b.name; });
@@ -255,6 +290,9 @@ Result<std::vector<fs::path>> filesDifferingFromIndex(git_repository *repository
         thread.join();
 
     std::vector<std::string> paths = std::move(conflicted);
+    for (const Found &part : found)
+        if (part.failure)
+            return *part.failure;
     for (Found &part : found) {
         paths.insert(paths.end(), part.changed.begin(), part.changed.end());
         // A new file that the set's ignore rules leave out is no change.

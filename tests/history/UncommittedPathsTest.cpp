@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -177,5 +179,36 @@ INSTANTIATE_TEST_SUITE_P(EachOutsideChange, UncommittedPaths,
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     std::to_string(std::get<1>(info.param)) + "Months";
                          });
+
+}  // namespace vorendel::tests
+
+namespace vorendel::tests {
+
+// Folders that cannot be opened (no file descriptor left, here) fail the
+// look: their files taken for gone would be committed as deleted, and a
+// sync would delete them on the other machine too.
+TEST(UncommittedPathsFaults, aFolderThatCannotBeOpenedFailsInsteadOfLosingItsFiles)
+{
+    const history::GitLibrary library;
+    TempFolder folder;
+    const fs::path set = folder.path();
+    for (const char *month : {"200401", "200402"})
+        write(set / month / "3.qhs", "title\r\nbody\r\n");
+    Result<history::RepositoryHandle> repository = history::prepareRepository(set);
+    ASSERT_TRUE(repository);
+    ASSERT_TRUE(history::commitEverything(repository.value().get(), set, QStringLiteral("start")));
+
+    // One descriptor left: the index is read, its folders cannot all be opened.
+    const int lowestFree = ::dup(0);
+    ::close(lowestFree);
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    struct rlimit tight = before;
+    tight.rlim_cur = static_cast<rlim_t>(lowestFree + 1);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    const Result<std::vector<fs::path>> paths = history::uncommittedPaths(repository.value().get(), set);
+    ::setrlimit(RLIMIT_NOFILE, &before);
+    EXPECT_FALSE(paths) << (paths ? paths.value().size() : 0) << " paths";
+}
 
 }  // namespace vorendel::tests
