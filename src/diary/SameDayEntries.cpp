@@ -2,31 +2,63 @@
 
 #include "text/TextFile.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <charconv>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace vorendel::diary {
 namespace fs = std::filesystem;
 
+namespace {
+
+// The month a folder's name is MonthKey's for ("200404": April 2004), as
+// digits alone: a set of a hundred years lists some 2,400 names as it opens.
+std::optional<QDate> monthOfFolderName(std::string_view name)
+{
+    // MonthKey writes at least six digits: YYYYMM.
+    if (name.size() < 6 || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    int key = 0;
+    const auto [end, parsed] = std::from_chars(name.data(), name.data() + name.size(), key);
+    if (parsed != std::errc() || end != name.data() + name.size())
+        return std::nullopt;
+    const QDate first(key / 100, key % 100, 1);
+    // Its own name and no other: no leading zero past the six digits.
+    if (!first.isValid() || (name.size() > 6 && name.front() == '0'))
+        return std::nullopt;
+    return first;
+}
+
+struct FolderCloser {
+    void operator()(DIR *folder) const { ::closedir(folder); }
+};
+
+}  // namespace
+
 MonthFolders::MonthFolders(const fs::path &setFolder)
 {
-    std::error_code error;
-    fs::directory_iterator listing(setFolder, error);
-    for (; !error && listing != fs::directory_iterator(); listing.increment(error)) {
-        const std::string name = listing->path().filename().string();
-        int key = 0;
-        // MonthKey writes at least six digits: YYYYMM.
-        if (name.size() < 6 || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    const std::unique_ptr<DIR, FolderCloser> listing(::opendir(setFolder.c_str()));
+    if (!listing)
+        return;
+    while (const dirent *item = ::readdir(listing.get())) {
+        const std::optional<QDate> first = monthOfFolderName(item->d_name);
+        if (!first)
             continue;
-        const auto [end, parsed] = std::from_chars(name.data(), name.data() + name.size(), key);
-        if (parsed != std::errc() || end != name.data() + name.size())
-            continue;
-        std::error_code typeError;
-        const QDate first(key / 100, key % 100, 1);
-        if (first.isValid() && MonthKey(first.year(), first.month()) == QString::fromStdString(name) &&
-            listing->is_directory(typeError))
-            add(first);
+        // The kind the listing gives, or the folder's own when it gives none
+        // or a link (followed, as opening the entries in it would).
+        bool isFolder = item->d_type == DT_DIR;
+        if (item->d_type == DT_UNKNOWN || item->d_type == DT_LNK) {
+            struct stat status {};
+            isFolder = ::fstatat(::dirfd(listing.get()), item->d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
+        }
+        if (isFolder)
+            add(*first);
     }
 }
 

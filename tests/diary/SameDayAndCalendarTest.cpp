@@ -139,6 +139,20 @@ private slots:
         QCOMPARE(m_main->window->editor().CurrentDate(), QDate(2015, 6, 1));
     }
 
+    void onlyAMonthsOwnFolderNameCountsAndALinkToOneIsFollowed()
+    {
+        const QByteArray entry = entryBytes("題", "本文");
+        for (const char *notAMonth : {"0201505", "201513", "2014-05"}) {
+            std::filesystem::create_directories(*m_set / notAMonth);
+            m_set->writeFile(std::string(notAMonth) + "/5.qhs", entry);
+        }
+        std::filesystem::create_directories(*m_set / "elsewhere");
+        m_set->writeFile("elsewhere/5.qhs", entry);
+        std::filesystem::create_directory_symlink("elsewhere", *m_set / "201305");
+        show(QDate(2020, 5, 5));
+        QCOMPARE(rows(), (QStringList{QString::fromUtf8("2013年（平成25年）　題　本文")}));
+    }
+
     void anEntryWrittenInANewMonthIsFoundFromALaterYear()
     {
         show(QDate(2020, 7, 7));
