@@ -1,10 +1,11 @@
 // An upload by ftpes:// (CD, then SEND: the page under a temporary name,
 // then renamed over the old one) of a 10 KB and of a 1 MB page to a local
 // vsftpd, through the transfer control and, as the floor, through libcurl
-// called directly in this process doing the same (TLS demanded, the same
-// STOR, RNFR and RNTO, the same way of closing a connection). The
-// certificate comes from the test authority. Control and floor run in turn;
-// the ratio is that of the medians.
+// called directly in this process doing the same: TLS demanded; FEAT, and
+// the old page's LIST line (vsftpd offers no MLST) for the mode it keeps;
+// the same STOR, SITE CHMOD, RNFR, RNTO and SIZE; the same way of closing
+// a connection. The certificate comes from the test authority. Control and
+// floor run in turn; the ratio is that of the medians.
 //
 // The floor drives libcurl's multi interface and wakes it when the control
 // connection has something to read as well, as the transfer control does:
@@ -14,10 +15,11 @@
 // (200 ms). A second row shows that plain curl_easy_perform.
 #include "Figures.h"
 #include "SamplePages.h"
+#include "support/RequestDriver.h"
 #include "support/VsftpdServer.h"
+#include "upload/PageModes.h"
 #include "upload/PageReplacement.h"
 #include "upload/ServerUrl.h"
-#include "support/RequestDriver.h"
 #include "upload/TransferControl.h"
 
 #include <QCoreApplication>
@@ -56,57 +58,99 @@ bool uploadThroughControl(tests::RequestDriver &control, const QString &page)
     return true;
 }
 
-// The same upload by libcurl alone: one request that logs in, changes to the
-// directory, stores the page under its temporary name and renames it.
+// The same upload by libcurl alone, on one connection: a request that logs
+// in, changes to the directory and asks for the features; one for the old
+// page's LIST line; one that stores the page under its temporary name,
+// gives it the old page's mode, renames it and asks its size.
 class DirectUpload {
 public:
-    explicit DirectUpload(const QString &page) : m_page(page)
+    explicit DirectUpload(const QString &page) : m_page(page), m_name(bench::SamplePages::fileName(page))
     {
-        const QString name = bench::SamplePages::fileName(page);
         const auto server = upload::parseServer(setting->server.url());
-        m_url = upload::resourceUrl(server.value(), QStringLiteral("www"), upload::temporaryPageName(name));
+        m_server = server.value();
+        m_directoryUrl = upload::resourceUrl(m_server, QStringLiteral("www"), QString());
+        m_url = upload::resourceUrl(m_server, QStringLiteral("www"), upload::temporaryPageName(m_name));
         m_ca = setting->server.caFile().toUtf8();
         m_user = setting->server.user().toUtf8();
         m_password = setting->server.password().toUtf8();
-        for (const QByteArray &command : upload::pageReplacementCommands(server.value(), QStringLiteral("www"), name))
-            m_rename = curl_slist_append(m_rename, command.constData());
+        m_features = curl_slist_append(nullptr, "*FEAT");
+        m_listCommand = "LIST " + m_name.toUtf8();
     }
-    ~DirectUpload() { curl_slist_free_all(m_rename); }
+    ~DirectUpload()
+    {
+        curl_slist_free_all(m_features);
+        curl_slist_free_all(m_rename);
+    }
 
     // With the control connection woken on, or by curl_easy_perform.
     bool run(bool wakeOnControl)
     {
         std::FILE *file = std::fopen(m_page.toLocal8Bit().constData(), "rb");
         CURL *easy = curl_easy_init();
-        configure(easy, file);
-        const CURLcode result = wakeOnControl ? performWakingOnControl(easy) : curl_easy_perform(easy);
+        configure(easy);
+        // One connection for the three requests: the multi handle's, or the easy handle's own.
+        CURLM *multi = wakeOnControl ? curl_multi_init() : nullptr;
+        const auto perform = [&] { return multi ? performWakingOnControl(multi, easy) : curl_easy_perform(easy); };
+        // The features.
+        curl_easy_setopt(easy, CURLOPT_URL, m_directoryUrl.constData());
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTQUOTE, m_features);
+        CURLcode result = perform();
+        // The old page's line.
+        m_listing.clear();
+        curl_easy_setopt(easy, CURLOPT_POSTQUOTE, nullptr);
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, m_listCommand.constData());
+        if (result == CURLE_OK)
+            result = perform();
+        // The page, given the old one's mode, renamed over it and its size asked.
+        curl_slist_free_all(m_rename);
+        m_rename = nullptr;
+        QByteArrayList after = upload::pageReplacementCommands(m_server, QStringLiteral("www"), m_name,
+                                                               upload::listedPage(m_listing, m_name).mode);
+        after.append("*SIZE " + m_name.toUtf8());
+        for (const QByteArray &command : after)
+            m_rename = curl_slist_append(m_rename, command.constData());
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
+        curl_easy_setopt(easy, CURLOPT_URL, m_url.constData());
+        curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(easy, CURLOPT_READFUNCTION, &readFile);
+        curl_easy_setopt(easy, CURLOPT_READDATA, file);
+        curl_easy_setopt(easy, CURLOPT_POSTQUOTE, m_rename);
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+        if (result == CURLE_OK)
+            result = perform();
         curl_easy_cleanup(easy);
+        if (multi)
+            curl_multi_cleanup(multi);
         std::fclose(file);
         m_controlSocket = -1;
         return result == CURLE_OK;
     }
 
 private:
-    void configure(CURL *easy, std::FILE *file)
+    void configure(CURL *easy)
     {
-        curl_easy_setopt(easy, CURLOPT_URL, m_url.constData());
         curl_easy_setopt(easy, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
         curl_easy_setopt(easy, CURLOPT_CAINFO, m_ca.constData());
         curl_easy_setopt(easy, CURLOPT_USERNAME, m_user.constData());
         curl_easy_setopt(easy, CURLOPT_PASSWORD, m_password.constData());
         curl_easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
-        curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(easy, CURLOPT_READFUNCTION, &readFile);
-        curl_easy_setopt(easy, CURLOPT_READDATA, file);
-        curl_easy_setopt(easy, CURLOPT_POSTQUOTE, m_rename);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &keepListing);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &m_listing);
         curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &openSocket);
         curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
         curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &closeAfterPeer);
     }
 
-    CURLcode performWakingOnControl(CURL *easy)
+    static size_t keepListing(char *bytes, size_t size, size_t count, void *listing)
     {
-        CURLM *multi = curl_multi_init();
+        static_cast<QByteArray *>(listing)->append(bytes, static_cast<qsizetype>(size * count));
+        return size * count;
+    }
+
+    CURLcode performWakingOnControl(CURLM *multi, CURL *easy)
+    {
         curl_multi_add_handle(multi, easy);
         int running = 1;
         while (running > 0) {
@@ -121,7 +165,6 @@ private:
             if (message->msg == CURLMSG_DONE)
                 result = message->data.result;
         curl_multi_remove_handle(multi, easy);
-        curl_multi_cleanup(multi);
         return result;
     }
 
@@ -151,10 +194,16 @@ private:
     }
 
     QString m_page;
+    QString m_name;
+    upload::Server m_server;
+    QByteArray m_directoryUrl;
     QByteArray m_url;
     QByteArray m_ca;
     QByteArray m_user;
     QByteArray m_password;
+    curl_slist *m_features = nullptr;
+    QByteArray m_listCommand;
+    QByteArray m_listing;
     curl_slist *m_rename = nullptr;
     curl_socket_t m_controlSocket = -1;
 };
