@@ -212,6 +212,26 @@ private slots:
                  (std::optional<output::PictureSize>{{1200, 300}}));
     }
 
+    // A wide picture of another month whose page copy is missing (a picture
+    // that came by a sync, say) gets it too: the feed and the index may show
+    // any month. A page copy itself is no picture of its own.
+    void theMissingPageCopiesOfEveryMonthAreMade()
+    {
+        fs::create_directories(m_state.SetFolder / "200312");
+        tests::writeFileBytes(m_state.SetFolder / "200312" / "24-1.png", pictureBytes(2400, 600, "PNG"));
+        tests::writeFileBytes(m_state.SetFolder / "200312" / "25-1.page.jpg", pictureBytes(2400, 600, "JPEG"));
+        QVERIFY(diary::SaveEntry(m_state.SetFolder, QDate(2003, 12, 24),
+                                 {QString::fromUtf8("冬"), QString::fromUtf8("[[画像:200312/24-1.png]]")})
+                    .ok());
+        QVERIFY(diary::SaveEntry(m_state.SetFolder, April3, {QString::fromUtf8("四月"), QString()}).ok());
+        openWindow();
+        m_prompts->answerMessage(QMessageBox::Cancel);
+        m_window->findChild<QAction *>(QStringLiteral("mnuFileOutput"))->trigger();
+        QCOMPARE(output::pictureSize(readFileBytes(m_state.SetFolder / "200312" / "24-1.page.jpg")),
+                 (std::optional<output::PictureSize>{{1200, 300}}));
+        QVERIFY(!fs::exists(m_state.SetFolder / "200312" / "25-1.page.page.jpg"));
+    }
+
     // A picture file dropped on the body, as a desktop drops it: copied into
     // the set, its marker where it was dropped, the entry changed.
     void aPictureDroppedOnTheBodyIsCopiedAndMarked()

@@ -1,6 +1,5 @@
 #include "diary/windows/PicturePageCopies.h"
 
-#include "diary/EntryFiles.h"
 #include "diary/PictureCopies.h"
 #include "diary/PictureMarkers.h"
 #include "output/PagePictures.h"
@@ -8,6 +7,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+
+#include <algorithm>
 
 namespace vorendel::diary {
 namespace fs = std::filesystem;
@@ -37,22 +38,31 @@ Status ensurePageCopy(const fs::path &setFolder, const QString &picturePath)
     return writePagePicture(setFolder, picturePath, jpeg.data());
 }
 
+// A marker names a picture by the path the set gave it, YYYYMM/<day>-<n>.<ext>
+// (isPicturePath), so the month folders' listings give every picture an
+// entry can name, without reading the entries: a hundred years of them
+// took 100-280 ms of the window thread at every HTML出力.
 void ensurePageCopiesOfSet(const fs::path &setFolder)
 {
     std::error_code error;
     for (fs::directory_iterator month(setFolder, error), end; !error && month != end; month.increment(error)) {
-        if (!month->is_directory(error))
+        const std::string monthName = month->path().filename().string();
+        std::error_code kindError;
+        if (monthName.size() < 6 ||
+            !std::all_of(monthName.begin(), monthName.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+            !month->is_directory(kindError))
             continue;
-        for (fs::directory_iterator file(month->path(), error), last; !error && file != last; file.increment(error)) {
-            if (file->path().extension() != ".qhs")
+        std::error_code listError;
+        for (fs::directory_iterator file(month->path(), listError), last; !listError && file != last;
+             file.increment(listError)) {
+            // The entries ("3.qhs") are passed by before the picture's full test.
+            const std::string name = file->path().filename().string();
+            if (name.find('-') == std::string::npos)
                 continue;
-            const Result<Entry> entry = readEntryFile(file->path());
-            if (!entry)
-                continue;  // the page's rendering names the entry that cannot be read
-            for (const PictureMarker &marker : pictureMarkers(entry.value().Body))
-                static_cast<void>(ensurePageCopy(setFolder, marker.path).ok());
+            const QString picturePath = QString::fromStdString(monthName + '/' + name);
+            if (isPicturePath(picturePath))
+                static_cast<void>(ensurePageCopy(setFolder, picturePath).ok());
         }
-        error.clear();
     }
 }
 
