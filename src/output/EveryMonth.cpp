@@ -2,6 +2,7 @@
 
 #include "SitePages.h"
 
+#include "MonthPagePool.h"
 #include "MonthPageRenderer.h"
 #include "text/TextFile.h"
 
@@ -65,11 +66,12 @@ Result<std::vector<RenderedMonth>> renderEveryMonth(const fs::path &setFolder,
     const Result<std::vector<SetMonth>> months = monthsWithEntries(setFolder);
     if (!months)
         return months.failure();
-    const RenderOptions options = pageOptionsOf(setFolder);
+    MonthPagePool pool(setFolder, settings, months.value(), names, pageOptionsOf(setFolder));
     std::vector<RenderedMonth> rendered;
-    for (const SetMonth &month : months.value()) {
-        const Result<QString> page = RenderMonthPage(setFolder, settings, month.Year, month.Month, names, options);
-        rendered.push_back({monthPageNamesFor(month.Year, month.Month).pageName, month, Status(page)});
+    rendered.reserve(months.value().size());
+    for (std::size_t i = 0; i < months.value().size(); ++i) {
+        const SetMonth &month = months.value()[i];
+        rendered.push_back({monthPageNamesFor(month.Year, month.Month).pageName, month, Status(pool.take(i))});
     }
     return rendered;
 }

@@ -30,7 +30,9 @@ struct RenderedMonth {
 };
 
 // Writes the page of every month with entries into the set folder, each
-// whatever failed before it.
+// whatever failed before it, on as many workers as the process may use
+// (MonthPagePool): a hundred years of pages are written in about the time
+// of one worker's share.
 Result<std::vector<RenderedMonth>> renderEveryMonth(const std::filesystem::path &setFolder,
                                                     const settings::FormatSettings &settings,
                                                     const WeekdayNames &names);

@@ -1,27 +1,23 @@
 #include "RenderCommand.h"
 
-#include "base/UsableCores.h"
 #include "base/Version.h"
 #include "history/Versions.h"
 #include "history/windows/HistoryWords.h"
 #include "output/EveryMonth.h"
+#include "output/MonthPagePool.h"
 #include "output/MonthPageRenderer.h"
 #include "output/SitePages.h"
+#include "output/SitePublication.h"
 #include "output/windows/RenderReasons.h"
 #include "settings/FormatSettings.h"
 #include "text/CodePage.h"
 #include "text/windows/FileReasons.h"
 #include "text/windows/TerminalLanguage.h"
-#include "output/SitePublication.h"
 #include "upload/ChangedPages.h"
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <unistd.h>
 
 namespace vorendel::output::cli {
@@ -161,65 +157,6 @@ Result<settings::FormatSettings> loadSettings(const fs::path &setFolder, Reporte
     return settings::LoadFormatSettings(path);
 }
 
-// The months' pages rendered on the cores the process may use: each worker takes the
-// next month not yet taken. Rendering only reads the set's files and writes
-// its own page, and the code page tables are built once before any thread
-// starts, so the workers share nothing else.
-class PagePool {
-public:
-    PagePool(const fs::path &setFolder, const settings::FormatSettings &settings, const std::vector<YearMonth> &months,
-             const WeekdayNames &names)
-        : m_setFolder(setFolder), m_settings(settings), m_months(months), m_names(names),
-          m_options(pageOptionsOf(setFolder)), m_pages(months.size())
-    {
-        (void)text::decode(QByteArray());  // the tables, before the threads
-        const size_t workers = std::min<size_t>(months.size(), usableCores());
-        for (size_t i = 0; i < workers; ++i)
-            m_workers.emplace_back([this] { work(); });
-    }
-    ~PagePool()
-    {
-        m_next = m_months.size();  // a worker takes no month after this
-        for (std::thread &worker : m_workers)
-            worker.join();
-    }
-    PagePool(const PagePool &) = delete;
-    PagePool &operator=(const PagePool &) = delete;
-
-    // The outcome of the month at this index, once its page is done.
-    Result<QString> take(size_t index)
-    {
-        std::unique_lock lock(m_mutex);
-        m_done.wait(lock, [&] { return m_pages[index].has_value(); });
-        return std::move(*m_pages[index]);
-    }
-
-private:
-    void work()
-    {
-        for (size_t index = m_next++; index < m_months.size(); index = m_next++) {
-            Result<QString> page =
-                RenderMonthPage(m_setFolder, m_settings, m_months[index].Year, m_months[index].Month, m_names, m_options);
-            {
-                const std::lock_guard lock(m_mutex);
-                m_pages[index].emplace(std::move(page));
-            }
-            m_done.notify_all();
-        }
-    }
-
-    const fs::path &m_setFolder;
-    const settings::FormatSettings &m_settings;
-    const std::vector<YearMonth> &m_months;
-    const WeekdayNames &m_names;
-    const RenderOptions m_options;
-    std::vector<std::optional<Result<QString>>> m_pages;
-    std::atomic<size_t> m_next = 0;
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    std::vector<std::thread> m_workers;
-};
-
 // index.html and atom.xml, each named when it was written anew, or with
 // its failure; the pages that now stand (written or unchanged) are added
 // to `standing`.
@@ -243,7 +180,10 @@ bool renderMonths(const fs::path &setFolder, const settings::FormatSettings &set
 {
     const WeekdayNames names = pageWeekdayNames();
     Reporter reporter(months.size());
-    PagePool pool(setFolder, settings, months, names);
+    std::vector<SetMonth> setMonths;
+    for (const YearMonth &month : months)
+        setMonths.push_back({month.Year, month.Month});
+    MonthPagePool pool(setFolder, settings, std::move(setMonths), names, pageOptionsOf(setFolder));
     for (size_t i = 0; i < months.size(); ++i) {
         const MonthPageNames pageNames = monthPageNamesFor(months[i].Year, months[i].Month);
         reporter.progress(i + 1, pageNames.MonthKey);
