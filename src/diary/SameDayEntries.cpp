@@ -1,8 +1,8 @@
 #include "SameDayEntries.h"
 
+#include "text/OpenFolder.h"
 #include "text/TextFile.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -35,15 +35,11 @@ std::optional<QDate> monthOfFolderName(std::string_view name)
     return first;
 }
 
-struct FolderCloser {
-    void operator()(DIR *folder) const { ::closedir(folder); }
-};
-
 }  // namespace
 
 MonthFolders::MonthFolders(const fs::path &setFolder)
 {
-    const std::unique_ptr<DIR, FolderCloser> listing(::opendir(setFolder.c_str()));
+    const text::OpenFolder listing(::opendir(setFolder.c_str()));
     if (!listing)
         return;
     while (const dirent *item = ::readdir(listing.get())) {

@@ -56,15 +56,21 @@ bool isPictureFileName(std::string_view name)
     return dayNumber >= 1 && dayNumber <= 31 && std::find(std::begin(endings), std::end(endings), ending) != std::end(endings);
 }
 
+bool isDiaryFile(std::string_view folder, std::string_view name)
+{
+    if (folder.empty())
+        return std::find(keptTopFiles().begin(), keptTopFiles().end(), name) != keptTopFiles().end();
+    return isMonthFolderName(folder) && (isEntryFileName(name) || isPictureFileName(name));
+}
+
 bool isDiaryPath(const fs::path &relative)
 {
     std::vector<std::string> parts;
     for (const fs::path &part : relative)
         parts.push_back(part.string());
     if (parts.size() == 1)
-        return std::find(keptTopFiles().begin(), keptTopFiles().end(), parts[0]) != keptTopFiles().end();
-    return parts.size() == 2 && isMonthFolderName(parts[0]) &&
-           (isEntryFileName(parts[1]) || isPictureFileName(parts[1]));
+        return isDiaryFile({}, parts[0]);
+    return parts.size() == 2 && isDiaryFile(parts[0], parts[1]);
 }
 
 std::vector<fs::path> diaryPathsIn(const fs::path &setFolder)

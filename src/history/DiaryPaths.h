@@ -25,9 +25,12 @@ const std::vector<std::string> &keptTopFiles();
 bool isMonthFolderName(std::string_view name);
 // An entry's name in a month folder: the day, 1 to 31, without a leading zero, and ".qhs".
 bool isEntryFileName(std::string_view name);
-// A path relative to the set folder that the history keeps.
 // "3-1.jpg": a picture of the day as the set keeps it (png, jpg, jpeg, gif, webp).
 bool isPictureFileName(std::string_view name);
+// A file the history keeps, by its folder ("" for the set folder itself,
+// else a month folder's name) and its name there.
+bool isDiaryFile(std::string_view folder, std::string_view name);
+// A path relative to the set folder that the history keeps.
 bool isDiaryPath(const std::filesystem::path &relative);
 
 // Every kept file the set folder holds now, relative to it, sorted.

@@ -4,8 +4,8 @@
 #include "history/Commits.h"
 #include "history/DiaryPaths.h"
 #include "history/GitHandles.h"
+#include "text/OpenFolder.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,44 +27,14 @@ namespace {
 // Below this many month folders one thread scans them sooner than several start.
 constexpr std::size_t FoldersForWorkers = 64;
 
-// What the index recorded of a file.
+// A file the index records, by its name within its folder.
 struct Recorded {
-    std::string name;  // within its folder
-    git_index_time mtime;
-    git_index_time ctime;
-    std::uint32_t ino;
-    std::uint32_t uid;
-    std::uint32_t gid;
-    std::uint32_t mode;
-    std::uint32_t fileSize;
-    git_oid id;
+    std::string_view name;
+    const IndexFileEntry *entry;
 };
 
 // The recorded files of one folder ("" for the set folder itself), by name.
 using FolderFiles = std::vector<Recorded>;
-
-// Whether a file of that name in that folder ("" for the set folder, else
-// a month's) is one of the diary's own.
-bool isDiaryFile(const std::string &folder, std::string_view name)
-{
-    if (folder.empty()) {
-        const std::vector<std::string> &top = keptTopFiles();
-        return std::find(top.begin(), top.end(), name) != top.end();
-    }
-    return isEntryFileName(name) || isPictureFileName(name);
-}
-
-struct FileDescriptor {
-    int fd = -1;
-    explicit FileDescriptor(int opened) : fd(opened) {}
-    ~FileDescriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-};
 
 bool sameTime(const git_index_time &recorded, const struct timespec &now)
 {
@@ -94,7 +64,7 @@ std::uint32_t gitModeOf(const struct stat &status, std::uint32_t recorded, bool 
 }
 
 // Whether the file differs from what the index recorded of it.
-bool differs(const Recorded &recorded, const fs::path &path, const struct stat &status,
+bool differs(const IndexFileEntry &recorded, const fs::path &path, const struct stat &status,
              const struct timespec &indexTime, bool keepsExecutableBit)
 {
     if (gitModeOf(status, recorded.mode, keepsExecutableBit) != recorded.mode)
@@ -136,45 +106,64 @@ public:
     {
     }
 
-    // One folder ("" for the set folder, else a month) against its recorded files.
-    // A folder that cannot be listed fails the scan: taking its files for
-    // gone would commit their deletion, and a sync would send it on.
-    void scanFolder(const std::string &folder, const FolderFiles &recorded, Found &found) const
+    // One folder ("" for the set folder, else a month) against its recorded
+    // files; the set folder's listing also gives its month folders. A folder
+    // that cannot be listed fails the scan: taking its files for gone would
+    // commit their deletion, and a sync would send it on.
+    void scanFolder(const std::string &folder, const FolderFiles &recorded, Found &found,
+                    std::vector<std::string> *monthFolders = nullptr) const
+    {
+        const fs::path folderPath = folder.empty() ? m_setFolder : m_setFolder / folder;
+        std::vector<bool> seen(recorded.size(), false);
+        const int fd = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            if (!compareListing(fd, folder, recorded, seen, found, monthFolders))
+                return;
+        } else if (folder.empty() || (errno != ENOENT && errno != ENOTDIR && errno != ELOOP)) {
+            return fail(found, folderPath, errno);
+        }
+        // Recorded, and not there (or not as a file): gone. A month folder
+        // that is gone, or is no folder any more (a file, a link), holds none.
+        const std::string prefix = folder.empty() ? std::string() : folder + '/';
+        for (std::size_t i = 0; i < recorded.size(); ++i)
+            if (!seen[i])
+                found.changed.push_back(prefix + std::string(recorded[i].name));
+    }
+
+private:
+    // The folder's listing, from its open descriptor (taken over), against
+    // its recorded files: `seen` marks those that are there. False, with the
+    // failure in `found`, when it cannot be read to its end.
+    bool compareListing(int fd, const std::string &folder, const FolderFiles &recorded, std::vector<bool> &seen,
+                        Found &found, std::vector<std::string> *monthFolders) const
     {
         const fs::path folderPath = folder.empty() ? m_setFolder : m_setFolder / folder;
         const std::string prefix = folder.empty() ? std::string() : folder + '/';
-        std::vector<bool> seen(recorded.size(), false);
-        const FileDescriptor fd(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        // A month folder that is gone, or is no folder any more (a file, a
-        // link), holds none of its files.
-        const bool gone = fd.fd < 0 && !folder.empty() && (errno == ENOENT || errno == ENOTDIR || errno == ELOOP);
-        if (fd.fd < 0 && !gone)
-            return fail(found, folderPath, errno);
-        DIR *listing = fd.fd >= 0 ? ::fdopendir(::dup(fd.fd)) : nullptr;
-        if (fd.fd >= 0 && !listing)
-            return fail(found, folderPath, errno);
+        const text::OpenFolder listing(::fdopendir(fd));
+        if (!listing) {
+            fail(found, folderPath, errno);
+            ::close(fd);
+            return false;
+        }
         for (;;) {
             errno = 0;
-            const dirent *item = listing ? ::readdir(listing) : nullptr;
-            if (!item) {
-                const int error = errno;
-                if (listing)
-                    ::closedir(listing);
-                if (error != 0)
-                    return fail(found, folderPath, error);
+            const dirent *item = ::readdir(listing.get());
+            if (!item)
                 break;
-            }
             const std::string_view name = item->d_name;
-            if (!isDiaryFile(folder, name))
+            const bool monthFolder = monthFolders && isMonthFolderName(name);
+            if (!monthFolder && !isDiaryFile(folder, name))
                 continue;
             struct stat status {};
-            if (::fstatat(fd.fd, item->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (::fstatat(fd, item->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
                 if (errno == ENOENT)
                     continue;  // removed since the listing: gone
-                ::closedir(listing);
-                return fail(found, folderPath / item->d_name, errno);
+                fail(found, folderPath / item->d_name, errno);
+                return false;
             }
-            if (S_ISDIR(status.st_mode))
+            if (monthFolder && S_ISDIR(status.st_mode))
+                monthFolders->emplace_back(name);
+            if (monthFolder || S_ISDIR(status.st_mode))
                 continue;
             const auto at =
                 std::lower_bound(recorded.begin(), recorded.end(), name,
@@ -184,49 +173,32 @@ public:
                 continue;
             }
             seen[static_cast<std::size_t>(at - recorded.begin())] = true;
-            if (differs(*at, folderPath / item->d_name, status, m_indexTime, m_keepsExecutableBit))
-                found.changed.push_back(prefix + at->name);
+            if (differs(*at->entry, folderPath / item->d_name, status, m_indexTime, m_keepsExecutableBit))
+                found.changed.push_back(prefix + std::string(name));
         }
-        // Recorded, and not there (or not as a file): gone.
-        for (std::size_t i = 0; i < recorded.size(); ++i)
-            if (!seen[i])
-                found.changed.push_back(prefix + recorded[i].name);
+        if (errno != 0) {
+            fail(found, folderPath, errno);
+            return false;
+        }
+        return true;
     }
 
-private:
     const fs::path &m_setFolder;
     struct timespec m_indexTime;
     bool m_keepsExecutableBit;
 };
 
-// The month folders of the set, as its listing gives them.
-Result<std::vector<std::string>> monthFoldersIn(const fs::path &setFolder)
-{
-    std::vector<std::string> months;
-    std::error_code error;
-    for (fs::directory_iterator it(setFolder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        std::error_code kindError;
-        if (isMonthFolderName(name) && it->is_directory(kindError) && !it->is_symlink(kindError))
-            months.push_back(name);
-    }
-    if (error)
-        return systemFailure(setFolder, error.value());
-    return months;
-}
-
 // The folder of an index path ("195001/3.qhs" is in "195001", "QH.cfg" in
-// ""), or nullopt for a path no diary file has.
-std::optional<std::pair<std::string, std::string>> folderAndName(std::string_view path)
+// ""), and its name there; nullopt for a path deeper than a month folder.
+std::optional<std::pair<std::string_view, std::string_view>> folderAndName(std::string_view path)
 {
     const std::size_t slash = path.find('/');
     if (slash == std::string_view::npos)
-        return std::pair{std::string(), std::string(path)};
-    const std::string_view folder = path.substr(0, slash);
+        return std::pair{std::string_view(), path};
     const std::string_view name = path.substr(slash + 1);
-    if (!isMonthFolderName(folder) || name.find('/') != std::string_view::npos)
+    if (name.find('/') != std::string_view::npos)
         return std::nullopt;
-    return std::pair{std::string(folder), std::string(name)};
+    return std::pair{path.substr(0, slash), name};
 }
 
 // core.filemode, true unless the repository's configuration says otherwise.
@@ -251,41 +223,44 @@ Result<std::vector<fs::path>> filesDifferingFromIndex(git_repository *repository
     std::map<std::string, FolderFiles> folders;
     std::vector<std::string> conflicted;
     for (const IndexFileEntry &entry : index.entries) {
-        const std::optional<std::pair<std::string, std::string>> place = folderAndName(entry.path);
+        const auto place = folderAndName(entry.path);
         if (!place || !isDiaryFile(place->first, place->second))
             continue;
-        if (entry.stage != 0) {
+        if (entry.stage != 0)
             conflicted.push_back(entry.path);
-            continue;
-        }
-        folders[place->first].push_back({place->second, entry.mtime, entry.ctime, entry.ino, entry.uid, entry.gid,
-                                         entry.mode, entry.fileSize, entry.id});
+        else
+            folders[std::string(place->first)].push_back({place->second, &entry});
     }
-    folders.try_emplace(std::string());
-    const Result<std::vector<std::string>> months = monthFoldersIn(setFolder);
-    if (!months)
-        return months.failure();
-    for (const std::string &month : months.value())
-        folders.try_emplace(month);
     for (auto &[folder, files] : folders)
         std::sort(files.begin(), files.end(), [](const Recorded &a, const Recorded &b) { return a.name < b.name; });
+    const TreeScan scan(setFolder, index.modified, keepsExecutableBit(repository));
+    // The set folder first: its listing gives the month folders, new ones among them.
+    const FolderFiles noFiles;
+    const auto top = folders.find(std::string());
+    std::vector<Found> found(1);
+    std::vector<std::string> months;
+    scan.scanFolder({}, top != folders.end() ? top->second : noFiles, found[0], &months);
+    if (found[0].failure)
+        return *found[0].failure;
+    for (const std::string &month : months)
+        folders.try_emplace(month);
 
     std::vector<const std::pair<const std::string, FolderFiles> *> work;
     for (const auto &folder : folders)
-        work.push_back(&folder);
-    const TreeScan scan(setFolder, index.modified, keepsExecutableBit(repository));
+        if (!folder.first.empty())
+            work.push_back(&folder);
     const std::size_t workers =
         work.size() < FoldersForWorkers ? 1 : std::min<std::size_t>(usableCores(), work.size() / 16);
-    std::vector<Found> found(workers);
+    found.resize(workers + 1);
     std::atomic<std::size_t> next = 0;
     const auto scanFolders = [&](Found &into) {
         for (std::size_t i; (i = next++) < work.size();)
             scan.scanFolder(work[i]->first, work[i]->second, into);
     };
     std::vector<std::thread> threads;
-    for (std::size_t n = 1; n < workers; ++n)
+    for (std::size_t n = 2; n <= workers; ++n)
         threads.emplace_back(scanFolders, std::ref(found[n]));
-    scanFolders(found[0]);
+    scanFolders(found[1]);
     for (std::thread &thread : threads)
         thread.join();
 

@@ -1,6 +1,7 @@
 #include "MonthEntries.h"
 
-#include <dirent.h>
+#include "text/OpenFolder.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -41,10 +42,6 @@ bool isRegularFileIn(DIR *folder, const dirent &entry)
     return ::fstatat(::dirfd(folder), entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
 }
 
-struct FolderCloser {
-    void operator()(DIR *folder) const { ::closedir(folder); }
-};
-
 }  // namespace
 
 // Listed through readdir itself: a month is listed for every page made,
@@ -55,7 +52,7 @@ Result<std::bitset<32>> daysWithEntries(const fs::path &monthFolder)
     std::error_code error;
     if (!fs::is_directory(monthFolder, error))
         return days;
-    const std::unique_ptr<DIR, FolderCloser> folder(::opendir(monthFolder.c_str()));
+    const text::OpenFolder folder(::opendir(monthFolder.c_str()));
     if (!folder)
         return fileFailure(Problem::MonthFolderUnreadable, monthFolder, errno);
     for (;;) {

@@ -6,6 +6,7 @@
 #include "history/DiaryPaths.h"
 #include "history/GitHandles.h"
 #include "history/GitLibraryStart.h"
+#include "history/WorkingTreeScan.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -198,15 +199,18 @@ TEST(UncommittedPathsFaults, aFolderThatCannotBeOpenedFailsInsteadOfLosingItsFil
     ASSERT_TRUE(repository);
     ASSERT_TRUE(history::commitEverything(repository.value().get(), set, QStringLiteral("start")));
 
-    // One descriptor left: the index is read, its folders cannot all be opened.
+    // The index read, then no descriptor left for the folders.
+    const Result<history::IndexFile> index = history::loadIndex(repository.value().get(), set / ".git");
+    ASSERT_TRUE(index);
     const int lowestFree = ::dup(0);
     ::close(lowestFree);
     struct rlimit before {};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
     struct rlimit tight = before;
-    tight.rlim_cur = static_cast<rlim_t>(lowestFree + 1);
+    tight.rlim_cur = static_cast<rlim_t>(lowestFree);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
-    const Result<std::vector<fs::path>> paths = history::uncommittedPaths(repository.value().get(), set);
+    const Result<std::vector<fs::path>> paths =
+        history::filesDifferingFromIndex(repository.value().get(), set, index.value());
     ::setrlimit(RLIMIT_NOFILE, &before);
     EXPECT_FALSE(paths) << (paths ? paths.value().size() : 0) << " paths";
 }
