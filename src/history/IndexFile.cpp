@@ -172,6 +172,9 @@ std::optional<IndexFile> readIndexFile(const fs::path &gitFolder)
     if (version != 2 && version != 3)
         return std::nullopt;
     const std::uint32_t count = fields.word();
+    // A damaged count is not taken at its word: each entry takes its fixed part at least.
+    if (count > bytes.size() / EntryFixedSize)
+        return std::nullopt;
     IndexFile index;
     index.modified = file.modified();
     index.entries.resize(count);

@@ -141,9 +141,11 @@ TEST_F(IndexFileTest, leavesFormsItDoesNotReadToLibgit2)
     git(set, {QStringLiteral("update-index"), QStringLiteral("--no-split-index")});
     EXPECT_TRUE(history::readIndexFile(set / ".git"));
 
-    // Cut short, or not there at all.
+    // Cut short, counting more entries than it could hold, or not there at all.
     const QByteArray whole = readFileBytes(set / ".git/index");
     writeFileBytes(set / ".git/index", whole.left(whole.size() / 2));
+    EXPECT_FALSE(history::readIndexFile(set / ".git"));
+    writeFileBytes(set / ".git/index", whole.left(8) + QByteArray("\xff\xff\xff\xff", 4) + whole.mid(12));
     EXPECT_FALSE(history::readIndexFile(set / ".git"));
     fs::remove(set / ".git/index");
     EXPECT_FALSE(history::readIndexFile(set / ".git"));
