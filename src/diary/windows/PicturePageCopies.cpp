@@ -8,8 +8,6 @@
 #include <QImage>
 #include <QImageReader>
 
-#include <algorithm>
-
 namespace vorendel::diary {
 namespace fs = std::filesystem;
 
@@ -46,12 +44,11 @@ void ensurePageCopiesOfSet(const fs::path &setFolder)
 {
     std::error_code error;
     for (fs::directory_iterator month(setFolder, error), end; !error && month != end; month.increment(error)) {
-        const std::string monthName = month->path().filename().string();
+        // isPicturePath tells a month folder's files from any other folder's.
         std::error_code kindError;
-        if (monthName.size() < 6 ||
-            !std::all_of(monthName.begin(), monthName.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-            !month->is_directory(kindError))
+        if (!month->is_directory(kindError))
             continue;
+        const std::string monthName = month->path().filename().string();
         std::error_code listError;
         for (fs::directory_iterator file(month->path(), listError), last; !listError && file != last;
              file.increment(listError)) {
