@@ -13,8 +13,10 @@
 // once the set list has mapped and holds the keyboard, Down and Return are
 // sent to it at once (no time for reading), and the time runs to the map of
 // the next window, which must be the main window of the chosen set. Its
-// floor is a Qt main window of a calendar and two text boxes, started
-// directly.
+// floor takes the same steps: a Qt dialog of the set list's controls, sent
+// the same keys, then a Qt main window of the same controls and fonts. The
+// Qt main windows started directly, without a set list, are information:
+// they skip a window the program must show first.
 #include "Figures.h"
 
 #include <xcb/xcb.h>
@@ -373,15 +375,33 @@ int main()
     const std::vector<std::string> mainFloor{VORENDEL_MAIN_WINDOW_FLOOR};
     const std::vector<std::string> japaneseFloor{VORENDEL_MAIN_WINDOW_FLOOR, "japanese"};
     const std::vector<std::string> sameControlsFloor{VORENDEL_MAIN_WINDOW_FLOOR, "same-controls"};
+    const fs::path throughFloorFolder = programFolder("floor");
+    const std::vector<std::string> throughSetListFloor{VORENDEL_MAIN_WINDOW_FLOOR, "through-set-list",
+                                                       (throughFloorFolder / "SetList.txt").string()};
     const std::vector<std::string> opened{VORENDEL_PROGRAM, "--folder", openedFolder.string()};
     const std::vector<std::string> uploading{VORENDEL_PROGRAM, "--folder", uploadingFolder.string()};
     const std::vector<std::string> century{VORENDEL_PROGRAM, "--folder", centuryFolder.string()};
     const std::vector<std::string> oneMonth{VORENDEL_PROGRAM, "--folder", monthFolder.string()};
-    enum Side { Floor, SetListFloor, Empty, OneSet, MainFloor, JapaneseFloor, SameControlsFloor, Opened, Uploading, Century, OneMonth, Sides };
+    enum Side {
+        Floor,
+        SetListFloor,
+        Empty,
+        OneSet,
+        MainFloor,
+        JapaneseFloor,
+        SameControlsFloor,
+        ThroughSetListFloor,
+        Opened,
+        Uploading,
+        Century,
+        OneMonth,
+        Sides
+    };
     std::vector<double> times[Sides];
     std::vector<double> cpuTimes[Sides];
     std::vector<double> peaks[Sides];
     std::vector<double> afterKeys;
+    std::vector<double> floorAfterKeys;
     // Other work on the machine spreads the times widely; 20 rounds keep
     // the medians steady.
     for (int i = 0; i < 21; ++i) {
@@ -393,6 +413,8 @@ int main()
         starts[MainFloor] = startToFirstWindow(x, display.name(), mainFloor);
         starts[JapaneseFloor] = startToFirstWindow(x, display.name(), japaneseFloor);
         starts[SameControlsFloor] = startToFirstWindow(x, display.name(), sameControlsFloor);
+        starts[ThroughSetListFloor] =
+            startToMainWindow(x, screen->root, keys, display.name(), throughSetListFloor, "Vorendel - diary");
         starts[Opened] = startToMainWindow(x, screen->root, keys, display.name(), opened, "Vorendel - diary");
         starts[Uploading] = startToMainWindow(x, screen->root, keys, display.name(), uploading, "Vorendel - diary");
         starts[Century] = startToMainWindow(x, screen->root, keys, display.name(), century, "Vorendel - diary");
@@ -405,6 +427,7 @@ int main()
             peaks[side].push_back(static_cast<double>(starts[side].peakKiB));
         }
         afterKeys.push_back(starts[Opened].afterKeysMilliseconds);
+        floorAfterKeys.push_back(starts[ThroughSetListFloor].afterKeysMilliseconds);
     }
     // Beside windows without the program's controls and Japanese text, these
     // rows hold what those cost in any Qt window, the CJK font's loading
@@ -444,23 +467,41 @@ int main()
                     peaks[JapaneseFloor], "(information)");
     // The same window with every control, caption, font and menu of the
     // program's main window: what the program adds beyond the window itself.
+    const std::string againstThroughSetList = "(information; goal: through the set list, below)";
     bench::printFigure("start → main window mapped / a Qt main window in Japanese with the same controls and fonts",
-                       bench::median(times[Opened]), bench::median(times[SameControlsFloor]), "≤ 1.1×");
+                       bench::median(times[Opened]), bench::median(times[SameControlsFloor]), againstThroughSetList);
     // The window thread's CPU up to the same map: what the program computes
     // on the way, without the waits the wall time holds (the set list's map
     // and focus, the keys, the X server's replies).
     bench::printFigure("start → main window mapped, CPU of the window thread / that of the Qt main window in "
                        "Japanese with the same controls and fonts",
-                       bench::median(cpuTimes[Opened]), bench::median(cpuTimes[SameControlsFloor]), "≤ 1.1×");
+                       bench::median(cpuTimes[Opened]), bench::median(cpuTimes[SameControlsFloor]),
+                       againstThroughSetList);
     bench::printFigure("start → set list mapped, one set in the list, CPU of the window thread / that of the Qt "
                        "window of the same controls",
                        bench::median(cpuTimes[OneSet]), bench::median(cpuTimes[SetListFloor]), "≤ 1.05×");
-    printPeakFigure("peak memory with the main window open / that Qt main window with the same controls",
-                    peaks[Opened], peaks[SameControlsFloor], "≤ 1.05×");
+    printPeakFigure("peak memory with the main window open / that Qt main window with the same controls", peaks[Opened],
+                    peaks[SameControlsFloor], againstThroughSetList);
+    // The same steps on both sides: the set list's controls mapped and given
+    // the keys, the list written back, the main window of the same controls
+    // and fonts built and mapped.
+    const std::string throughFloor =
+        "a Qt dialog of the set list's controls, then on Down and Return the Qt main window of the same controls "
+        "and fonts";
+    bench::printFigure("start → main window mapped, through the set list / " + throughFloor,
+                       bench::median(times[Opened]), bench::median(times[ThroughSetListFloor]), "≤ 1.1×");
+    bench::printFigure("start → main window mapped, through the set list, CPU of the window thread / that of " +
+                           throughFloor,
+                       bench::median(cpuTimes[Opened]), bench::median(cpuTimes[ThroughSetListFloor]), "≤ 1.1×");
+    bench::printFigure("Down and Return on the set list → main window mapped / the same in " + throughFloor,
+                       bench::median(afterKeys), bench::median(floorAfterKeys), "(information)");
+    printPeakFigure("peak memory with the main window open, through the set list / " + throughFloor, peaks[Opened],
+                    peaks[ThroughSetListFloor], "≤ 1.05×");
     bench::printFigure("start → main window mapped, a set of 100 years (1,200 month folders) / a set of one month",
                        bench::median(times[Century]), bench::median(times[OneMonth]), "≤ 1.05×");
     xcb_disconnect(x);
-    for (const fs::path &folder : {emptyFolder, oneSetFolder, openedFolder, uploadingFolder, centuryFolder, monthFolder})
+    for (const fs::path &folder :
+         {throughFloorFolder, emptyFolder, oneSetFolder, openedFolder, uploadingFolder, centuryFolder, monthFolder})
         fs::remove_all(folder);
     return 0;
 }
