@@ -39,9 +39,9 @@ FtpKeepingReport FtpSettingsKeeper::load(FtpSettings &settings)
     if (!read.deletion) {
         report.fileStepFailed = FtpKeepingReport::FileStep::DeleteCutShort;
         report.file = read.deletion;
-    } else if (read.reading) {
-        // A file cut short has just been removed; otherwise nothing differs
-        // and no version is made.
+    } else if (read.damaged) {
+        // A file cut short has just been removed: that removal is a version.
+        // Any other opening changes nothing and asks the history for nothing.
         recordSave();
     }
     return report;

@@ -6,6 +6,7 @@
 #include "settings/FtpSettingsFile.h"
 #include "support/TempFolder.h"
 #include "support/UnreadableFiles.h"
+#include "text/SaveRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,13 @@ namespace {
 const FtpSettings Typical{true, QStringLiteral("ftp://127.0.0.1"), QStringLiteral("/diary"), QStringLiteral("taro"),
                           QStringLiteral("秘密 pw"), false};
 
+// The save points the keeper reports, in order.
+class RecordedSaves : public text::SaveRecorder {
+public:
+    void recordSave(const text::SavedChange &change) override { changes.push_back(change); }
+    std::vector<text::SavedChange> changes;
+};
+
 class FtpSettingsKeeping : public ::testing::Test {
 protected:
     fs::path setFolder() const { return m_folder.path(); }
@@ -39,6 +47,7 @@ protected:
     FtpSettings open(FtpKeepingReport *report = nullptr)
     {
         m_keeper.emplace(setFolder(), m_store);
+        m_keeper->setSaveRecorder(&m_recorded);
         FtpSettings settings;
         FtpKeepingReport got = m_keeper->load(settings);
         if (report)
@@ -57,6 +66,7 @@ protected:
     TempFolder m_folder;
     credentials::KeychainCredentialStore m_store;
     std::optional<FtpSettingsKeeper> m_keeper;
+    RecordedSaves m_recorded;
 };
 
 TEST_F(FtpSettingsKeeping, thePasswordGoesToTheStoreAndComesBackAtTheNextOpening)
@@ -119,6 +129,35 @@ TEST_F(FtpSettingsKeeping, aFiveLineFileComesBackWithSixLinesOnlyWhenTheUploadIs
     close(settings);
     EXPECT_EQ(readFileBytes(setFolder() / "FTP.cfg"), QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n\r\nAutoUpload = OFF\r\n"));
     EXPECT_EQ(stored(), QStringLiteral("pw"));
+}
+
+// Only the removal of a file cut short is a change of the set at opening;
+// any other opening gives the history nothing to do.
+TEST_F(FtpSettingsKeeping, anOpeningRecordsAVersionOnlyWhenItRemovedAFileCutShort)
+{
+    const struct {
+        const char *name;
+        std::optional<QByteArray> file;
+        size_t versions;
+    } cases[] = {
+        {"no file", std::nullopt, 0},
+        {"a whole file", QByteArray("UseFTP = ON\r\nftp://h\r\n/d\r\nn\r\n\r\nAutoUpload = OFF\r\n"), 0},
+        {"a file cut short", QByteArray("UseFTP = ON\r\nftp://h\r\n"), 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        fs::remove(setFolder() / "FTP.cfg", ignored);
+        if (c.file)
+            writeFileBytes(setFolder() / "FTP.cfg", *c.file);
+        m_recorded.changes.clear();
+        open();
+        ASSERT_EQ(m_recorded.changes.size(), c.versions);
+        if (c.versions) {
+            EXPECT_EQ(m_recorded.changes.front(),
+                      (text::SavedChange{text::SavedChange::Kind::FtpSettings, {}, "FTP.cfg"}));
+        }
+    }
 }
 
 TEST_F(FtpSettingsKeeping, aFileThatCannotBeReadStaysWithItsStoredPasswordForTheNextRun)
