@@ -25,6 +25,7 @@
 #include "settings/windows/frmSite.h"
 #include "sync/windows/SyncRun.h"
 #include "text/windows/FileReasons.h"
+#include "ui/FirstFrame.h"
 #include "ui/Placement.h"
 #include "ui/Prompts.h"
 #include "upload/CertificatePins.h"
@@ -99,13 +100,20 @@ MainWindowWiring::MainWindowWiring(diary::frmMain &window, workspace::ProgramSta
 {
     m_inetFTP->setTrustQuestions(m_trustQuestions);
     new history::HistoryNotices(m_history, prompts, window);
-    m_history.start();
+    ui::afterFirstFrame(window, [this] { behindTheShownWindow(); });
     m_state.saveRecorder = &m_history;
     m_editor = &window.editor();
     m_editor->setSaveRecorder(&m_history);
     m_ftpKeeper.setSaveRecorder(&m_history);
     connectIntents();
     loadFtpSettingsAtOpening();
+}
+
+void MainWindowWiring::behindTheShownWindow()
+{
+    m_gitLibrary.emplace();
+    m_history.start();
+    m_windowSync->atOpening();
 }
 
 MainWindowWiring::~MainWindowWiring()

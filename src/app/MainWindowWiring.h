@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/GitLibraryStart.h"
 #include "history/SetHistory.h"
 #include "output/windows/ChangedMonthsCommand.h"
 #include "output/windows/OutputCommand.h"
@@ -12,6 +13,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 namespace vorendel::backup {
 class BackupRun;
@@ -81,6 +83,9 @@ private:
                      const credentials::CredentialStore *store);
 
     void connectIntents();
+    // Once the window's first frame is drawn: libgit2 set up, the history
+    // opened and the sync's opening step, none of which the window waits for.
+    void behindTheShownWindow();
     // The last opening step, after the window's own: FTP.cfg and the password, then applied.
     void loadFtpSettingsAtOpening();
     // Hands the FTP settings to the transfer control and the Upload item.
@@ -108,6 +113,8 @@ private:
     ui::Prompts &m_prompts;
     // Before everything that saves: each save point is a version.
     history::SetHistory m_history;
+    // Begun behind the shown window; ends after the history's own set-up.
+    std::optional<history::GitLibraryStart> m_gitLibrary;
     std::unique_ptr<credentials::KeychainCredentialStore> m_keyring;
     const credentials::CredentialStore &m_store;
     upload::Uploader *m_inetFTP;

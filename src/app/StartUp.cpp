@@ -5,7 +5,6 @@
 #include "app/StartUpMessages.h"
 #include "credentials/KeychainCredentialStore.h"
 #include "diary/windows/frmMain.h"
-#include "history/GitLibraryStart.h"
 #include "sets/windows/frmSelectSet.h"
 #include "ui/Prompts.h"
 #include "workspace/ProgramState.h"
@@ -64,8 +63,6 @@ bool startUp(workspace::ProgramState &state, ui::Prompts &prompts, ClosingReques
     const std::optional<workspace::OpenedSet> chosen = chooseAndOpenSet(state, prompts, closing);
     if (!chosen)
         return false;
-    // Begun only now: the set list and its first frame do not share the machine with it.
-    static const history::GitLibraryStart gitLibrary;
     const workspace::OpenedSet &opened = *chosen;
     state.takeOpenedSet(opened);
     if (!opened.problems.empty())

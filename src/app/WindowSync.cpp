@@ -13,7 +13,6 @@
 
 #include <QEvent>
 #include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -68,12 +67,6 @@ bool WindowSync::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != &m_window)
         return false;
-    if (event->type() == QEvent::Show && !m_shown) {
-        m_shown = true;
-        // Once the window is in sight and the opening steps are done.
-        QTimer::singleShot(0, this, &WindowSync::atOpening);
-        return false;
-    }
     if (event->type() != QEvent::Close)
         return false;
     if (m_closeAfterSync) {
@@ -101,8 +94,6 @@ void WindowSync::syncNow()
 
 void WindowSync::atOpening()
 {
-    // Read once the window is in sight: reading the repository's config
-    // may wait for libgit2 to load.
     const Result<sync::SyncSettings> settings = sync::readSyncSettings(m_setFolder);
     refreshMenuItem(settings);
     if (settings && !settings.value().remote.isEmpty()) {

@@ -42,6 +42,11 @@ public:
                std::function<void(const std::filesystem::path &)> settingsFileChanged,
                std::function<void()> saveForClosing);
 
+    // The opening step, once the window is in sight: 同期 enabled or not,
+    // the sync at opening when it is chosen (asked once), then the conflicts
+    // left pending. Reading the repository's config may wait for libgit2 to
+    // load.
+    void atOpening();
     // 同期 enabled while a remote is set and no sync runs.
     void refreshMenuItem();
     void refreshMenuItem(const Result<sync::SyncSettings> &settings);
@@ -51,7 +56,6 @@ protected:
 
 private:
     void syncNow();
-    void atOpening();
     // True when the close is to wait for a sync.
     bool syncAtClosing();
     void syncEnded(const Result<sync::SyncOutcome> &outcome);
@@ -70,7 +74,6 @@ private:
     ui::Prompts &m_prompts;
     std::function<void(const std::filesystem::path &)> m_settingsFileChanged;
     std::function<void()> m_saveForClosing;
-    bool m_shown = false;
     bool m_closingSyncDone = false;
     bool m_closeAfterSync = false;
 };

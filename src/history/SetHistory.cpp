@@ -48,7 +48,6 @@ SetHistory::SetHistory(fs::path setFolder, ChangeWords words, QString firstMessa
     : QObject(parent), m_setFolder(std::move(setFolder)), m_words(std::move(words)),
       m_firstMessage(std::move(firstMessage)), m_background(std::make_unique<BackgroundQueue>())
 {
-    m_background->post([this] { m_library.emplace(); });
 }
 
 SetHistory::~SetHistory()
@@ -60,8 +59,22 @@ SetHistory::~SetHistory()
 
 void SetHistory::start()
 {
+    if (m_started)
+        return;
+    m_started = true;
     m_opening = true;
-    m_background->post([this] { open(); });
+    post([this] { open(); });
+}
+
+void SetHistory::post(std::function<void()> job)
+{
+    // libgit2 is loaded and set up by the first job that needs it, on this
+    // thread: not while the window is built.
+    m_background->post([this, job = std::move(job)] {
+        if (!m_library)
+            m_library.emplace();
+        job();
+    });
 }
 
 void SetHistory::open()
@@ -152,7 +165,7 @@ void SetHistory::recordSave(const text::SavedChange &change)
         m_pending.push_back(std::move(pending));
     }
     // Queued behind the first commit, when it runs.
-    m_background->post([this] { commitPending(); });
+    post([this] { commitPending(); });
 }
 
 std::vector<text::SavedChange> SetHistory::pendingChanges() const
@@ -260,7 +273,7 @@ void SetHistory::tell(const Failure &failure)
 
 void SetHistory::runBetweenCommits(std::function<void()> job)
 {
-    m_background->post([this, job = std::move(job)] {
+    post([this, job = std::move(job)] {
         commitPending();
         m_repository.reset();
         job();

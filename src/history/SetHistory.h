@@ -50,6 +50,7 @@ public:
 
     // Opens the set folder's repository, or makes it and starts the first
     // commit when the set has no version yet, on the history's thread.
+    // Once: later calls do nothing.
     void start();
 
     void recordSave(const text::SavedChange &change) override;
@@ -88,6 +89,8 @@ private:
         bool readThere = false;
     };
 
+    // Hands job to the history's thread, libgit2 set up before it.
+    void post(std::function<void()> job);
     // On the history's thread: what start() does.
     void open();
     void makeFirstCommit();
@@ -105,10 +108,11 @@ private:
     std::filesystem::path m_setFolder;
     ChangeWords m_words;
     QString m_firstMessage;
+    bool m_started = false;
     bool m_opening = false;
     mutable std::mutex m_pendingMutex;
     std::deque<Pending> m_pending;
-    // Only the history's thread touches these; libgit2 is set up by its
+    // Only the history's thread touches these; libgit2 is set up for its
     // first job.
     std::optional<GitLibrary> m_library;
     RepositoryHandle m_repository;

@@ -4,6 +4,7 @@
 #include "diary/EntryFiles.h"
 #include "diary/windows/frmMain.h"
 #include "support/FtpServer.h"
+#include "support/GitRepositories.h"
 #include "support/HistoryOpening.h"
 #include "support/ScriptedPrompts.h"
 #include "support/ScriptedUploader.h"
@@ -98,6 +99,25 @@ private slots:
         QCOMPARE(inetFTP->URL(), QStringLiteral("ftp://h"));
         QCOMPARE(inetFTP->UserName(), QStringLiteral("n"));
         QVERIFY(m_window->uploadMenuItem()->isEnabled());
+    }
+
+    // The history (and libgit2 with it) waits for the window's first frame:
+    // loading it while the window was built slowed the build.
+    void theHistoryOpensOnceTheWindowsFirstFrameIsDrawn()
+    {
+        m_window = std::make_unique<frmMain>(m_state, *m_prompts);
+        m_wiring = new app::MainWindowWiring(*m_window, m_state, *m_prompts, *m_store);
+        QTest::qWait(50);
+        QVERIFY(!m_wiring->history().stillOpening());
+        QVERIFY(!fs::exists(m_state.SetFolder / ".git"));
+
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QTRY_VERIFY(m_wiring->history().stillOpening() || fs::exists(m_state.SetFolder / ".git"));
+        m_wiring->history().waitForBackground();
+        QVERIFY(!m_wiring->history().stillOpening());
+        QCOMPARE(tests::git(m_state.SetFolder, {QStringLiteral("log"), QStringLiteral("--format=%s")}),
+                 QByteArray("日記の履歴を開始\n"));
     }
 
     // The FTP settings are the last opening step: a problem with them is told

@@ -4,6 +4,7 @@
 #include "workspace/ProgramState.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QString>
 #include <QTest>
@@ -56,7 +57,12 @@ public:
         if (!window)
             make();
         window->show();
-        return QTest::qWaitForWindowExposed(window.data());
+        if (!QTest::qWaitForWindowExposed(window.data()))
+            return false;
+        // What the first frame set off (the opening steps behind the shown
+        // window) runs now, as the program runs it before any later event.
+        QCoreApplication::sendPostedEvents();
+        return true;
     }
 
     template <typename T>
