@@ -96,14 +96,29 @@ bool EntryExists(const fs::path &setFolder, QDate date)
     return fs::is_regular_file(EntryPath(setFolder, date), error);
 }
 
-Result<Entry> readEntryFile(const fs::path &path)
+namespace {
+
+// The entry of the bytes read; `path` makes the path a failure names.
+template <typename PathOf>
+Result<Entry> entryFromRead(const Result<QByteArray> &bytes, const PathOf &path)
 {
-    Result<QByteArray> bytes = text::readBytes(path);
     if (!bytes)
         return bytes.failure();
     if (bytes.value().isEmpty())
-        return fileFailure(Problem::NoTitleLine, path);
+        return fileFailure(Problem::NoTitleLine, path());
     return entryFromFileBytes(bytes.value());
+}
+
+}  // namespace
+
+Result<Entry> readEntryFile(const fs::path &path)
+{
+    return entryFromRead(text::readBytes(path), [&path] { return path; });
+}
+
+Result<Entry> readEntryFileIn(int monthFolder, const fs::path &monthFolderPath, const char *name)
+{
+    return entryFromRead(text::readBytesIn(monthFolder, monthFolderPath, name), [&] { return monthFolderPath / name; });
 }
 
 Result<Entry> LoadEntry(const fs::path &setFolder, QDate date)

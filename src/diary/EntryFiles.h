@@ -40,6 +40,9 @@ bool EntryExists(const std::filesystem::path &setFolder, QDate date);
 // make, has no title: a failure with Problem::NoTitleLine and the path.
 // Other failures are the system's.
 Result<Entry> readEntryFile(const std::filesystem::path &path);
+// The same, for the entry file `name` of a month folder already open
+// (text::readBytesIn): what a page reads day after day.
+Result<Entry> readEntryFileIn(int monthFolder, const std::filesystem::path &monthFolderPath, const char *name);
 // The same rule over an entry file's bytes (an earlier version's, say).
 Entry entryFromFileBytes(QByteArrayView bytes);
 

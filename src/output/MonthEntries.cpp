@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <string_view>
 
@@ -42,17 +43,30 @@ bool isRegularFileIn(DIR *folder, const dirent &entry)
     return ::fstatat(::dirfd(folder), entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
 }
 
+// A file with no title line keeps its own problem; the system's refusal,
+// and a FIFO or the like in an entry's place, are named as the page's entry
+// that could not be read. `path` makes the entry's path, only for those.
+template <typename PathOf>
+Result<diary::Entry> pageEntryOf(Result<diary::Entry> entry, const PathOf &path)
+{
+    if (!entry && entry.problem() == Problem::System)
+        return fileFailure(Problem::EntryUnreadable, path(), entry.failure().systemError);
+    if (!entry && entry.problem() == Problem::NotARegularFile)
+        return fileFailure(Problem::EntryNotARegularFile, path());
+    return entry;
+}
+
 }  // namespace
 
 // Listed through readdir itself: a month is listed for every page made,
 // and the names alone, with the kind the listing gives, tell the days.
-Result<std::bitset<32>> daysWithEntries(const fs::path &monthFolder)
+Result<MonthEntryFiles> MonthEntryFiles::list(const fs::path &monthFolder)
 {
     std::bitset<32> days;
     std::error_code error;
     if (!fs::is_directory(monthFolder, error))
-        return days;
-    const text::OpenFolder folder(::opendir(monthFolder.c_str()));
+        return MonthEntryFiles(monthFolder, nullptr, days);
+    text::OpenFolder folder(::opendir(monthFolder.c_str()));
     if (!folder)
         return fileFailure(Problem::MonthFolderUnreadable, monthFolder, errno);
     for (;;) {
@@ -65,20 +79,34 @@ Result<std::bitset<32>> daysWithEntries(const fs::path &monthFolder)
     }
     if (errno != 0)
         return fileFailure(Problem::MonthFolderUnreadable, monthFolder, errno);
-    return days;
+    return MonthEntryFiles(monthFolder, std::move(folder), days);
+}
+
+Result<diary::Entry> MonthEntryFiles::read(int day) const
+{
+    // "1.qhs" to "31.qhs": the entry path rule, spelled out for the open folder.
+    char name[8];
+    std::snprintf(name, sizeof name, "%d.qhs", day);
+    const int folder = m_open ? ::dirfd(m_open.get()) : -1;
+    return pageEntryOf(diary::readEntryFileIn(folder, m_folder, name), [&] { return pathOf(day); });
+}
+
+fs::path MonthEntryFiles::pathOf(int day) const
+{
+    return m_folder / (std::to_string(day) + ".qhs");
+}
+
+Result<std::bitset<32>> daysWithEntries(const fs::path &monthFolder)
+{
+    Result<MonthEntryFiles> files = MonthEntryFiles::list(monthFolder);
+    if (!files)
+        return files.failure();
+    return files.value().days();
 }
 
 Result<diary::Entry> readPageEntry(const fs::path &entryPath)
 {
-    Result<diary::Entry> entry = diary::readEntryFile(entryPath);
-    // A file with no title line keeps its own problem; the system's
-    // refusal, and a FIFO or the like in an entry's place, are named as
-    // the page's entry that could not be read.
-    if (!entry && entry.problem() == Problem::System)
-        return fileFailure(Problem::EntryUnreadable, entryPath, entry.failure().systemError);
-    if (!entry && entry.problem() == Problem::NotARegularFile)
-        return fileFailure(Problem::EntryNotARegularFile, entryPath);
-    return entry;
+    return pageEntryOf(diary::readEntryFile(entryPath), [&entryPath] { return entryPath; });
 }
 
 }  // namespace vorendel::output

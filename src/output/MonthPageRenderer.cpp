@@ -109,10 +109,9 @@ Status appendDayBlocks(QString &page, const fs::path &setFolder, QDate firstOfMo
                        const settings::FormatSettings &settings, const RenderOptions &options, const MonthFields &month,
                        const WeekdayNames &names)
 {
-    const fs::path monthFolder = diary::monthFolderPath(setFolder, firstOfMonth);
-    Result<std::bitset<32>> days = daysWithEntries(monthFolder);
-    if (!days)
-        return days.failure();
+    const Result<MonthEntryFiles> files = MonthEntryFiles::list(diary::monthFolderPath(setFolder, firstOfMonth));
+    if (!files)
+        return files.failure();
     LoopTemplate loop(settings.Loop);
     // Eras begin on a day and never end before one that follows: the same
     // era on day 1 and on day 31 (which a short month counts on into the
@@ -134,18 +133,17 @@ Status appendDayBlocks(QString &page, const fs::path &setFolder, QDate firstOfMo
     }
     for (int step = 0; step < 31; ++step) {
         const int day = settings.Reverse ? 31 - step : step + 1;
-        if (!days.value().test(static_cast<size_t>(day)))
+        if (!files.value().days().test(static_cast<size_t>(day)))
             continue;
-        // The entry path rule, spelled out: a day such as 31 April has no
-        // QDate, yet its file is rendered like any other.
-        const fs::path entryPath = monthFolder / (std::to_string(day) + ".qhs");
-        Result<diary::Entry> entry = readPageEntry(entryPath);
+        // By the entry path rule: a day such as 31 April has no QDate, yet
+        // its file is rendered like any other.
+        Result<diary::Entry> entry = files.value().read(day);
         if (!entry)
             return entry.failure();
         // A day the month does not have counts on into the next month.
         const QDate date = firstOfMonth.addDays(day - 1);
         if (!appendDayBlock(page, how, entry.value(), day, date, names.of(date), fields))
-            return fileFailure(Problem::EntryTooLarge, entryPath);
+            return fileFailure(Problem::EntryTooLarge, files.value().pathOf(day));
     }
     return Status::success();
 }

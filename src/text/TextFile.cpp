@@ -281,7 +281,8 @@ std::optional<mode_t> umaskShown()
 // growing a full array to twice its size (and at least `smallestGrowth`):
 // the count read, 0 at the end, or the system's refusal. An interrupted
 // read is tried again.
-Result<qsizetype> readNext(const OpenFile &fd, const fs::path &path, QByteArray &bytes, qsizetype size,
+template <typename PathOf>
+Result<qsizetype> readNext(const OpenFile &fd, const PathOf &path, QByteArray &bytes, qsizetype size,
                            qsizetype smallestGrowth)
 {
     if (size == bytes.size())
@@ -291,8 +292,59 @@ Result<qsizetype> readNext(const OpenFile &fd, const fs::path &path, QByteArray 
         if (got >= 0)
             return static_cast<qsizetype>(got);
         if (errno != EINTR)
-            return systemFailure(path, errno);
+            return systemFailure(path(), errno);
     }
+}
+
+// openRegularFile for `name` relative to the folder descriptor `folder`
+// (AT_FDCWD: the working folder, so a path of its own); `path` makes the
+// path that failures name, only when one is told.
+template <typename PathOf>
+Result<OpenFile> openRegularFileAt(int folder, const char *name, const PathOf &path, int flags, unsigned mode)
+{
+    OpenFile fd(::openat(folder, name, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, static_cast<mode_t>(mode)));
+    if (!fd.valid()) {
+        const int error = errno;
+        // A socket cannot be opened at all (ENXIO), nor a FIFO for writing
+        // alone while nobody reads it: the name is then looked at, only to
+        // say why.
+        struct stat named {};
+        if (error == ENXIO && ::fstatat(folder, name, &named, 0) == 0 && !isRegularOrFolder(named.st_mode))
+            return fileFailure(Problem::NotARegularFile, path());
+        return systemFailure(path(), error);
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        return systemFailure(path(), errno);
+    if (S_ISDIR(info.st_mode))
+        return systemFailure(path(), EISDIR);
+    if (!S_ISREG(info.st_mode))
+        return fileFailure(Problem::NotARegularFile, path());
+    return OpenFile(fd.release(), static_cast<qint64>(info.st_size));
+}
+
+// The whole of an open file.
+template <typename PathOf>
+Result<QByteArray> readWhole(Result<OpenFile> opened, const PathOf &path)
+{
+    if (!opened)
+        return opened.failure();
+    const OpenFile fd = std::move(opened).value();
+    // Read straight into the array, one byte more than the size the file
+    // had, so the common case ends in one read and the next one finding the
+    // end; a file that grows meanwhile is read on to its end all the same.
+    QByteArray bytes(static_cast<qsizetype>(fd.sizeAtOpen()) + 1, Qt::Uninitialized);
+    qsizetype size = 0;
+    for (;;) {
+        const Result<qsizetype> got = readNext(fd, path, bytes, size, 65536);
+        if (!got)
+            return got.failure();
+        if (got.value() == 0)
+            break;
+        size += got.value();
+    }
+    bytes.truncate(size);
+    return bytes;
 }
 
 }  // namespace
@@ -354,48 +406,20 @@ int OpenFile::close()
 
 Result<OpenFile> openRegularFile(const fs::path &path, int flags, unsigned mode)
 {
-    OpenFile fd(::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, static_cast<mode_t>(mode)));
-    if (!fd.valid()) {
-        const int error = errno;
-        // A socket cannot be opened at all (ENXIO), nor a FIFO for writing
-        // alone while nobody reads it: the name is then looked at, only to
-        // say why.
-        struct stat named {};
-        if (error == ENXIO && ::stat(path.c_str(), &named) == 0 && !isRegularOrFolder(named.st_mode))
-            return fileFailure(Problem::NotARegularFile, path);
-        return systemFailure(path, error);
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        return systemFailure(path, errno);
-    if (S_ISDIR(info.st_mode))
-        return systemFailure(path, EISDIR);
-    if (!S_ISREG(info.st_mode))
-        return fileFailure(Problem::NotARegularFile, path);
-    return OpenFile(fd.release(), static_cast<qint64>(info.st_size));
+    return openRegularFileAt(
+        AT_FDCWD, path.c_str(), [&path] { return path; }, flags, mode);
 }
 
 Result<QByteArray> readBytes(const fs::path &path)
 {
-    Result<OpenFile> opened = openRegularFile(path, O_RDONLY);
-    if (!opened)
-        return opened.failure();
-    const OpenFile fd = std::move(opened).value();
-    // Read straight into the array, one byte more than the size the file
-    // had, so the common case ends in one read and the next one finding the
-    // end; a file that grows meanwhile is read on to its end all the same.
-    QByteArray bytes(static_cast<qsizetype>(fd.sizeAtOpen()) + 1, Qt::Uninitialized);
-    qsizetype size = 0;
-    for (;;) {
-        const Result<qsizetype> got = readNext(fd, path, bytes, size, 65536);
-        if (!got)
-            return got.failure();
-        if (got.value() == 0)
-            break;
-        size += got.value();
-    }
-    bytes.truncate(size);
-    return bytes;
+    const auto pathOf = [&path] { return path; };
+    return readWhole(openRegularFileAt(AT_FDCWD, path.c_str(), pathOf, O_RDONLY, 0), pathOf);
+}
+
+Result<QByteArray> readBytesIn(int folder, const fs::path &folderPath, const char *name)
+{
+    const auto pathOf = [&] { return folderPath / name; };
+    return readWhole(openRegularFileAt(folder, name, pathOf, O_RDONLY, 0), pathOf);
 }
 
 Result<QByteArray> readLeadingLines(const fs::path &path, int lines)
@@ -410,7 +434,8 @@ Result<QByteArray> readLeadingLines(const fs::path &path, int lines)
     qsizetype searched = 0;
     int found = 0;
     for (;;) {
-        const Result<qsizetype> got = readNext(fd, path, bytes, size, 0);
+        const Result<qsizetype> got = readNext(
+            fd, [&path] { return path; }, bytes, size, 0);
         if (!got)
             return got.failure();
         if (got.value() == 0)

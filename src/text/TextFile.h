@@ -57,6 +57,11 @@ Result<OpenFile> openRegularFile(const std::filesystem::path &path, int flags, u
 
 // The whole file, opened by openRegularFile.
 Result<QByteArray> readBytes(const std::filesystem::path &path);
+// The whole file `name` of a folder already open (`folder`, the descriptor
+// of `folderPath`), opened by the same rule relative to it: the kernel
+// looks up the one name, not the whole path again, and no path is made
+// unless a failure names it (folderPath / name).
+Result<QByteArray> readBytesIn(int folder, const std::filesystem::path &folderPath, const char *name);
 
 // The file's bytes up to and with its `lines`-th LF, or the whole file when
 // it has fewer line ends: the start of a file, read without the rest.

@@ -5,6 +5,7 @@
 #include "diary/EntryFiles.h"
 
 #include "support/TempFolder.h"
+#include "support/UnreadableFiles.h"
 #include "support/WriteFailures.h"
 #include "text/CodePage.h"
 
@@ -297,6 +298,22 @@ TEST_F(RenderMonthPageFiles, aZeroByteEntryFailsNamingItAndLeavesTheEarlierPageI
     EXPECT_EQ(readFileBytes(set / "200404.html"), QByteArray("H[3 good]F"));
     EXPECT_EQ(everythingIn(set.path()),
               (std::set<std::string>{"200404", "200404/3.qhs", "200404/5.qhs", "200404.html"}));
+}
+
+// Read from the month folder as it was listed, an entry that cannot be read
+// still fails naming its own path.
+TEST_F(RenderMonthPageFiles, anEntryThatCannotBeReadFailsNamingItAndLeavesTheEarlierPageIntact)
+{
+    makeFiles(set.path(), {{"200404/3.qhs", cp932("good\r\n")}});
+    ASSERT_TRUE(render());
+    makeFiles(set.path(), {{"200404/5.qhs", cp932("hidden\r\n")}});
+    ASSERT_EQ(::chmod((set / "200404/5.qhs").c_str(), 0200), 0);
+    Result<QString> result = [&] {
+        const tests::OrdinaryFileAccess asAPerson;
+        return render();
+    }();
+    EXPECT_EQ(result.failure(), fileFailure(Problem::EntryUnreadable, set / "200404/5.qhs", EACCES));
+    EXPECT_EQ(readFileBytes(set / "200404.html"), QByteArray("H[3 good]F"));
 }
 
 // An entry that was a regular file when the month folder was listed and is

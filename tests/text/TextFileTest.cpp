@@ -253,7 +253,29 @@ TEST_P(UnreadableSource, failsAtOnceWithTheReasonAndIsLeftAsItWas)
     EXPECT_EQ(text::readLines(folder / "a.txt").failure(), GetParam().failureAt(folder / "a.txt"));
     EXPECT_EQ(text::readText(folder / "a.txt").failure(), GetParam().failureAt(folder / "a.txt"));
     EXPECT_EQ(text::readLeadingLines(folder / "a.txt", 2).failure(), GetParam().failureAt(folder / "a.txt"));
+    {
+        const int open = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(open, 0);
+        EXPECT_EQ(text::readBytesIn(open, folder.path(), "a.txt").failure(), GetParam().failureAt(folder / "a.txt"));
+        ::close(open);
+    }
     EXPECT_TRUE(GetParam().isAsMade(folder / "a.txt", "what the person had"));
+}
+
+// Read from its folder already open, a file gives the same bytes as by its
+// path, whatever the folder's path holds.
+TEST(TextFileInFolder, givesTheBytesOfTheFileAndNamesItsPathOnlyInAFailure)
+{
+    TempFolder folder;
+    const fs::path month = folder / "日記 2004" / "200404";
+    fs::create_directories(month);
+    const QByteArray bytes = QByteArray("t\r\n") + QByteArray(100000, 'x');
+    writeFileBytes(month / "3.qhs", bytes);
+    const int open = ::open(month.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(open, 0);
+    EXPECT_EQ(text::readBytesIn(open, month, "3.qhs").value(), bytes);
+    EXPECT_EQ(text::readBytesIn(open, month, "4.qhs").failure(), systemFailure(month / "4.qhs", ENOENT));
+    ::close(open);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, UnreadableSource, ::testing::ValuesIn(everyUnreadableFile()), UnreadableFileName());
