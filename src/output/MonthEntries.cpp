@@ -96,17 +96,4 @@ fs::path MonthEntryFiles::pathOf(int day) const
     return m_folder / (std::to_string(day) + ".qhs");
 }
 
-Result<std::bitset<32>> daysWithEntries(const fs::path &monthFolder)
-{
-    Result<MonthEntryFiles> files = MonthEntryFiles::list(monthFolder);
-    if (!files)
-        return files.failure();
-    return files.value().days();
-}
-
-Result<diary::Entry> readPageEntry(const fs::path &entryPath)
-{
-    return pageEntryOf(diary::readEntryFile(entryPath), [&entryPath] { return entryPath; });
-}
-
 }  // namespace vorendel::output

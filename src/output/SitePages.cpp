@@ -70,21 +70,20 @@ DayFields dayFieldsOf(const SetMonth &month, int day, const diary::Entry &entry,
             names.of(QDate(month.Year, month.Month, 1).addDays(day - 1))};
 }
 
-fs::path entryPathOf(const fs::path &setFolder, const SetMonth &month, int day)
+Result<MonthEntryFiles> entryFilesOf(const fs::path &setFolder, const SetMonth &month)
 {
-    return diary::monthFolderPath(setFolder, QDate(month.Year, month.Month, 1)) / (std::to_string(day) + ".qhs");
+    return MonthEntryFiles::list(diary::monthFolderPath(setFolder, QDate(month.Year, month.Month, 1)));
 }
 
-Result<QString> titleOf(const fs::path &setFolder, const SetMonth &month, int day, const WeekdayNames &names)
+Result<QString> titleOf(const MonthEntryFiles &files, const SetMonth &month, int day, const WeekdayNames &names)
 {
-    const fs::path path = entryPathOf(setFolder, month, day);
-    Result<diary::Entry> entry = readPageEntry(path);
+    Result<diary::Entry> entry = files.read(day);
     if (!entry)
         return entry.failure();
     std::optional<QString> title = expandLoop(QStringLiteral("%T"), dayFieldsOf(month, day, entry.value(), {}, names),
                                               monthFieldsOf(month), MaxPageLength);
     if (!title)
-        return fileFailure(Problem::EntryTooLarge, path);
+        return fileFailure(Problem::EntryTooLarge, files.pathOf(day));
     return *title;
 }
 
@@ -208,26 +207,26 @@ Result<std::vector<IndexMonth>> indexMonthsOf(const fs::path &setFolder, const s
     std::vector<IndexMonth> listed;
     listed.reserve(months.size());
     for (const SetMonth &month : months) {
-        const Result<std::bitset<32>> days =
-            daysWithEntries(diary::monthFolderPath(setFolder, QDate(month.Year, month.Month, 1)));
-        if (!days)
-            return days.failure();
-        if (days.value().none())
+        const Result<MonthEntryFiles> files = entryFilesOf(setFolder, month);
+        if (!files)
+            return files.failure();
+        const std::bitset<32> &days = files.value().days();
+        if (days.none())
             continue;
         int first = 1;
-        while (!days.value().test(static_cast<size_t>(first)))
+        while (!days.test(static_cast<size_t>(first)))
             ++first;
         int last = 31;
-        while (!days.value().test(static_cast<size_t>(last)))
+        while (!days.test(static_cast<size_t>(last)))
             --last;
-        Result<QString> firstTitle = titleOf(setFolder, month, first, names);
+        Result<QString> firstTitle = titleOf(files.value(), month, first, names);
         if (!firstTitle)
             return firstTitle.failure();
-        Result<QString> lastTitle = last == first ? firstTitle : titleOf(setFolder, month, last, names);
+        Result<QString> lastTitle = last == first ? firstTitle : titleOf(files.value(), month, last, names);
         if (!lastTitle)
             return lastTitle.failure();
-        listed.push_back({month, static_cast<int>(days.value().count()), std::move(firstTitle.value()),
-                          std::move(lastTitle.value())});
+        listed.push_back(
+            {month, static_cast<int>(days.count()), std::move(firstTitle.value()), std::move(lastTitle.value())});
     }
     return listed;
 }
@@ -238,15 +237,14 @@ Result<std::vector<FeedEntry>> newestEntriesOf(const fs::path &setFolder, const 
 {
     std::vector<FeedEntry> entries;
     for (auto month = months.rbegin(); month != months.rend() && static_cast<int>(entries.size()) < count; ++month) {
-        const Result<std::bitset<32>> days =
-            daysWithEntries(diary::monthFolderPath(setFolder, QDate(month->Year, month->Month, 1)));
-        if (!days)
-            return days.failure();
+        const Result<MonthEntryFiles> files = entryFilesOf(setFolder, *month);
+        if (!files)
+            return files.failure();
         for (int day = 31; day >= 1 && static_cast<int>(entries.size()) < count; --day) {
-            if (!days.value().test(static_cast<size_t>(day)))
+            if (!files.value().days().test(static_cast<size_t>(day)))
                 continue;
-            const fs::path path = entryPathOf(setFolder, *month, day);
-            Result<diary::Entry> entry = readPageEntry(path);
+            const fs::path path = files.value().pathOf(day);
+            Result<diary::Entry> entry = files.value().read(day);
             if (!entry)
                 return entry.failure();
             std::optional<QString> bodyText = pageBodyText(entry.value().Body, format.ReturnToBR, MaxPageLength);
