@@ -86,6 +86,51 @@ public:
         return converted;
     }
 
+    // Converts `count` sequences of `inSize` bytes each, laid one after
+    // another in `in`, in as few calls as it can: a call for each of the
+    // tables' twenty thousand conversions cost three times the work, on a
+    // thread that runs beside the start of the windows.
+    // `split(out, size)` tells how many of the bytes out the next sequence
+    // became; `take(index, bytes, size)` is told each sequence's
+    // conversion, and a sequence with none is not told. False when the
+    // converter's answers could not be split into the sequences (one that
+    // became two characters, say): the caller then converts them one at a
+    // time, as convert() would.
+    template <typename Split, typename Take>
+    bool convertEach(const unsigned char *in, size_t count, size_t inSize, const Split &split, const Take &take)
+    {
+        if (!valid())
+            return false;
+        std::vector<char> out(count * inSize * 4 + 16);
+        size_t done = 0;
+        while (done < count) {
+            iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+            char *inAt = reinterpret_cast<char *>(const_cast<unsigned char *>(in + done * inSize));
+            const size_t given = (count - done) * inSize;
+            size_t inLeft = given;
+            char *outAt = out.data();
+            size_t outLeft = out.size();
+            const bool whole = iconv(m_cd, &inAt, &inLeft, &outAt, &outLeft) != static_cast<size_t>(-1);
+            const int error = whole ? 0 : errno;
+            if ((given - inLeft) % inSize != 0 || (!whole && error != EILSEQ && error != EINVAL))
+                return false;
+            const size_t converted = (given - inLeft) / inSize;
+            const char *at = out.data();
+            for (size_t n = 0; n < converted; ++n) {
+                const size_t size = split(at, static_cast<size_t>(outAt - at));
+                if (size == 0 || size > static_cast<size_t>(outAt - at))
+                    return false;
+                take(done + n, at, size);
+                at += size;
+            }
+            if (at != outAt)
+                return false;
+            // The sequence the converter stopped at has no conversion.
+            done += converted + (whole ? 0 : 1);
+        }
+        return true;
+    }
+
 private:
     iconv_t m_cd;
     int m_openError;
@@ -157,11 +202,32 @@ private:
         for (unsigned byte = 0; byte < 256; ++byte) {
             const unsigned char in = static_cast<unsigned char>(byte);
             m_single[byte] = isLeadByte(in) ? NoCharacter : decodedUnit(decoder.convert(&in, 1));
-            for (unsigned trail = 0x40; isLeadByte(in) && trail <= 0xFC; ++trail) {
-                const unsigned char twoBytes[2] = {in, static_cast<unsigned char>(trail)};
-                m_pairs[byte * 256 + trail] = decodedUnit(decoder.convert(twoBytes, 2));
-            }
+            if (isLeadByte(in))
+                takePairsOf(decoder, in);
         }
+    }
+
+    // Every pair of the lead byte with a trail byte 0x40..0xFC, in one
+    // conversion when the converter allows it: each code is one character.
+    void takePairsOf(Converter &decoder, unsigned char lead)
+    {
+        constexpr unsigned FirstTrail = 0x40;
+        constexpr unsigned Trails = 0xFC - FirstTrail + 1;
+        unsigned char pairs[Trails * 2];
+        for (unsigned n = 0; n < Trails; ++n) {
+            pairs[2 * n] = lead;
+            pairs[2 * n + 1] = static_cast<unsigned char>(FirstTrail + n);
+        }
+        const auto oneUnit = [](const char *, size_t) -> size_t { return 2; };
+        const auto take = [&](size_t n, const char *utf16, size_t) {
+            const auto low = static_cast<unsigned char>(utf16[0]);
+            const auto high = static_cast<unsigned char>(utf16[1]);
+            m_pairs[lead * 256u + FirstTrail + n] = static_cast<char16_t>(low | (high << 8));
+        };
+        if (decoder.convertEach(pairs, Trails, 2, oneUnit, take))
+            return;
+        for (unsigned n = 0; n < Trails; ++n)
+            m_pairs[lead * 256u + FirstTrail + n] = decodedUnit(decoder.convert(pairs + 2 * n, 2));
     }
 
     static char16_t decodedUnit(const Converter::Converted &utf16)
@@ -228,11 +294,44 @@ private:
             m_encode[escaped(static_cast<unsigned char>(byte))].store(byte, std::memory_order_relaxed);
         // Every character the code page decodes to has a form; which one
         // (where two codes decode alike) is the encoder's own choice.
-        Converter encoder("CP932", "UTF-16LE");
+        addEncodingsOfDecodedCharacters();
+    }
+
+    // The encoder's form of every character a code decodes to, asked of it
+    // in one conversion when it allows.
+    void addEncodingsOfDecodedCharacters()
+    {
+        std::vector<char16_t> units;
+        const auto add = [&](char16_t unit) {
+            if (unit == NoCharacter || m_encode[unit].load(std::memory_order_relaxed) != NotInTable)
+                return;
+            m_encode[unit].store(NoForm, std::memory_order_relaxed);  // until the encoder gives one
+            units.push_back(unit);
+        };
         for (unsigned byte = 0; byte < 256; ++byte)
-            addEncoding(encoder, m_decoding.single(static_cast<unsigned char>(byte)));
+            add(m_decoding.single(static_cast<unsigned char>(byte)));
         for (const char16_t unit : m_decoding.pairs())
-            addEncoding(encoder, unit);
+            add(unit);
+        std::vector<unsigned char> utf16(units.size() * 2);
+        for (size_t n = 0; n < units.size(); ++n) {
+            utf16[2 * n] = static_cast<unsigned char>(units[n] & 0xFF);
+            utf16[2 * n + 1] = static_cast<unsigned char>(units[n] >> 8);
+        }
+        // A code is two bytes exactly when its first is a lead byte.
+        const auto codeSize = [](const char *bytes, size_t) -> size_t {
+            return isLeadByte(static_cast<unsigned char>(bytes[0])) ? 2 : 1;
+        };
+        const auto take = [&](size_t n, const char *bytes, size_t size) {
+            Converter::Converted code;
+            std::memcpy(code.bytes, bytes, size);
+            code.size = size;
+            m_encode[units[n]].store(codeOf(code), std::memory_order_relaxed);
+        };
+        Converter encoder("CP932", "UTF-16LE");
+        if (encoder.convertEach(utf16.data(), units.size(), 2, codeSize, take))
+            return;
+        for (size_t n = 0; n < units.size(); ++n)
+            m_encode[units[n]].store(codeOf(encoder.convert(utf16.data() + 2 * n, 2)), std::memory_order_relaxed);
     }
 
     void collectCodesHeldTwice()
@@ -272,14 +371,6 @@ private:
         if (bytes.size == 2)
             return (Cp932Code(bytes.bytes[0]) << 8) | bytes.bytes[1];
         return NoForm;
-    }
-
-    void addEncoding(Converter &encoder, char16_t unit)
-    {
-        if (unit == NoCharacter || m_encode[unit].load(std::memory_order_relaxed) != NotInTable)
-            return;
-        const unsigned char utf16[2] = {static_cast<unsigned char>(unit & 0xFF), static_cast<unsigned char>(unit >> 8)};
-        m_encode[unit].store(codeOf(encoder.convert(utf16, 2)), std::memory_order_relaxed);
     }
 
     // Characters no code decodes to: none, or a one-way mapping (U+2212).
