@@ -3,11 +3,8 @@
 #include "text/OpenFolder.h"
 #include "text/TextFile.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <charconv>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,14 +43,8 @@ MonthFolders::MonthFolders(const fs::path &setFolder)
         const std::optional<QDate> first = monthOfFolderName(item->d_name);
         if (!first)
             continue;
-        // The kind the listing gives, or the folder's own when it gives none
-        // or a link (followed, as opening the entries in it would).
-        bool isFolder = item->d_type == DT_DIR;
-        if (item->d_type == DT_UNKNOWN || item->d_type == DT_LNK) {
-            struct stat status {};
-            isFolder = ::fstatat(::dirfd(listing.get()), item->d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
-        }
-        if (isFolder)
+        // A link is followed, as opening the entries in it would.
+        if (text::isListedAs(listing.get(), *item, DT_DIR))
             add(*first);
     }
 }

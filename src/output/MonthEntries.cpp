@@ -2,12 +2,8 @@
 
 #include "text/OpenFolder.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 #include <string_view>
 
 namespace vorendel::output {
@@ -29,18 +25,6 @@ int entryDayOf(std::string_view name)
         day = day * 10 + (name[i] - '0');
     }
     return day <= 31 ? day : 0;
-}
-
-// A name's entry, as a file and not a folder (a link is followed, as any
-// read of it would).
-bool isRegularFileIn(DIR *folder, const dirent &entry)
-{
-    if (entry.d_type == DT_REG)
-        return true;
-    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
-        return false;
-    struct stat status {};
-    return ::fstatat(::dirfd(folder), entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
 }
 
 // A file with no title line keeps its own problem; the system's refusal,
@@ -74,7 +58,7 @@ Result<MonthEntryFiles> MonthEntryFiles::list(const fs::path &monthFolder)
         const dirent *entry = ::readdir(folder.get());
         if (!entry)
             break;
-        if (const int day = entryDayOf(entry->d_name); day != 0 && isRegularFileIn(folder.get(), *entry))
+        if (const int day = entryDayOf(entry->d_name); day != 0 && text::isListedAs(folder.get(), *entry, DT_REG))
             days.set(static_cast<size_t>(day));
     }
     if (errno != 0)

@@ -6,7 +6,6 @@
 #include "ShownBody.h"
 #include "calendar/Eras.h"
 
-
 namespace vorendel::output {
 namespace {
 

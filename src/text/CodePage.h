@@ -18,8 +18,8 @@ namespace vorendel::text {
 Status available();
 
 // Makes the tables decode() and encode() use for everything beyond ASCII
-// (tens of thousands of iconv calls, a few milliseconds), which the first
-// read or write of a Japanese file would otherwise wait for. Safe from any
+// (every code of the code page asked of iconv), which the first read or
+// write of a Japanese file would otherwise wait for. Safe from any
 // thread; a call made while another makes them waits for that one.
 void prepareTables();
 
